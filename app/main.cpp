@@ -1,0 +1,23 @@
+#include <QApplication>
+#include <QFontDatabase>
+
+#include "catalogue/RegistroCatalogo.h"
+#include "core/TModuloDeDatos.h"
+#include "core/TQuorvandelF.h"
+
+int main(int argc, char* argv[]) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName("Velantro");
+    QApplication::setOrganizationName("Velantro");
+    QApplication::setApplicationVersion(QStringLiteral(VELANTRO_VERSION));
+
+    // Screens of every subsystem are opened by the main menu through its registry.
+    RegistraPantallasCatalogo();
+
+    ModuloDeDatos = new TModuloDeDatos(&app);
+    auto* login = new TQuorvandelF();
+    login->showMaximized();
+    const int r = app.exec();
+    delete login;
+    return r;
+}

@@ -1,0 +1,34 @@
+#pragma once
+#include <QWidget>
+#include <functional>
+#include <map>
+
+// The main menu opens screens by item index. Each subsystem registers its screens here at start-up
+// (item index to a factory and the screen's global), so the menu needs no knowledge of later libraries.
+namespace RegistroPantallas {
+
+struct Entrada {
+    std::function<QWidget*()> Abre;   // creates the screen on first use, or answers the open one
+    std::function<QWidget*()> Actual; // the open screen, or nullptr
+};
+
+void Registra(int indice, Entrada entrada);
+const Entrada* Busca(int indice);
+void Quita(int indice);
+const std::map<int, Entrada>& Todas();
+
+// Screens whose global is a plain pointer that the screen clears when it is destroyed.
+template <class T> void Registra(int indice, T*& global) {
+    T** g = &global;
+    Registra(indice, Entrada{[g]() -> QWidget* {
+                                 if (!*g)
+                                     *g = new T();
+                                 return *g;
+                             },
+                             [g]() -> QWidget* { return *g; }});
+}
+
+// Closes every registered screen that is open (sign-out: the next user must not inherit them).
+void CierraTodas();
+
+} // namespace RegistroPantallas

@@ -1,0 +1,145 @@
+#include <QtTest>
+
+#include "TEntornoPrueba.h"
+#include "core/TConsultaBD.h"
+#include "core/TModuloDeDatos.h"
+
+// The data module's connection and datasets against a real server.
+class TstConexion : public QObject {
+    Q_OBJECT
+private slots:
+    void nombresDeParametros() {
+        QCOMPARE(TConsultaBD::NombresParametros("select :a, ':b' as x, :C_1 from t where y = :a -- :z\n and w=:d"),
+                 (QStringList{"a", "C_1", "d"}));
+        QCOMPARE(TConsultaBD::NombresParametros("select 'O''Neil:x' || :n"), QStringList{"n"});
+    }
+
+    void apostrofeYTiposIdaYVuelta() {
+        TEntornoPrueba env;
+        QVERIFY2(env.Listo(), qPrintable(env.Error()));
+        TConsultaBD q(&env.Conexion());
+        q.SQL << "Insert Into AuditoriasSistema (tipoAuditoria, usuarioID, empresaID, datoAnterior, datoNuevo,"
+              << " comentarios, moduloSistema) Values (:tipo, :usuario, 1, :ant, :nuevo, :com, :mod)";
+        q.SetParam("tipo", QStringLiteral("Inserción"));
+        q.SetParam("usuario", 1);
+        q.SetParam("ANT", QVariant()); // names are matched without regard to case
+        q.SetParam("nuevo", 7);
+        q.SetParam("com", QStringLiteral("O'Neil; DROP TABLE Usuarios; -- ñandú"));
+        q.SetParam("mod", QStringLiteral("Catálogos -> Clientes"));
+        QCOMPARE(q.ExecSQL(), 1);
+        const qlonglong id = q.LastInsertId().toLongLong();
+        QVERIFY(id > 0);
+
+        q.SQL.clear();
+        q.SQL << "select last_insert_rowid() as id";
+        q.Open();
+        QCOMPARE(q.FieldByName("ID").AsLargeInt(), id);
+
+        q.SQL.clear();
+        q.SQL << "Select comentarios, datoAnterior, datoNuevo, moduloSistema From AuditoriasSistema"
+              << "Where comentarios = :com";
+        q.Open();
+        QCOMPARE(q.RecordCount(), 1);
+        QCOMPARE(q.FieldByName("Comentarios").AsString(), QStringLiteral("O'Neil; DROP TABLE Usuarios; -- ñandú"));
+        QVERIFY(q.FieldByName("datoAnterior").IsNull());
+        QCOMPARE(q.FieldByName("datonuevo").AsInteger(), 7);
+        QVERIFY(env.Valor("select count(*) from Usuarios").toInt() == 1);
+        QVERIFY_THROWS_EXCEPTION(ErrorBD, q.FieldByName("noExiste"));
+    }
+
+    void recorridoYLocate() {
+        TEntornoPrueba env;
+        QVERIFY2(env.Listo(), qPrintable(env.Error()));
+        TConsultaBD q(&env.Conexion());
+        q.SQL << "select 1 as n, 'Uno' as t union all select 2, 'Dos' union all select 3, 'Tres' order by 1";
+        q.Open();
+        QCOMPARE(q.RecordCount(), 3);
+        QStringList vistos;
+        for (q.First(); !q.Eof(); q.Next())
+            vistos << q.FieldByName("t").AsString();
+        QCOMPARE(vistos, (QStringList{"Uno", "Dos", "Tres"}));
+        QVERIFY(q.Locate("T", "dos"));
+        QCOMPARE(q.FieldByName("n").AsInteger(), 2);
+        QVERIFY(!q.Locate("t", "cuatro"));
+        q.SQL.clear();
+        q.SQL << "select 1.5 as f, x'00ff' as b, null as z, 9007199254740993 as grande";
+        q.Open();
+        QCOMPARE(q.FieldByName("f").AsFloat(), 1.5);
+        QCOMPARE(q.FieldByName("b").AsBytes(), QByteArray("\x00\xff", 2));
+        QVERIFY(q.FieldByName("z").IsNull());
+        QCOMPARE(q.FieldByName("grande").AsLargeInt(), Q_INT64_C(9007199254740993));
+    }
+
+    void registraPagoColumnasCalculadas() {
+        TEntornoPrueba env;
+        QVERIFY2(env.Listo(), qPrintable(env.Error()));
+        TConsultaBD* q = ModuloDeDatos->RegistraPago;
+        q->SetParam("empresaID", 1);
+        q->SetParam("folio", 3);
+        q->SetParam("importe", 150.25);
+        q->SetParam("idRemision", 10);
+        q->SetParam("folioRemision", 42);
+        q->SetParam("observaciones", "");
+        q->SetParam("cliente", 1);
+        q->SetParam("feMetodoID", 1);
+        q->SetParam("usuarioID", 1);
+        q->SetParam("moneda", 1);
+        q->SetParam("tipoCambio", 1.0);
+        QCOMPARE(q->ExecSQL(), 1);
+        const TResultadoBD r = env.Sql("select descripcion, importeAplicado, factorAplicado from PagosRemision");
+        QCOMPARE(r.Filas.size(), 1);
+        QCOMPARE(r.Filas[0][0].toString(), QStringLiteral("Pago a remisión 42"));
+        QCOMPARE(r.Filas[0][1].toDouble(), 150.25);
+        QCOMPARE(r.Filas[0][2].toDouble(), 1.0);
+    }
+
+    void transaccionDeshechaNoDejaNada() {
+        TEntornoPrueba env;
+        QVERIFY2(env.Listo(), qPrintable(env.Error()));
+        {
+            TTransaccionBD t(env.Conexion());
+            env.Sql("insert into UsuariosEmpresa (usuarioID, empresaID) values (5, 5)");
+            QCOMPARE(env.Valor("select count(*) from UsuariosEmpresa where usuarioID = 5").toInt(), 1);
+        } // no Confirma: rolled back
+        QVERIFY(!env.Conexion().EnTransaccion());
+        QCOMPARE(env.Valor("select count(*) from UsuariosEmpresa where usuarioID = 5").toInt(), 0);
+        {
+            TTransaccionBD t(env.Conexion());
+            env.Sql("insert into UsuariosEmpresa (usuarioID, empresaID) values (6, 6)");
+            t.Confirma();
+        }
+        QCOMPARE(env.Valor("select count(*) from UsuariosEmpresa where usuarioID = 6").toInt(), 1);
+    }
+
+    void fallasLevantanErrorBD() {
+        TEntornoPrueba env;
+        QVERIFY2(env.Listo(), qPrintable(env.Error()));
+        try {
+            env.Sql("select * from TablaQueNoExiste");
+            QFAIL("no error");
+        } catch (const ErrorBD& e) {
+            QCOMPARE(e.tipo(), ErrorBD::Sentencia);
+        }
+        // The stream survives a failing statement.
+        QCOMPARE(env.Valor("select 2").toInt(), 2);
+
+        TConexionBD otra;
+        otra.ServerUri = QStringLiteral("http://127.0.0.1:%1/ReglasNegocio/Quorvandel/").arg(env.Puerto());
+        otra.UserName = env.UsuarioServicio();
+        otra.Password = "equivocada";
+        try {
+            otra.SetConnected(true);
+            QFAIL("no error");
+        } catch (const ErrorBD& e) {
+            QCOMPARE(e.tipo(), ErrorBD::Autorizacion);
+        }
+        TConexionBD nadie;
+        nadie.TiempoEsperaMs = 2000;
+        nadie.ServerUri = "http://127.0.0.1:1/ReglasNegocio/Quorvandel/";
+        QVERIFY_THROWS_EXCEPTION(ErrorBD, nadie.SetConnected(true));
+        QVERIFY(!nadie.Connected());
+    }
+};
+
+QTEST_MAIN(TstConexion)
+#include "tst_conexion.moc"
