@@ -1,0 +1,159 @@
+// velantro-dbserver: the database-access server the desktop client talks to.
+
+#include "server/Credenciales.h"
+#include "server/InicializaBD.h"
+#include "server/ServidorBD.h"
+
+#include <csignal>
+#include <cstdlib>
+#include <iostream>
+#include <pthread.h>
+#include <string>
+
+namespace {
+
+const char* const kUso = R"(Usage:
+  velantro-dbserver --db FILE [--host ADDRESS] [--port N] [--credentials FILE]
+                    [--idle-timeout SECONDS] [--max-body BYTES]
+  velantro-dbserver --init --db FILE [--admin-password PASSWORD] [--company NAME] [--demo]
+
+Serves the database FILE over HTTP (Hrana over HTTP v2) at /ReglasNegocio/Quorvandel/v2 and /v2.
+
+  --db FILE             SQLite database file; created and migrated to the newest schema at start
+  --host ADDRESS        address to listen on (default 127.0.0.1)
+  --port N              port to listen on (default 8088)
+  --credentials FILE    service user and password, lines "user=..." and "password=..."; the file
+                        must not be readable by group or others (chmod 600). Without this option
+                        VELANTRO_SERVICE_USER and VELANTRO_SERVICE_PASSWORD are used.
+  --idle-timeout S      close streams idle for S seconds (default 600)
+  --max-body BYTES      refuse request bodies larger than BYTES (default 16777216)
+  --init                set up a new database: schema, company 1 and the administrator "admin",
+                        then exit; refused when the file already holds data
+  --admin-password P    administrator password for --init (default: generated and printed once)
+  --company NAME        name of company 1 for --init (default "MI EMPRESA")
+  --demo                with --init, also add demonstration rows
+  --help                show this help
+)";
+
+bool Numero(const std::string& texto, long minimo, long maximo, long& valor) {
+    if (texto.empty() || texto.size() > 12 || texto.find_first_not_of("0123456789") != std::string::npos)
+        return false;
+    valor = std::stol(texto);
+    return valor >= minimo && valor <= maximo;
+}
+
+int Falla(const std::string& mensaje) {
+    std::cerr << "velantro-dbserver: " << mensaje << '\n';
+    return 1;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    velantro::ConfiguracionServidor cfg;
+    velantro::OpcionesInicializacion init;
+    std::string archivoCredenciales;
+    bool inicializar = false, demo = false, hayContrasena = false, hayEmpresa = false;
+
+    for (int i = 1; i < argc; ++i) {
+        const std::string opcion = argv[i];
+        auto valor = [&](std::string& destino) {
+            if (i + 1 >= argc)
+                return false;
+            destino = argv[++i];
+            return true;
+        };
+        std::string texto;
+        long n = 0;
+        if (opcion == "--help" || opcion == "-h") {
+            std::cout << kUso;
+            return 0;
+        } else if (opcion == "--db") {
+            if (!valor(cfg.rutaBD))
+                return Falla("--db needs a file");
+        } else if (opcion == "--host") {
+            if (!valor(cfg.host) || cfg.host.empty())
+                return Falla("--host needs an address");
+        } else if (opcion == "--port") {
+            if (!valor(texto) || !Numero(texto, 1, 65535, n))
+                return Falla("--port needs a number from 1 to 65535");
+            cfg.puerto = static_cast<int>(n);
+        } else if (opcion == "--credentials") {
+            if (!valor(archivoCredenciales))
+                return Falla("--credentials needs a file");
+        } else if (opcion == "--idle-timeout") {
+            if (!valor(texto) || !Numero(texto, 1, 86400, n))
+                return Falla("--idle-timeout needs seconds from 1 to 86400");
+            cfg.inactividadSegundos = static_cast<int>(n);
+        } else if (opcion == "--max-body") {
+            if (!valor(texto) || !Numero(texto, 1024, 1L << 31, n))
+                return Falla("--max-body needs a size in bytes from 1024 to 2147483648");
+            cfg.maxCuerpo = static_cast<size_t>(n);
+        } else if (opcion == "--init") {
+            inicializar = true;
+        } else if (opcion == "--demo") {
+            demo = true;
+        } else if (opcion == "--admin-password") {
+            if (!valor(init.contrasenaAdmin) || init.contrasenaAdmin.empty())
+                return Falla("--admin-password needs a password");
+            hayContrasena = true;
+        } else if (opcion == "--company") {
+            if (!valor(init.nombreEmpresa) || init.nombreEmpresa.empty())
+                return Falla("--company needs a name");
+            hayEmpresa = true;
+        } else {
+            std::cerr << kUso;
+            return Falla("unknown option " + opcion);
+        }
+    }
+    if (cfg.rutaBD.empty()) {
+        std::cerr << kUso;
+        return Falla("--db is required");
+    }
+    if (!inicializar && (demo || hayContrasena || hayEmpresa))
+        return Falla("--demo, --admin-password and --company go with --init");
+
+    if (inicializar) {
+        init.rutaBD = cfg.rutaBD;
+        init.demo = demo;
+        std::string generada, error;
+        if (!velantro::InicializaBD::Ejecuta(init, generada, error))
+            return Falla("--init refused: " + error);
+        if (!generada.empty())
+            std::cout << "Administrator password: " << generada << std::endl;
+        std::cerr << "velantro-dbserver: database " << cfg.rutaBD << " initialised\n";
+        return 0;
+    }
+
+    velantro::Credenciales credenciales;
+    if (!archivoCredenciales.empty()) {
+        std::string error;
+        if (!velantro::Credenciales::DeArchivo(archivoCredenciales, credenciales, error))
+            return Falla(error);
+    } else if (!velantro::Credenciales::DeEntorno(credenciales)) {
+        return Falla("no service credentials: use --credentials FILE or set VELANTRO_SERVICE_USER and "
+                     "VELANTRO_SERVICE_PASSWORD");
+    }
+    cfg.usuario = credenciales.usuario;
+    cfg.contrasena = credenciales.contrasena;
+
+    // The signals are taken by sigwait below, never by a worker thread, so they must be blocked
+    // before the server starts its threads.
+    sigset_t senales;
+    sigemptyset(&senales);
+    sigaddset(&senales, SIGINT);
+    sigaddset(&senales, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &senales, nullptr);
+    std::signal(SIGPIPE, SIG_IGN);
+
+    velantro::ServidorBD servidor(cfg);
+    if (!servidor.Inicia())
+        return Falla(servidor.UltimoError());
+    std::cerr << "velantro-dbserver: serving " << cfg.rutaBD << " on " << cfg.host << ':' << servidor.Puerto()
+              << '\n';
+    int senal = 0;
+    sigwait(&senales, &senal);
+    std::cerr << "velantro-dbserver: stopping\n";
+    servidor.Detiene();
+    return 0;
+}
