@@ -46,7 +46,7 @@ for _ in $(seq 1 50); do
   sleep 0.1
 done
 echo "velantro-dbserver listening on 127.0.0.1:$PORT"
-[ -f "$DATA/admin-password.txt" ] && echo "Sign in as admin with: $(cat "$DATA/admin-password.txt")"
+[ -f "$DATA/admin-password.txt" ] && echo "Sign in as admin; $(cat "$DATA/admin-password.txt")"
 
 export VELANTRO_SERVICE_FILE=$CONF
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
