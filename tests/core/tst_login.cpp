@@ -2,7 +2,9 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QToolButton>
 
 #include "TEntornoPrueba.h"
 #include "core/TCuadroLogeo.h"
@@ -12,6 +14,7 @@
 #include "core/TModuloDeDatos.h"
 #include "core/TQuorvandelF.h"
 #include "core/TReproductorAudio.h"
+#include "core/TTerminosYCondicionesF.h"
 
 namespace {
 // Fills the frame, presses "Conectar" and waits for the sign-in step to run.
@@ -127,6 +130,21 @@ private slots:
         Conecta("127.0.0.1", puerto, "admin", "Secreta#123");
         QCOMPARE(Ultimo(), QString("Rebasó intentos permitidos."));
         QVERIFY(!MenuPrimarioF);
+    }
+
+    void terminosDesdeElPie() {
+        TEntornoPrueba env;
+        QVERIFY2(env.Listo(), qPrintable(env.Error()));
+        QLabel* pie = QuorvandelF->VentanaDeLogeo->ExperienceText;
+        QVERIFY(pie->text().startsWith("Términos y Condiciones\nVersión Velantro "));
+        QTest::mouseClick(pie, Qt::LeftButton);
+        QVERIFY(TerminosYCondicionesF);
+        auto* texto = TerminosYCondicionesF->findChild<QPlainTextEdit*>("TerminosYCondiciones");
+        QVERIFY(texto && texto->isReadOnly());
+        QVERIFY(texto->toPlainText().contains("1. Proemio"));
+        QTest::mouseClick(TerminosYCondicionesF->BotonAnterior, Qt::LeftButton);
+        QTRY_VERIFY(!TerminosYCondicionesF);
+        QVERIFY(QuorvandelF->ReproductorAudio->Reproducidos.contains("Regresar.mp3"));
     }
 
     void normalizaDireccion_data() {
