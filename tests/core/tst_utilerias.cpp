@@ -1,0 +1,266 @@
+#include <QBuffer>
+#include <QtTest>
+#include <memory>
+
+#include "TEntornoPrueba.h"
+#include "core/TFiltroLista.h"
+#include "core/TModuloDeDatos.h"
+#include "core/TQuorvandelF.h"
+#include "core/TReproductorAudio.h"
+#include "core/Utilerias.h"
+
+class TstUtilerias : public QObject {
+    Q_OBJECT
+    std::unique_ptr<TEntornoPrueba> env;
+
+    qint64 Producto(int empresa, int usuario) {
+        env->Sql("Insert Into Productos (empresaID, clave, usuarioID) Values (:e, 'X', :u)",
+                 {{":e", empresa}, {":u", usuario}});
+        return env->Valor("select last_insert_rowid()").toLongLong();
+    }
+
+private slots:
+    void initTestCase() {
+        env = std::make_unique<TEntornoPrueba>();
+        QVERIFY2(env->Listo(), qPrintable(env->Error()));
+        env->Sql("Insert Into Empresa (empresaID, nombreEmpresaCorto) Values (2, 'OTRA')");
+        env->Sql("Insert Into Configura (empresaID) Values (2)");
+    }
+    void cleanupTestCase() { env.reset(); }
+    void init() {
+        env->Sql("Delete From Productos");
+        env->Sql("Delete From AuditoriasSistema");
+    }
+
+    void limpiaTexto_data() {
+        QTest::addColumn<QString>("texto");
+        QTest::addColumn<QString>("esperado");
+        // Accented lower-case vowels lose the accent but not their case; ñ keeps its case.
+        QTest::newRow("café y Mañana")
+            << QString::fromUtf8("  café  \r\nMañana´ ") << QString::fromUtf8("CAFe   MAñANA");
+        QTest::newRow("mayúscula acentuada") << QString::fromUtf8("Árbol") << "ARBOL";
+        QTest::newRow("LF solo se queda") << "A\nB"
+                                          << "A\nB";
+        QTest::newRow("dos saltos CRLF") << "a\r\n\r\nb"
+                                         << "A  B";
+        QTest::newRow("vocales mayúsculas")
+            << QString::fromUtf8("ÉXITO ÍNDICE ÓRBITA ÚNICO") << "EXITO INDICE ORBITA UNICO";
+        QTest::newRow("ñ y ü intactas") << QString::fromUtf8("niño über") << QString::fromUtf8("NIñO üBER");
+        QTest::newRow("apóstrofo se conserva") << "D'Angelo's"
+                                               << "D'ANGELO'S";
+        QTest::newRow("marcas quitadas") << QString::fromUtf8("a`b|c°d¬e^f¨g´h~i") << "ABCDEFGHI";
+        QTest::newRow("controles en los extremos") << QString("\t\x01hola\x1f ") << "HOLA";
+        QTest::newRow("espacio duro no se recorta")
+            << QString::fromUtf8("\u00A0x") << QString::fromUtf8("\u00A0X");
+        QTest::newRow("vacío") << ""
+                               << "";
+        QTest::newRow("sólo blancos") << " \r\n "
+                                      << "";
+    }
+    void limpiaTexto() {
+        QFETCH(QString, texto);
+        QFETCH(QString, esperado);
+        QCOMPARE(LimpiaTexto(texto), esperado);
+    }
+
+    void capitalizaTexto_data() {
+        QTest::addColumn<QString>("texto");
+        QTest::addColumn<QString>("esperado");
+        QTest::newRow("acento mayúsculo se queda") << QString::fromUtf8("jOSÉ") << QString::fromUtf8("JosÉ");
+        QTest::newRow("primera acentuada") << QString::fromUtf8("ÁRBOL") << QString::fromUtf8("Árbol");
+        QTest::newRow("ñ") << QString::fromUtf8("ñANDÚ") << QString::fromUtf8("ñandÚ");
+        QTest::newRow("apóstrofo") << "o'BRIEN"
+                                   << "O'brien";
+        QTest::newRow("una letra") << "a"
+                                   << "A";
+        QTest::newRow("vacío") << ""
+                               << "";
+    }
+    void capitalizaTexto() {
+        QFETCH(QString, texto);
+        QFETCH(QString, esperado);
+        QCOMPARE(CapitalizaTexto(texto), esperado);
+    }
+
+    void armaFiltroBusqueda_data() {
+        QTest::addColumn<QString>("texto");
+        QTest::addColumn<QString>("esperado");
+        QTest::newRow("dos palabras") << "leche entera"
+                                      << "*leche* | *entera*";
+        QTest::newRow("doble blanco sin palabra vacía") << "  leche  entera "
+                                                        << "*leche* | *entera*";
+        QTest::newRow("una palabra") << QString::fromUtf8("café") << QString::fromUtf8("*café*");
+        QTest::newRow("apóstrofo") << "o'higgins"
+                                   << "*o'higgins*";
+        QTest::newRow("controles recortados") << "\tleche\r\n"
+                                              << "*leche*";
+        QTest::newRow("sólo blancos") << "   "
+                                      << "";
+        QTest::newRow("vacío") << ""
+                               << "";
+    }
+    void armaFiltroBusqueda() {
+        QFETCH(QString, texto);
+        QFETCH(QString, esperado);
+        QCOMPARE(ArmaFiltroBusqueda(texto), esperado);
+    }
+
+    // The pattern of a search with a double blank must still narrow the list.
+    void filtroConDobleBlancoNoMuestraTodo() {
+        TFiltroLista filtro;
+        filtro.Agrega(ArmaFiltroBusqueda("  leche  entera "));
+        QVERIFY(filtro.Coincide("LECHE LALA 1L"));
+        QVERIFY(filtro.Coincide("CREMA ENTERA"));
+        QVERIFY(!filtro.Coincide("PAN BLANCO"));
+    }
+
+    void copiaIzquierda_data() {
+        QTest::addColumn<QString>("texto");
+        QTest::addColumn<int>("n");
+        QTest::addColumn<QString>("esperado");
+        QTest::newRow("más que el largo") << "ABC" << 5 << "ABC";
+        QTest::newRow("igual al largo") << "ABC" << 3 << "ABC";
+        QTest::newRow("corta") << "ABCDEF" << 2 << "AB";
+        QTest::newRow("cero") << "ABC" << 0 << "";
+        QTest::newRow("negativo") << "ABC" << -1 << "";
+        QTest::newRow("acentos cuentan uno") << QString::fromUtf8("ñáé") << 2 << QString::fromUtf8("ñá");
+    }
+    void copiaIzquierda() {
+        QFETCH(QString, texto);
+        QFETCH(int, n);
+        QFETCH(QString, esperado);
+        QCOMPARE(CopiaIzquierda(texto, n), esperado);
+    }
+
+    void escribeBytes() {
+        QBuffer flujo;
+        flujo.open(QIODevice::ReadWrite);
+        flujo.write("XY");
+        flujo.seek(1);
+        EscribeBytes(QByteArray("abc"), flujo);
+        QCOMPARE(flujo.pos(), qint64(4));
+        QCOMPARE(flujo.data(), QByteArray("Xabc"));
+        EscribeBytes(QByteArray(), flujo);
+        QCOMPARE(flujo.pos(), qint64(4));
+        QCOMPARE(flujo.data(), QByteArray("Xabc"));
+    }
+
+    void reproduceSonido() {
+        TReproductorAudio* r = QuorvandelF->ReproductorAudio;
+        QVERIFY(r);
+        QVERIFY(r->Registrado("Click.mp3"));
+        r->Reproducidos.clear();
+        QuorvandelF->UtilizarSonidos = true;
+        ReproduceSonido(QString());
+        ReproduceSonido("NoExiste.mp3");
+        QVERIFY(r->Reproducidos.isEmpty());
+        ReproduceSonido("Click.mp3");
+        QCOMPARE(r->Reproducidos, QStringList{"Click.mp3"});
+        QuorvandelF->UtilizarSonidos = false;
+        ReproduceSonido("Error.mp3");
+        QuorvandelF->UtilizarSonidos = true;
+        QCOMPARE(r->Reproducidos, QStringList{"Click.mp3"});
+    }
+
+    void maximoIDTablaVacia() {
+        QCOMPARE(ObtenMaximoID("id", "Productos"), 0);
+        QCOMPARE(ObtenMaximoIDGlobal("id", "Productos"), 0);
+        QCOMPARE(ObtenMaximoIDUsuario("id", "Productos", "1"), 0);
+    }
+
+    void maximoIDPorEmpresaYUsuario() {
+        const qint64 e1u1 = Producto(1, 1);
+        const qint64 e1u2 = Producto(1, 2);
+        Producto(1, 1);
+        const qint64 e1u1b = Producto(1, 1);
+        const qint64 e2u1 = Producto(2, 1);
+        QVERIFY(e2u1 > e1u1b && e1u1b > e1u2 && e1u2 > e1u1);
+        QCOMPARE(ObtenMaximoID("id", "Productos"), int(e1u1b));
+        QCOMPARE(ObtenMaximoIDGlobal("id", "Productos"), int(e2u1));
+        QCOMPARE(ObtenMaximoIDUsuario("id", "Productos", "1"), int(e1u1b));
+        QCOMPARE(ObtenMaximoIDUsuario("id", "Productos", "2"), int(e1u2));
+        QCOMPARE(ObtenMaximoIDUsuario("id", "Productos", "3"), 0);
+        // The user id is bound: a text that is not a number matches nobody and changes no statement.
+        QCOMPARE(ObtenMaximoIDUsuario("id", "Productos", "1 or 1=1"), 0);
+        QuorvandelF->EmpresaIDSeleccionada = "2";
+        QCOMPARE(ObtenMaximoID("id", "Productos"), int(e2u1));
+        QCOMPARE(ObtenMaximoIDUsuario("id", "Productos", "2"), 0);
+        QuorvandelF->EmpresaIDSeleccionada = "1";
+    }
+
+    // A document saver inside its transaction learns the id of the row it has not committed yet.
+    void maximoIDDentroDeTransaccion() {
+        const qint64 antes = Producto(1, 1);
+        {
+            TTransaccionBD t(*ModuloDeDatos->ConexionBD);
+            const qint64 nuevo = Producto(1, 1);
+            QCOMPARE(ObtenMaximoID("id", "Productos"), int(nuevo));
+        }
+        QCOMPARE(ObtenMaximoID("id", "Productos"), int(antes));
+    }
+
+    void incrementaFolio_data() {
+        QTest::addColumn<int>("tipo");
+        QTest::addColumn<QString>("columna");
+        const char* columnas[] = {
+            "FolioCot",     "FolioRem",          "FolioFact",    "FolioNC",    "FolioRM",
+            "FolioOC",      "FolioDevolucionOC", "FolioAjustes", "FolioGasto", "folioPagosRemision",
+            "folioPagosOC", "folioComanda"};
+        for (int i = 0; i < 12; ++i)
+            QTest::newRow(columnas[i]) << i << QString(columnas[i]);
+    }
+    void incrementaFolio() {
+        QFETCH(int, tipo);
+        QFETCH(QString, columna);
+        QCOMPARE(ColumnaFolio(tipo), columna);
+        QStringList todas;
+        for (int i = 0; i < 12; ++i)
+            todas << ColumnaFolio(i);
+        env->Sql("Update Configura Set " + todas.join(" = 5, ") + " = 5");
+
+        IncrementaFolio(tipo);
+        IncrementaFolio(tipo);
+
+        const TResultadoBD r =
+            env->Sql("Select empresaID, " + todas.join(", ") + " From Configura Order By empresaID");
+        QCOMPARE(r.Filas.size(), 2);
+        for (const auto& fila : r.Filas) {
+            for (int i = 0; i < 12; ++i) {
+                const int esperado = (fila[0].toInt() == 1 && i == tipo) ? 7 : 5;
+                QVERIFY2(fila[i + 1].toInt() == esperado, qPrintable(QString("empresa %1 %2 = %3")
+                                                                         .arg(fila[0].toInt())
+                                                                         .arg(todas[i])
+                                                                         .arg(fila[i + 1].toInt())));
+            }
+        }
+    }
+
+    void incrementaFolioTipoFueraDeRango() {
+        env->Sql("Update Configura Set FolioCot = 5, folioComanda = 5");
+        IncrementaFolio(-1);
+        IncrementaFolio(12);
+        QCOMPARE(ColumnaFolio(12), QString());
+        QCOMPARE(env->Valor("Select FolioCot + folioComanda From Configura Where empresaID = 1").toInt(), 10);
+    }
+
+    void registraAuditoria() {
+        RegistraAuditoria(2, 7, TiposAuditoria::Actualizacion, QString::fromUtf8("  D'Ávila  "), "viejo",
+                          "42", ModulosSistema::CatalogosProductos);
+        const TResultadoBD r =
+            env->Sql("Select tipoAuditoria, usuarioID, empresaID, datoAnterior, datoNuevo, "
+                     "comentarios, moduloSistema, fechaOperacion From AuditoriasSistema");
+        QCOMPARE(r.Filas.size(), 1);
+        const auto& f = r.Filas.first();
+        QCOMPARE(f[0].toString(), QString::fromUtf8("Actualización"));
+        QCOMPARE(f[1].toInt(), 7);
+        QCOMPARE(f[2].toInt(), 2);
+        QCOMPARE(f[3].toString(), QString("viejo"));
+        QCOMPARE(f[4].toString(), QString("42"));
+        QCOMPARE(f[5].toString(), QString::fromUtf8("  D'Ávila  "));
+        QCOMPARE(f[6].toString(), QString::fromUtf8("Catálogos -> Productos"));
+        QVERIFY(!f[7].toString().isEmpty());
+    }
+};
+
+QTEST_MAIN(TstUtilerias)
+#include "tst_utilerias.moc"
