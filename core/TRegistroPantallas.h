@@ -28,7 +28,8 @@ template <class T> void Registra(int indice, T*& global) {
                              [g]() -> QWidget* { return *g; }});
 }
 
-// Closes every registered screen that is open (sign-out: the next user must not inherit them).
+// Closes every registered screen that is open, and every other screen window (sign-out: the next user
+// must not inherit them).
 void CierraTodas();
 
 } // namespace RegistroPantallas

@@ -1,0 +1,261 @@
+#include <QtTest>
+
+#include <QBuffer>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QStackedWidget>
+
+#include "TEntornoPrueba.h"
+#include "core/TCuadroLogeo.h"
+#include "core/TFormaBase.h"
+#include "core/TMenuLateral.h"
+#include "core/TMenuPrimarioF.h"
+#include "core/TModuloDeDatos.h"
+#include "core/TQuorvandelF.h"
+#include "core/TRegistroPantallas.h"
+#include "core/TReproductorAudio.h"
+
+// A screen of a later subsystem, as it registers itself with the menu.
+class TPantallaPruebaF : public TFormaBase {
+public:
+    TPantallaPruebaF() : TFormaBase("PantallaPruebaF", "Prueba") {}
+    ~TPantallaPruebaF() override;
+};
+TPantallaPruebaF* PantallaPruebaF = nullptr;
+TPantallaPruebaF::~TPantallaPruebaF() {
+    if (PantallaPruebaF == this)
+        PantallaPruebaF = nullptr;
+}
+
+namespace {
+
+struct Empresa {
+    int id;
+    QString nombre;
+    bool restaurante;
+};
+
+// The menu as sign-in leaves it, once its start step has run.
+void AbreMenu(const QVector<Empresa>& empresas) {
+    MenuPrimarioF = new TMenuPrimarioF();
+    for (const Empresa& e : empresas)
+        MenuPrimarioF->AgregaEmpresa(e.id, e.nombre, e.restaurante, "Empresa");
+    QuorvandelF->EmpresaIDSeleccionada = QString::number(empresas.first().id);
+    MenuPrimarioF->NombreEmpresa->setText(empresas.first().nombre);
+    MenuPrimarioF->TemporizadorInicial->start();
+    QTRY_VERIFY(!MenuPrimarioF->TemporizadorInicial->isActive());
+}
+
+void SeSienta(int usuarioID) {
+    QuorvandelF->EsAdmin = 0;
+    QuorvandelF->IDusuario = usuarioID;
+    QuorvandelF->UsuarioID = QString::number(usuarioID);
+}
+
+QStringList Visibles() {
+    QStringList n;
+    for (int i = 0; i < OpcionMenu::Total; ++i)
+        if (MenuPrimarioF->OpcionVisible(i))
+            n << TOpcionesMenuLateral::Opcion(i).Componente;
+    return n;
+}
+
+void Elige(int indice) {
+    MenuPrimarioF->ListaOpcionesMenuLateralItemClick(indice);
+    QTRY_VERIFY(MenuPrimarioF->MenuLateral->EstadoActual() == TMenuLateral::Cerrado &&
+                !MenuPrimarioF->SeleccionMenuPrincipal->isActive());
+}
+
+QByteArray Png(Qt::GlobalColor color) {
+    QImage img(12, 12, QImage::Format_ARGB32);
+    img.fill(color);
+    QByteArray b;
+    QBuffer buf(&b);
+    buf.open(QIODevice::WriteOnly);
+    img.save(&buf, "PNG");
+    return b;
+}
+
+const QStringList SoloSesion = {"SesionSistema", "BotonFinalizarSesion"};
+
+} // namespace
+
+class TstMenu : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { TMenuLateral::DuracionMs = 20; }
+    void init() { TMensajes::Historial.clear(); }
+    void cleanup() {
+        delete MenuPrimarioF;
+        delete PantallaPruebaF;
+        RegistroPantallas::Quita(OpcionMenu::BotonBitacoras);
+    }
+
+    void inicioDelAdministrador() {
+        TEntornoPrueba env;
+        QVERIFY2(env.Listo(), qPrintable(env.Error()));
+        QuorvandelF->show();
+        AbreMenu({{1, "MI TIENDA", false}});
+        QVERIFY(MenuPrimarioF->isVisible());
+        QVERIFY(QuorvandelF->isHidden());
+        QCOMPARE(MenuPrimarioF->windowTitle(), QString("Menu Principal"));
+        QCOMPARE(MenuPrimarioF->EtiquetaUsuario->text(),
+                 "Usuario: Administrador\nVersión Velantro: " + QuorvandelF->VersionAplicacion);
+        QCOMPARE(MenuPrimarioF->ListaEmpresas->item(0)->text(),
+                 QString("<b>MI TIENDA<br><font color=\"#1E90FF\">MI TIENDA</font></b>"));
+        QCOMPARE(MenuPrimarioF->EmpresaSeleccionadaID(), 1);
+        QVERIFY(MenuPrimarioF->LogotipoVacio());
+        QVERIFY(!MenuPrimarioF->OpcionVisible(OpcionMenu::BotonSelectorEmpresas));
+        QVERIFY(!MenuPrimarioF->OpcionVisible(OpcionMenu::BotonAreasComida));
+        QVERIFY(MenuPrimarioF->OpcionVisible(OpcionMenu::BotonPerfiles));
+        // Tapping the name does nothing with a single company.
+        MenuPrimarioF->NombreEmpresaClick();
+        QCOMPARE(MenuPrimarioF->PaginadorDatos->currentWidget(), MenuPrimarioF->TabuladorPrincipal);
+    }
+
+    void sinPermisosOConsultaFallidaSoloQuedaSalir() {
+        TEntornoPrueba env;
+        QVERIFY2(env.Listo(), qPrintable(env.Error()));
+        env.Sql("insert into PerfilesUsuarios (perfilID, nombre) values (3, 'CAJERO')");
+        env.Sql("insert into Usuarios (usuarioID, nombre, nUsuario, esAdmin, activo, accesaMovil, perfilID) "
+                "values (7, 'ANA', 'ana', 0, 1, 1, 3)");
+        env.Sql("insert into PermisosSistema (perfilID, menú, acceso) values (4, 'Clientes "
+                "(BarManagerBar3)', 4)");
+        SeSienta(7);
+        AbreMenu({{1, "MI TIENDA", false}});
+        QCOMPARE(TMensajes::Historial,
+                 QStringList{"No tiene permisos asignados para operar esta aplicación."});
+        QCOMPARE(Visibles(), SoloSesion);
+        delete MenuPrimarioF;
+
+        TMensajes::Historial.clear();
+        env.Sql("drop table PermisosSistema");
+        QuorvandelF->PermisoClientes = true;
+        AbreMenu({{1, "MI TIENDA", false}, {2, "SEGUNDA", false}});
+        QCOMPARE(TMensajes::Historial.size(), 1);
+        QVERIFY(QuorvandelF->ReproductorAudio->Reproducidos.contains("Error.mp3"));
+        QCOMPARE(Visibles(), QStringList({"SesionSistema", "BotonSelectorEmpresas", "BotonFinalizarSesion"}));
+        QVERIFY(!QuorvandelF->PermisoClientes);
+    }
+
+    void derechoDeUnaSesionAnteriorNoSeConserva() {
+        TEntornoPrueba env;
+        QVERIFY2(env.Listo(), qPrintable(env.Error()));
+        env.Sql("insert into PerfilesUsuarios (perfilID, nombre) values (3, 'VENTAS'), (4, 'MOSTRADOR')");
+        env.Sql("insert into Usuarios (usuarioID, nombre, nUsuario, esAdmin, activo, accesaMovil, perfilID) "
+                "values (7, 'ANA', 'ana', 0, 1, 1, 3), (8, 'LUIS', 'luis', 0, 1, 1, 4)");
+        env.Sql("insert into PermisosSistema (perfilID, menú, acceso) values "
+                "(3, 'Catálogos (TabCatalogos)', 4), (3, 'Clientes (BarManagerBar3)', 4), "
+                "(4, 'Catálogos (TabCatalogos)', 4), (4, 'Monedas (BarManagerBar31)', 4)");
+        SeSienta(7);
+        AbreMenu({{1, "MI TIENDA", false}});
+        QVERIFY(QuorvandelF->PermisoClientes);
+        QCOMPARE(Visibles(),
+                 QStringList({"Catalogos", "BotonClientes", "SesionSistema", "BotonFinalizarSesion"}));
+        MenuPrimarioF->ListaOpcionesMenuLateralItemClick(OpcionMenu::BotonFinalizarSesion);
+        QTRY_VERIFY(!MenuPrimarioF);
+
+        QuorvandelF->PermisoCancelarRemision = true; // a finer right some screen set for Ana
+        SeSienta(8);
+        AbreMenu({{1, "MI TIENDA", false}});
+        QVERIFY(!QuorvandelF->PermisoClientes);
+        QVERIFY(!QuorvandelF->PermisoCancelarRemision);
+        QVERIFY(QuorvandelF->PermisoMonedas);
+        QCOMPARE(Visibles(),
+                 QStringList({"Catalogos", "BotonMonedas", "SesionSistema", "BotonFinalizarSesion"}));
+    }
+
+    void laMismaPantallaVuelveAlFrenteYSeCierraAlSalir() {
+        TEntornoPrueba env;
+        QVERIFY2(env.Listo(), qPrintable(env.Error()));
+        RegistroPantallas::Registra(OpcionMenu::BotonBitacoras, PantallaPruebaF);
+        AbreMenu({{1, "MI TIENDA", false}});
+        auto* sonidos = &QuorvandelF->ReproductorAudio->Reproducidos;
+
+        // An item without a registered screen only closes the drawer.
+        Elige(OpcionMenu::BotonVentas);
+        QVERIFY(!PantallaPruebaF);
+        // Headers cannot be chosen.
+        sonidos->clear();
+        MenuPrimarioF->ListaOpcionesMenuLateralItemClick(OpcionMenu::Consultas);
+        QVERIFY(sonidos->isEmpty());
+
+        // Through the drawer, as the user does it: the screen opens once the drawer has closed.
+        MenuPrimarioF->MenuLateral->ShowMaster();
+        QTRY_COMPARE(MenuPrimarioF->MenuLateral->EstadoActual(), TMenuLateral::Abierto);
+        QVERIFY(sonidos->contains("Deslizar.mp3"));
+        Elige(OpcionMenu::BotonBitacoras);
+        QVERIFY(sonidos->contains("Click.mp3"));
+        QVERIFY(PantallaPruebaF);
+        QVERIFY(PantallaPruebaF->isVisible());
+        TPantallaPruebaF* primera = PantallaPruebaF;
+        primera->EtiquetaSubPanelTituloForma->setText("estado propio");
+
+        Elige(OpcionMenu::BotonBitacoras);
+        QCOMPARE(PantallaPruebaF, primera);
+        QVERIFY(primera->isVisible());
+        QCOMPARE(primera->EtiquetaSubPanelTituloForma->text(), QString("estado propio"));
+
+        // Sign-out: the screen goes with the user, the login window comes back empty.
+        QuorvandelF->VentanaDeLogeo->NombreUsuario->setText("admin");
+        QuorvandelF->VentanaDeLogeo->ContrasenaUsuario->setText("x");
+        sonidos->clear();
+        MenuPrimarioF->ListaOpcionesMenuLateralItemClick(OpcionMenu::BotonFinalizarSesion);
+        QCOMPARE(*sonidos, QStringList{"Salir.mp3"});
+        QVERIFY(!PantallaPruebaF);
+        QVERIFY(QuorvandelF->isVisible());
+        QVERIFY(QuorvandelF->VentanaDeLogeo->NombreUsuario->text().isEmpty());
+        QVERIFY(QuorvandelF->VentanaDeLogeo->ContrasenaUsuario->text().isEmpty());
+        QCOMPARE(QuorvandelF->EsAdmin, 0);
+        QTRY_VERIFY(!MenuPrimarioF);
+    }
+
+    void cambioDeEmpresa() {
+        TEntornoPrueba env;
+        QVERIFY2(env.Listo(), qPrintable(env.Error()));
+        env.Sql("insert into Empresa (empresaID, nombreEmpresaCorto, Rfc, esHombre, activo, Logotipo1) "
+                "values (2, 'SEGUNDA', 'XAXX010101000', 1, 1, :logo)",
+                {{":logo", Png(Qt::red)}});
+        env.Sql("insert into Configura (empresaID, controlRestaurantes) values (2, 1)");
+        AbreMenu({{1, "MI TIENDA", false}, {2, "SEGUNDA", true}});
+        QVERIFY(MenuPrimarioF->OpcionVisible(OpcionMenu::BotonSelectorEmpresas));
+        QVERIFY(!MenuPrimarioF->OpcionVisible(OpcionMenu::BotonAreasComida));
+
+        Elige(OpcionMenu::BotonSelectorEmpresas);
+        QCOMPARE(MenuPrimarioF->PaginadorDatos->currentWidget(), MenuPrimarioF->TabuladorEmpresas);
+        auto elegir = [](int fila) {
+            MenuPrimarioF->ListaEmpresas->setCurrentRow(fila);
+            MenuPrimarioF->ListaEmpresasItemClick(MenuPrimarioF->ListaEmpresas->item(fila));
+            QTRY_VERIFY(!MenuPrimarioF->SeleccionarEmpresa->isActive());
+        };
+        elegir(1);
+        QCOMPARE(QuorvandelF->EmpresaIDSeleccionada, QString("2"));
+        QCOMPARE(MenuPrimarioF->NombreEmpresa->text(), QString("SEGUNDA"));
+        QVERIFY(!MenuPrimarioF->LogotipoVacio());
+        QCOMPARE(MenuPrimarioF->Logotipo->pixmap().toImage().pixelColor(100, 100), QColor(Qt::red));
+        QCOMPARE(ModuloDeDatos->DatosEmpresa->FieldByName("empresaID").AsInteger(), 2);
+        QVERIFY(MenuPrimarioF->OpcionVisible(OpcionMenu::BotonAreasComida));
+        QVERIFY(MenuPrimarioF->RestauranteSeleccionado());
+        QCOMPARE(MenuPrimarioF->PaginadorDatos->currentWidget(), MenuPrimarioF->TabuladorPrincipal);
+
+        MenuPrimarioF->NombreEmpresaClick(); // more than one company: the name opens the company page
+        QCOMPARE(MenuPrimarioF->PaginadorDatos->currentWidget(), MenuPrimarioF->TabuladorEmpresas);
+        elegir(0);
+        QCOMPARE(QuorvandelF->EmpresaIDSeleccionada, QString("1"));
+        QCOMPARE(MenuPrimarioF->NombreEmpresa->text(), QString("MI TIENDA"));
+        QVERIFY(MenuPrimarioF->LogotipoVacio());
+        QCOMPARE(ModuloDeDatos->DatosEmpresa->FieldByName("nombreEmpresaCorto").AsString(),
+                 QString("MI TIENDA"));
+        QVERIFY(!MenuPrimarioF->OpcionVisible(OpcionMenu::BotonAreasComida));
+
+        // Food areas are an administrator's item, whatever the company.
+        QuorvandelF->EsAdmin = 0;
+        elegir(1);
+        QVERIFY(!MenuPrimarioF->OpcionVisible(OpcionMenu::BotonAreasComida));
+    }
+};
+
+QTEST_MAIN(TstMenu)
+#include "tst_menu.moc"
