@@ -5,6 +5,8 @@
 #include <QMediaDevices>
 #include <QPointer>
 #include <QSettings>
+#include <QSvgRenderer>
+#include <QSvgWidget>
 #include <QToolButton>
 
 #include "core/IFuenteCuadros.h"
@@ -158,6 +160,9 @@ private slots:
         QuorvandelF->ArchivoINI = std::make_unique<TArchivoINI>(ruta);
         QPointer<TLectorCodigosBarraF> lector = Crea(new FuenteGuionada);
         QVERIFY(!lector->BotonEscaneoContinuo->isChecked());
+        QVERIFY(!lector->BotonEscaneoContinuo->icon().isNull());
+        QVERIFY(lector->Animacion->renderer()->isValid());
+        QVERIFY(lector->Animacion->renderer()->animated());
         QCOMPARE(Disco("EscaneoContinuo"), QString("0")); // missing: written with its default and saved
         lector->BotonEscaneoContinuo->click();
         QCOMPARE(Disco("EscaneoContinuo"), QString("1"));
