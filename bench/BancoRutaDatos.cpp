@@ -1,0 +1,249 @@
+// Benchmarks of the path every screen takes to the database: dataset, TConexionBD, HTTP on
+// loopback, velantro-dbserver, SQLite. Run by `make bench`; prints a summary with the ratios.
+
+#include "ReporteBanco.h"
+#include "ServidorBanco.h"
+#include "core/ErrorBD.h"
+#include "core/TConexionBD.h"
+#include "core/TConsultaBD.h"
+
+#include <QCoreApplication>
+#include <algorithm>
+#include <atomic>
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <cstdio>
+#include <httplib.h>
+#include <nlohmann/json.hpp>
+#include <thread>
+#include <vector>
+
+namespace {
+
+ServidorBanco* gBanco = nullptr;
+
+const char* const kSelect = "select :n as n";
+const char* const kInsert = "Insert Into AuditoriasSistema (tipoAuditoria, usuarioID, empresaID, comentarios, "
+                            "moduloSistema) Values (:tipoAuditoria, :usuarioID, :empresaID, :comentarios, "
+                            ":moduloSistema)";
+const char* const kLectura = "Select * from Empresa where empresaID = :empresaID";
+
+// What TConexionBD sends for kSelect on an open stream, and what the server answers: the bare HTTP
+// comparison moves exactly as many bytes each way.
+struct TamanosSelect {
+    std::string peticion, respuesta;
+};
+
+TamanosSelect MideSelect() {
+    using nlohmann::json;
+    json stmt = {{"sql", kSelect},
+                 {"want_rows", true},
+                 {"named_args", json::array({{{"name", ":n"}, {"value", {{"type", "integer"}, {"value", "1"}}}}})}};
+    json cuerpo = {{"baton", std::string(64, 'a')}, {"requests", json::array({{{"type", "execute"}, {"stmt", stmt}}})}};
+    TamanosSelect t;
+    t.peticion = cuerpo.dump();
+    cuerpo["baton"] = nullptr;
+    gBanco->Servidor().ProcesaPipeline(cuerpo.dump(), t.respuesta);
+    std::string cierre;
+    const std::string baton = json::parse(t.respuesta).value("baton", std::string());
+    gBanco->Servidor().ProcesaPipeline(
+        json({{"baton", baton}, {"requests", json::array({{{"type", "close"}}})}}).dump(), cierre);
+    return t;
+}
+
+void PreparaInsert(TConsultaBD& q) {
+    q.SQL.append(QString::fromLatin1(kInsert));
+    q.SetParam("tipoAuditoria", QStringLiteral("Banco"));
+    q.SetParam("usuarioID", 1);
+    q.SetParam("empresaID", 1);
+    q.SetParam("comentarios", QStringLiteral("Medición de la ruta de datos"));
+    q.SetParam("moduloSistema", QStringLiteral("bench"));
+}
+
+void BM_SentenciaRutaDatos(benchmark::State& state) {
+    auto conexion = gBanco->NuevaConexion();
+    TConsultaBD q(conexion.get());
+    q.SQL.append(QString::fromLatin1(kSelect));
+    q.SetParam("n", 1);
+    for (auto _ : state) {
+        q.Open();
+        if (q.FieldByName("n").AsInteger() != 1) {
+            state.SkipWithError("wrong answer");
+            break;
+        }
+    }
+}
+
+void BM_PostHttpSimple(benchmark::State& state) {
+    static const TamanosSelect tamanos = MideSelect();
+    httplib::Server servidor;
+    servidor.set_tcp_nodelay(true);
+    const std::string respuesta(tamanos.respuesta.size(), 'x');
+    servidor.Post("/ReglasNegocio/Quorvandel/v2/pipeline", [&](const httplib::Request&, httplib::Response& res) {
+        res.set_content(respuesta, "application/json");
+    });
+    const int puerto = servidor.bind_to_any_port("127.0.0.1");
+    std::thread hilo([&] { servidor.listen_after_bind(); });
+    httplib::Client cliente("127.0.0.1", puerto);
+    cliente.set_tcp_nodelay(true);
+    cliente.set_keep_alive(true);
+    cliente.set_basic_auth(ServidorBanco::Usuario(), ServidorBanco::Contrasena());
+    const std::string cuerpo(tamanos.peticion.size(), 'x');
+    for (auto _ : state) {
+        auto r = cliente.Post("/ReglasNegocio/Quorvandel/v2/pipeline", cuerpo, "application/json");
+        if (!r || r->body.size() != respuesta.size()) {
+            state.SkipWithError("bare POST failed");
+            break;
+        }
+    }
+    state.counters["request_bytes"] = static_cast<double>(cuerpo.size());
+    state.counters["response_bytes"] = static_cast<double>(respuesta.size());
+    cliente.stop();
+    servidor.stop();
+    hilo.join();
+}
+
+void BM_InsertUltimoId(benchmark::State& state) {
+    auto conexion = gBanco->NuevaConexion();
+    TConsultaBD insercion(conexion.get());
+    PreparaInsert(insercion);
+    TConsultaBD ultimo(conexion.get());
+    ultimo.SQL.append(QStringLiteral("select last_insert_rowid() as id"));
+    long long anterior = 0;
+    for (auto _ : state) {
+        insercion.ExecSQL();
+        ultimo.Open();
+        const long long id = ultimo.FieldByName("id").AsLargeInt();
+        if (id <= anterior) {
+            state.SkipWithError("last_insert_rowid is not this stream's new row");
+            break;
+        }
+        anterior = id;
+    }
+}
+
+constexpr int kHilos = 8;
+constexpr int kSentenciasPorHilo = 2000;
+
+// kHilos clients, each on its own stream, kSentenciasPorHilo statements each: three reads of the
+// company row for every single-row insert.
+void BM_Rendimiento(benchmark::State& state) {
+    std::vector<std::vector<double>> latencias(kHilos);
+    std::atomic<int> fallas{0};
+    double segundos = 0;
+    for (auto _ : state) {
+        const auto inicio = std::chrono::steady_clock::now();
+        std::vector<std::thread> hilos;
+        for (int h = 0; h < kHilos; ++h) {
+            hilos.emplace_back([h, &latencias, &fallas] {
+                try {
+                    auto conexion = gBanco->NuevaConexion();
+                    TConsultaBD lectura(conexion.get());
+                    lectura.SQL.append(QString::fromLatin1(kLectura));
+                    lectura.SetParam("empresaID", 1);
+                    TConsultaBD insercion(conexion.get());
+                    PreparaInsert(insercion);
+                    auto& mias = latencias[h];
+                    mias.reserve(kSentenciasPorHilo);
+                    for (int i = 0; i < kSentenciasPorHilo; ++i) {
+                        const auto t0 = std::chrono::steady_clock::now();
+                        if (i % 4 == 3)
+                            insercion.ExecSQL();
+                        else
+                            lectura.Open();
+                        mias.push_back(
+                            std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
+                    }
+                } catch (const ErrorBD& e) {
+                    std::fprintf(stderr, "throughput client %d: %s\n", h, e.what());
+                    ++fallas;
+                }
+            });
+        }
+        for (auto& t : hilos)
+            t.join();
+        segundos = std::chrono::duration<double>(std::chrono::steady_clock::now() - inicio).count();
+    }
+    if (fallas > 0) {
+        state.SkipWithError("a client failed");
+        return;
+    }
+    std::vector<double> todas;
+    for (const auto& l : latencias)
+        todas.insert(todas.end(), l.begin(), l.end());
+    std::sort(todas.begin(), todas.end());
+    const size_t i99 = std::min(todas.size() - 1, static_cast<size_t>(todas.size() * 0.99));
+    state.counters["statements_per_s"] = static_cast<double>(todas.size()) / segundos;
+    state.counters["p99_us"] = todas[i99];
+    state.counters["median_us"] = todas[todas.size() / 2];
+}
+
+// Repetitions in random order (see main) and their medians: the round trip and the bare POST it is
+// compared with see the same machine load, whatever else the machine is doing meanwhile.
+constexpr int kRepeticiones = 7;
+BENCHMARK(BM_SentenciaRutaDatos)->Unit(benchmark::kMicrosecond)->MinTime(0.5)->UseRealTime()
+    ->Repetitions(kRepeticiones)->DisplayAggregatesOnly();
+BENCHMARK(BM_PostHttpSimple)->Unit(benchmark::kMicrosecond)->MinTime(0.5)->UseRealTime()
+    ->Repetitions(kRepeticiones)->DisplayAggregatesOnly();
+BENCHMARK(BM_InsertUltimoId)->Unit(benchmark::kMicrosecond)->MinTime(0.5)->UseRealTime()
+    ->Repetitions(kRepeticiones)->DisplayAggregatesOnly();
+BENCHMARK(BM_Rendimiento)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+void Resumen(const ReporteBanco& reporte) {
+    std::printf("\nSummary (%u cores; server and clients on loopback in one process; medians of %d runs)\n",
+                std::thread::hardware_concurrency(), kRepeticiones);
+    const auto* ruta = reporte.De("BM_SentenciaRutaDatos");
+    const auto* simple = reporte.De("BM_PostHttpSimple");
+    if (ruta && simple && simple->microsegundos > 0) {
+        std::printf("  statement round trip (dataset -> server -> SQLite): %8.1f us\n", ruta->microsegundos);
+        std::printf("  bare HTTP POST, same sizes (%.0f B out, %.0f B back):  %8.1f us\n",
+                    simple->contadores.at("request_bytes"), simple->contadores.at("response_bytes"),
+                    simple->microsegundos);
+        const double razon = ruta->microsegundos / simple->microsegundos;
+        std::printf("  ratio: %.2f (target <= 2: %s)\n", razon, razon <= 2.0 ? "met" : "NOT met");
+    }
+    if (const auto* ins = reporte.De("BM_InsertUltimoId")) {
+        std::printf("  insert + \"select last_insert_rowid()\" on one stream: %8.1f us", ins->microsegundos);
+        if (ruta && ruta->microsegundos > 0)
+            std::printf(" (%.2f select round trips)", ins->microsegundos / ruta->microsegundos);
+        std::printf("\n");
+    }
+    if (const auto* r = reporte.De("BM_Rendimiento")) {
+        const double porSegundo = r->contadores.at("statements_per_s");
+        std::printf("  throughput, %d streams x %d statements (3 reads : 1 insert): %.0f statements/s "
+                    "(target >= 5000: %s), p99 latency %.0f us, median %.0f us\n",
+                    kHilos, kSentenciasPorHilo, porSegundo, porSegundo >= 5000 ? "met" : "NOT met",
+                    r->contadores.at("p99_us"), r->contadores.at("median_us"));
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    // Interleaved repetitions unless the command line says otherwise (a later flag wins).
+    std::vector<char*> args(argv, argv + argc);
+    static char intercalar[] = "--benchmark_enable_random_interleaving=true";
+    args.insert(args.begin() + 1, intercalar);
+    int cuantos = static_cast<int>(args.size());
+    benchmark::Initialize(&cuantos, args.data());
+    ServidorBanco banco;
+    if (!banco.Listo()) {
+        std::fprintf(stderr, "bench: the database server did not start: %s\n", banco.Error().c_str());
+        return 1;
+    }
+    gBanco = &banco;
+    try {
+        banco.NuevaConexion()->Ejecuta(QStringLiteral("insert or ignore into Empresa (empresaID, nombreEmpresaCorto, "
+                                                      "nombreEmpresa, activo) values (1, 'Banco', 'Empresa de banco', 1)"));
+    } catch (const ErrorBD& e) {
+        std::fprintf(stderr, "bench: %s\n", e.what());
+        return 1;
+    }
+    ReporteBanco reporte;
+    benchmark::RunSpecifiedBenchmarks(&reporte);
+    Resumen(reporte);
+    benchmark::Shutdown();
+    gBanco = nullptr;
+    return 0;
+}

@@ -1,0 +1,37 @@
+#include "ServidorBanco.h"
+
+#include "core/TConexionBD.h"
+
+ServidorBanco::ServidorBanco() {
+    if (!dir_.isValid()) {
+        error_ = "no temporary folder";
+        return;
+    }
+    velantro::ConfiguracionServidor cfg;
+    cfg.rutaBD = dir_.filePath("banco.db").toStdString();
+    cfg.puerto = 0;
+    cfg.usuario = Usuario();
+    cfg.contrasena = Contrasena();
+    servidor_ = std::make_unique<velantro::ServidorBD>(cfg);
+    listo_ = servidor_->Inicia();
+    if (!listo_)
+        error_ = servidor_->UltimoError();
+}
+
+ServidorBanco::~ServidorBanco() {
+    if (servidor_)
+        servidor_->Detiene();
+}
+
+int ServidorBanco::Puerto() const {
+    return servidor_ ? servidor_->Puerto() : -1;
+}
+
+std::unique_ptr<TConexionBD> ServidorBanco::NuevaConexion() const {
+    auto c = std::make_unique<TConexionBD>();
+    c->ServerUri = QStringLiteral("http://127.0.0.1:%1/ReglasNegocio/Quorvandel/").arg(Puerto());
+    c->UserName = QString::fromLatin1(Usuario());
+    c->Password = QString::fromLatin1(Contrasena());
+    c->SetConnected(true);
+    return c;
+}

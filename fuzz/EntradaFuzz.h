@@ -1,0 +1,53 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+// How one fuzz input becomes a conversation with the server, shared by the fuzzer and the
+// regression test so a kept input replays exactly as it was found.
+//
+// The input is up to kMaxCuerpos pipeline bodies separated by NUL bytes (a NUL never appears in a
+// JSON text). Every "@BATON@" in a body is replaced by the baton the previous body got back, so an
+// input can carry a stream across requests the way a client does.
+namespace entrada_fuzz {
+
+constexpr size_t kMaxCuerpos = 8;
+constexpr const char* kMarcaBaton = "@BATON@";
+
+inline std::vector<std::string> Cuerpos(const std::string& entrada) {
+    std::vector<std::string> cuerpos;
+    size_t inicio = 0;
+    while (cuerpos.size() < kMaxCuerpos) {
+        const size_t fin = entrada.find('\0', inicio);
+        cuerpos.push_back(entrada.substr(inicio, fin == std::string::npos ? std::string::npos : fin - inicio));
+        if (fin == std::string::npos)
+            break;
+        inicio = fin + 1;
+    }
+    return cuerpos;
+}
+
+inline std::string PonBaton(std::string cuerpo, const std::string& baton) {
+    const std::string marca = kMarcaBaton;
+    for (size_t p = cuerpo.find(marca); p != std::string::npos; p = cuerpo.find(marca, p + baton.size()))
+        cuerpo.replace(p, marca.size(), baton);
+    return cuerpo;
+}
+
+// The baton of an answer, found without a JSON library (the test and the fuzzer both use it):
+// the server writes it as "baton":"<64 hex digits>".
+inline std::string BatonDe(const std::string& respuesta) {
+    const std::string clave = "\"baton\":\"";
+    const size_t p = respuesta.find(clave);
+    if (p == std::string::npos)
+        return {};
+    const size_t inicio = p + clave.size();
+    const size_t fin = respuesta.find('"', inicio);
+    return fin == std::string::npos ? std::string() : respuesta.substr(inicio, fin - inicio);
+}
+
+inline std::string CierraFlujo(const std::string& baton) {
+    return "{\"baton\":\"" + baton + "\",\"requests\":[{\"type\":\"close\"}]}";
+}
+
+} // namespace entrada_fuzz

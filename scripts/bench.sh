@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Measures the data path (statement round trip against bare HTTP, insert + last_insert_rowid,
+# throughput of 8 streams) and the client start. Usage: scripts/bench.sh [build folder]
+set -euo pipefail
+BUILD_DIR=${1:-build}
+[ $# -gt 0 ] && shift # the rest goes to the benchmark (e.g. --benchmark_filter=...)
+cmake --build "$BUILD_DIR" -j "$(nproc)" --target velantro_bench_ruta velantro_bench_arranque >/dev/null
+
+export QT_QPA_PLATFORM=offscreen
+export XDG_RUNTIME_DIR=$(mktemp -d /tmp/velantro-rt.XXXXXX)
+chmod 700 "$XDG_RUNTIME_DIR"
+trap 'rm -rf "$XDG_RUNTIME_DIR"' EXIT
+# The bench database lives on the same disk as a real one would (TMPDIR decides, /tmp by default).
+"$BUILD_DIR/bench/velantro_bench_ruta" "$@"
+
+# Client start: five fresh processes, the median of each figure.
+VECES=${BENCH_START_RUNS:-5}
+resultados=()
+for _ in $(seq "$VECES"); do
+  linea=$("$BUILD_DIR/bench/velantro_bench_arranque" 2>/dev/null | grep '^start_ms=')
+  resultados+=("$linea")
+done
+mediana() { # $1: key
+  printf '%s\n' "${resultados[@]}" | tr ' ' '\n' | grep "^$1=" | cut -d= -f2 | sort -n | \
+    awk '{v[NR]=$1} END {print v[int((NR+1)/2)]}'
+}
+echo "  client start, median of $VECES runs (offscreen): $(mediana start_ms) ms from process start to the" \
+     "login window's first paint ($(mediana main_ms) ms of it after main()), VmRSS $(( $(mediana rss_kb) / 1024 )) MB"
