@@ -1,0 +1,51 @@
+#pragma once
+#include <QByteArray>
+#include <QStringList>
+#include <QVector>
+
+// A row of the detail block: a product line (description wrapped in its column, amount on the right),
+// a group heading (the diner of a restaurant order) or a group subtotal.
+struct TTicketLinea {
+    enum Clase { Detalle, Grupo, Subtotal };
+    Clase Tipo = Detalle;
+    QString Descripcion; // Grupo and Subtotal: the whole text
+    QString Importe;     // as printed, "$1,234.50"
+};
+
+// The content of one ticket, filled by a document kind (TTicketRemision, TTicketCotizacion, ...) and
+// laid out by TTicketDiseno. Texts are final except where a comment says the layout transforms them.
+struct TTicketDatos {
+    QString NombreDocumento; // "Remisión": document title and subject are this + " " + Folio
+    QString Folio;
+    QString NombreVisor; // the name the PDF viewer offers: "Remisión_" + folio + ".pdf"
+
+    // Print switches of the document's kind.
+    bool ImprimeLogotipo = false;
+    bool ImprimeEmail = false;
+    QString Adicional; // trimmed and capitalised by the layout
+    QString Pie;       // trimmed and capitalised by the layout
+    bool BloqueEmpresa = true;
+
+    QString Titulo;        // "Remisión: " + folio
+    QString EtiquetaParte; // "Cliente: "
+    QString NombreParte;   // capitalised by the layout; no party line when empty
+    QString EtiquetaUsuario = QStringLiteral("Atendió: ");
+    QString Observaciones; // trimmed and capitalised by the layout
+    QStringList FilasCabecera;
+
+    QString ColumnaProducto = QStringLiteral("Cantidad / Producto"); // empty: no column header
+    QString ColumnaImporte = QStringLiteral("Importe");
+    double SeparacionColumnas = 5; // the gap under the column header
+
+    QVector<TTicketLinea> Lineas;
+    QStringList Totales;          // "Total: $12.00"
+    QStringList FilasPosteriores; // payments, change, credit terms, points
+
+    QString LineaCierre = QStringLiteral("Emitido desde Quorvandel®");
+    QString DatosQR;      // a QR code under the closing line when not empty
+    double EspacioQR = 0; // what the measuring pass reserves for it
+
+    // Points the measuring pass adds after the closing text for the blank line, the separator and the
+    // closing line's own spacing. Negative: exactly what the drawing pass uses.
+    double MargenInferior = -1;
+};
