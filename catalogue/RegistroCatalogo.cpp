@@ -1,0 +1,10 @@
+#include "catalogue/RegistroCatalogo.h"
+
+#include "catalogue/TClientesF.h"
+#include "catalogue/TUnidadesF.h"
+#include "core/TRegistroPantallas.h"
+
+void RegistraPantallasCatalogo() {
+    RegistroPantallas::Registra<TClientesF>(1, ClientesF);
+    RegistroPantallas::Registra<TUnidadesF>(5, UnidadesF);
+}

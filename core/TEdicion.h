@@ -1,0 +1,25 @@
+#pragma once
+#include <QLineEdit>
+
+// A detail edit of a record view: text (up to 255 characters), an amount (decimal keypad) or digits
+// only (number keypad, up to 10 digits, leading zeros kept: a telephone number is digits, not a number).
+// Tag is 1 while the program writes the text, so that the commit handler ignores that write.
+class TEdicion : public QLineEdit {
+    Q_OBJECT
+public:
+    enum Tipo { Texto, Decimal, Digitos };
+    TEdicion(const QString& nombre, Tipo tipo, QWidget* parent = nullptr);
+
+    int Tag = 0;
+    Tipo TipoEdicion() const { return tipo_; }
+
+    // Writes the text as the program (Tag 1 while writing).
+    void EscribeTexto(const QString& texto);
+
+signals:
+    // Enter pressed, or the edit left with a changed text.
+    void Confirmado();
+
+private:
+    Tipo tipo_;
+};

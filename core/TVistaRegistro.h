@@ -1,0 +1,72 @@
+#pragma once
+#include <QMap>
+#include <QString>
+#include <QVector>
+#include <QWidget>
+
+class QLabel;
+class QStackedWidget;
+class QTreeWidget;
+class QTreeWidgetItem;
+class QVBoxLayout;
+
+// One captioned row of a record view. Description is the value shown (and later stored); TagString and
+// TagFloat hold the stored key or number where the shown text is not the stored value; Tag says which
+// detail control edits the row; a required row draws its caption in red.
+struct TFilaRegistro {
+    QString Caption;
+    QString Description;
+    QString TagString;
+    double TagFloat = 0;
+    int Tag = 0;
+    int DataValue = 0;
+    int Categoria = 0;
+    QString Icono;
+    bool Requerido = false;
+    QWidget* Detalle = nullptr; // the control that slides in when the row is tapped
+};
+
+// The record view of an editor: rows grouped under captioned categories. Tapping a row tells the screen
+// (ItemClick) and then slides the row's detail control in over the rows; CierraDetalle slides it out.
+class TVistaRegistro : public QWidget {
+    Q_OBJECT
+public:
+    explicit TVistaRegistro(const QString& nombre, QWidget* parent = nullptr);
+
+    void AgregaCategoria(int id, const QString& caption);
+    int AgregaFila(const TFilaRegistro& fila);
+    int Cuenta() const { return filas_.size(); }
+    TFilaRegistro& Fila(int i) { return filas_[i]; }
+    const TFilaRegistro& Fila(int i) const { return filas_[i]; }
+    // Redraws the rows after their fields were changed (also done by EndUpdate).
+    void Refresca();
+    void BeginUpdate() { ++actualizando_; }
+    void EndUpdate();
+
+    // Detail controls live in the view's detail area; each is shown only while its row is open.
+    void AgregaDetalle(QWidget* detalle);
+
+    int Seleccionada() const { return seleccionada_; }
+    void Selecciona(int fila);
+
+    void PulsaFila(int fila); // what a tap on the row does
+    void AbreDetalle(int fila);
+    void CierraDetalle();
+    bool EnDetalle() const;
+
+signals:
+    void ItemClick(int fila);
+
+private:
+    QStackedWidget* paginas_;
+    QTreeWidget* arbol_;
+    QWidget* paginaDetalle_;
+    QLabel* captionDetalle_;
+    QVBoxLayout* layDetalle_;
+    QVector<TFilaRegistro> filas_;
+    QVector<QTreeWidgetItem*> items_;
+    QMap<int, QTreeWidgetItem*> categorias_;
+    QVector<QWidget*> detalles_;
+    int seleccionada_ = -1;
+    int actualizando_ = 0;
+};
