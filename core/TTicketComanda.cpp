@@ -1,6 +1,7 @@
 #include "core/TTicketComanda.h"
 
 #include "core/TTicketDiseno.h"
+#include "core/Utilerias.h"
 
 TTicketDatos TTicketComanda::Contenido() const {
     TTicketDatos d;
@@ -19,7 +20,7 @@ TTicketDatos TTicketComanda::Contenido() const {
             d.Lineas.append(
                 {TTicketLinea::Grupo, QStringLiteral("Comensal ") + QString::number(comensal), QString()});
         }
-        d.Lineas.append({TTicketLinea::Detalle, TTicketDiseno::Capitaliza(l.Texto), QString()});
+        d.Lineas.append({TTicketLinea::Detalle, CapitalizaTexto(l.Texto), QString()});
     }
     d.Totales << QStringLiteral("Total de Productos: ") + QString::number(Lineas.size());
     return d;

@@ -2,6 +2,7 @@
 
 #include "core/Redondeo.h"
 #include "core/TTicketDiseno.h"
+#include "core/Utilerias.h"
 
 using Redondeo::FormatoMoneda;
 
@@ -22,8 +23,7 @@ TTicketDatos TTicketCotizacion::Contenido() const {
     for (const auto& l : Lineas)
         d.Lineas.append({TTicketLinea::Detalle,
                          Redondeo::FormatoCantidad(l.Cantidad, DecimalesCantidad) + ' ' +
-                             TTicketDiseno::Capitaliza(l.Unidad) + ' ' +
-                             TTicketDiseno::Capitaliza(l.Producto),
+                             CapitalizaTexto(l.Unidad) + ' ' + CapitalizaTexto(l.Producto),
                          FormatoMoneda(l.Importe)});
     d.Totales << QStringLiteral("Subtotal: ") + FormatoMoneda(Subtotal)
               << QStringLiteral("Descuento: ") + FormatoMoneda(Descuento)

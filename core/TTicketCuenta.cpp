@@ -4,6 +4,7 @@
 
 #include "core/Redondeo.h"
 #include "core/TTicketDiseno.h"
+#include "core/Utilerias.h"
 
 using Redondeo::FormatoMoneda;
 
@@ -34,10 +35,9 @@ TTicketDatos TTicketCuenta::Contenido() const {
             d.Lineas.append(
                 {TTicketLinea::Grupo, QStringLiteral("Comensal ") + QString::number(comensal), QString()});
         }
-        d.Lineas.append(
-            {TTicketLinea::Detalle,
-             Redondeo::FormatoCantidad(l.Cantidad, 2) + ' ' + TTicketDiseno::Capitaliza(l.Producto),
-             FormatoMoneda(l.Importe)});
+        d.Lineas.append({TTicketLinea::Detalle,
+                         Redondeo::FormatoCantidad(l.Cantidad, 2) + ' ' + CapitalizaTexto(l.Producto),
+                         FormatoMoneda(l.Importe)});
         subtotal = Redondeo::Redondea6(subtotal + l.Importe);
         total = Redondeo::Redondea6(total + l.Importe);
     }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "core/Utilerias.h"
+
 namespace {
 const QColor Cafe(0xA5, 0x2A, 0x2A);
 const QColor Negro(Qt::black);
@@ -24,18 +26,6 @@ QString TTicketDiseno::FormatoFecha(const QDateTime& fecha) {
         .arg(QLatin1String(meses[qBound(1, d.month(), 12) - 1]))
         .arg(d.year(), 4, 10, QChar('0'))
         .arg(t.toString(QStringLiteral("HH:mm:ss")));
-}
-
-QString TTicketDiseno::Capitaliza(const QString& texto) {
-    QString r = texto;
-    for (int i = 0; i < r.size(); ++i) {
-        const QChar c = r.at(i);
-        if (i == 0 && c >= 'a' && c <= 'z')
-            r[i] = QChar(c.unicode() - 'a' + 'A');
-        else if (i > 0 && c >= 'A' && c <= 'Z')
-            r[i] = QChar(c.unicode() - 'A' + 'a');
-    }
-    return r;
 }
 
 double TTicketDiseno::Mide(const TTicketDatos& datos, double& anchoImporte) {
@@ -103,7 +93,7 @@ double TTicketDiseno::Recorre(const TTicketDatos& d, Modo modo, double anchoImpo
         if (d.ImprimeEmail && !entorno_.Email.trimmed().isEmpty())
             FilaEnvuelta(b, entorno_.Email.toLower().trimmed(), 0, regular, Qt::AlignHCenter, Negro);
         if (!d.Adicional.trimmed().isEmpty())
-            FilaEnvuelta(b, Capitaliza(d.Adicional.trimmed()), 0, regular, Qt::AlignHCenter, Negro);
+            FilaEnvuelta(b, CapitalizaTexto(d.Adicional.trimmed()), 0, regular, Qt::AlignHCenter, Negro);
     }
     Separador();
 
@@ -112,14 +102,14 @@ double TTicketDiseno::Recorre(const TTicketDatos& d, Modo modo, double anchoImpo
                  Qt::AlignLeft, Negro);
     FilaEnvuelta(bc, d.Titulo, Margen, cabecera, Qt::AlignLeft, Negro);
     if (!d.NombreParte.trimmed().isEmpty())
-        FilaEnvuelta(bc, d.EtiquetaParte + Capitaliza(d.NombreParte.trimmed()), Margen, cabecera,
+        FilaEnvuelta(bc, d.EtiquetaParte + CapitalizaTexto(d.NombreParte.trimmed()), Margen, cabecera,
                      Qt::AlignLeft, Negro);
     FilaEnvuelta(
         bc, d.EtiquetaUsuario + entorno_.NombreDeUsuario + " (" + QString::number(entorno_.IDusuario) + ")",
         Margen, cabecera, Qt::AlignLeft, Negro);
     if (!d.Observaciones.trimmed().isEmpty())
-        FilaEnvuelta(bc, QStringLiteral("Observaciones: ") + Capitaliza(d.Observaciones.trimmed()), Margen,
-                     cabecera, Qt::AlignLeft, Negro);
+        FilaEnvuelta(bc, QStringLiteral("Observaciones: ") + CapitalizaTexto(d.Observaciones.trimmed()),
+                     Margen, cabecera, Qt::AlignLeft, Negro);
     for (const auto& f : d.FilasCabecera)
         FilaEnvuelta(bc, f, Margen, cabecera, Qt::AlignLeft, Negro);
 
@@ -159,8 +149,8 @@ double TTicketDiseno::Recorre(const TTicketDatos& d, Modo modo, double anchoImpo
         FilaTotal(QStringLiteral("Posteriores"), t, detalle);
 
     if (!d.Pie.trimmed().isEmpty())
-        FilaEnvuelta(QStringLiteral("Pie"), Capitaliza(d.Pie.trimmed()), Margen, detalle, Qt::AlignHCenter,
-                     Negro, 1);
+        FilaEnvuelta(QStringLiteral("Pie"), CapitalizaTexto(d.Pie.trimmed()), Margen, detalle,
+                     Qt::AlignHCenter, Negro, 1);
 
     const double espacioQR = d.DatosQR.isEmpty() ? 0 : d.EspacioQR;
     if (modo == Modo::Mide) {

@@ -26,8 +26,6 @@ public:
     static double AnchoPagina(int milimetros);
     // "dd/mmm/yyyy hh:nn:ss" with Spanish month abbreviations: "07/mar/2025 14:05:09".
     static QString FormatoFecha(const QDateTime& fecha);
-    // First character upper case, the rest lower case, ASCII letters only ("jOSÉ" -> "JosÉ").
-    static QString Capitaliza(const QString& texto);
 
 private:
     enum class Modo { Mide, Dibuja };

@@ -2,6 +2,7 @@
 
 #include "core/Redondeo.h"
 #include "core/TTicketDiseno.h"
+#include "core/Utilerias.h"
 
 using Redondeo::FormatoMoneda;
 
@@ -24,7 +25,7 @@ TTicketDatos TTicketPago::Contenido() const {
     d.Totales << QStringLiteral("Total de Pago ") + FormatoMoneda(TotalPago)
               << QStringLiteral("Forma de Pago");
     for (const auto& f : FormasPago)
-        d.Totales << TTicketDiseno::Capitaliza(f.Nombre) + ' ' + FormatoMoneda(f.Importe);
+        d.Totales << CapitalizaTexto(f.Nombre) + ' ' + FormatoMoneda(f.Importe);
     d.Totales << QStringLiteral("Saldo Pendiente ") + FormatoMoneda(SaldoPendiente)
               << QStringLiteral("Adeudo Total ") + FormatoMoneda(AdeudoTotal);
     return d;

@@ -2,6 +2,7 @@
 
 #include "core/Redondeo.h"
 #include "core/TTicketDiseno.h"
+#include "core/Utilerias.h"
 
 using Redondeo::FormatoMoneda;
 
@@ -23,8 +24,8 @@ TTicketDatos TTicketRemision::Contenido() const {
 
     for (const auto& l : Lineas) {
         const QString texto = Redondeo::FormatoCantidad(l.Cantidad, DecimalesCantidad) + ' ' +
-                              TTicketDiseno::Capitaliza(l.Unidad) + ' ' +
-                              TTicketDiseno::Capitaliza(l.Producto) + ' ' + TTicketDiseno::Capitaliza(l.Nota);
+                              CapitalizaTexto(l.Unidad) + ' ' + CapitalizaTexto(l.Producto) + ' ' +
+                              CapitalizaTexto(l.Nota);
         d.Lineas.append({TTicketLinea::Detalle, texto, FormatoMoneda(l.Importe)});
     }
 
@@ -40,8 +41,7 @@ TTicketDatos TTicketRemision::Contenido() const {
 
     auto filaPago = [](const Pago& p) {
         const bool monedero = p.Nombre.toUpper().contains(QStringLiteral("MONEDERO ELECTRONICO"));
-        const QString nombre =
-            TTicketDiseno::Capitaliza(monedero ? QStringLiteral("MONEDERO ELECTRÓNICO ") : p.Nombre);
+        const QString nombre = CapitalizaTexto(monedero ? QStringLiteral("MONEDERO ELECTRÓNICO ") : p.Nombre);
         return nombre + ' ' + FormatoMoneda(p.Importe);
     };
     QStringList& f = d.FilasPosteriores;

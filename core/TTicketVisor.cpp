@@ -2,6 +2,7 @@
 
 #include "core/Redondeo.h"
 #include "core/TTicketDiseno.h"
+#include "core/Utilerias.h"
 
 using Redondeo::FormatoMoneda;
 
@@ -21,10 +22,9 @@ TTicketDatos TTicketVisor::Contenido() const {
     d.SeparacionColumnas = 2;
     d.MargenInferior = 30 + 10;
     for (const auto& l : Lineas)
-        d.Lineas.append(
-            {TTicketLinea::Detalle,
-             Redondeo::FormatoCantidad(l.Cantidad, 3) + ' ' + TTicketDiseno::Capitaliza(l.Producto),
-             FormatoMoneda(l.Importe)});
+        d.Lineas.append({TTicketLinea::Detalle,
+                         Redondeo::FormatoCantidad(l.Cantidad, 3) + ' ' + CapitalizaTexto(l.Producto),
+                         FormatoMoneda(l.Importe)});
     d.Totales << QStringLiteral("Total ") + FormatoMoneda(Total);
     return d;
 }

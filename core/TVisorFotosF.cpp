@@ -1,5 +1,6 @@
 #include "core/TVisorFotosF.h"
 
+#include <QBuffer>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QToolButton>
@@ -72,8 +73,12 @@ void TVisorFotosF::TemporizadorInicialTimer() {
             MuestraError(QStringLiteral("No hay foto por desplegar"));
             return;
         }
+        QBuffer flujo;
+        flujo.open(QIODevice::ReadWrite);
+        EscribeBytes(ConsultarFotoProducto->FieldByName("Foto").AsBytes(), flujo);
+        flujo.seek(0);
         QImage foto;
-        if (!foto.loadFromData(ConsultarFotoProducto->FieldByName("Foto").AsBytes()))
+        if (!foto.load(&flujo, nullptr))
             throw std::runtime_error("foto ilegible");
         foto_ = foto;
         MuestraFoto();

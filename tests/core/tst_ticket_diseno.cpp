@@ -301,12 +301,6 @@ private slots:
         const TTicketDatos d = r.Contenido();
         QCOMPARE(d.Totales + d.FilasPosteriores, filas);
     }
-
-    void capitaliza() {
-        QCOMPARE(TTicketDiseno::Capitaliza("jOSÉ"), QString("JosÉ"));
-        QCOMPARE(TTicketDiseno::Capitaliza("áRBOL"), QString("árbol"));
-        QCOMPARE(TTicketDiseno::Capitaliza(""), QString());
-    }
 };
 
 QTEST_MAIN(TstTicketDiseno)
