@@ -7,7 +7,7 @@ RAIZ=$(cd "$(dirname "$0")/.." && pwd)
 SALIDA="$RAIZ/build-fuzz"
 
 CLANGXX=${FUZZ_CXX:-$(command -v clang++ || command -v clang++-14 || true)}
-if [ -z "$CLANGXX" ]; then
+if [ -z "$CLANGXX" ] || ! command -v "$CLANGXX" >/dev/null; then
   echo "fuzz: clang++ not found, fuzzer skipped (install clang and libclang-rt-dev to run it)"
   exit 0
 fi
@@ -25,7 +25,9 @@ mkdir -p "$SALIDA/corpus" "$SALIDA/artifacts" "$SALIDA/trabajo"
 cd "$SALIDA/trabajo"
 echo "fuzz: running fuzz_pipeline for ${SEGUNDOS}s"
 set +e
-"$SALIDA/fuzz_pipeline" "$SALIDA/corpus" "$RAIZ/fuzz/corpus" "$RAIZ/fuzz/regressions" \
+SEMILLAS=("$RAIZ/fuzz/corpus")
+[ -d "$RAIZ/fuzz/regressions" ] && SEMILLAS+=("$RAIZ/fuzz/regressions")
+"$SALIDA/fuzz_pipeline" "$SALIDA/corpus" "${SEMILLAS[@]}" \
   -max_total_time="$SEGUNDOS" -timeout=25 -rss_limit_mb=2048 -max_len=65536 \
   -dict="$RAIZ/fuzz/pipeline.dict" -artifact_prefix="$SALIDA/artifacts/" -print_final_stats=1 \
   >"$SALIDA/fuzz.log" 2>&1
