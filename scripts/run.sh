@@ -30,7 +30,12 @@ if [ ! -f "$DB" ]; then
 fi
 
 # Point a new device at the local server; an existing preferences file is left as the user set it.
-DOCS=${VELANTRO_DOCUMENTS:-$(xdg-user-dir DOCUMENTS 2>/dev/null || echo "$HOME/Documents")}
+# The same folder the client takes as Documents: the XDG documents folder, else ~/Documents.
+DOCS=${VELANTRO_DOCUMENTS:-}
+if [ -z "$DOCS" ]; then
+  DOCS=$(xdg-user-dir DOCUMENTS 2>/dev/null || true)
+  if [ -z "$DOCS" ] || [ "$DOCS" = "$HOME" ]; then DOCS=$HOME/Documents; fi
+fi
 mkdir -p "$DOCS"
 if [ ! -f "$DOCS/Quorvandel.ini" ]; then
   printf '[DireccionWEBService]\nQuorvandelVelantro=127.0.0.1\n\n[PuertoWEBService]\nQuorvandelVelantro=%s\n' "$PORT" \
