@@ -6,9 +6,22 @@
 namespace velantro {
 
 // Opens a connection set up the way every connection of the server must be: waits up to five
-// seconds for a busy database, enforces foreign keys and keeps the file in WAL mode so that readers
-// don't block the writer. Returns nullptr and fills `error` when it can't.
+// seconds for a busy database (EsperaBloqueoSQLite), enforces foreign keys and keeps the file in WAL
+// mode so that readers don't block the writer. Returns nullptr and fills `error` when it can't.
 sqlite3* AbreConexionSQLite(const std::string& ruta, bool crear, std::string& error);
+
+// What a client's stream gets on top of AbreConexionSQLite: no ATTACH or DETACH (so no VACUUM INTO
+// either) and no load_extension(), so no request reaches a file the client names; and the
+// synchronous mode the server was started with. False and `error` when it can't be set.
+bool PreparaConexionCliente(sqlite3* db, const std::string& sincronizacion, std::string& error);
+
+// The synchronous modes the server accepts: "FULL" and "NORMAL".
+bool SincronizacionValida(const std::string& modo);
+
+// The busy handler every connection gets (milliseconds in `limite`, cast to a pointer): retries in
+// steps of 20 µs growing to 100 µs until the lock is free or the limit has passed since the
+// statement first found it busy. Returns nonzero to retry, as sqlite3_busy_handler expects.
+int EsperaBloqueoSQLite(void* limite, int intentos);
 
 // Name of a result code ("SQLITE_CONSTRAINT"), the error code clients see for a failed statement.
 std::string NombreCodigoSQLite(int codigo);

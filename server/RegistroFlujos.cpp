@@ -8,8 +8,9 @@
 
 namespace velantro {
 
-RegistroFlujos::RegistroFlujos(std::string rutaBD, std::chrono::seconds inactividad)
-    : rutaBD_(std::move(rutaBD)), inactividad_(inactividad) {}
+RegistroFlujos::RegistroFlujos(std::string rutaBD, std::chrono::seconds inactividad,
+                               std::string sincronizacion)
+    : rutaBD_(std::move(rutaBD)), inactividad_(inactividad), sincronizacion_(std::move(sincronizacion)) {}
 
 std::string RegistroFlujos::NuevoBaton() {
     unsigned char bytes[32];
@@ -29,7 +30,10 @@ std::shared_ptr<FlujoBD> RegistroFlujos::Abre(std::string& error) {
     sqlite3* db = AbreConexionSQLite(rutaBD_, false, error);
     if (!db)
         return nullptr;
-    return std::make_shared<FlujoBD>(db);
+    auto flujo = std::make_shared<FlujoBD>(db);
+    if (!PreparaConexionCliente(db, sincronizacion_, error))
+        return nullptr;
+    return flujo;
 }
 
 bool RegistroFlujos::Expirado(const FlujoBD& flujo, std::chrono::steady_clock::time_point ahora) const {

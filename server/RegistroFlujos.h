@@ -15,9 +15,10 @@ namespace velantro {
 // once and two requests never run on one connection at the same time.
 class RegistroFlujos {
 public:
-    RegistroFlujos(std::string rutaBD, std::chrono::seconds inactividad);
+    RegistroFlujos(std::string rutaBD, std::chrono::seconds inactividad, std::string sincronizacion = "FULL");
 
-    // A new stream with its own connection; nullptr (and `error`) when the database can't be opened.
+    // A new stream with its own connection, restricted as PreparaConexionCliente says; nullptr (and
+    // `error`) when the database can't be opened.
     std::shared_ptr<FlujoBD> Abre(std::string& error);
     // The stream `baton` names, taken out of the registry; nullptr when the baton is unknown, was
     // already used, or its stream sat idle too long.
@@ -36,6 +37,7 @@ private:
 
     std::string rutaBD_;
     std::chrono::seconds inactividad_;
+    std::string sincronizacion_;
     mutable std::mutex candado_;
     std::map<std::string, std::shared_ptr<FlujoBD>> flujos_;
 };

@@ -21,7 +21,7 @@ const char* const kPrefijos[] = {"/", "/ReglasNegocio/Quorvandel/"};
 struct ServidorBD::Implementacion {
     explicit Implementacion(ConfiguracionServidor c)
         : cfg(std::move(c)), credenciales{cfg.usuario, cfg.contrasena},
-          registro(cfg.rutaBD, std::chrono::seconds(cfg.inactividadSegundos)),
+          registro(cfg.rutaBD, std::chrono::seconds(cfg.inactividadSegundos), cfg.sincronizacion),
           procesador(registro, cfg.maxCuerpo) {}
 
     bool Autoriza(const httplib::Request& req, httplib::Response& res) const {
@@ -96,6 +96,10 @@ bool ServidorBD::Inicia() {
     }
     if (d_->credenciales.usuario.empty() || d_->credenciales.contrasena.empty()) {
         d_->error = "no hay credenciales del servicio";
+        return false;
+    }
+    if (!SincronizacionValida(d_->cfg.sincronizacion)) {
+        d_->error = "modo de sincronización no válido: \"" + d_->cfg.sincronizacion + "\" (FULL o NORMAL)";
         return false;
     }
     if (!PreparaBase())

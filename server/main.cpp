@@ -14,7 +14,7 @@ namespace {
 
 const char* const kUso = R"(Usage:
   velantro-dbserver --db FILE [--host ADDRESS] [--port N] [--credentials FILE]
-                    [--idle-timeout SECONDS] [--max-body BYTES]
+                    [--idle-timeout SECONDS] [--max-body BYTES] [--synchronous full|normal]
   velantro-dbserver --init --db FILE [--admin-password PASSWORD] [--company NAME] [--demo]
 
 Serves the database FILE over HTTP (Hrana over HTTP v2) at /ReglasNegocio/Quorvandel/v2 and /v2.
@@ -27,6 +27,9 @@ Serves the database FILE over HTTP (Hrana over HTTP v2) at /ReglasNegocio/Quorva
                         VELANTRO_SERVICE_USER and VELANTRO_SERVICE_PASSWORD are used.
   --idle-timeout S      close streams idle for S seconds (default 600)
   --max-body BYTES      refuse request bodies larger than BYTES (default 16777216)
+  --synchronous MODE    full (default): every commit is on the disk before it is answered;
+                        normal: faster commits, but a power cut may lose the last ones (the
+                        database itself stays sound)
   --init                set up a new database: schema, company 1 and the administrator "admin",
                         then exit; refused when the file already holds data
   --admin-password P    administrator password for --init (default: generated and printed once)
@@ -89,6 +92,10 @@ int main(int argc, char** argv) {
             if (!valor(texto) || !Numero(texto, 1024, 1L << 31, n))
                 return Falla("--max-body needs a size in bytes from 1024 to 2147483648");
             cfg.maxCuerpo = static_cast<size_t>(n);
+        } else if (opcion == "--synchronous") {
+            if (!valor(texto) || (texto != "full" && texto != "normal"))
+                return Falla("--synchronous needs full or normal");
+            cfg.sincronizacion = texto == "full" ? "FULL" : "NORMAL";
         } else if (opcion == "--init") {
             inicializar = true;
         } else if (opcion == "--demo") {

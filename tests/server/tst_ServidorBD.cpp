@@ -387,6 +387,69 @@ private slots:
         QVERIFY(!otro.Uno(Ejecuta("ROLLBACK")).is_null());
     }
 
+    // A request can't make the server open, write or load a file at a path the client names.
+    void archivosAjenosRechazados_data() {
+        QTest::addColumn<std::string>("sql");
+        QTest::addColumn<QString>("archivo");
+        QTest::addColumn<std::string>("codigo");
+        QTest::addColumn<std::string>("mensaje"); // SQLite's own words for each refusal
+        const QString x = dir_.filePath("x.db"), y = dir_.filePath("y.db"), z = dir_.filePath("z.so");
+        QTest::newRow("ATTACH") << ("ATTACH DATABASE '" + x + "' AS x").toStdString() << x
+                                << std::string("SQLITE_AUTH") << std::string("not authorized");
+        QTest::newRow("VACUUM INTO") << ("VACUUM INTO '" + y + "'").toStdString() << y
+                                     << std::string("SQLITE_AUTH") << std::string("authorization denied");
+        QTest::newRow("load_extension") << ("select load_extension('" + z + "')").toStdString() << QString()
+                                        << std::string("SQLITE_ERROR") << std::string("not authorized");
+    }
+    void archivosAjenosRechazados() {
+        QFETCH(std::string, sql);
+        QFETCH(QString, archivo);
+        QFETCH(std::string, codigo);
+        QFETCH(std::string, mensaje);
+        ClienteHrana c = Cliente();
+        json r = c.Pipeline({Ejecuta(sql), Ejecuta("select 1")});
+        QCOMPARE(r.size(), size_t(2));
+        QCOMPARE(r[0]["type"].get<std::string>(), std::string("error"));
+        QCOMPARE(r[0]["error"]["code"].get<std::string>(), codigo);
+        const std::string dice = r[0]["error"]["message"].get<std::string>();
+        QVERIFY2(dice.find(mensaje) != std::string::npos, dice.c_str());
+        QCOMPARE(r[1]["type"].get<std::string>(), std::string("ok")); // the stream goes on
+        if (!archivo.isEmpty())
+            QVERIFY(!QFile::exists(archivo));
+    }
+
+    void sincronizacionAlIniciar_data() {
+        QTest::addColumn<std::string>("modo");
+        QTest::addColumn<QString>("pragma"); // empty: the server refuses to start
+        QTest::newRow("FULL") << std::string("FULL") << QString("2");
+        QTest::newRow("NORMAL") << std::string("NORMAL") << QString("1");
+        QTest::newRow("OFF") << std::string("OFF") << QString();
+        QTest::newRow("EXTRA") << std::string("EXTRA") << QString();
+        QTest::newRow("vacío") << std::string() << QString();
+    }
+    void sincronizacionAlIniciar() {
+        QFETCH(std::string, modo);
+        QFETCH(QString, pragma);
+        velantro::ConfiguracionServidor cfg;
+        cfg.rutaBD =
+            dir_.filePath(QString("sincronizacion-%1.db").arg(QTest::currentDataTag())).toStdString();
+        cfg.puerto = 0;
+        cfg.usuario = kUsuario;
+        cfg.contrasena = kContrasena;
+        cfg.sincronizacion = modo;
+        velantro::ServidorBD servidor(cfg);
+        const bool inicio = servidor.Inicia();
+        QCOMPARE(inicio, !pragma.isEmpty());
+        if (!inicio) {
+            QVERIFY(QString::fromStdString(servidor.UltimoError()).contains("sincronización"));
+            QVERIFY(!QFile::exists(QString::fromStdString(cfg.rutaBD))); // refused before touching the file
+            return;
+        }
+        ClienteHrana c(servidor.Puerto(), kUsuario, kContrasena);
+        QCOMPARE(QString::fromStdString(c.Valor("PRAGMA synchronous")["value"].get<std::string>()), pragma);
+        servidor.Detiene();
+    }
+
     void cuerpoExcedidoRechazado() {
         ClienteHrana c(estricto_->Puerto(), kUsuario, kContrasena);
         const std::string grande =
