@@ -21,6 +21,7 @@
 namespace {
 
 ServidorBanco* gBanco = nullptr;
+ServidorBanco* gBancoNormal = nullptr; // the same with synchronous = NORMAL, for the throughput only
 
 const char* const kSelect = "select :n as n";
 const char* const kInsert = "Insert Into AuditoriasSistema (tipoAuditoria, usuarioID, empresaID, comentarios, "
@@ -127,7 +128,7 @@ constexpr int kSentenciasPorHilo = 2000;
 
 // kHilos clients, each on its own stream, kSentenciasPorHilo statements each: three reads of the
 // company row for every single-row insert.
-void BM_Rendimiento(benchmark::State& state) {
+void MideRendimiento(benchmark::State& state, const ServidorBanco& banco) {
     std::vector<std::vector<double>> latencias(kHilos);
     std::atomic<int> fallas{0};
     double segundos = 0;
@@ -135,9 +136,9 @@ void BM_Rendimiento(benchmark::State& state) {
         const auto inicio = std::chrono::steady_clock::now();
         std::vector<std::thread> hilos;
         for (int h = 0; h < kHilos; ++h) {
-            hilos.emplace_back([h, &latencias, &fallas] {
+            hilos.emplace_back([h, &banco, &latencias, &fallas] {
                 try {
-                    auto conexion = gBanco->NuevaConexion();
+                    auto conexion = banco.NuevaConexion();
                     TConsultaBD lectura(conexion.get());
                     lectura.SQL.append(QString::fromLatin1(kLectura));
                     lectura.SetParam("empresaID", 1);
@@ -178,6 +179,14 @@ void BM_Rendimiento(benchmark::State& state) {
     state.counters["median_us"] = todas[todas.size() / 2];
 }
 
+void BM_Rendimiento(benchmark::State& state) {
+    MideRendimiento(state, *gBanco);
+}
+
+void BM_RendimientoNormal(benchmark::State& state) {
+    MideRendimiento(state, *gBancoNormal);
+}
+
 // Repetitions in random order (see main) and their medians: the round trip and the bare POST it is
 // compared with see the same machine load, whatever else the machine is doing meanwhile.
 constexpr int kRepeticiones = 7;
@@ -188,6 +197,7 @@ BENCHMARK(BM_PostHttpSimple)->Unit(benchmark::kMicrosecond)->MinTime(0.5)->UseRe
 BENCHMARK(BM_InsertUltimoId)->Unit(benchmark::kMicrosecond)->MinTime(0.5)->UseRealTime()
     ->Repetitions(kRepeticiones)->DisplayAggregatesOnly();
 BENCHMARK(BM_Rendimiento)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_RendimientoNormal)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 void Resumen(const ReporteBanco& reporte) {
     std::printf("\nSummary (%u cores; server and clients on loopback in one process; medians of %d runs)\n",
@@ -215,6 +225,12 @@ void Resumen(const ReporteBanco& reporte) {
                     kHilos, kSentenciasPorHilo, porSegundo, porSegundo >= 5000 ? "met" : "NOT met",
                     r->contadores.at("p99_us"), r->contadores.at("median_us"));
     }
+    if (const auto* r = reporte.De("BM_RendimientoNormal")) {
+        const double porSegundo = r->contadores.at("statements_per_s");
+        std::printf("  the same throughput with --synchronous normal (not the default: a power cut may lose the "
+                    "last commits): %.0f statements/s, p99 latency %.0f us, median %.0f us\n",
+                    porSegundo, r->contadores.at("p99_us"), r->contadores.at("median_us"));
+    }
 }
 
 } // namespace
@@ -227,23 +243,27 @@ int main(int argc, char** argv) {
     args.insert(args.begin() + 1, intercalar);
     int cuantos = static_cast<int>(args.size());
     benchmark::Initialize(&cuantos, args.data());
-    ServidorBanco banco;
-    if (!banco.Listo()) {
-        std::fprintf(stderr, "bench: the database server did not start: %s\n", banco.Error().c_str());
-        return 1;
+    ServidorBanco banco, bancoNormal("NORMAL");
+    for (ServidorBanco* b : {&banco, &bancoNormal}) {
+        if (!b->Listo()) {
+            std::fprintf(stderr, "bench: the database server did not start: %s\n", b->Error().c_str());
+            return 1;
+        }
+        try {
+            b->NuevaConexion()->Ejecuta(QStringLiteral("insert or ignore into Empresa (empresaID, "
+                                                       "nombreEmpresaCorto, nombreEmpresa, activo) values (1, "
+                                                       "'Banco', 'Empresa de banco', 1)"));
+        } catch (const ErrorBD& e) {
+            std::fprintf(stderr, "bench: %s\n", e.what());
+            return 1;
+        }
     }
     gBanco = &banco;
-    try {
-        banco.NuevaConexion()->Ejecuta(QStringLiteral("insert or ignore into Empresa (empresaID, nombreEmpresaCorto, "
-                                                      "nombreEmpresa, activo) values (1, 'Banco', 'Empresa de banco', 1)"));
-    } catch (const ErrorBD& e) {
-        std::fprintf(stderr, "bench: %s\n", e.what());
-        return 1;
-    }
+    gBancoNormal = &bancoNormal;
     ReporteBanco reporte;
     benchmark::RunSpecifiedBenchmarks(&reporte);
     Resumen(reporte);
     benchmark::Shutdown();
-    gBanco = nullptr;
+    gBanco = gBancoNormal = nullptr;
     return 0;
 }

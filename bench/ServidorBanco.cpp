@@ -2,7 +2,7 @@
 
 #include "core/TConexionBD.h"
 
-ServidorBanco::ServidorBanco() {
+ServidorBanco::ServidorBanco(const std::string& sincronizacion) {
     if (!dir_.isValid()) {
         error_ = "no temporary folder";
         return;
@@ -12,6 +12,7 @@ ServidorBanco::ServidorBanco() {
     cfg.puerto = 0;
     cfg.usuario = Usuario();
     cfg.contrasena = Contrasena();
+    cfg.sincronizacion = sincronizacion;
     servidor_ = std::make_unique<velantro::ServidorBD>(cfg);
     listo_ = servidor_->Inicia();
     if (!listo_)

@@ -10,9 +10,10 @@ class TConexionBD;
 
 // A velantro-dbserver on an ephemeral loopback port with a fresh, migrated database in a temporary
 // folder on the same disk a real installation would use, and the client connections that reach it.
+// `sincronizacion` is the server's synchronous mode ("FULL", as installed, or "NORMAL").
 class ServidorBanco {
 public:
-    ServidorBanco();
+    explicit ServidorBanco(const std::string& sincronizacion = "FULL");
     ~ServidorBanco();
 
     bool Listo() const { return listo_; }
