@@ -22,8 +22,7 @@ TTicketDatos TTicketCotizacion::Contenido() const {
     d.FilasCabecera << QStringLiteral("Vigencia: ") + Vigencia;
     for (const auto& l : Lineas)
         d.Lineas.append({TTicketLinea::Detalle,
-                         Redondeo::FormatoCantidad(l.Cantidad, DecimalesCantidad) + ' ' +
-                             CapitalizaTexto(l.Unidad) + ' ' + CapitalizaTexto(l.Producto),
+                         TextoLineaProducto(l.Cantidad, DecimalesCantidad, l.Unidad, l.Producto),
                          FormatoMoneda(l.Importe)});
     d.Totales << QStringLiteral("Subtotal: ") + FormatoMoneda(Subtotal)
               << QStringLiteral("Descuento: ") + FormatoMoneda(Descuento)

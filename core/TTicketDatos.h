@@ -12,6 +12,10 @@ struct TTicketLinea {
     QString Importe;     // as printed, "$1,234.50"
 };
 
+// A product line's description as every document prints it: quantity with the document's decimals,
+// unit and product, capitalised.
+QString TextoLineaProducto(double cantidad, int decimales, const QString& unidad, const QString& producto);
+
 // The content of one ticket, filled by a document kind (TTicketRemision, TTicketCotizacion, ...) and
 // laid out by TTicketDiseno. Texts are final except where a comment says the layout transforms them.
 struct TTicketDatos {

@@ -50,8 +50,7 @@ TTicketDatos TTicketDocumentoCompra::Contenido() const {
     d.Observaciones = Observaciones;
     for (const auto& l : Lineas)
         d.Lineas.append({TTicketLinea::Detalle,
-                         Redondeo::FormatoCantidad(l.Cantidad, DecimalesCantidad) + ' ' +
-                             CapitalizaTexto(l.Unidad) + ' ' + CapitalizaTexto(l.Producto),
+                         TextoLineaProducto(l.Cantidad, DecimalesCantidad, l.Unidad, l.Producto),
                          FormatoMoneda(l.Importe)});
     d.Totales << QStringLiteral("Subtotal: ") + FormatoMoneda(Subtotal)
               << QStringLiteral("Iva: ") + FormatoMoneda(Iva)

@@ -23,8 +23,7 @@ TTicketDatos TTicketRemision::Contenido() const {
     d.MargenInferior = 20 + 6;
 
     for (const auto& l : Lineas) {
-        const QString texto = Redondeo::FormatoCantidad(l.Cantidad, DecimalesCantidad) + ' ' +
-                              CapitalizaTexto(l.Unidad) + ' ' + CapitalizaTexto(l.Producto) + ' ' +
+        const QString texto = TextoLineaProducto(l.Cantidad, DecimalesCantidad, l.Unidad, l.Producto) + ' ' +
                               CapitalizaTexto(l.Nota);
         d.Lineas.append({TTicketLinea::Detalle, texto, FormatoMoneda(l.Importe)});
     }
