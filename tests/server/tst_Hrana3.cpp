@@ -76,10 +76,31 @@ private slots:
         QCOMPARE(sin->status, estado == 404 ? 404 : 401);
     }
 
+    // The dispatch the HTTP layer hands every request to: a known path with the other method, and
+    // paths it doesn't serve.
+    void despacho_data() {
+        QTest::addColumn<std::string>("metodo");
+        QTest::addColumn<std::string>("ruta");
+        QTest::addColumn<int>("estado");
+        QTest::newRow("GET pipeline") << std::string("GET") << std::string("/v3/pipeline") << 405;
+        QTest::newRow("POST v3") << std::string("POST") << std::string("/ReglasNegocio/Quorvandel/v3") << 405;
+        QTest::newRow("v4") << std::string("POST") << std::string("/v4/pipeline") << 404;
+        QTest::newRow("sin prefijo") << std::string("GET") << std::string("v3") << 404;
+        QTest::newRow("otro prefijo") << std::string("GET") << std::string("/ReglasNegocio/v3") << 404;
+        QTest::newRow("GET v3") << std::string("GET") << std::string("/ReglasNegocio/Quorvandel/v3") << 200;
+    }
+    void despacho() {
+        QFETCH(std::string, metodo);
+        QFETCH(std::string, ruta);
+        QFETCH(int, estado);
+        const velantro::RespuestaHttp r = servidor_->Despacha(metodo, ruta, "{}");
+        QCOMPARE(r.estado, estado);
+        QCOMPARE(r.tipo, std::string("application/json"));
+        QVERIFY(json::parse(r.cuerpo).is_object());
+    }
+
     // A Protobuf body is refused rather than read as JSON.
     void protobufRechazado() {
-        ClienteHrana c(servidor_->Puerto(), kUsuario, kContrasena);
-        std::string r;
         httplib::Client http("127.0.0.1", servidor_->Puerto());
         http.set_basic_auth(kUsuario, kContrasena);
         auto res = http.Post("/v3/pipeline", std::string("\x0a\x00", 2), "application/x-protobuf");
