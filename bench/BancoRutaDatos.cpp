@@ -24,10 +24,9 @@ ServidorBanco* gBanco = nullptr;
 ServidorBanco* gBancoNormal = nullptr; // the same with synchronous = NORMAL, for the throughput only
 
 const char* const kSelect = "select :n as n";
-const char* const kInsert =
-    "Insert Into AuditoriasSistema (tipoAuditoria, usuarioID, empresaID, comentarios, "
-    "moduloSistema) Values (:tipoAuditoria, :usuarioID, :empresaID, :comentarios, "
-    ":moduloSistema)";
+const char* const kInsert = "Insert Into AuditoriasSistema (tipoAuditoria, usuarioID, empresaID, comentarios, "
+                            "moduloSistema) Values (:tipoAuditoria, :usuarioID, :empresaID, :comentarios, "
+                            ":moduloSistema)";
 const char* const kLectura = "Select * from Empresa where empresaID = :empresaID";
 
 // What TConexionBD sends for kSelect on an open stream, and what the server answers: the bare HTTP
@@ -38,12 +37,10 @@ struct TamanosSelect {
 
 TamanosSelect MideSelect() {
     using nlohmann::json;
-    json stmt = {
-        {"sql", kSelect},
-        {"want_rows", true},
-        {"named_args", json::array({{{"name", ":n"}, {"value", {{"type", "integer"}, {"value", "1"}}}}})}};
-    json cuerpo = {{"baton", std::string(64, 'a')},
-                   {"requests", json::array({{{"type", "execute"}, {"stmt", stmt}}})}};
+    json stmt = {{"sql", kSelect},
+                 {"want_rows", true},
+                 {"named_args", json::array({{{"name", ":n"}, {"value", {{"type", "integer"}, {"value", "1"}}}}})}};
+    json cuerpo = {{"baton", std::string(64, 'a')}, {"requests", json::array({{{"type", "execute"}, {"stmt", stmt}}})}};
     TamanosSelect t;
     t.peticion = cuerpo.dump();
     cuerpo["baton"] = nullptr;
@@ -83,10 +80,9 @@ void BM_PostHttpSimple(benchmark::State& state) {
     httplib::Server servidor;
     servidor.set_tcp_nodelay(true);
     const std::string respuesta(tamanos.respuesta.size(), 'x');
-    servidor.Post("/ReglasNegocio/Quorvandel/v2/pipeline",
-                  [&](const httplib::Request&, httplib::Response& res) {
-                      res.set_content(respuesta, "application/json");
-                  });
+    servidor.Post("/ReglasNegocio/Quorvandel/v2/pipeline", [&](const httplib::Request&, httplib::Response& res) {
+        res.set_content(respuesta, "application/json");
+    });
     const int puerto = servidor.bind_to_any_port("127.0.0.1");
     std::thread hilo([&] { servidor.listen_after_bind(); });
     httplib::Client cliente("127.0.0.1", puerto);
@@ -157,8 +153,7 @@ void MideRendimiento(benchmark::State& state, const ServidorBanco& banco) {
                         else
                             lectura.Open();
                         mias.push_back(
-                            std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0)
-                                .count());
+                            std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
                     }
                 } catch (const ErrorBD& e) {
                     std::fprintf(stderr, "throughput client %d: %s\n", h, e.what());
@@ -195,24 +190,12 @@ void BM_RendimientoNormal(benchmark::State& state) {
 // Repetitions in random order (see main) and their medians: the round trip and the bare POST it is
 // compared with see the same machine load, whatever else the machine is doing meanwhile.
 constexpr int kRepeticiones = 7;
-BENCHMARK(BM_SentenciaRutaDatos)
-    ->Unit(benchmark::kMicrosecond)
-    ->MinTime(0.5)
-    ->UseRealTime()
-    ->Repetitions(kRepeticiones)
-    ->DisplayAggregatesOnly();
-BENCHMARK(BM_PostHttpSimple)
-    ->Unit(benchmark::kMicrosecond)
-    ->MinTime(0.5)
-    ->UseRealTime()
-    ->Repetitions(kRepeticiones)
-    ->DisplayAggregatesOnly();
-BENCHMARK(BM_InsertUltimoId)
-    ->Unit(benchmark::kMicrosecond)
-    ->MinTime(0.5)
-    ->UseRealTime()
-    ->Repetitions(kRepeticiones)
-    ->DisplayAggregatesOnly();
+BENCHMARK(BM_SentenciaRutaDatos)->Unit(benchmark::kMicrosecond)->MinTime(0.5)->UseRealTime()
+    ->Repetitions(kRepeticiones)->DisplayAggregatesOnly();
+BENCHMARK(BM_PostHttpSimple)->Unit(benchmark::kMicrosecond)->MinTime(0.5)->UseRealTime()
+    ->Repetitions(kRepeticiones)->DisplayAggregatesOnly();
+BENCHMARK(BM_InsertUltimoId)->Unit(benchmark::kMicrosecond)->MinTime(0.5)->UseRealTime()
+    ->Repetitions(kRepeticiones)->DisplayAggregatesOnly();
 BENCHMARK(BM_Rendimiento)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_RendimientoNormal)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
@@ -244,10 +227,9 @@ void Resumen(const ReporteBanco& reporte) {
     }
     if (const auto* r = reporte.De("BM_RendimientoNormal")) {
         const double porSegundo = r->contadores.at("statements_per_s");
-        std::printf(
-            "  the same throughput with --synchronous normal (not the default: a power cut may lose the "
-            "last commits): %.0f statements/s, p99 latency %.0f us, median %.0f us\n",
-            porSegundo, r->contadores.at("p99_us"), r->contadores.at("median_us"));
+        std::printf("  the same throughput with --synchronous normal (not the default: a power cut may lose the "
+                    "last commits): %.0f statements/s, p99 latency %.0f us, median %.0f us\n",
+                    porSegundo, r->contadores.at("p99_us"), r->contadores.at("median_us"));
     }
 }
 
@@ -268,10 +250,9 @@ int main(int argc, char** argv) {
             return 1;
         }
         try {
-            b->NuevaConexion()->Ejecuta(
-                QStringLiteral("insert or ignore into Empresa (empresaID, "
-                               "nombreEmpresaCorto, nombreEmpresa, activo) values (1, "
-                               "'Banco', 'Empresa de banco', 1)"));
+            b->NuevaConexion()->Ejecuta(QStringLiteral("insert or ignore into Empresa (empresaID, "
+                                                       "nombreEmpresaCorto, nombreEmpresa, activo) values (1, "
+                                                       "'Banco', 'Empresa de banco', 1)"));
         } catch (const ErrorBD& e) {
             std::fprintf(stderr, "bench: %s\n", e.what());
             return 1;
