@@ -1,0 +1,51 @@
+#pragma once
+#include <QHash>
+#include <QStringList>
+
+#include "sales/logic/IFuenteProductosVenta.h"
+
+// Products, ranges and currencies held in memory, as the engine's tests need them.
+class FuenteFalsa : public IFuenteProductosVenta {
+public:
+    QHash<int, TProductoVenta> productos;
+    QHash<int, QVector<TRangoPrecio>> rangos;
+    QVector<TMoneda> monedas;
+    int lecturasRangos = 0;
+
+    std::optional<TProductoVenta> DetalleProducto(int claveProducto, const QString& codigoBarra) override {
+        for (const auto& p : productos)
+            if (p.ID == claveProducto || (!codigoBarra.isEmpty() && p.Clave == codigoBarra))
+                return p;
+        return std::nullopt;
+    }
+    QVector<TRangoPrecio> RangosPrecios(int productoID) override {
+        ++lecturasRangos;
+        return rangos.value(productoID);
+    }
+    QVector<TMoneda> Monedas() override { return monedas; }
+};
+
+// "10:8,1:9.5" → ranges 10 at 8.00 and 1 at 9.50, in the order written.
+inline QVector<TRangoPrecio> Rangos(const QString& texto) {
+    QVector<TRangoPrecio> r;
+    for (const auto& par : texto.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        const auto partes = par.split(QLatin1Char(':'));
+        r.append({partes.at(0).toDouble(), partes.at(1).toDouble()});
+    }
+    return r;
+}
+
+inline TProductoVenta Producto(int id, double precio1, double iva = 0, double ieps = 0) {
+    TProductoVenta p;
+    p.ID = id;
+    p.Clave = QStringLiteral("C%1").arg(id);
+    p.producto = QStringLiteral("producto %1").arg(id);
+    p.Unidad = QStringLiteral("PZA");
+    p.Moneda = 1;
+    p.tipoCambioVenta = 1;
+    p.porcentajeImpuesto = iva;
+    p.ieps = ieps;
+    for (int i = 0; i < 5; ++i)
+        p.VPrecioVenta[i] = precio1 + i; // level n costs precio1 + n - 1
+    return p;
+}

@@ -1,0 +1,462 @@
+#include <QtTest>
+
+#include "FuenteFalsa.h"
+#include "core/rules/Redondeo.h"
+#include "sales/logic/ReglasPrecio.h"
+#include "sales/logic/TMotorVenta.h"
+
+Q_DECLARE_METATYPE(TipoCarrito)
+
+class TstMotor : public QObject {
+    Q_OBJECT
+private slots:
+    void rangoRegla_data();
+    void rangoRegla();
+    void altaRepetida_data();
+    void altaRepetida();
+    void nivelesYCliente();
+    void importeLinea_data();
+    void importeLinea();
+    void borrarRenumera();
+    void totales_data();
+    void totales();
+    void moneda_data();
+    void moneda();
+    void revisaSeleccion_data();
+    void revisaSeleccion();
+    void textos();
+    void altaPorFuente();
+    void descuentoGlobalYPreciosCero();
+};
+
+void TstMotor::rangoRegla_data() {
+    QTest::addColumn<QString>("rangos");
+    QTest::addColumn<double>("cantidad");
+    QTest::addColumn<double>("esperado"); // -1: no range applies
+
+    QTest::newRow("sin rangos") << "" << 5.0 << -1.0;
+    QTest::newRow("debajo del menor") << "10:9.5,50:8" << 9.0 << -1.0;
+    QTest::newRow("justo en 10") << "10:9.5,50:8" << 10.0 << 9.5;
+    QTest::newRow("49") << "10:9.5,50:8" << 49.0 << 9.5;
+    QTest::newRow("50 y más") << "50:8,10:9.5" << 120.0 << 8.0;
+    QTest::newRow("precio 0 se salta") << "10:0,5:9" << 12.0 << 9.0;
+    QTest::newRow("solo precio 0") << "10:0" << 12.0 << -1.0;
+    QTest::newRow("decimales") << "2.5:7,0.3:9" << 2.5 << 7.0;
+    QTest::newRow("decimales debajo") << "2.5:7,0.3:9" << 2.4 << 9.0;
+    QTest::newRow("iguales, gana el primero") << "5:7,5:6" << 5.0 << 7.0;
+}
+
+void TstMotor::rangoRegla() {
+    QFETCH(QString, rangos);
+    QFETCH(double, cantidad);
+    QFETCH(double, esperado);
+    const auto p = ReglasPrecio::PrecioPorRango(Rangos(rangos), cantidad);
+    QCOMPARE(p.value_or(-1.0), esperado);
+}
+
+void TstMotor::altaRepetida_data() {
+    QTest::addColumn<QString>("rangos");
+    QTest::addColumn<int>("altas");
+    QTest::addColumn<double>("precio");
+    QTest::addColumn<int>("pLista");
+
+    // List price of level 1 is 10.00.
+    QTest::newRow("primer alta al rango de 1") << "10:8,1:9.5" << 1 << 9.5 << 1;
+    QTest::newRow("décima alta al rango de 10") << "10:8,1:9.5" << 10 << 8.0 << 0;
+    QTest::newRow("novena alta al rango de 1") << "10:8,1:9.5" << 9 << 9.5 << 0;
+    QTest::newRow("rango de 5, cuarta alta") << "5:8" << 4 << 10.0 << 1;
+    QTest::newRow("rango de 5, quinta alta") << "5:8" << 5 << 8.0 << 0;
+    QTest::newRow("sin rangos") << "" << 3 << 10.0 << 1;
+    QTest::newRow("rango de 1 a precio 0 no sustituye") << "1:0" << 1 << 10.0 << 1;
+}
+
+void TstMotor::altaRepetida() {
+    QFETCH(QString, rangos);
+    QFETCH(int, altas);
+    QFETCH(double, precio);
+    QFETCH(int, pLista);
+    TMotorVenta motor;
+    motor.ManejoIVA = 4;
+    const auto producto = Producto(7, 10.0);
+    for (int i = 0; i < altas; ++i)
+        motor.AgregaProducto(producto, Rangos(rangos));
+    QCOMPARE(motor.Detalles().RecordCount(), 1);
+    const auto& r = motor.Detalles().Renglon(0);
+    QCOMPARE(r.Cantidad, double(altas));
+    QCOMPARE(r.Precio, precio);
+    QCOMPARE(r.PLista, pLista);
+    QCOMPARE(r.Importe, altas * precio);
+    QCOMPARE(motor.Detalles().CantidadTotalProducto(7), double(altas));
+}
+
+void TstMotor::nivelesYCliente() {
+    TMotorVenta motor;
+    motor.ManejoIVA = 4;
+    const auto conRangos = Producto(1, 10.0);
+    const auto sinRangos = Producto(2, 20.0);
+    const auto rangos = Rangos("100:5");
+    motor.AgregaProducto(conRangos, rangos);
+    motor.AgregaProducto(sinRangos, {});
+
+    // Level 3 on the detail page; a repeated add with ranges returns to the document's level.
+    QVERIFY(motor.CambiaNivel(1, 3));
+    QVERIFY(motor.CambiaNivel(2, 3));
+    QCOMPARE(motor.Detalles().Renglon(0).Precio, 12.0);
+    motor.AgregaProducto(conRangos, rangos);
+    motor.AgregaProducto(sinRangos, {});
+    QCOMPARE(motor.Detalles().Renglon(0).Precio, 10.0);
+    QCOMPARE(motor.Detalles().Renglon(0).PLista, 1);
+    QCOMPARE(motor.Detalles().Renglon(1).Precio, 22.0);
+    QCOMPARE(motor.Detalles().Renglon(1).PLista, 3);
+
+    // A customer at level 0 or 7 is clamped; the same level re-prices nothing.
+    QVERIFY(!motor.CambiaNivelDocumento(0));
+    QVERIFY(motor.CambiaNivelDocumento(7));
+    QCOMPARE(motor.PrecioVentaDefault(), 5);
+    QCOMPARE(motor.Detalles().Renglon(1).Precio, 24.0);
+    QCOMPARE(motor.Detalles().Renglon(1).PLista, 5);
+    QCOMPARE(motor.Detalles().Renglon(1).Importe, 48.0);
+    QVERIFY(motor.CambiaNivel(1, 9));
+    QCOMPARE(motor.Detalles().Renglon(0).PLista, 5);
+
+    // The price checker always prices at level 1.
+    TMotorVenta verificador(TPerfilMotor::Para(TipoCarrito::Verificador));
+    QVERIFY(!verificador.CambiaNivelDocumento(3));
+    QCOMPARE(verificador.PrecioVentaDefault(), 1);
+}
+
+void TstMotor::importeLinea_data() {
+    QTest::addColumn<int>("modo");
+    QTest::addColumn<double>("importe"); // -1: left as it was
+    QTest::newRow("modo 1") << 1 << 180.0;
+    QTest::newRow("modo 2") << 2 << 208.8;
+    QTest::newRow("modo 3") << 3 << 208.8;
+    QTest::newRow("modo 4") << 4 << 180.0;
+    QTest::newRow("modo 0") << 0 << -1.0;
+}
+
+void TstMotor::importeLinea() {
+    QFETCH(int, modo);
+    QFETCH(double, importe);
+    const auto r = ReglasPrecio::ImporteLinea(2, 100, 16, 10, modo);
+    if (importe < 0) {
+        QVERIFY(!r);
+        TRenglonDetalle renglon;
+        renglon.Importe = 55;
+        ReglasPrecio::RecalculaImporte(renglon, modo);
+        QCOMPARE(renglon.Importe, 55.0);
+    } else {
+        QVERIFY(r);
+        QCOMPARE(Redondeo::FormatoMoneda(*r), Redondeo::FormatoMoneda(importe));
+        QVERIFY(qAbs(*r - importe) < 1e-9);
+    }
+}
+
+void TstMotor::borrarRenumera() {
+    TMotorVenta motor;
+    for (int id = 1; id <= 3; ++id)
+        motor.AgregaProducto(Producto(id, 10), {});
+    QCOMPARE(motor.Detalles().Renglon(2).posicion, 3);
+    QVERIFY(motor.BorraProducto(2));
+    QCOMPARE(motor.Detalles().RecordCount(), 2);
+    QCOMPARE(motor.Detalles().Renglon(0).posicion, 1);
+    QCOMPARE(motor.Detalles().Renglon(1).posicion, 2);
+    QCOMPARE(motor.Detalles().Renglon(1).ID, 3);
+    QCOMPARE(motor.Detalles().RegresaPosicionProducto(3), 1);
+    QCOMPARE(motor.Detalles().RegresaPosicionProducto(2), -1);
+    QVERIFY(!motor.BorraProducto(2));
+    motor.AgregaProducto(Producto(4, 10), {});
+    QCOMPARE(motor.Detalles().Renglon(2).posicion, 3);
+    motor.Reinicia();
+    QVERIFY(motor.Detalles().IsEmpty());
+    QCOMPARE(motor.TotalizaVentaActual().TotalDocumento, 0.0);
+}
+
+void TstMotor::totales_data() {
+    QTest::addColumn<int>("modo");
+    QTest::addColumn<double>("precio");
+    QTest::addColumn<double>("iva");
+    QTest::addColumn<double>("ieps");
+    QTest::addColumn<double>("cantidad");
+    QTest::addColumn<double>("descuento");
+    QTest::addColumn<double>("importe");
+    QTest::addColumn<double>("desc");
+    QTest::addColumn<double>("tIeps");
+    QTest::addColumn<double>("tIva");
+    QTest::addColumn<double>("total");
+
+    QTest::newRow("modo 1") << 1 << 116.0 << 16.0 << 0.0 << 1.0 << 0.0 << 100.0 << 0.0 << 0.0 << 16.0
+                            << 116.0;
+    QTest::newRow("modo 1 con IEPS") << 1 << 116.0 << 16.0 << 8.0 << 1.0 << 0.0 << 100.0 << 0.0 << 8.0
+                                     << 17.28 << 125.28;
+    QTest::newRow("modo 2") << 2 << 100.0 << 16.0 << 0.0 << 2.0 << 10.0 << 200.0 << 20.0 << 0.0 << 28.8
+                            << 208.8;
+    QTest::newRow("modo 2 con IEPS") << 2 << 100.0 << 16.0 << 8.0 << 2.0 << 10.0 << 200.0 << 20.0 << 14.4
+                                     << 31.1 << 225.5;
+    QTest::newRow("modo 3 con IEPS") << 3 << 100.0 << 16.0 << 8.0 << 2.0 << 10.0 << 200.0 << 20.0 << 14.4
+                                     << 31.1 << 225.5;
+    QTest::newRow("modo 4") << 4 << 100.0 << 16.0 << 0.0 << 2.0 << 10.0 << 200.0 << 20.0 << 0.0 << 0.0
+                            << 180.0;
+    // No VAT in mode 4, on the IEPS either.
+    QTest::newRow("modo 4 con IEPS") << 4 << 100.0 << 16.0 << 8.0 << 2.0 << 10.0 << 200.0 << 20.0 << 14.4
+                                     << 0.0 << 194.4;
+    QTest::newRow("modo desconocido")
+        << 0 << 100.0 << 16.0 << 8.0 << 2.0 << 10.0 << 0.0 << 0.0 << 0.0 << 0.0 << 0.0;
+    QTest::newRow("descuento 100%") << 2 << 100.0 << 16.0 << 8.0 << 2.0 << 100.0 << 200.0 << 200.0 << 0.0
+                                    << 0.0 << 0.0;
+    QTest::newRow("1.005 sube a 1.01")
+        << 4 << 1.005 << 0.0 << 0.0 << 1.0 << 0.0 << 1.01 << 0.0 << 0.0 << 0.0 << 1.01;
+    QTest::newRow("IVA 0.125 sube") << 2 << 0.78125 << 16.0 << 0.0 << 1.0 << 0.0 << 0.78 << 0.0 << 0.0 << 0.13
+                                    << 0.91;
+    QTest::newRow("cantidad a 6 decimales")
+        << 4 << 10.0 << 0.0 << 0.0 << 1.0000004 << 0.0 << 10.0 << 0.0 << 0.0 << 0.0 << 10.0;
+    QTest::newRow("descuento a 2 decimales")
+        << 4 << 100.0 << 0.0 << 0.0 << 1.0 << 10.005 << 100.0 << 10.01 << 0.0 << 0.0 << 89.99;
+}
+
+void TstMotor::totales() {
+    QFETCH(int, modo);
+    QFETCH(double, precio);
+    QFETCH(double, iva);
+    QFETCH(double, ieps);
+    QFETCH(double, cantidad);
+    QFETCH(double, descuento);
+    TMotorVenta motor;
+    motor.ManejoIVA = modo;
+    motor.AgregaProducto(Producto(1, precio, iva, ieps), {});
+    motor.Detalles().Renglon(0).Cantidad = cantidad;
+    motor.CambiaDescuento(1, descuento);
+    const auto t = motor.TotalizaVentaActual();
+    QTEST(t.ImporteDocumento, "importe");
+    QTEST(t.SubtotalDocumento, "importe");
+    QTEST(t.DescuentoDocumento, "desc");
+    QTEST(t.IepsDocumento, "tIeps");
+    QTEST(t.IvaDocumento, "tIva");
+    QTEST(t.TotalDocumento, "total");
+    QVERIFY(!t.ConversionIncompleta);
+}
+
+void TstMotor::moneda_data() {
+    QTest::addColumn<int>("docID");
+    QTest::addColumn<double>("docTasa");
+    QTest::addColumn<int>("lineaMoneda");
+    QTest::addColumn<double>("lineaTasa");
+    QTest::addColumn<double>("precio");
+    QTest::addColumn<int>("modo");
+    QTest::addColumn<int>("lineas");
+    QTest::addColumn<TipoCarrito>("tipo");
+    QTest::addColumn<double>("importe");
+    QTest::addColumn<double>("tIeps");
+    QTest::addColumn<double>("tIva");
+    QTest::addColumn<double>("total");
+    QTest::addColumn<bool>("incompleta");
+
+    // Currencies: 1 pesos (multiplies, 1), 2 dollars (multiplies), 3 a currency that divides.
+    const auto V = TipoCarrito::Venta;
+    QTest::newRow("dólares en documento en pesos a 1.00")
+        << 1 << 1.0 << 2 << 17.0 << 10.0 << 4 << 1 << V << 170.0 << 0.0 << 0.0 << 170.0 << false;
+    QTest::newRow("misma moneda") << 2 << 17.12 << 2 << 17.0 << 10.0 << 4 << 1 << V << 10.0 << 0.0 << 0.0
+                                  << 10.0 << false;
+    QTest::newRow("pesos en documento en dólares, tasa a 2 decimales")
+        << 2 << 17.1234 << 1 << 1.0 << 171.2 << 4 << 1 << V << 10.0 << 0.0 << 0.0 << 10.0 << false;
+    QTest::newRow("pesos en documento que divide, tasa tal cual")
+        << 3 << 0.0525 << 1 << 1.0 << 100.0 << 4 << 1 << V << 5.25 << 0.0 << 0.0 << 5.25 << false;
+    QTest::newRow("línea en moneda que divide a pesos")
+        << 1 << 1.0 << 3 << 0.05 << 5.0 << 4 << 1 << V << 100.0 << 0.0 << 0.0 << 100.0 << false;
+    // Each line's IEPS converted once: 2 × (170 + 13.60 IEPS + 27.20 VAT + 2.176 VAT on IEPS).
+    QTest::newRow("dos líneas en dólares con IEPS")
+        << 1 << 1.0 << 2 << 17.0 << 10.0 << 2 << 2 << V << 340.0 << 27.2 << 58.75 << 425.95 << false;
+    QTest::newRow("moneda desconocida")
+        << 1 << 1.0 << 9 << 17.0 << 10.0 << 4 << 1 << V << 10.0 << 0.0 << 0.0 << 10.0 << true;
+    QTest::newRow("tasa del documento 0")
+        << 3 << 0.0 << 1 << 1.0 << 10.0 << 4 << 1 << V << 10.0 << 0.0 << 0.0 << 10.0 << true;
+    QTest::newRow("verificador no convierte")
+        << 1 << 1.0 << 2 << 17.0 << 10.0 << 4 << 1 << TipoCarrito::Verificador << 10.0 << 0.0 << 0.0 << 10.0
+        << false;
+    QTest::newRow("compra por su tasa de compra")
+        << 1 << 1.0 << 2 << 16.5 << 10.0 << 4 << 1 << TipoCarrito::Compra << 165.0 << 0.0 << 0.0 << 165.0
+        << false;
+}
+
+void TstMotor::moneda() {
+    QFETCH(int, docID);
+    QFETCH(double, docTasa);
+    QFETCH(int, lineaMoneda);
+    QFETCH(double, lineaTasa);
+    QFETCH(double, precio);
+    QFETCH(int, modo);
+    QFETCH(int, lineas);
+    QFETCH(TipoCarrito, tipo);
+    TMotorVenta motor(TPerfilMotor::Para(tipo));
+    motor.ManejoIVA = modo;
+    motor.FijaMonedas({{1, "PESOS", "MXN", 1, 1, true},
+                       {2, "DOLARES", "USD", 16.5, 17, true},
+                       {3, "DIV", "DIV", 0.05, 0.05, false}});
+    bool multiplica = docID != 3;
+    motor.FijaMonedaDocumento({true, docID, multiplica, docTasa});
+    for (int i = 1; i <= lineas; ++i) {
+        auto p = Producto(i, precio, 16, 8);
+        if (modo == 4)
+            p.porcentajeImpuesto = p.ieps = 0;
+        p.Moneda = lineaMoneda;
+        p.tipoCambioVenta = lineaTasa;
+        p.tipoCambioCompra = lineaTasa;
+        p.pCompra = precio;
+        motor.AgregaProducto(p, {});
+    }
+    const auto t = motor.TotalizaVentaActual();
+    QTEST(t.ImporteDocumento, "importe");
+    QTEST(t.IepsDocumento, "tIeps");
+    QTEST(t.IvaDocumento, "tIva");
+    QTEST(t.TotalDocumento, "total");
+    QTEST(t.ConversionIncompleta, "incompleta");
+}
+
+void TstMotor::revisaSeleccion_data() {
+    QTest::addColumn<TipoCarrito>("tipo");
+    QTest::addColumn<double>("precio");
+    QTest::addColumn<bool>("abierto");
+    QTest::addColumn<double>("existencia");
+    QTest::addColumn<bool>("permite");
+    QTest::addColumn<bool>("solicita");
+    QTest::addColumn<QString>("mensaje");
+
+    const QString precio0 = "No se permite introducir Productos con Precio <= 0";
+    const QString vender = "No se permite vender SIN existencias";
+    const QString cotizar = "No se permite cotizar SIN existencias";
+    // The cart already holds 3 units of the product.
+    QTest::newRow("venta, precio 0") << TipoCarrito::Venta << 0.0 << false << 10.0 << false << false
+                                     << precio0;
+    QTest::newRow("venta, precio abierto")
+        << TipoCarrito::Venta << 0.0 << true << 10.0 << false << false << "";
+    QTest::newRow("cotización, precio abierto")
+        << TipoCarrito::Cotizacion << 0.0 << true << 10.0 << false << false << precio0;
+    QTest::newRow("verificador, precio abierto")
+        << TipoCarrito::Verificador << 0.0 << true << 10.0 << false << false << precio0;
+    QTest::newRow("sin existencia") << TipoCarrito::Venta << 5.0 << false << 0.0 << false << false << vender;
+    QTest::newRow("cotizar sin existencia")
+        << TipoCarrito::Cotizacion << 5.0 << false << -2.0 << false << false << cotizar;
+    QTest::newRow("una más que la existencia")
+        << TipoCarrito::Kiosko << 5.0 << false << 3.0 << false << false << vender;
+    QTest::newRow("cabe una más") << TipoCarrito::Venta << 5.0 << false << 4.0 << false << false << "";
+    QTest::newRow("con teclado no suma") << TipoCarrito::Venta << 5.0 << false << 3.0 << false << true << "";
+    QTest::newRow("permite sin existencias")
+        << TipoCarrito::Venta << 5.0 << false << 0.0 << true << false << "";
+    QTest::newRow("verificador no revisa existencias")
+        << TipoCarrito::Verificador << 5.0 << false << 0.0 << false << false << "";
+    QTest::newRow("compra a costo 0") << TipoCarrito::Compra << 0.0 << false << 0.0 << false << false << "";
+}
+
+void TstMotor::revisaSeleccion() {
+    QFETCH(TipoCarrito, tipo);
+    QFETCH(double, precio);
+    QFETCH(bool, abierto);
+    QFETCH(double, existencia);
+    QFETCH(bool, permite);
+    QFETCH(bool, solicita);
+    TMotorVenta motor(TPerfilMotor::Para(tipo));
+    motor.PermiteSinExistencias = permite;
+    motor.SolicitarCantidad = solicita;
+    auto p = Producto(1, 5);
+    p.Existencia = 100;
+    for (int i = 0; i < 3; ++i)
+        motor.AgregaProducto(p, {});
+    QTEST(motor.RevisaSeleccion(1, precio, abierto, existencia, true), "mensaje");
+    // A product that keeps no stock is never refused for stock.
+    if (precio > 0)
+        QCOMPARE(motor.RevisaSeleccion(1, precio, abierto, -5, false), QString());
+}
+
+void TstMotor::textos() {
+    using namespace ReglasPrecio;
+    QCOMPARE(TextoLineaNueva(MayusculasASCII("jabón zote"), 1234.5, 2, "PZA"),
+             QString("JABóN ZOTE<br><font color=\"#1E90FF\">1,234.50 PZA</font>"));
+    QCOMPARE(TextoLineaExistente("AGUA", "", 1, 0, "LT"),
+             QString("AGUA <br><font color=\"#1E90FF\">1 LT</font>"));
+    QCOMPARE(NotaNormalizada("  sin cebolla"), QString("SIN CEBOLLA"));
+
+    TMotorVenta motor;
+    motor.ManejoIVA = 2;
+    motor.AgregaProducto(Producto(1, 100, 16), {});
+    QVERIFY(motor.CambiaNota(1, "  sin hielo "));
+    QCOMPARE(motor.TextoExistente(0),
+             QString("PRODUCTO 1 SIN HIELO<br><font color=\"#1E90FF\">1.00 PZA</font>"));
+    QCOMPARE(motor.Insignia(0), QString("$116.00"));
+    const auto carrito = ReglasPrecio::CarritoVenta(motor.Detalles().Renglon(0));
+    QCOMPARE(carrito.NombreProducto, QString("PRODUCTO 1"));
+    QCOMPARE(carrito.PrecioVenta, 100.0);
+    QCOMPARE(carrito.CantidadAVender, 1.0);
+}
+
+void TstMotor::altaPorFuente() {
+    FuenteFalsa fuente;
+    auto pesado = Producto(5, 30);
+    pesado.utilizaBascula = 1;
+    pesado.Foto = "PNG";
+    fuente.productos.insert(5, pesado);
+    fuente.productos.insert(6, Producto(6, 10));
+    fuente.rangos.insert(6, Rangos("1:9"));
+
+    TMotorVenta motor(TPerfilMotor::Para(TipoCarrito::Venta), &fuente);
+    QVERIFY(!motor.AgregaPorCodigo("  ").Encontrado);
+    QVERIFY(!motor.AgregaPorCodigo("NOEXISTE").Encontrado);
+    auto r = motor.AgregaPorCodigo(" C5 ");
+    QVERIFY(r.Encontrado);
+    QVERIFY(r.Nueva);
+    QVERIFY(r.AbreTeclado); // sold by weight
+    QCOMPARE(r.Foto, QByteArray("PNG"));
+    r = motor.AgregaPorId(6);
+    QVERIFY(r.Nueva);
+    QVERIFY(!r.AbreTeclado);
+    QCOMPARE(r.Indice, 1);
+    QCOMPARE(motor.Detalles().Renglon(1).Precio, 9.0);
+    QCOMPARE(motor.Detalles().Renglon(1).PLista, 1);
+    r = motor.AgregaPorId(6);
+    QVERIFY(!r.Nueva);
+    QCOMPARE(motor.Detalles().Renglon(1).Cantidad, 2.0);
+
+    // Quantity on the detail page: stock check, then the range rule.
+    motor.Detalles().Renglon(1).ManejaInventarios = true;
+    motor.Detalles().Renglon(1).Existencia = 5;
+    QCOMPARE(motor.CambiaCantidad(6, 6), TResultadoCambio::SinExistencias);
+    QCOMPARE(motor.CambiaCantidad(6, 0), TResultadoCambio::SinCambio);
+    QCOMPARE(motor.CambiaCantidad(6, 5), TResultadoCambio::Cambiado);
+    QCOMPARE(motor.Detalles().Renglon(1).Importe, 45.0);
+
+    TMotorVenta verificador(TPerfilMotor::Para(TipoCarrito::Verificador), &fuente);
+    r = verificador.AgregaPorCodigo("C5");
+    QVERIFY(!r.AbreTeclado);
+    QVERIFY(!verificador.Detalles().Renglon(0).bonificaPuntos);
+}
+
+void TstMotor::descuentoGlobalYPreciosCero() {
+    TMotorVenta motor;
+    motor.ManejoIVA = 2;
+    motor.AgregaProducto(Producto(1, 50, 16), {});
+    motor.AgregaProducto(Producto(1, 50, 16), {});
+    QVERIFY(motor.CambiaDescuento(1, 20));
+    QVERIFY(!motor.CambiaDescuento(1, -1));
+    motor.DescuentoGlobal(10);
+    QCOMPARE(motor.Detalles().Renglon(0).Descuento, 10.0);
+    QCOMPARE(Redondeo::FormatoMoneda(motor.Detalles().Renglon(0).Importe), QString("$104.40"));
+    const auto t = motor.TotalizaVentaActual();
+    QCOMPARE(t.ImporteDocumento, 100.0);
+    QCOMPARE(t.DescuentoDocumento, 10.0);
+    QCOMPARE(t.SubtotalNeto(), 90.0);
+    QCOMPARE(t.IvaDocumento, 14.4);
+    QCOMPARE(t.TotalDocumento, 104.4);
+
+    QVERIFY(!motor.HayPreciosCero());
+    auto abierto = Producto(2, 0);
+    abierto.precioAbierto = 1;
+    motor.AgregaProducto(abierto, {});
+    QVERIFY(!motor.HayPreciosCero());
+    QVERIFY(!motor.CambiaPrecio(2, 0));
+    QVERIFY(motor.CambiaPrecio(2, 15));
+    QCOMPARE(motor.Detalles().Renglon(1).Precio, 15.0);
+    motor.AgregaProducto(Producto(3, 0), {});
+    QVERIFY(motor.HayPreciosCero());
+}
+
+QTEST_GUILESS_MAIN(TstMotor)
+#include "tst_motor.moc"
