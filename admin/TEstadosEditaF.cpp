@@ -4,9 +4,9 @@
 
 #include "admin/logic/FilasAdmin.h"
 #include "admin/logic/ValidaAdmin.h"
-#include "core/ErrorBD.h"
-#include "core/TModuloDeDatos.h"
-#include "core/Utilerias.h"
+#include "core/data/ErrorBD.h"
+#include "core/data/TModuloDeDatos.h"
+#include "ui/Sonido.h"
 
 TEstadosEditaF* EstadosEditaF = nullptr;
 
@@ -15,7 +15,7 @@ enum Filas { FilaEstado, FilaClaveSAT };
 }
 
 TEstadosEditaF::TEstadosEditaF(int id, QWidget* parent)
-    : TFormaEditor("EstadosEditaF", QStringLiteral("Edición de Estados"), "Estado", parent), id_(id) {
+    : TFormaEditor("EstadosEditaF", QStringLiteral("Edición de Estados"), "Estado", id, parent) {
     InsertarEstado = NuevoTemporizador("InsertarEstado");
     CambiarEstado = NuevoTemporizador("CambiarEstado");
     connect(InsertarEstado, &QTimer::timeout, this, [this] { InsertarEstadoTimer(); });
@@ -34,14 +34,14 @@ TEstadosEditaF::~TEstadosEditaF() {
 
 void TEstadosEditaF::TemporizadorInicialTimer() {
     TemporizadorInicial->stop();
-    if (id_ < 1) {
+    if (EsNuevo()) {
         EtiquetaSubPanelTituloForma->setText(QStringLiteral("Alta Estado"));
         TerminarHiloProgreso();
         return;
     }
     EtiquetaSubPanelTituloForma->setText(QStringLiteral("Modifica Estado"));
     try {
-        const std::optional<TEstado> e = EstadosBD(ModuloDeDatos->ConexionBD).Lee(id_);
+        const std::optional<TEstado> e = EstadosBD(ModuloDeDatos->ConexionBD).Lee(IdRegistro());
         if (e) {
             Vista->BeginUpdate();
             Vista->Fila(FilaEstado).Description = e->Estado;
@@ -57,7 +57,7 @@ void TEstadosEditaF::TemporizadorInicialTimer() {
 
 TEstado TEstadosEditaF::Valores() const {
     TEstado e;
-    e.ID = id_;
+    e.ID = IdRegistro();
     e.Estado = Vista->Fila(FilaEstado).Description;
     e.ClaveSAT = Vista->Fila(FilaClaveSAT).Description;
     return e;
@@ -71,7 +71,7 @@ void TEstadosEditaF::BotonSiguienteClick() {
         return;
     }
     ReproduceSonido("Click.mp3");
-    if (id_ != 0) {
+    if (!EsNuevo()) {
         CrearHiloProgreso(QStringLiteral("Modificando Estado"));
         CambiarEstado->start();
     } else {
@@ -90,9 +90,7 @@ void TEstadosEditaF::InsertarEstadoTimer() {
         MuestraError(QStringLiteral("Error al Registrar la transacción, Intente de nuevo"));
         return;
     }
-    TerminarHiloProgreso();
-    emit EstadoInsertado(id);
-    close();
+    TerminaGuardado(id);
 }
 
 void TEstadosEditaF::CambiarEstadoTimer() {
@@ -110,7 +108,5 @@ void TEstadosEditaF::CambiarEstadoTimer() {
         MuestraError(QStringLiteral("Error al Registrar la transacción, Intente de nuevo"));
         return;
     }
-    TerminarHiloProgreso();
-    emit EstadoModificado(EstadosBD::Limpia(e));
-    close();
+    TerminaGuardado(IdRegistro());
 }

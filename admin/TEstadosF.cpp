@@ -2,8 +2,8 @@
 
 #include "admin/TEstadosEditaF.h"
 #include "admin/logic/FilasAdmin.h"
-#include "core/ErrorBD.h"
-#include "core/TModuloDeDatos.h"
+#include "core/data/ErrorBD.h"
+#include "core/data/TModuloDeDatos.h"
 
 TEstadosF* EstadosF = nullptr;
 
@@ -20,6 +20,18 @@ TFormaLista::Nombres NombresEstados() {
     n.Permiso = &TContextoSesion::PermisoEstados;
     return n;
 }
+
+TElementoLista Elemento(const TEstado& s) {
+    TElementoLista e;
+    e.Texto = FilasAdmin::TextoEstado(s);
+    e.Tag = s.ID;
+    e.Icono = FilasAdmin::IconoEstado;
+    return e;
+}
+
+EstadosBD Datos() {
+    return EstadosBD(ModuloDeDatos ? ModuloDeDatos->ConexionBD : nullptr);
+}
 } // namespace
 
 TEstadosF::TEstadosF(QWidget* parent) : TFormaLista(NombresEstados(), parent) {
@@ -34,17 +46,10 @@ TEstadosF::~TEstadosF() {
 void TEstadosF::TemporizadorInicialTimer() {
     TemporizadorInicial->stop();
     try {
-        const QVector<TEstado> estados = EstadosBD(ModuloDeDatos->ConexionBD).Lista();
-        Vista->LimpiaSeleccion();
-        Vista->BeginUpdate();
-        Vista->Limpia();
-        for (const TEstado& e : estados)
-            Vista->Agrega(FilasAdmin::TextoEstado(e), e.ID, FilasAdmin::IconoEstado);
-        if (estados.isEmpty())
-            Vista->EstablecePie(QStringLiteral("Total Registros: 0"));
-        else
-            PieNumeroRegistros();
-        Vista->EndUpdate();
+        QVector<TElementoLista> renglones;
+        for (const TEstado& s : Datos().Lista())
+            renglones.append(Elemento(s));
+        LlenaLista(renglones);
     } catch (const ErrorBD&) {
         TerminarHiloProgreso();
         MuestraError(ErrorCarga());
@@ -52,27 +57,25 @@ void TEstadosF::TemporizadorInicialTimer() {
     TerminarHiloProgreso();
 }
 
-void TEstadosF::CrearEditaTimer() {
-    auto* e = new TEstadosEditaF(CrearEstadosEdita->Tag);
-    EstadosEditaF = e;
-    connect(e, &TEstadosEditaF::EstadoInsertado, this, [this] { TemporizadorInicial->start(); });
-    connect(e, &TEstadosEditaF::EstadoModificado, this, &TEstadosF::EstadoModificado);
-    e->show();
+TFormaEditor* TEstadosF::CreaEditor(int id) {
+    EstadosEditaF = new TEstadosEditaF(id);
+    return EstadosEditaF;
 }
 
-void TEstadosF::EstadoModificado(const TEstado& estado) {
-    Vista->BeginUpdate();
-    Vista->Modifica(Vista->BuscaTag(estado.ID), FilasAdmin::TextoEstado(estado), FilasAdmin::IconoEstado);
-    Vista->EndUpdate();
+std::optional<TElementoLista> TEstadosF::Renglon(int id) {
+    const std::optional<TEstado> s = Datos().Lee(id);
+    if (!s)
+        return std::nullopt;
+    return Elemento(*s);
 }
 
 QString TEstadosF::MotivoNoBorrar(int id) {
-    return EstadosBD(ModuloDeDatos->ConexionBD).MotivoNoBorrar(id);
+    return Datos().MotivoNoBorrar(id);
 }
 
 void TEstadosF::BorraRegistro(int id) {
     // Checked again under the write lock: a record may have taken the state since the first check.
-    const QString motivo = EstadosBD(ModuloDeDatos->ConexionBD).Borra(id);
+    const QString motivo = Datos().Borra(id);
     if (!motivo.isEmpty())
         throw ErrorBD(ErrorBD::Sentencia, motivo);
 }

@@ -1,6 +1,6 @@
 #pragma once
 #include "admin/logic/EstadosBD.h"
-#include "core/TFormaLista.h"
+#include "ui/TFormaLista.h"
 
 // The states of the republic, one list for every company (main menu item 9).
 class TEstadosF : public TFormaLista {
@@ -13,12 +13,10 @@ public:
 
 protected:
     void TemporizadorInicialTimer() override;
-    void CrearEditaTimer() override;
+    TFormaEditor* CreaEditor(int id) override;
+    std::optional<TElementoLista> Renglon(int id) override;
     QString MotivoNoBorrar(int id) override;
     void BorraRegistro(int id) override;
-
-private:
-    void EstadoModificado(const TEstado& estado);
 };
 
 extern TEstadosF* EstadosF;

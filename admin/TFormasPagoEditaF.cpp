@@ -4,9 +4,9 @@
 
 #include "admin/logic/FilasAdmin.h"
 #include "admin/logic/ValidaAdmin.h"
-#include "core/ErrorBD.h"
-#include "core/TModuloDeDatos.h"
-#include "core/Utilerias.h"
+#include "core/data/ErrorBD.h"
+#include "core/data/TModuloDeDatos.h"
+#include "ui/Sonido.h"
 
 TFormasPagoEditaF* FormasPagoEditaF = nullptr;
 
@@ -15,8 +15,7 @@ enum Filas { FilaDescripcion, FilaClaveSAT, FilaMostrar };
 }
 
 TFormasPagoEditaF::TFormasPagoEditaF(int id, QWidget* parent)
-    : TFormaEditor("FormasPagoEditaF", QStringLiteral("Edición de Formas de Pago"), "FormaPago", parent),
-      id_(id) {
+    : TFormaEditor("FormasPagoEditaF", QStringLiteral("Edición de Formas de Pago"), "FormaPago", id, parent) {
     InsertarFormaPago = NuevoTemporizador("InsertarFormaPago");
     CambiarFormaPago = NuevoTemporizador("CambiarFormaPago");
     connect(InsertarFormaPago, &QTimer::timeout, this, [this] { InsertarFormaPagoTimer(); });
@@ -46,7 +45,7 @@ void TFormasPagoEditaF::EstableceMostrar(bool si) {
 
 void TFormasPagoEditaF::TemporizadorInicialTimer() {
     TemporizadorInicial->stop();
-    if (id_ < 1) {
+    if (EsNuevo()) {
         EtiquetaSubPanelTituloForma->setText(QStringLiteral("Alta Forma de Pago"));
         TerminarHiloProgreso();
         return;
@@ -54,7 +53,7 @@ void TFormasPagoEditaF::TemporizadorInicialTimer() {
     EtiquetaSubPanelTituloForma->setText(QStringLiteral("Modifica Forma de Pago"));
     try {
         const std::optional<TFormaPago> f =
-            FormasPagoBD(ModuloDeDatos->ConexionBD).Lee(EmpresaSeleccionada(), id_);
+            FormasPagoBD(ModuloDeDatos->ConexionBD).Lee(EmpresaSeleccionada(), IdRegistro());
         if (f) {
             Vista->BeginUpdate();
             Vista->Fila(FilaDescripcion).Description = f->Descripcion;
@@ -82,7 +81,7 @@ void TFormasPagoEditaF::ItemClick(int fila) {
 
 TFormaPago TFormasPagoEditaF::Valores() const {
     TFormaPago f;
-    f.ID = id_;
+    f.ID = IdRegistro();
     f.Descripcion = Vista->Fila(FilaDescripcion).Description;
     f.ClaveSAT = Vista->Fila(FilaClaveSAT).Description;
     f.UsaCuenta = Vista->Fila(FilaMostrar).DataValue == 1;
@@ -97,7 +96,7 @@ void TFormasPagoEditaF::BotonSiguienteClick() {
         return;
     }
     ReproduceSonido("Click.mp3");
-    if (id_ != 0) {
+    if (!EsNuevo()) {
         CrearHiloProgreso(QStringLiteral("Modificando Forma de Pago"));
         CambiarFormaPago->start();
     } else {
@@ -117,9 +116,7 @@ void TFormasPagoEditaF::InsertarFormaPagoTimer() {
         MuestraError(QStringLiteral("Error al Registrar la transacción, Intente de nuevo"));
         return;
     }
-    TerminarHiloProgreso();
-    emit FormaPagoInsertada(id);
-    close();
+    TerminaGuardado(id);
 }
 
 void TFormasPagoEditaF::CambiarFormaPagoTimer() {
@@ -137,7 +134,5 @@ void TFormasPagoEditaF::CambiarFormaPagoTimer() {
         MuestraError(QStringLiteral("Error al Registrar la transacción, Intente de nuevo"));
         return;
     }
-    TerminarHiloProgreso();
-    emit FormaPagoModificada(FormasPagoBD::Limpia(f));
-    close();
+    TerminaGuardado(IdRegistro());
 }

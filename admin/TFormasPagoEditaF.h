@@ -1,6 +1,6 @@
 #pragma once
 #include "admin/logic/FormasPagoBD.h"
-#include "core/TFormaEditor.h"
+#include "ui/TFormaEditor.h"
 
 // The editor of one payment method of the selected company; id 0 opens it for a new method.
 class TFormasPagoEditaF : public TFormaEditor {
@@ -9,16 +9,11 @@ public:
     explicit TFormasPagoEditaF(int id = 0, QWidget* parent = nullptr);
     ~TFormasPagoEditaF() override;
 
-    int IDFormaPago() const { return id_; }
     TTemporizador* InsertarFormaPago;
     TTemporizador* CambiarFormaPago;
 
     void ItemClick(int fila) override;
     void BotonSiguienteClick() override;
-
-signals:
-    void FormaPagoInsertada(int id);
-    void FormaPagoModificada(const TFormaPago& forma); // the values as stored
 
 protected:
     void TemporizadorInicialTimer() override;
@@ -28,7 +23,6 @@ private:
     TFormaPago Valores() const;
     void InsertarFormaPagoTimer();
     void CambiarFormaPagoTimer();
-    int id_;
 };
 
 extern TFormasPagoEditaF* FormasPagoEditaF;

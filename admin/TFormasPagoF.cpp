@@ -2,8 +2,8 @@
 
 #include "admin/TFormasPagoEditaF.h"
 #include "admin/logic/FilasAdmin.h"
-#include "core/ErrorBD.h"
-#include "core/TModuloDeDatos.h"
+#include "core/data/ErrorBD.h"
+#include "core/data/TModuloDeDatos.h"
 
 TFormasPagoF* FormasPagoF = nullptr;
 
@@ -20,11 +20,24 @@ TFormaLista::Nombres NombresFormasPago() {
     n.Permiso = &TContextoSesion::PermisoFomasPago;
     return n;
 }
+
+TElementoLista Elemento(const TFormaPago& f) {
+    TElementoLista e;
+    e.Texto = FilasAdmin::TextoFormaPago(f);
+    e.Tag = f.ID;
+    e.Icono = FilasAdmin::IconoFormaPago;
+    e.Insignia = FilasAdmin::InsigniaFormaPago(f.UsaCuenta);
+    return e;
+}
+
+FormasPagoBD Datos() {
+    return FormasPagoBD(ModuloDeDatos ? ModuloDeDatos->ConexionBD : nullptr);
+}
 } // namespace
 
 TFormasPagoF::TFormasPagoF(QWidget* parent) : TFormaLista(NombresFormasPago(), parent) {
     CrearFormasEdita = CrearEdita;
-    Vista->OpcionBorrar = false;
+    Vista->OpcionBorrar = false; // payment methods are not deleted
 }
 
 TFormasPagoF::~TFormasPagoF() {
@@ -35,19 +48,10 @@ TFormasPagoF::~TFormasPagoF() {
 void TFormasPagoF::TemporizadorInicialTimer() {
     TemporizadorInicial->stop();
     try {
-        const QVector<TFormaPago> formas =
-            FormasPagoBD(ModuloDeDatos->ConexionBD).Lista(EmpresaSeleccionada());
-        Vista->LimpiaSeleccion();
-        Vista->BeginUpdate();
-        Vista->Limpia();
-        for (const TFormaPago& f : formas)
-            Vista->Agrega(FilasAdmin::TextoFormaPago(f), f.ID, FilasAdmin::IconoFormaPago,
-                          FilasAdmin::InsigniaFormaPago(f.UsaCuenta));
-        if (formas.isEmpty())
-            Vista->EstablecePie(QStringLiteral("Total Registros: 0"));
-        else
-            PieNumeroRegistros();
-        Vista->EndUpdate();
+        QVector<TElementoLista> renglones;
+        for (const TFormaPago& f : Datos().Lista(EmpresaSeleccionada()))
+            renglones.append(Elemento(f));
+        LlenaLista(renglones);
     } catch (const ErrorBD&) {
         TerminarHiloProgreso();
         MuestraError(ErrorCarga());
@@ -55,17 +59,20 @@ void TFormasPagoF::TemporizadorInicialTimer() {
     TerminarHiloProgreso();
 }
 
-void TFormasPagoF::CrearEditaTimer() {
-    auto* e = new TFormasPagoEditaF(CrearFormasEdita->Tag);
-    FormasPagoEditaF = e;
-    connect(e, &TFormasPagoEditaF::FormaPagoInsertada, this, [this] { TemporizadorInicial->start(); });
-    connect(e, &TFormasPagoEditaF::FormaPagoModificada, this, &TFormasPagoF::FormaPagoModificada);
-    e->show();
+TFormaEditor* TFormasPagoF::CreaEditor(int id) {
+    FormasPagoEditaF = new TFormasPagoEditaF(id);
+    return FormasPagoEditaF;
 }
 
-void TFormasPagoF::FormaPagoModificada(const TFormaPago& forma) {
-    Vista->BeginUpdate();
-    Vista->Modifica(Vista->BuscaTag(forma.ID), FilasAdmin::TextoFormaPago(forma), FilasAdmin::IconoFormaPago,
-                    FilasAdmin::InsigniaFormaPago(forma.UsaCuenta));
-    Vista->EndUpdate();
+std::optional<TElementoLista> TFormasPagoF::Renglon(int id) {
+    const std::optional<TFormaPago> f = Datos().Lee(EmpresaSeleccionada(), id);
+    if (!f)
+        return std::nullopt;
+    return Elemento(*f);
 }
+
+QString TFormasPagoF::MotivoNoBorrar(int) {
+    return QString();
+}
+
+void TFormasPagoF::BorraRegistro(int) {}

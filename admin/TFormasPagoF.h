@@ -1,6 +1,6 @@
 #pragma once
 #include "admin/logic/FormasPagoBD.h"
-#include "core/TFormaLista.h"
+#include "ui/TFormaLista.h"
 
 // The payment-method catalogue of the selected company (main menu item 7).
 class TFormasPagoF : public TFormaLista {
@@ -13,12 +13,10 @@ public:
 
 protected:
     void TemporizadorInicialTimer() override;
-    void CrearEditaTimer() override;
-    QString MotivoNoBorrar(int) override { return QString(); }
-    void BorraRegistro(int) override {}
-
-private:
-    void FormaPagoModificada(const TFormaPago& forma);
+    TFormaEditor* CreaEditor(int id) override;
+    std::optional<TElementoLista> Renglon(int id) override;
+    QString MotivoNoBorrar(int id) override;
+    void BorraRegistro(int id) override;
 };
 
 extern TFormasPagoF* FormasPagoF;

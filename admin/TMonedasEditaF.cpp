@@ -6,10 +6,10 @@
 
 #include "admin/logic/FilasAdmin.h"
 #include "admin/logic/ValidaAdmin.h"
-#include "core/ErrorBD.h"
-#include "core/Redondeo.h"
-#include "core/TModuloDeDatos.h"
-#include "core/Utilerias.h"
+#include "core/data/ErrorBD.h"
+#include "core/data/TModuloDeDatos.h"
+#include "core/rules/Redondeo.h"
+#include "ui/Sonido.h"
 
 TMonedasEditaF* MonedasEditaF = nullptr;
 
@@ -18,7 +18,7 @@ enum Filas { FilaDescripcion, FilaAbreviacion, FilaCompra, FilaVenta };
 }
 
 TMonedasEditaF::TMonedasEditaF(int id, QWidget* parent)
-    : TFormaEditor("MonedasEditaF", QStringLiteral("Edición de Monedas"), "Moneda", parent), id_(id) {
+    : TFormaEditor("MonedasEditaF", QStringLiteral("Edición de Monedas"), "Moneda", id, parent) {
     TipoCambio = NuevaCantidad();
     TipoCambio->setObjectName("TipoCambio");
     TipoCambio->setPlaceholderText(QStringLiteral("Introduzca el Tipo de Cambio"));
@@ -44,14 +44,15 @@ TMonedasEditaF::~TMonedasEditaF() {
 
 void TMonedasEditaF::TemporizadorInicialTimer() {
     TemporizadorInicial->stop();
-    if (id_ < 1) {
+    if (EsNuevo()) {
         EtiquetaSubPanelTituloForma->setText(QStringLiteral("Alta Moneda"));
         TerminarHiloProgreso();
         return;
     }
     EtiquetaSubPanelTituloForma->setText(QStringLiteral("Modifica Moneda"));
     try {
-        const std::optional<TMoneda> m = MonedasBD(ModuloDeDatos->ConexionBD).Lee(EmpresaSeleccionada(), id_);
+        const std::optional<TMoneda> m =
+            MonedasBD(ModuloDeDatos->ConexionBD).Lee(EmpresaSeleccionada(), IdRegistro());
         if (m) {
             Vista->BeginUpdate();
             Vista->Fila(FilaDescripcion).Description = m->Descripcion;
@@ -92,7 +93,7 @@ void TMonedasEditaF::CantidadChange() {
 
 TMoneda TMonedasEditaF::Valores() const {
     TMoneda m;
-    m.ID = id_;
+    m.ID = IdRegistro();
     m.Descripcion = Vista->Fila(FilaDescripcion).Description;
     m.AbreviacionPAC = Vista->Fila(FilaAbreviacion).Description;
     m.TipoCambioCompra = Vista->Fila(FilaCompra).TagFloat;
@@ -108,7 +109,7 @@ void TMonedasEditaF::BotonSiguienteClick() {
         return;
     }
     ReproduceSonido("Click.mp3");
-    if (id_ != 0) {
+    if (!EsNuevo()) {
         CrearHiloProgreso(QStringLiteral("Modificando Moneda"));
         CambiarMoneda->start();
     } else {
@@ -127,9 +128,7 @@ void TMonedasEditaF::InsertarMonedaTimer() {
         MuestraError(QStringLiteral("Error al Registrar la transacción, Intente de nuevo"));
         return;
     }
-    TerminarHiloProgreso();
-    emit MonedaInsertada(id);
-    close();
+    TerminaGuardado(id);
 }
 
 void TMonedasEditaF::CambiarMonedaTimer() {
@@ -147,7 +146,5 @@ void TMonedasEditaF::CambiarMonedaTimer() {
         MuestraError(QStringLiteral("Error al Registrar la transacción, Intente de nuevo"));
         return;
     }
-    TerminarHiloProgreso();
-    emit MonedaModificada(MonedasBD::Limpia(m), m.AbreviacionPAC.trimmed());
-    close();
+    TerminaGuardado(IdRegistro());
 }

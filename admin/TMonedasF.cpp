@@ -2,8 +2,8 @@
 
 #include "admin/TMonedasEditaF.h"
 #include "admin/logic/FilasAdmin.h"
-#include "core/ErrorBD.h"
-#include "core/TModuloDeDatos.h"
+#include "core/data/ErrorBD.h"
+#include "core/data/TModuloDeDatos.h"
 
 TMonedasF* MonedasF = nullptr;
 
@@ -20,11 +20,24 @@ TFormaLista::Nombres NombresMonedas() {
     n.Permiso = &TContextoSesion::PermisoMonedas;
     return n;
 }
+
+TElementoLista Elemento(const TMoneda& m) {
+    TElementoLista e;
+    e.Texto = FilasAdmin::TextoMoneda(m);
+    e.Tag = m.ID;
+    e.Icono = FilasAdmin::IconoMoneda;
+    e.Insignia = m.AbreviacionPAC;
+    return e;
+}
+
+MonedasBD Datos() {
+    return MonedasBD(ModuloDeDatos ? ModuloDeDatos->ConexionBD : nullptr);
+}
 } // namespace
 
 TMonedasF::TMonedasF(QWidget* parent) : TFormaLista(NombresMonedas(), parent) {
     CrearMonedasEdita = CrearEdita;
-    Vista->OpcionBorrar = false;
+    Vista->OpcionBorrar = false; // currencies are not deleted
 }
 
 TMonedasF::~TMonedasF() {
@@ -35,17 +48,10 @@ TMonedasF::~TMonedasF() {
 void TMonedasF::TemporizadorInicialTimer() {
     TemporizadorInicial->stop();
     try {
-        const QVector<TMoneda> monedas = MonedasBD(ModuloDeDatos->ConexionBD).Lista(EmpresaSeleccionada());
-        Vista->LimpiaSeleccion();
-        Vista->BeginUpdate();
-        Vista->Limpia();
-        for (const TMoneda& m : monedas)
-            Vista->Agrega(FilasAdmin::TextoMoneda(m), m.ID, FilasAdmin::IconoMoneda, m.AbreviacionPAC);
-        if (monedas.isEmpty())
-            Vista->EstablecePie(QStringLiteral("Total Registros: 0"));
-        else
-            PieNumeroRegistros();
-        Vista->EndUpdate();
+        QVector<TElementoLista> renglones;
+        for (const TMoneda& m : Datos().Lista(EmpresaSeleccionada()))
+            renglones.append(Elemento(m));
+        LlenaLista(renglones);
     } catch (const ErrorBD&) {
         TerminarHiloProgreso();
         MuestraError(ErrorCarga());
@@ -53,17 +59,20 @@ void TMonedasF::TemporizadorInicialTimer() {
     TerminarHiloProgreso();
 }
 
-void TMonedasF::CrearEditaTimer() {
-    auto* e = new TMonedasEditaF(CrearMonedasEdita->Tag);
-    MonedasEditaF = e;
-    connect(e, &TMonedasEditaF::MonedaInsertada, this, [this] { TemporizadorInicial->start(); });
-    connect(e, &TMonedasEditaF::MonedaModificada, this, &TMonedasF::MonedaModificada);
-    e->show();
+TFormaEditor* TMonedasF::CreaEditor(int id) {
+    MonedasEditaF = new TMonedasEditaF(id);
+    return MonedasEditaF;
 }
 
-void TMonedasF::MonedaModificada(const TMoneda& moneda, const QString& insignia) {
-    Vista->BeginUpdate();
-    Vista->Modifica(Vista->BuscaTag(moneda.ID), FilasAdmin::TextoMoneda(moneda), FilasAdmin::IconoMoneda,
-                    insignia);
-    Vista->EndUpdate();
+std::optional<TElementoLista> TMonedasF::Renglon(int id) {
+    const std::optional<TMoneda> m = Datos().Lee(EmpresaSeleccionada(), id);
+    if (!m)
+        return std::nullopt;
+    return Elemento(*m);
 }
+
+QString TMonedasF::MotivoNoBorrar(int) {
+    return QString();
+}
+
+void TMonedasF::BorraRegistro(int) {}

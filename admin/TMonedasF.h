@@ -1,6 +1,6 @@
 #pragma once
 #include "admin/logic/MonedasBD.h"
-#include "core/TFormaLista.h"
+#include "ui/TFormaLista.h"
 
 // The currency catalogue of the selected company (main menu item 8).
 class TMonedasF : public TFormaLista {
@@ -13,13 +13,10 @@ public:
 
 protected:
     void TemporizadorInicialTimer() override;
-    void CrearEditaTimer() override;
-    QString MotivoNoBorrar(int) override { return QString(); }
-    void BorraRegistro(int) override {}
-
-private:
-    // The editor stored a change: the row is rewritten in place, the list is not reloaded.
-    void MonedaModificada(const TMoneda& moneda, const QString& insignia);
+    TFormaEditor* CreaEditor(int id) override;
+    std::optional<TElementoLista> Renglon(int id) override;
+    QString MotivoNoBorrar(int id) override;
+    void BorraRegistro(int id) override;
 };
 
 extern TMonedasF* MonedasF;

@@ -3,20 +3,14 @@
 #include "admin/logic/EstadosBD.h"
 #include "admin/logic/FormasPagoBD.h"
 #include "admin/logic/MonedasBD.h"
-#include "core/Redondeo.h"
-
-namespace {
-QString DosLineas(const QString& principal, const QString& segunda) {
-    return "<b>" + principal.toHtmlEscaped() + "<br><font color=\"#1E90FF\">" + segunda.toHtmlEscaped() +
-           "</font></b>";
-}
-} // namespace
+#include "core/rules/Redondeo.h"
+#include "core/rules/RenglonLista.h"
 
 namespace FilasAdmin {
 
 QString TextoMoneda(const QString& descripcion, double compra, double venta) {
-    return DosLineas(descripcion, "TC [Compra: " + Redondeo::FormatoMoneda(compra) +
-                                      " - Venta: " + Redondeo::FormatoMoneda(venta) + "]");
+    return RenglonLista::Texto(descripcion, "TC [Compra: " + Redondeo::FormatoMoneda(compra) +
+                                                " - Venta: " + Redondeo::FormatoMoneda(venta) + "]");
 }
 
 QString TextoMoneda(const TMoneda& moneda) {
@@ -24,7 +18,7 @@ QString TextoMoneda(const TMoneda& moneda) {
 }
 
 QString TextoFormaPago(const TFormaPago& forma) {
-    return DosLineas(forma.Descripcion, forma.ClaveSAT);
+    return RenglonLista::Texto(forma.Descripcion, forma.ClaveSAT);
 }
 
 QString InsigniaFormaPago(bool usaCuenta) {
@@ -32,7 +26,7 @@ QString InsigniaFormaPago(bool usaCuenta) {
 }
 
 QString TextoEstado(const TEstado& estado) {
-    return DosLineas(estado.Estado, estado.ClaveSAT);
+    return RenglonLista::Texto(estado.Estado, estado.ClaveSAT);
 }
 
 } // namespace FilasAdmin

@@ -1,8 +1,9 @@
 #include "admin/logic/MonedasBD.h"
 
-#include "core/TConexionBD.h"
-#include "core/TConsultaBD.h"
-#include "core/Utilerias.h"
+#include "core/data/TConexionBD.h"
+#include "core/data/TConsultaBD.h"
+#include "core/rules/Auditoria.h"
+#include "core/rules/Textos.h"
 
 namespace {
 TMoneda DesdeFila(const TConsultaBD& q) {

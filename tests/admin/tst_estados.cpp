@@ -6,7 +6,7 @@
 #include "admin/TEstadosEditaF.h"
 #include "admin/TEstadosF.h"
 #include "admin/logic/EstadosBD.h"
-#include "core/TModuloDeDatos.h"
+#include "core/data/TModuloDeDatos.h"
 #include "tests/catalogue/Ayudas.h"
 
 class TstEstados : public QObject {

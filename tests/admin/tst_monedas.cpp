@@ -8,7 +8,7 @@
 #include "admin/TMonedasF.h"
 #include "admin/logic/MonedasBD.h"
 #include "admin/logic/ValidaAdmin.h"
-#include "core/TModuloDeDatos.h"
+#include "core/data/TModuloDeDatos.h"
 #include "tests/catalogue/Ayudas.h"
 
 class TstMonedas : public QObject {
