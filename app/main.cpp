@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QFontDatabase>
 
+#include "app/RegistroAdmin.h"
 #include "app/RegistroCatalogo.h"
 #include "core/data/TModuloDeDatos.h"
 #include "shell/TQuorvandelF.h"
@@ -13,6 +14,7 @@ int main(int argc, char* argv[]) {
 
     // Screens of every subsystem are opened by the main menu through its registry.
     RegistraPantallasCatalogo();
+    RegistraPantallasAdmin();
 
     ModuloDeDatos = new TModuloDeDatos(&app);
     auto* login = new TQuorvandelF();

@@ -158,15 +158,13 @@ void TFormaLista::RegistroGuardado(int id, bool nuevo) {
     if (!nuevo) {
         try {
             const std::optional<TElementoLista> r = Renglon(id);
-            if (r) {
-                for (int i = 0; i < Vista->Cuenta(); ++i) {
-                    if (Vista->Elemento(i).Tag != id)
-                        continue;
-                    Vista->BeginUpdate();
-                    Vista->Modifica(i, r->Texto, r->Icono);
-                    Vista->EndUpdate();
-                    return;
-                }
+            const int i = Vista->BuscaTag(id);
+            if (r && i >= 0) {
+                // The badge too: it may follow a value the editor changed.
+                Vista->BeginUpdate();
+                Vista->Modifica(i, r->Texto, r->Icono, r->Insignia);
+                Vista->EndUpdate();
+                return;
             }
         } catch (const ErrorBD&) {
             // The reload below shows the stored state, or its own error.

@@ -213,6 +213,20 @@ void TListaVista::Modifica(int indice, const QString& texto, const QString& icon
     Reconstruye();
 }
 
+int TListaVista::BuscaTag(int tag) const {
+    for (int i = 0; i < elementos_.size(); ++i)
+        if (elementos_[i].Tag == tag)
+            return i;
+    return -1;
+}
+
+void TListaVista::Modifica(int indice, const QString& texto, const QString& icono, const QString& insignia) {
+    if (indice < 0 || indice >= elementos_.size())
+        return;
+    elementos_[indice].Insignia = insignia;
+    Modifica(indice, texto, icono);
+}
+
 int TListaVista::Seleccionado() const {
     return seleccion_;
 }

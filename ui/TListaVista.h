@@ -41,8 +41,12 @@ public:
     void Quita(int indice);
     int Cuenta() const { return elementos_.size(); }
     const TElementoLista& Elemento(int indice) const { return elementos_[indice]; }
+    // The index of the first item whose Tag (record id) is the given one, or -1.
+    int BuscaTag(int tag) const;
     // Rewrites an item in place (the editors refresh the row they changed).
     void Modifica(int indice, const QString& texto, const QString& icono);
+    // The same, badge included (an empty text removes it).
+    void Modifica(int indice, const QString& texto, const QString& icono, const QString& insignia);
 
     int Seleccionado() const; // -1 when no item is selected
     void Selecciona(int indice);

@@ -49,7 +49,12 @@ public:
         QFont fd = op.font;
         fd.setBold(true);
         p->setFont(fd);
-        p->setPen(sel ? QColor(Qt::white) : QColor("#1E90FF"));
+        if (sel)
+            p->setPen(Qt::white);
+        else if (f.SiNo)
+            p->setPen(f.DataValue == 1 ? QColor("#008000") : QColor("#FF0000"));
+        else
+            p->setPen(QColor("#1E90FF"));
         const QString valor = QFontMetrics(fd).elidedText(f.Description, Qt::ElideRight, rt.width());
         p->drawText(rt, Qt::AlignBottom | Qt::AlignLeft, valor);
         p->restore();

@@ -23,6 +23,7 @@ struct TFilaRegistro {
     int Categoria = 0;
     QString Icono;
     bool Requerido = false;
+    bool SiNo = false;          // a yes/no row: its value green while DataValue is 1, red otherwise
     QWidget* Detalle = nullptr; // the control that slides in when the row is tapped
 };
 

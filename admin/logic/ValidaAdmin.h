@@ -1,0 +1,17 @@
+#pragma once
+#include <QString>
+#include <optional>
+
+// The checks of the currency, payment-method and state editors: the message for the first empty
+// required value in row order, or the empty text.
+namespace ValidaAdmin {
+
+QString Moneda(const QString& descripcion, const QString& abreviacionPAC);
+QString FormaPago(const QString& descripcion, const QString& claveSAT);
+QString Estado(const QString& estado, const QString& claveSAT);
+
+// A typed exchange rate ("." as the decimal separator): the number when it is above 0, else none
+// (an empty text, a zero, a negative rate or a text that is not a number).
+std::optional<double> TipoCambio(const QString& texto);
+
+} // namespace ValidaAdmin
