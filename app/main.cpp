@@ -2,6 +2,7 @@
 #include <QFontDatabase>
 
 #include "catalogue/RegistroCatalogo.h"
+#include "core/RegistroNucleo.h"
 #include "core/TModuloDeDatos.h"
 #include "core/TQuorvandelF.h"
 
@@ -12,6 +13,7 @@ int main(int argc, char* argv[]) {
     QApplication::setApplicationVersion(QStringLiteral(VELANTRO_VERSION));
 
     // Screens of every subsystem are opened by the main menu through its registry.
+    RegistraPantallasNucleo();
     RegistraPantallasCatalogo();
 
     ModuloDeDatos = new TModuloDeDatos(&app);
