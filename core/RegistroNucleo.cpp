@@ -4,4 +4,6 @@
 #include "core/TRegistroPantallas.h"
 #include "core/TVisorF.h"
 
-void RegistraPantallasNucleo() { RegistroPantallas::Registra<TVisorF>(OpcionMenu::BotonVisor, VisorF); }
+void RegistraPantallasNucleo() {
+    RegistroPantallas::Registra<TVisorF>(OpcionMenu::BotonVisor, VisorF);
+}

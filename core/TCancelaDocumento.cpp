@@ -43,7 +43,8 @@ bool Derecho(PermisoCancelacion p, const TContextoSesion& s) {
 void RestauraSaldo(TConexionBD& c, const QString& pago, const QString& documento, const QString& columnaFolio,
                    int empresaID, qint64 folio) {
     c.Ejecuta("Update " + documento +
-                  " Set saldoPendiente = ifnull(saldoPendiente, 0) + (Select ifnull(P.importe, 0) From " + pago +
+                  " Set saldoPendiente = ifnull(saldoPendiente, 0) + (Select ifnull(P.importe, 0) From " +
+                  pago +
                   " P Where P.empresaID = :EmpresaID and P.folio = :Folio), fechaPago = null"
                   " Where empresaID = :EmpresaID and folio = (Select P." +
                   columnaFolio + " From " + pago + " P Where P.empresaID = :EmpresaID and P.folio = :Folio)",
@@ -52,14 +53,16 @@ void RestauraSaldo(TConexionBD& c, const QString& pago, const QString& documento
 
 } // namespace
 
-bool TCancelaDocumento::Permitida(const TDocumentoVisor& documento, bool activa, const TContextoSesion& sesion) {
+bool TCancelaDocumento::Permitida(const TDocumentoVisor& documento, bool activa,
+                                  const TContextoSesion& sesion) {
     if (!documento.Cancelable() || !activa)
         return false;
     return sesion.EsAdmin == 1 || Derecho(documento.Permiso, sesion);
 }
 
-TCancelaDocumento::Resultado TCancelaDocumento::Cancela(TConexionBD& c, const TDocumentoVisor& d, int empresaID,
-                                                        qint64 folio, int usuarioID, const QString& motivoTecleado) {
+TCancelaDocumento::Resultado TCancelaDocumento::Cancela(TConexionBD& c, const TDocumentoVisor& d,
+                                                        int empresaID, qint64 folio, int usuarioID,
+                                                        const QString& motivoTecleado) {
     if (!d.Cancelable())
         return {false, QStringLiteral("Este documento no puede cancelarse")};
     const QString motivo = motivoTecleado.trimmed().left(LargoMotivo);
@@ -73,9 +76,9 @@ TCancelaDocumento::Resultado TCancelaDocumento::Cancela(TConexionBD& c, const TD
         // loaded, and its stock must not be moved twice.
         const QString columnas = d.EsComanda ? QStringLiteral("ifnull(cancelada, 0), ifnull(nodoComida, 0)")
                                              : QStringLiteral("ifnull(cancelada, 0), 0");
-        const TResultadoBD fila =
-            c.Ejecuta("Select " + columnas + " From " + d.Tabla + " Where empresaID = :EmpresaID and folio = :Folio",
-                      clave);
+        const TResultadoBD fila = c.Ejecuta("Select " + columnas + " From " + d.Tabla +
+                                                " Where empresaID = :EmpresaID and folio = :Folio",
+                                            clave);
         if (fila.Filas.isEmpty())
             return {false, d.Tabla + ": " + folioTexto + " no existe"};
         if (fila.Filas.first().value(0).toInt() == 1)
@@ -84,7 +87,8 @@ TCancelaDocumento::Resultado TCancelaDocumento::Cancela(TConexionBD& c, const TD
 
         const TResultadoBD u = c.Ejecuta(
             "Update " + d.Tabla +
-                " Set Cancelada = 1, fechaCancelacion = datetime('now', 'localtime'), motivoCancelacion = :Motivo,"
+                " Set Cancelada = 1, fechaCancelacion = datetime('now', 'localtime'), motivoCancelacion = "
+                ":Motivo,"
                 " usuarioIDCancelacion = :UsuarioID"
                 " Where Folio = :Folio and empresaID = :EmpresaID and ifnull(cancelada, 0) = 0",
             {{":Motivo", motivo}, {":UsuarioID", usuarioID}, {":Folio", folio}, {":EmpresaID", empresaID}});
@@ -100,12 +104,12 @@ TCancelaDocumento::Resultado TCancelaDocumento::Cancela(TConexionBD& c, const TD
         if (d.EsComanda) {
             c.Ejecuta("Update NodosComida Set Status = 0 Where empresaID = :EmpresaID and id = :Nodo",
                       {{":EmpresaID", empresaID}, {":Nodo", nodo}});
-            RegistraAuditoria(empresaID, usuarioID, TiposAuditoria::Cancelacion, motivo, QString(), folioTexto,
-                              ModulosSistema::VentasComanda);
+            RegistraAuditoria(empresaID, usuarioID, TiposAuditoria::Cancelacion, motivo, QString(),
+                              folioTexto, ModulosSistema::VentasComanda);
         }
         if (d.EsGasto)
-            RegistraAuditoria(empresaID, usuarioID, TiposAuditoria::Cancelacion, motivo, QString(), folioTexto,
-                              ModulosSistema::ComprasGastos);
+            RegistraAuditoria(empresaID, usuarioID, TiposAuditoria::Cancelacion, motivo, QString(),
+                              folioTexto, ModulosSistema::ComprasGastos);
         t.Confirma();
     } catch (const ErrorBD&) {
         return {false, QStringLiteral("Error al cancelar el documento, Intente de nuevo")};
@@ -147,9 +151,10 @@ void TCancelaDocumento::CargaDerechos(TConexionBD& c, TContextoSesion& s) {
             columnas << QStringLiteral("ifnull(B.%1, 0)").arg(QLatin1String(d.columna));
         }
         try {
-            const TResultadoBD r = c.Ejecuta("Select " + columnas.join(", ") + " From Usuarios A, " + p.tabla +
-                                                 " B Where A.UsuarioID = :UsuarioID and A.perfilID = B.perfilID",
-                                             {{":UsuarioID", s.IDusuario}});
+            const TResultadoBD r =
+                c.Ejecuta("Select " + columnas.join(", ") + " From Usuarios A, " + p.tabla +
+                              " B Where A.UsuarioID = :UsuarioID and A.perfilID = B.perfilID",
+                          {{":UsuarioID", s.IDusuario}});
             if (r.Filas.isEmpty())
                 continue;
             for (int i = 0; i < p.derechos.size(); ++i)

@@ -11,7 +11,8 @@ using P = PermisoCancelacion;
 QVector<QVector<TDocumentoVisor>> Tabla() {
     const QString cli = QStringLiteral("Cliente: "), pro = QStringLiteral("Proveedor: ");
     auto d = [](int c, int t, const char* grupo, const char* detalle, const char* prefijo, const char* tabla,
-                P permiso, int movimiento, const char* reimpresion, const char* sufijo, const QString& parte) {
+                P permiso, int movimiento, const char* reimpresion, const char* sufijo,
+                const QString& parte) {
         TDocumentoVisor x;
         x.Categoria = c;
         x.Tipo = t;
@@ -67,7 +68,8 @@ const QVector<QVector<TDocumentoVisor>>& Documentos() {
 
 const TDocumentoVisor& TDocumentosVisor::Documento(int categoria, int tipo) {
     static const TDocumentoVisor invalido;
-    if (categoria < 0 || categoria >= Documentos().size() || tipo < 0 || tipo >= Documentos()[categoria].size())
+    if (categoria < 0 || categoria >= Documentos().size() || tipo < 0 ||
+        tipo >= Documentos()[categoria].size())
         return invalido;
     return Documentos()[categoria][tipo];
 }

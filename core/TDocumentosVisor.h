@@ -26,15 +26,15 @@ enum class PermisoCancelacion {
 struct TDocumentoVisor {
     int Categoria = -1;
     int Tipo = -1;
-    QString TituloGrupo;      // group title of the result list
-    QString TituloDetalle;    // screen title of the detail page, before the folio
-    QString PrefijoPDF;       // reprint file name, before the folio
-    QString Tabla;            // the table the cancellation writes; empty when not offered
+    QString TituloGrupo;   // group title of the result list
+    QString TituloDetalle; // screen title of the detail page, before the folio
+    QString PrefijoPDF;    // reprint file name, before the folio
+    QString Tabla;         // the table the cancellation writes; empty when not offered
     PermisoCancelacion Permiso = PermisoCancelacion::Ninguno;
     int MovimientoInventario = -1; // ActualizaInventario kind of the cancellation, -1 none
     QString NombreReimpresion;
-    QString SufijoImpresion;  // ConfiguraImpresiones suffix; empty: no settings of its own
-    QString EtiquetaParte;    // "Cliente: ", "Proveedor: " or empty
+    QString SufijoImpresion; // ConfiguraImpresiones suffix; empty: no settings of its own
+    QString EtiquetaParte;   // "Cliente: ", "Proveedor: " or empty
     bool EsPagoRemision = false;
     bool EsPagoProveedor = false;
     bool EsComanda = false;

@@ -1,6 +1,5 @@
 #include "core/TResultadosVisor.h"
 
-
 #include "core/ErrorBD.h"
 #include "core/Redondeo.h"
 #include "core/TConexionBD.h"
@@ -16,7 +15,9 @@ int Indice(const TResultadoBD& r, const char* nombre) {
 }
 
 // "1,234.50": the amount without the currency sign.
-QString Importe(double v) { return Redondeo::FormatoCantidad(v, 2); }
+QString Importe(double v) {
+    return Redondeo::FormatoCantidad(v, 2);
+}
 
 } // namespace
 
@@ -24,8 +25,9 @@ void TResultadosVisor::Llena(int categoria, const TResultadoBD& r) {
     Grupos.clear();
     Filas.clear();
     Credito = Contado = 0;
-    const int cTipo = Indice(r, "TipoDocumento"), cFolio = Indice(r, "Folio"), cNombre = Indice(r, "NombreCliente"),
-              cObs = Indice(r, "Observaciones"), cTotal = Indice(r, "Total"), cCancelado = Indice(r, "Cancelado"),
+    const int cTipo = Indice(r, "TipoDocumento"), cFolio = Indice(r, "Folio"),
+              cNombre = Indice(r, "NombreCliente"), cObs = Indice(r, "Observaciones"),
+              cTotal = Indice(r, "Total"), cCancelado = Indice(r, "Cancelado"),
               cPlazo = Indice(r, "plazoPago"), cPac = Indice(r, "PacUUID"), cCliente = Indice(r, "cliente");
     if (categoria == CategoriasVisor::CxP && !r.Filas.isEmpty())
         Grupos.append({0, 0, 0, QString()});
@@ -70,10 +72,13 @@ void TResultadosVisor::Llena(int categoria, const TResultadoBD& r) {
         const TDocumentoVisor& d = TDocumentosVisor::Documento(categoria, g.Tipo);
         g.Titulo = d.TituloGrupo + " " + Redondeo::FormatoMoneda(g.Total);
         if (categoria == CategoriasVisor::Ventas && g.Tipo == 1)
-            g.Titulo += QStringLiteral("\r<font color=\"#800080\">[Crédito: ") + Redondeo::FormatoMoneda(Credito) +
+            g.Titulo += QStringLiteral("\r<font color=\"#800080\">[Crédito: ") +
+                        Redondeo::FormatoMoneda(Credito) +
                         QStringLiteral("]</font><font color=\"#008000\"> [Contado: ") +
                         Redondeo::FormatoMoneda(Contado) + "]</font>";
     }
 }
 
-QString TResultadosVisor::Pie() const { return QString::fromUtf8("Número de Registros: ") + QString::number(Filas.size()); }
+QString TResultadosVisor::Pie() const {
+    return QString::fromUtf8("Número de Registros: ") + QString::number(Filas.size());
+}

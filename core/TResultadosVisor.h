@@ -10,20 +10,20 @@ struct TResultadoBD;
 class TResultadosVisor {
 public:
     struct Fila {
-        qint64 Folio = 0;        // the item's Tag
-        QString Tipo;            // DataString: the kind as "0" to "4"
-        qint64 Dato = 0;         // DataInteger: sales only (an order's table, else 1 when stamped)
-        QString Parte;           // AccessoryText
-        bool Cancelada = false;  // BitmapName "Cancelada" / "Activa"
-        int Grupo = -1;          // CategoryID
-        QString Texto;           // markup; the user's words escaped
-        QString Busqueda;        // the words the text filter looks in (folio, party, remarks, amount)
+        qint64 Folio = 0;       // the item's Tag
+        QString Tipo;           // DataString: the kind as "0" to "4"
+        qint64 Dato = 0;        // DataInteger: sales only (an order's table, else 1 when stamped)
+        QString Parte;          // AccessoryText
+        bool Cancelada = false; // BitmapName "Cancelada" / "Activa"
+        int Grupo = -1;         // CategoryID
+        QString Texto;          // markup; the user's words escaped
+        QString Busqueda;       // the words the text filter looks in (folio, party, remarks, amount)
     };
     struct Grupo {
         int ID = 0;
         int Tipo = 0;
         double Total = 0;
-        QString Titulo;          // with its total (and, for sales notes, the credit and cash sums)
+        QString Titulo; // with its total (and, for sales notes, the credit and cash sums)
     };
 
     QVector<Grupo> Grupos;
@@ -34,5 +34,7 @@ public:
     void Llena(int categoria, const TResultadoBD& resultado);
     QString Pie() const; // "Número de Registros: N"
 
-    static QString Icono(bool cancelada) { return cancelada ? QStringLiteral("Cancelada") : QStringLiteral("Activa"); }
+    static QString Icono(bool cancelada) {
+        return cancelada ? QStringLiteral("Cancelada") : QStringLiteral("Activa");
+    }
 };

@@ -29,14 +29,16 @@ QStringList UnionesCliente() {
     return {"A.empresaID = B.empresaID", "A.cliente = B.id", "A.empresaID = C.empresaID", "A.moneda = C.ID"};
 }
 QStringList UnionesProveedor() {
-    return {"A.empresaID = B.empresaID", "A.proveedor = B.id", "A.empresaID = C.empresaID", "A.moneda = C.ID"};
+    return {"A.empresaID = B.empresaID", "A.proveedor = B.id", "A.empresaID = C.empresaID",
+            "A.moneda = C.ID"};
 }
 
 QString Columnas(int tipo, const TMiembro& m) {
-    return QStringLiteral("Select A.ID as ID, A.Folio as Folio, %1 as SaldoPendiente, %2 as TipoDocumento, "
-                          "%3 as Fecha, %4 as Moneda, %5 as FechaVencimiento, %6 as plazoPago, %7 as cliente, "
-                          "%8 as Total, ifnull(A.cancelada,0) as Cancelado, %9 as NombreCliente, %10 as Email, "
-                          "%11 as PacUUID, A.Observaciones as Observaciones")
+    return QStringLiteral(
+               "Select A.ID as ID, A.Folio as Folio, %1 as SaldoPendiente, %2 as TipoDocumento, "
+               "%3 as Fecha, %4 as Moneda, %5 as FechaVencimiento, %6 as plazoPago, %7 as cliente, "
+               "%8 as Total, ifnull(A.cancelada,0) as Cancelado, %9 as NombreCliente, %10 as Email, "
+               "%11 as PacUUID, A.Observaciones as Observaciones")
         .arg(m.saldo)
         .arg(tipo)
         .arg(QString::fromUtf8(m.fecha), m.moneda, m.vencimiento, m.plazo, m.cliente, m.total,
@@ -81,12 +83,13 @@ QString MiembroComandas(bool filtraUsuario) {
 
 // Adjustments have no party, currency or amount, and no alias.
 QString MiembroAjustes(bool filtraUsuario) {
-    QString s = "Select ID as ID, Folio as Folio, 0 as SaldoPendiente, 3 as TipoDocumento, 'Fecha' as Fecha, "
-                "'MXN' as Moneda, strftime('%d/%m/%Y',Fecha) as FechaVencimiento, 0 as plazoPago, '' as cliente, "
-                "0 as Total, ifnull(cancelada,0) as Cancelado, "
-                "Case esAjusteEntrada When 1 then 'Entrada' Else 'Salida' end as NombreCliente, '' as Email, "
-                "'' as PacUUID, Observaciones as Observaciones From AjusteProductos Where empresaID = :EmpresaID"
-                " And date(fecha) Between date(:FechaInicio) and date(:FechaFin)";
+    QString s =
+        "Select ID as ID, Folio as Folio, 0 as SaldoPendiente, 3 as TipoDocumento, 'Fecha' as Fecha, "
+        "'MXN' as Moneda, strftime('%d/%m/%Y',Fecha) as FechaVencimiento, 0 as plazoPago, '' as cliente, "
+        "0 as Total, ifnull(cancelada,0) as Cancelado, "
+        "Case esAjusteEntrada When 1 then 'Entrada' Else 'Salida' end as NombreCliente, '' as Email, "
+        "'' as PacUUID, Observaciones as Observaciones From AjusteProductos Where empresaID = :EmpresaID"
+        " And date(fecha) Between date(:FechaInicio) and date(:FechaFin)";
     if (filtraUsuario)
         s += " And usuarioID = :UsuarioID";
     return s;
@@ -96,9 +99,9 @@ QStringList Miembros(int categoria, bool u) {
     switch (categoria) {
     case 0:
         return {Miembro(0,
-                        {"Cotizacion A, Clientes B, Monedas C", "0", "B.Nombre", "C.AbreviacionPAC", VigenciaA,
-                         "ifnull(A.Vigencia,0)", "A.cliente", "ifnull(A.totalCotizacion, 0)", "B.nombre",
-                         "B.Email", "''", UnionesCliente()},
+                        {"Cotizacion A, Clientes B, Monedas C", "0", "B.Nombre", "C.AbreviacionPAC",
+                         VigenciaA, "ifnull(A.Vigencia,0)", "A.cliente", "ifnull(A.totalCotizacion, 0)",
+                         "B.nombre", "B.Email", "''", UnionesCliente()},
                         u),
                 Miembro(1,
                         {"Remision A, Clientes B, Monedas C", "ifnull(A.SaldoPendiente,0)", "B.Nombre",
@@ -112,13 +115,16 @@ QStringList Miembros(int categoria, bool u) {
                          "ifnull(A.totalFactura, 0)", "B.nombre", "B.Email", "A.PacUUID", UnionesCliente()},
                         u),
                 Miembro(3,
-                        {"NotaCredito A, Clientes B, Monedas C", "0", "B.Nombre", "C.AbreviacionPAC", FechaA, "0",
-                         "A.cliente", "ifnull(A.totalNotaCredito, 0)", "B.nombre", "B.Email", "A.PacUUID",
-                         UnionesCliente()},
+                        {"NotaCredito A, Clientes B, Monedas C", "0", "B.Nombre", "C.AbreviacionPAC", FechaA,
+                         "0", "A.cliente", "ifnull(A.totalNotaCredito, 0)", "B.nombre", "B.Email",
+                         "A.PacUUID", UnionesCliente()},
                         u),
                 MiembroComandas(u)};
     case 1: {
-        const TMiembro gasto{"Gastos A, Proveedores B, Monedas C", "0",      "B.Nombre", "C.AbreviacionPAC",
+        const TMiembro gasto{"Gastos A, Proveedores B, Monedas C",
+                             "0",
+                             "B.Nombre",
+                             "C.AbreviacionPAC",
                              FechaA,
                              "0",
                              "A.proveedor",
@@ -128,9 +134,9 @@ QStringList Miembros(int categoria, bool u) {
                              "''",
                              UnionesProveedor()};
         return {Miembro(0,
-                        {"Requisicion A, Proveedores B, Monedas C", "0", "B.Nombre", "C.AbreviacionPAC", FechaA,
-                         "0", "A.proveedor", "ifnull(A.totalRequisicion, 0)", "B.nombre", "B.Email", "''",
-                         UnionesProveedor()},
+                        {"Requisicion A, Proveedores B, Monedas C", "0", "B.Nombre", "C.AbreviacionPAC",
+                         FechaA, "0", "A.proveedor", "ifnull(A.totalRequisicion, 0)", "B.nombre", "B.Email",
+                         "''", UnionesProveedor()},
                         u),
                 Miembro(1,
                         {"OrdenCompra A, Proveedores B, Monedas C", "ifnull(A.SaldoPendiente,0)", "B.Nombre",
@@ -138,18 +144,25 @@ QStringList Miembros(int categoria, bool u) {
                          "ifnull(A.totalOrdenCompra, 0)", "B.nombre", "B.Email", "''", UnionesProveedor()},
                         u),
                 Miembro(2,
-                        {"DevolucionOrdenCompra A, Proveedores B, Monedas C", "0", "B.Nombre", "C.AbreviacionPAC",
-                         FechaA, "0", "A.proveedor", "ifnull(A.totalOrdenCompra, 0)", "B.nombre", "B.Email",
-                         "''", UnionesProveedor()},
+                        {"DevolucionOrdenCompra A, Proveedores B, Monedas C", "0", "B.Nombre",
+                         "C.AbreviacionPAC", FechaA, "0", "A.proveedor", "ifnull(A.totalOrdenCompra, 0)",
+                         "B.nombre", "B.Email", "''", UnionesProveedor()},
                         u),
-                MiembroAjustes(u),
-                Miembro(4, gasto, u)};
+                MiembroAjustes(u), Miembro(4, gasto, u)};
     }
     case 2:
         return {Miembro(0,
-                        {"PagosRemision A, Clientes B, Monedas C, Remision D", "ifnull(D.SaldoPendiente,0)",
-                         "B.Nombre", "C.AbreviacionPAC", VenceD, "ifnull(D.plazoPago,0)", "A.cliente",
-                         "ifnull(A.importe, 0)", "B.nombre", "B.Email", "''",
+                        {"PagosRemision A, Clientes B, Monedas C, Remision D",
+                         "ifnull(D.SaldoPendiente,0)",
+                         "B.Nombre",
+                         "C.AbreviacionPAC",
+                         VenceD,
+                         "ifnull(D.plazoPago,0)",
+                         "A.cliente",
+                         "ifnull(A.importe, 0)",
+                         "B.nombre",
+                         "B.Email",
+                         "''",
                          {"A.empresaID = B.empresaID", "A.empresaID = D.empresaID", "A.cliente = B.id",
                           "A.empresaID = C.empresaID", "A.moneda = C.ID", "A.folioRemision = D.folio"}},
                         u),
@@ -171,9 +184,17 @@ QStringList Miembros(int categoria, bool u) {
                         u)};
     case 3:
         return {Miembro(0,
-                        {"PagosOrdenCompra A, Proveedores B, Monedas C, OrdenCompra D", "ifnull(D.SaldoPendiente,0)",
-                         "B.Nombre", "C.AbreviacionPAC", VenceD, "ifnull(D.plazoPago,0)", "A.proveedor",
-                         "ifnull(A.importe, 0)", "B.nombre", "B.Email", "''",
+                        {"PagosOrdenCompra A, Proveedores B, Monedas C, OrdenCompra D",
+                         "ifnull(D.SaldoPendiente,0)",
+                         "B.Nombre",
+                         "C.AbreviacionPAC",
+                         VenceD,
+                         "ifnull(D.plazoPago,0)",
+                         "A.proveedor",
+                         "ifnull(A.importe, 0)",
+                         "B.nombre",
+                         "B.Email",
+                         "''",
                          {"A.empresaID = B.empresaID", "A.empresaID = D.empresaID", "A.proveedor = B.id",
                           "A.empresaID = C.empresaID", "A.moneda = C.ID", "A.folioOrdenCompra = D.folio"}},
                         u)};
@@ -191,12 +212,12 @@ struct TColumnasDetalle {
             ieps = "A.ieps", clave = "A.clave", nombre = "B.producto", unidadMedida = "C.unidad",
             moneda = "D.abreviacionPAC", importePago, nota = "cast(A.Nota as varchar)";
     QString Select() const {
-        QString s = "Select " + id + " as id, " + folio + " as folio, " + producto + " as producto, " + posicion +
-                    " as posicion, " + pLista + " as pLista, " + unidad + " as unidad, " + cantidad +
-                    " as cantidad, " + precio + " as precio, " + descuento + " as descuento, " + importe +
-                    " as importe, " + pCompra + " as pCompra, " + porcentajeImpuesto + " as porcentajeImpuesto, " +
-                    ieps + " as ieps, " + clave + " as clave, " + nombre + " as NombreProducto, " + unidadMedida +
-                    " as UnidadMedida, " + moneda + " as Moneda, ";
+        QString s = "Select " + id + " as id, " + folio + " as folio, " + producto + " as producto, " +
+                    posicion + " as posicion, " + pLista + " as pLista, " + unidad + " as unidad, " +
+                    cantidad + " as cantidad, " + precio + " as precio, " + descuento + " as descuento, " +
+                    importe + " as importe, " + pCompra + " as pCompra, " + porcentajeImpuesto +
+                    " as porcentajeImpuesto, " + ieps + " as ieps, " + clave + " as clave, " + nombre +
+                    " as NombreProducto, " + unidadMedida + " as UnidadMedida, " + moneda + " as Moneda, ";
         if (!importePago.isEmpty())
             s += importePago + " as importePago, ";
         return s + nota + " as Nota";
@@ -213,7 +234,9 @@ struct TColumnasDetalle {
 // Product by company and key, its unit, and the currency named by monedaDe.
 const char* const UnionProducto = " and A.empresaID = B.empresaID and A.clave = B.clave"
                                   " and B.empresaID = C.empresaID and B.unidad = C.id";
-QString UnionMoneda(const QString& columna) { return " and D.empresaID = A.empresaID and " + columna + " = D.ID"; }
+QString UnionMoneda(const QString& columna) {
+    return " and D.empresaID = A.empresaID and " + columna + " = D.ID";
+}
 
 QString DetalleVentas(int tipo, TColumnasDetalle& c) {
     switch (tipo) {
@@ -354,19 +377,20 @@ QString DetallePagos(int categoria, int tipo, TColumnasDetalle& c) {
 
 } // namespace
 
-QString TSentenciasVisor::FechaSQL(const QDate& fecha) { return fecha.toString(QStringLiteral("yyyy-MM-dd")); }
+QString TSentenciasVisor::FechaSQL(const QDate& fecha) {
+    return fecha.toString(QStringLiteral("yyyy-MM-dd"));
+}
 
-TSentenciaVisor TSentenciasVisor::Resultados(int categoria, const QDate& inicio, const QDate& fin, int empresaID,
-                                             int esAdmin, int usuarioID) {
+TSentenciaVisor TSentenciasVisor::Resultados(int categoria, const QDate& inicio, const QDate& fin,
+                                             int empresaID, int esAdmin, int usuarioID) {
     const bool filtraUsuario = esAdmin != 1;
     const QStringList miembros = Miembros(categoria, filtraUsuario);
     if (miembros.isEmpty())
         return {};
     TSentenciaVisor s;
     s.Sql = miembros.join(QStringLiteral(" Union ")) + QStringLiteral(" Order By TipoDocumento, Folio");
-    s.Parametros = {{":EmpresaID", empresaID},
-                    {":FechaInicio", FechaSQL(inicio)},
-                    {":FechaFin", FechaSQL(fin)}};
+    s.Parametros = {
+        {":EmpresaID", empresaID}, {":FechaInicio", FechaSQL(inicio)}, {":FechaFin", FechaSQL(fin)}};
     if (filtraUsuario)
         s.Parametros.push_back({":UsuarioID", usuarioID});
     return s;

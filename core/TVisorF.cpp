@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -32,8 +33,8 @@ namespace {
 const char* const EstiloTablas = "QListWidget::item { padding: 6px; }"
                                  "QListWidget::item:selected { background: #1E90FF; color: white; }";
 
-QListWidgetItem* Fila(QListWidget* tabla, const QString& titulo, const QString& descripcion, const QString& icono,
-                      int tag) {
+QListWidgetItem* Fila(QListWidget* tabla, const QString& titulo, const QString& descripcion,
+                      const QString& icono, int tag) {
     auto* it = new QListWidgetItem(IconoRecurso(icono), titulo + "\n" + descripcion, tabla);
     it->setData(Qt::UserRole, tag);
     it->setData(Qt::UserRole + 1, titulo);
@@ -51,7 +52,8 @@ QToolButton* BotonTitulo(QWidget* padre, const char* nombre, const QString& text
 
 } // namespace
 
-TVisorF::TVisorF(QWidget* parent) : TFormaBase(QStringLiteral("VisorF"), QStringLiteral("Visor de Registros"), parent) {
+TVisorF::TVisorF(QWidget* parent)
+    : TFormaBase(QStringLiteral("VisorF"), QStringLiteral("Visor de Registros"), parent) {
     VisorF = this;
     auto* barra = qobject_cast<QHBoxLayout*>(PanelTituloForma->layout());
     GrupoCancelar = BotonTitulo(PanelTituloForma, "GrupoCancelar", QStringLiteral("Cancelar"));
@@ -135,10 +137,11 @@ void TVisorF::ConstruyePaginas() {
     TablaTipoConsulta->setObjectName("TablaTipoConsulta");
     TablaTipoConsulta->setStyleSheet(EstiloTablas);
     TablaTipoConsulta->setIconSize(TListaVista::TamanoIcono());
-    Fila(TablaTipoConsulta, "Ventas", QString::fromUtf8("Cotización, Remisión, Punto y Kiosko de Venta, Comandero"),
-         "Ventas", 0);
+    Fila(TablaTipoConsulta, "Ventas",
+         QString::fromUtf8("Cotización, Remisión, Punto y Kiosko de Venta, Comandero"), "Ventas", 0);
     Fila(TablaTipoConsulta, "Compras",
-         QString::fromUtf8("Orden Compra, Recepción y Devolución de Mercancía, Ajustes y Gastos"), "Compras", 1);
+         QString::fromUtf8("Orden Compra, Recepción y Devolución de Mercancía, Ajustes y Gastos"), "Compras",
+         1);
     Fila(TablaTipoConsulta, "CxC", QString::fromUtf8("Pagos de Remisión"), "CxC", 2)->setHidden(true);
     Fila(TablaTipoConsulta, "CxP", QStringLiteral("Pagos a Proveedores"), "CxP", 3)->setHidden(true);
     TipoConsulta->layout()->addWidget(TablaTipoConsulta);
@@ -153,10 +156,10 @@ void TVisorF::ConstruyePaginas() {
     TablaRangoFechas->setObjectName("TablaRangoFechas");
     TablaRangoFechas->setStyleSheet(EstiloTablas);
     TablaRangoFechas->setIconSize(TListaVista::TamanoIcono());
-    Fila(TablaRangoFechas, QString::fromUtf8("Fecha de Inicio: Presione aquí para modificar Fecha"), QString(),
-         "Fecha", 0);
-    Fila(TablaRangoFechas, QString::fromUtf8("Fecha de Fin: Presione aquí para modificar Fecha"), QString(), "Fecha",
-         1);
+    Fila(TablaRangoFechas, QString::fromUtf8("Fecha de Inicio: Presione aquí para modificar Fecha"),
+         QString(), "Fecha", 0);
+    Fila(TablaRangoFechas, QString::fromUtf8("Fecha de Fin: Presione aquí para modificar Fecha"), QString(),
+         "Fecha", 1);
     Fila(TablaRangoFechas, QString::fromUtf8("Mostrar Resultados: Presione aquí para Consultar"), QString(),
          "Consultar", 2);
     PaginaRangoFechas->layout()->addWidget(TablaRangoFechas);
@@ -332,9 +335,9 @@ void TVisorF::CargarResultadosTimer() {
     CargarResultados->Deshabilita();
     VaciaBusqueda();
     const int categoria = CategoriaSeleccionada();
-    const TSentenciaVisor s = TSentenciasVisor::Resultados(categoria, FechaInicio->date(), FechaFin->date(),
-                                                           EmpresaSeleccionada(), QuorvandelF->EsAdmin,
-                                                           QuorvandelF->IDusuario);
+    const TSentenciaVisor s =
+        TSentenciasVisor::Resultados(categoria, FechaInicio->date(), FechaFin->date(), EmpresaSeleccionada(),
+                                     QuorvandelF->EsAdmin, QuorvandelF->IDusuario);
     TResultadoBD r;
     try {
         r = ModuloDeDatos->ConexionBD->Ejecuta(s.Sql, s.Parametros);
@@ -408,7 +411,9 @@ int TVisorF::ResultadosVisibles() const {
     return n;
 }
 
-QString TVisorF::PieResultados() const { return findChild<QLabel*>("PieResultados")->text(); }
+QString TVisorF::PieResultados() const {
+    return findChild<QLabel*>("PieResultados")->text();
+}
 
 bool TVisorF::EligeResultado(int indice) {
     for (auto* it : items_)

@@ -10,6 +10,7 @@
 #include "core/Redondeo.h"
 #include "core/TCancelaDocumento.h"
 #include "core/TDocumentosVisor.h"
+#include "core/TListaVista.h"
 #include "core/TModuloDeDatos.h"
 #include "core/TQuorvandelF.h"
 #include "core/TSentenciasVisor.h"
@@ -77,8 +78,9 @@ void TVisorF::CargarResultadosDetallesTimer() {
             auto* it = new QListWidgetItem(ResultadosDetalles);
             const double descuento = q->FieldByName("descuento").AsFloat();
             if (descuento > 0)
-                texto += QStringLiteral("  <span style=\"background:#800080;color:white\">&nbsp;%1&nbsp;</span>")
-                             .arg(QString::number(descuento));
+                texto +=
+                    QStringLiteral("  <span style=\"background:#800080;color:white\">&nbsp;%1&nbsp;</span>")
+                        .arg(QString::number(descuento));
             auto* etiqueta = new QLabel(texto);
             etiqueta->setWordWrap(true);
             it->setSizeHint(QSize(0, 48));

@@ -144,8 +144,8 @@ INSERT INTO Monedas (ID, empresaID, descripcion, AbreviacionPAC)
 bool ExisteTabla(sqlite3* db, const char* tabla) {
     sqlite3_stmt* s = nullptr;
     bool existe = false;
-    if (sqlite3_prepare_v2(db, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?1", -1, &s, nullptr) ==
-        SQLITE_OK) {
+    if (sqlite3_prepare_v2(db, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?1", -1, &s,
+                           nullptr) == SQLITE_OK) {
         sqlite3_bind_text(s, 1, tabla, -1, SQLITE_STATIC);
         existe = sqlite3_step(s) == SQLITE_ROW;
     }
@@ -211,7 +211,8 @@ bool InicializaBD::Ejecuta(const OpcionesInicializacion& opciones, std::string& 
         EjecutaCon(db.get(),
                    "INSERT INTO UsuariosEmpresa (usuarioID, empresaID) VALUES (last_insert_rowid(), 1)", {},
                    error) &&
-        (!opciones.demo || (EjecutaSQL(db.get(), kDemo, error) && SiembraDocumentos(db.get(), error))) && EjecutaSQL(db.get(), "COMMIT", error);
+        (!opciones.demo || (EjecutaSQL(db.get(), kDemo, error) && SiembraDocumentos(db.get(), error))) &&
+        EjecutaSQL(db.get(), "COMMIT", error);
     if (!bien) {
         std::string ignorado;
         EjecutaSQL(db.get(), "ROLLBACK", ignorado);

@@ -13,12 +13,13 @@ class TstVisorCancelacion : public QObject {
     std::unique_ptr<TEntornoPrueba> env;
 
     TCancelaDocumento::Resultado Cancela(int categoria, int tipo, qint64 folio, const QString& motivo) {
-        return TCancelaDocumento::Cancela(*ModuloDeDatos->ConexionBD, TDocumentosVisor::Documento(categoria, tipo), 1,
-                                          folio, 1, motivo);
+        return TCancelaDocumento::Cancela(*ModuloDeDatos->ConexionBD,
+                                          TDocumentosVisor::Documento(categoria, tipo), 1, folio, 1, motivo);
     }
     double Existencia() { return env->Valor("Select Existencia From Productos Where id = 1").toDouble(); }
     int Auditorias(const QString& modulo) {
-        return env->Valor("Select Count(*) From AuditoriasSistema Where moduloSistema = :m", {{":m", modulo}}).toInt();
+        return env->Valor("Select Count(*) From AuditoriasSistema Where moduloSistema = :m", {{":m", modulo}})
+            .toInt();
     }
 
 private slots:
@@ -33,8 +34,9 @@ private slots:
             env->Sql(QStringLiteral("Delete From ") + t);
         env->Sql("Insert Into Productos (id, empresaID, clave, producto, Existencia, manejaInventarios) "
                  "Values (1, 1, 'A1', 'REFRESCO', 10, 1)");
-        env->Sql("Insert Into Remision (empresaID, folio, fecha, cliente, totalRemision, descontoExistencias, "
-                 "usuarioID) Values (1, 5, '2025-03-07 10:00:00', 0, 37.5, 1, 1)");
+        env->Sql(
+            "Insert Into Remision (empresaID, folio, fecha, cliente, totalRemision, descontoExistencias, "
+            "usuarioID) Values (1, 5, '2025-03-07 10:00:00', 0, 37.5, 1, 1)");
         env->Sql("Insert Into RemisionDetalle (id, remision, producto, empresaID, cantidad, clave, posicion) "
                  "Values (1, 5, 1, 1, 3, 'A1', 1)");
     }
@@ -80,17 +82,23 @@ private slots:
         QTest::addColumn<QString>("documento");
         QTest::addColumn<QString>("pago");
         QTest::addColumn<QString>("columna");
-        QTest::newRow("remisión") << 2 << "Remision" << "PagosRemision" << "folioRemision";
-        QTest::newRow("recepción") << 3 << "OrdenCompra" << "PagosOrdenCompra" << "folioOrdenCompra";
+        QTest::newRow("remisión") << 2 << "Remision"
+                                  << "PagosRemision"
+                                  << "folioRemision";
+        QTest::newRow("recepción") << 3 << "OrdenCompra"
+                                   << "PagosOrdenCompra"
+                                   << "folioOrdenCompra";
     }
     void pagosRestauranSaldo() {
         QFETCH(int, categoria);
         QFETCH(QString, documento);
         QFETCH(QString, pago);
         QFETCH(QString, columna);
-        env->Sql("Insert Into " + documento + " (empresaID, folio, saldoPendiente, fechaPago) "
+        env->Sql("Insert Into " + documento +
+                 " (empresaID, folio, saldoPendiente, fechaPago) "
                  "Values (1, 6, 0, '2025-03-07 11:00:00')");
-        env->Sql("Insert Into " + pago + " (empresaID, folio, importe, " + columna + ") Values (1, 3, 30, 6), "
+        env->Sql("Insert Into " + pago + " (empresaID, folio, importe, " + columna +
+                 ") Values (1, 3, 30, 6), "
                  "(1, 4, 70, 6)");
         const auto r = Cancela(categoria, 0, 3, "pago duplicado");
         QVERIFY2(r.Exito, qPrintable(r.Mensaje));
@@ -111,7 +119,8 @@ private slots:
         QVERIFY(Cancela(0, 4, 9, "cliente se fue").Exito);
         QCOMPARE(env->Valor("Select status From NodosComida Where id = 4").toInt(), 0);
         QCOMPARE(Auditorias("Ventas -> Comanda"), 1);
-        QCOMPARE(env->Valor("Select comentarios From AuditoriasSistema").toString(), QString("cliente se fue"));
+        QCOMPARE(env->Valor("Select comentarios From AuditoriasSistema").toString(),
+                 QString("cliente se fue"));
 
         env->Sql("Update NodosComida Set status = 1");
         env->Sql("Alter Table NodosComida Rename To NodosComidaFuera");
@@ -148,14 +157,15 @@ private slots:
         s.EsAdmin = esAdmin;
         s.PermisoCancelarRemision = derecho;
         s.PermisoCancelarPagoRemision = derecho;
-        QCOMPARE(TCancelaDocumento::Permitida(TDocumentosVisor::Documento(categoria, tipo), activa, s), esperado);
+        QCOMPARE(TCancelaDocumento::Permitida(TDocumentosVisor::Documento(categoria, tipo), activa, s),
+                 esperado);
     }
 
     // Group totals skip cancelled documents; sales notes split into credit and cash; user text escaped.
     void listaDeResultados() {
         TResultadoBD r;
-        r.Columnas = QStringList{"TipoDocumento", "Folio", "NombreCliente", "Observaciones", "Total", "Cancelado",
-                                 "plazoPago", "PacUUID", "cliente"};
+        r.Columnas = QStringList{"TipoDocumento", "Folio",     "NombreCliente", "Observaciones", "Total",
+                                 "Cancelado",     "plazoPago", "PacUUID",       "cliente"};
         r.Filas = {{0, 1, "ANA", "", 50.0, 0, 0, "", 1},
                    {1, 2, "<b>BETO</b>", "a & b", 100.0, 0, 0, "1", 1},
                    {1, 3, "CARLA", "", 1000.0, 0, 30, "0", 1},
@@ -169,8 +179,9 @@ private slots:
                  QString::fromUtf8("Remisiones $1,100.00\r<font color=\"#800080\">[Crédito: $1,000.00]</font>"
                                    "<font color=\"#008000\"> [Contado: $100.00]</font>"));
         QCOMPARE(v.Grupos[2].Titulo, QString("Comandas $0.00"));
-        QCOMPARE(v.Filas[1].Texto, QString("<b>2 - &lt;b&gt;BETO&lt;/b&gt;  a &amp; b<br><font color=\"#1E90FF\">"
-                                           "Total: </font><font color=\"#008000\">100.00</font></b>"));
+        QCOMPARE(v.Filas[1].Texto,
+                 QString("<b>2 - &lt;b&gt;BETO&lt;/b&gt;  a &amp; b<br><font color=\"#1E90FF\">"
+                         "Total: </font><font color=\"#008000\">100.00</font></b>"));
         QVERIFY(v.Filas[2].Texto.contains(" <font color=\"#800080\">1,000.00"));
         QCOMPARE(v.Filas[4].Dato, 6);
         QCOMPARE(v.Filas[1].Dato, 1);

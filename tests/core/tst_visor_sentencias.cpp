@@ -41,12 +41,14 @@ class TstVisorSentencias : public QObject {
     }
 
     void Documento(const TCabecera& c, int folio, int usuario, const QString& fecha) {
-        env->Sql(QStringLiteral("Insert Into %1 (empresaID, folio, usuarioID, %2, %3) Values (1, :f, :u, :d, %4)")
-                     .arg(c.tabla, c.fecha, c.columnas, c.valores),
-                 {{":f", folio}, {":u", usuario}, {":d", fecha}});
+        env->Sql(
+            QStringLiteral("Insert Into %1 (empresaID, folio, usuarioID, %2, %3) Values (1, :f, :u, :d, %4)")
+                .arg(c.tabla, c.fecha, c.columnas, c.valores),
+            {{":f", folio}, {":u", usuario}, {":d", fecha}});
     }
 
-    TResultadoBD Consulta(int categoria, const QDate& inicio, const QDate& fin, int esAdmin = 1, int usuario = 1) {
+    TResultadoBD Consulta(int categoria, const QDate& inicio, const QDate& fin, int esAdmin = 1,
+                          int usuario = 1) {
         const TSentenciaVisor s = TSentenciasVisor::Resultados(categoria, inicio, fin, 1, esAdmin, usuario);
         return env->Conexion().Ejecuta(s.Sql, s.Parametros);
     }
@@ -68,11 +70,15 @@ private slots:
     void initTestCase() {
         env = std::make_unique<TEntornoPrueba>();
         QVERIFY2(env->Listo(), qPrintable(env->Error()));
-        env->Sql("Create Table If Not Exists Monedas (ID INTEGER PRIMARY KEY, empresaID INTEGER, descripcion TEXT, "
+        env->Sql("Create Table If Not Exists Monedas (ID INTEGER PRIMARY KEY, empresaID INTEGER, descripcion "
+                 "TEXT, "
                  "AbreviacionPAC TEXT)");
-        env->Sql("Insert Into Monedas (ID, empresaID, descripcion, AbreviacionPAC) Values (1, 1, 'PESO', 'MXN')");
-        env->Sql("Insert Into Clientes (Id, empresaID, nombre, email) Values (1, 1, 'JUAN PÉREZ', 'juan@x.mx')");
-        env->Sql("Insert Into Proveedores (id, empresaID, nombre, email) Values (1, 1, 'LA FÁBRICA', 'f@x.mx')");
+        env->Sql(
+            "Insert Into Monedas (ID, empresaID, descripcion, AbreviacionPAC) Values (1, 1, 'PESO', 'MXN')");
+        env->Sql(
+            "Insert Into Clientes (Id, empresaID, nombre, email) Values (1, 1, 'JUAN PÉREZ', 'juan@x.mx')");
+        env->Sql(
+            "Insert Into Proveedores (id, empresaID, nombre, email) Values (1, 1, 'LA FÁBRICA', 'f@x.mx')");
         env->Sql("Insert Into Unidades (id, empresaID, unidad) Values (1, 1, 'PIEZA')");
         env->Sql("Insert Into Productos (id, empresaID, clave, producto, unidad, moneda, precio, pCompra) "
                  "Values (1, 1, 'A1', 'REFRESCO', 1, 1, 12.5, 8)");
@@ -144,7 +150,8 @@ private slots:
         QTest::addColumn<QStringList>("folios");
         QTest::newRow("mismo día") << dia << dia << QStringList{"1", "2", "101"};
         QTest::newRow("día anterior") << dia.addDays(-1) << dia.addDays(-1) << QStringList{"8"};
-        QTest::newRow("tres días") << dia.addDays(-1) << dia.addDays(1) << QStringList{"1", "2", "8", "9", "101"};
+        QTest::newRow("tres días") << dia.addDays(-1) << dia.addDays(1)
+                                   << QStringList{"1", "2", "8", "9", "101"};
         QTest::newRow("sin documentos") << dia.addDays(5) << dia.addDays(6) << QStringList{};
     }
     void rangos() {
@@ -181,7 +188,8 @@ private slots:
         // An order is worth its lines at the product's current first price: 3 x 12.50.
         QCOMPARE(campo(v, 4, 2, "Total").toDouble(), 37.5);
         QCOMPARE(campo(v, 4, 2, "cliente").toInt(), 4);
-        QCOMPARE(campo(v, 4, 2, "NombreCliente").toString(), QString::fromUtf8("VENTA AL PÚBLICO EN GENERAL"));
+        QCOMPARE(campo(v, 4, 2, "NombreCliente").toString(),
+                 QString::fromUtf8("VENTA AL PÚBLICO EN GENERAL"));
 
         const TResultadoBD c = Consulta(1, dia, dia);
         QCOMPARE(campo(c, 3, 1, "NombreCliente").toString(), QString("Entrada"));
@@ -203,10 +211,12 @@ private slots:
 
     // Every kind's detail statement runs; the kinds with lines return them.
     void detalles() {
-        env->Sql("Insert Into RemisionDetalle (id, remision, producto, empresaID, cantidad, precio, importe, clave, "
+        env->Sql("Insert Into RemisionDetalle (id, remision, producto, empresaID, cantidad, precio, importe, "
+                 "clave, "
                  "posicion, nota, moneda) Values (1, 1, 1, 1, 2, 12.5, 25, 'A1', 1, 'sin hielo', 1)");
-        env->Sql("Insert Into OrdenCompraDetalle (id, ordenCompra, clave, empresaID, cantidad, costo, importe, "
-                 "posicion) Values (1, 1, 'A1', 1, 3, 8, 24, 1)");
+        env->Sql(
+            "Insert Into OrdenCompraDetalle (id, ordenCompra, clave, empresaID, cantidad, costo, importe, "
+            "posicion) Values (1, 1, 'A1', 1, 3, 8, 24, 1)");
         for (int categoria = 0; categoria < 4; ++categoria)
             for (int tipo = 0; tipo < 5; ++tipo) {
                 const TSentenciaVisor s = TSentenciasVisor::Detalle(categoria, tipo, 1, 1);
