@@ -366,11 +366,18 @@ void TVisorF::CargarResultadosTimer() {
         const auto& f = lista_.Filas[i];
         auto* it = new QTreeWidgetItem(grupos.value(f.Grupo));
         it->setData(0, Qt::UserRole, i);
-        it->setIcon(0, IconoRecurso(TResultadosVisor::Icono(f.Cancelada)));
-        auto* etiqueta = new QLabel(f.Texto + "<br><i>" + f.Parte.toHtmlEscaped() + "</i>");
-        etiqueta->setObjectName("FilaResultado");
-        etiqueta->setAttribute(Qt::WA_TransparentForMouseEvents);
-        Resultados->setItemWidget(it, 0, etiqueta);
+        auto* fila = new QWidget;
+        fila->setObjectName("FilaResultado");
+        fila->setAttribute(Qt::WA_TransparentForMouseEvents);
+        auto* l = new QHBoxLayout(fila);
+        l->setContentsMargins(4, 2, 4, 2);
+        auto* estado = new QLabel(fila);
+        estado->setObjectName("EstadoResultado");
+        estado->setPixmap(
+            IconoRecurso(TResultadosVisor::Icono(f.Cancelada)).pixmap(TListaVista::TamanoIcono()));
+        l->addWidget(estado);
+        l->addWidget(new QLabel(f.Texto + "<br><i>" + f.Parte.toHtmlEscaped() + "</i>", fila), 1);
+        Resultados->setItemWidget(it, 0, fila);
         items_.append(it);
     }
     Resultados->expandAll();

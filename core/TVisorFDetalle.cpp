@@ -127,7 +127,10 @@ void TVisorF::CancelandoDocumentoTimer() {
     }
     lista_.Filas[filaElegida_].Cancelada = true;
     if (filaElegida_ < items_.size())
-        items_[filaElegida_]->setIcon(0, IconoRecurso(TResultadosVisor::Icono(true)));
+        if (auto* w = Resultados->itemWidget(items_[filaElegida_], 0))
+            if (auto* estado = w->findChild<QLabel*>("EstadoResultado"))
+                estado->setPixmap(
+                    IconoRecurso(TResultadosVisor::Icono(true)).pixmap(TListaVista::TamanoIcono()));
     GrupoCancelar->hide();
     MuestraMensaje(r.Mensaje);
 }

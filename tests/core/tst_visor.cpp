@@ -77,6 +77,8 @@ private slots:
         const auto* grupo = v->Resultados->itemWidget(v->Resultados->topLevelItem(0), 0);
         QVERIFY(qobject_cast<const QLabel*>(grupo)->text().startsWith("Remisiones $90.00"));
         QVERIFY(v->Lista().Filas[0].Texto.contains("&lt;b&gt;"));
+        if (qEnvironmentVariableIsSet("VISOR_PRUEBA_PNG"))
+            v->grab().save(qEnvironmentVariable("VISOR_PRUEBA_PNG"));
 
         v->BuscarTexto->setText(QString::fromUtf8("crédito"));
         QTest::keyClick(v->BuscarTexto, Qt::Key_Return);
