@@ -66,8 +66,6 @@ TVisorF::TVisorF(QWidget* parent)
     }
     BotonAccion->hide();
 
-    ConsultaResultados = new TConsultaBD(ModuloDeDatos->ConexionBD, this);
-    ConsultaResultados->setObjectName("ConsultaResultados");
     ConsultaResultadosDetalles = new TConsultaBD(ModuloDeDatos->ConexionBD, this);
     ConsultaResultadosDetalles->setObjectName("ConsultaResultadosDetalles");
     ConsultarConfiguracionImpresiones = new TConsultaBD(ModuloDeDatos->ConexionBD, this);
@@ -260,12 +258,10 @@ void TVisorF::TemporizadorInicialTimer() {
     QuorvandelF->PermiteAlmacenarPDF = true;
 }
 
-// Rights belong to whoever is signed in now: a viewer left open across a sign-out reads them again.
+// Read again before each cancel button is offered, so a viewer left open across a sign-out (or a
+// profile changed meanwhile) answers for whoever is signed in now.
 void TVisorF::ActualizaDerechos() {
-    if (derechosDe_ == QuorvandelF->IDusuario)
-        return;
     TCancelaDocumento::CargaDerechos(*ModuloDeDatos->ConexionBD, *QuorvandelF);
-    derechosDe_ = QuorvandelF->IDusuario;
 }
 
 int TVisorF::CategoriaSeleccionada() const {

@@ -44,7 +44,6 @@ public:
     QListWidget* ResultadosDetalles;
     QDialog* CancelaDocumento;
     QLineEdit* MotivoCancelacion;
-    TConsultaBD* ConsultaResultados;
     TConsultaBD* ConsultaResultadosDetalles;
     TConsultaBD* ConsultarConfiguracionImpresiones;
     TTemporizador *CargarResultados, *FiltrarTexto, *LimpiarFiltro, *Atras, *CargarResultadosDetalles,
@@ -86,7 +85,6 @@ private:
 
     TResultadosVisor lista_;
     int filaElegida_ = -1;
-    int derechosDe_ = -1; // the user whose cancel rights were last read
     QVector<QTreeWidgetItem*> items_;
 };
 

@@ -161,6 +161,31 @@ private slots:
                  esperado);
     }
 
+    // Rights come from the signed-in user's profile; a missing profile table or row grants nothing.
+    void derechosDelPerfil() {
+        env->Sql(
+            "Create Table If Not Exists PerfilesUsuariosVentas (perfilID INTEGER, cancelarRemision INTEGER, "
+            "cancelarCFDI INTEGER, cancelarNC INTEGER, cancelarComanda INTEGER)");
+        env->Sql("Insert Into PerfilesUsuariosVentas (perfilID, cancelarRemision, cancelarCFDI, cancelarNC, "
+                 "cancelarComanda) Values (7, 1, 0, null, 1)");
+        env->Sql("Insert Into Usuarios (usuarioID, nombre, nUsuario, esAdmin, perfilID) Values "
+                 "(2, 'CAJERO', 'cajero', 0, 7), (3, 'OTRO', 'otro', 0, 8)");
+        TContextoSesion s;
+        s.IDusuario = 2;
+        s.PermisoCancelarRM = s.PermisoCancelarPagoRemision = true; // left over from someone else
+        TCancelaDocumento::CargaDerechos(*ModuloDeDatos->ConexionBD, s);
+        QVERIFY(s.PermisoCancelarRemision);
+        QVERIFY(s.PermisoCancelarComanda);
+        QVERIFY(!s.PermisoCancelarCFDI);
+        QVERIFY(!s.PermisoCancelarNC);
+        QVERIFY(!s.PermisoCancelarRM);
+        QVERIFY(!s.PermisoCancelarPagoRemision);
+        s.IDusuario = 3;
+        TCancelaDocumento::CargaDerechos(*ModuloDeDatos->ConexionBD, s);
+        QVERIFY(!s.PermisoCancelarRemision);
+        QVERIFY(!s.PermisoCancelarComanda);
+    }
+
     // Group totals skip cancelled documents; sales notes split into credit and cash; user text escaped.
     void listaDeResultados() {
         TResultadoBD r;
