@@ -12,10 +12,10 @@
 #include <memory>
 
 #include "TEntornoPrueba.h"
-#include "core/TMensajes.h"
-#include "core/TQuorvandelF.h"
-#include "core/TTicketPDF.h"
-#include "core/TVisorF.h"
+#include "shell/TQuorvandelF.h"
+#include "tickets/TTicketPDF.h"
+#include "ui/TMensajes.h"
+#include "ui/TVisorF.h"
 
 // The record viewer on screen (offscreen): consult today's sales, cancel a note, reprint.
 class TstVisor : public QObject {

@@ -2,10 +2,10 @@
 #include <memory>
 
 #include "TEntornoPrueba.h"
-#include "core/TCancelaDocumento.h"
-#include "core/TContextoSesion.h"
-#include "core/TModuloDeDatos.h"
-#include "core/TResultadosVisor.h"
+#include "core/data/TModuloDeDatos.h"
+#include "core/rules/TCancelaDocumento.h"
+#include "core/rules/TResultadosVisor.h"
+#include "core/session/TContextoSesion.h"
 
 // Cancelling from the record viewer, against a migrated database through the server.
 class TstVisorCancelacion : public QObject {

@@ -2,7 +2,7 @@
 #include <memory>
 
 #include "TEntornoPrueba.h"
-#include "core/TSentenciasVisor.h"
+#include "core/rules/TSentenciasVisor.h"
 
 // The viewer's union and detail statements run against a migrated database holding documents of every
 // kind on one day (2025-03-07), stored by the administrator (folios 1 and 2) and by user 2 (folio 101),

@@ -3,7 +3,7 @@
 #include <QTemporaryDir>
 #include <sqlite3.h>
 
-#include "core/TSentenciasVisor.h"
+#include "core/rules/TSentenciasVisor.h"
 #include "server/InicializaBD.h"
 
 // The demo database holds today's documents of every kind the record viewer lists.
