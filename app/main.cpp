@@ -3,6 +3,7 @@
 
 #include "app/RegistroAdmin.h"
 #include "app/RegistroCatalogo.h"
+#include "app/RegistroNucleo.h"
 #include "core/data/TModuloDeDatos.h"
 #include "shell/TQuorvandelF.h"
 
@@ -13,6 +14,7 @@ int main(int argc, char* argv[]) {
     QApplication::setApplicationVersion(QStringLiteral(VELANTRO_VERSION));
 
     // Screens of every subsystem are opened by the main menu through its registry.
+    RegistraPantallasNucleo();
     RegistraPantallasCatalogo();
     RegistraPantallasAdmin();
 

@@ -69,6 +69,95 @@ INSERT INTO Configura (empresaID, controlRestaurantes) VALUES (2, 1);
 INSERT INTO UsuariosEmpresa (usuarioID, empresaID) SELECT usuarioID, 2 FROM Usuarios WHERE nUsuario = 'admin';
 )";
 
+// A few stored documents of every kind on the day the demo database is made, so the record viewer
+// has something to list, cancel and reprint. Folios start at 1 as the company's counters do; the
+// counters are moved past them.
+const char* const kDemoDocumentos = R"(
+INSERT INTO Unidades (id, empresaID, usuarioID, unidad, claveSAT) VALUES (9001, 1, 1, 'PIEZA', 'H87');
+INSERT INTO Productos (id, empresaID, linea, clave, producto, unidad, moneda, Existencia, pCompra, manejaInventarios,
+    precio, porcentajeImpuesto, IEPS, activo) VALUES
+    (9001, 1, 0, 'DEMO-001', 'REFRESCO DE COLA 600 ML', 9001, 1, 50, 9.5, 1, 18, 16, 0, 1),
+    (9002, 1, 0, 'DEMO-002', 'GALLETAS DE AVENA', 9001, 1, 40, 12, 1, 22.5, 16, 0, 1);
+INSERT INTO Clientes (Id, empresaID, nombre, email, Puntos) VALUES (9001, 1, 'JUAN PÉREZ LÓPEZ', 'juan@ejemplo.mx', 0);
+INSERT INTO Proveedores (id, empresaID, usuarioID, nombre, email, esHombre, razonSocial, rfc, pais)
+    VALUES (9001, 1, 1, 'DISTRIBUIDORA DEL VALLE', 'ventas@delvalle.mx', 1, 'DISTRIBUIDORA DEL VALLE SA DE CV',
+            'DVA010101AB1', 'MEXICO');
+INSERT INTO NodosComida (id, empresaID, area, clave, descripcion, numeroPersonas, tipo, activo, status)
+    VALUES (9001, 1, 0, 'M1', 'MESA 1', 4, 0, 1, 1);
+
+INSERT INTO Cotizacion (empresaID, folio, fecha, usuarioID, vendedor, cliente, moneda, totalCotizacion, vigencia,
+    observaciones) VALUES (1, 1, datetime('now', 'localtime'), 1, 1, 9001, 1, 58.5, 15, 'Precios especiales');
+INSERT INTO CotizacionDetalle (id, cotizacion, producto, empresaID, cantidad, precio, importe, descuento, clave,
+    posicion, pLista, moneda) VALUES (1, 1, 9001, 1, 2, 18, 36, 0, 'DEMO-001', 1, 1, 1),
+    (1, 1, 9002, 1, 1, 22.5, 22.5, 0, 'DEMO-002', 2, 1, 1);
+
+INSERT INTO Remision (empresaID, folio, fecha, vendedor, cliente, cancelada, pagada, descontoExistencias,
+    totalRemision, moneda, usuarioID, saldoPendiente, plazoPago, observaciones) VALUES
+    (1, 1, datetime('now', 'localtime'), 1, 9001, 0, 1, 1, 58.5, 1, 1, 0, 0, 'Venta de mostrador'),
+    (1, 2, datetime('now', 'localtime'), 1, 9001, 0, 0, 1, 90, 1, 1, 60, 30, 'A crédito');
+INSERT INTO RemisionDetalle (id, remision, producto, empresaID, cantidad, precio, descuento, importe, pCompra,
+    porcentajeImpuesto, clave, posicion, ieps, nota, pLista, moneda) VALUES
+    (1, 1, 9001, 1, 2, 18, 0, 36, 9.5, 16, 'DEMO-001', 1, 0, '', 1, 1),
+    (1, 1, 9002, 1, 1, 22.5, 0, 22.5, 12, 16, 'DEMO-002', 2, 0, '', 1, 1),
+    (2, 2, 9002, 1, 4, 22.5, 0, 90, 12, 16, 'DEMO-002', 1, 0, '', 1, 1);
+INSERT INTO PagosRemision (empresaID, folio, importe, idRemision, folioRemision, observaciones, cliente, usuarioID,
+    moneda, tipoCambio, descripcion, importeAplicado, factorAplicado, fecha) VALUES
+    (1, 1, 30, 2, 2, 'Abono', 9001, 1, 1, 1, 'Pago a remisión 2', 30, 1, datetime('now', 'localtime'));
+
+INSERT INTO Comanda (id, empresaID, folio, nodoComida, vendedor, usuarioID, observaciones, numeroPersonas)
+    VALUES (1, 1, 1, 9001, 1, 1, 'Mesa de la ventana', 2);
+INSERT INTO ComandaDetalle (id, comanda, empresaID, producto, cantidad, posicion, numerocomensal, nota, seccion)
+    VALUES (1, 1, 1, 9001, 2, 1, 1, '', 1);
+
+INSERT INTO Requisicion (empresaID, folio, fecha, proveedor, observaciones, moneda, usuarioID, totalRequisicion)
+    VALUES (1, 1, datetime('now', 'localtime'), 9001, 'Pedido semanal', 1, 1, 114);
+INSERT INTO RequisicionDetalle (id, requisicion, clave, empresaID, cantidad, posicion, costo, importe)
+    VALUES (1, 1, 'DEMO-001', 1, 12, 1, 9.5, 114);
+INSERT INTO OrdenCompra (empresaID, folio, fecha, proveedor, observaciones, totalOrdenCompra, pagada, saldoPendiente,
+    plazoPago, moneda, usuarioID) VALUES (1, 1, datetime('now', 'localtime'), 9001, 'Entrega completa', 144, 0, 100, 15,
+    1, 1);
+INSERT INTO OrdenCompraDetalle (id, ordenCompra, clave, empresaID, cantidad, costo, descuento, importe, posicion)
+    VALUES (1, 1, 'DEMO-002', 1, 12, 12, 0, 144, 1);
+INSERT INTO PagosOrdenCompra (empresaID, folio, importe, idOrdenCompra, folioOrdenCompra, observaciones, proveedor,
+    usuarioID, moneda, tipoCambio, descripcion, importeAplicado, factorAplicado, fecha) VALUES
+    (1, 1, 44, 1, 1, 'Primer pago', 9001, 1, 1, 1, 'Pago a Orden de Compra1', 44, 1, datetime('now', 'localtime'));
+INSERT INTO DevolucionOrdenCompra (empresaID, folio, fecha, proveedor, observaciones, totalOrdenCompra, moneda,
+    usuarioID) VALUES (1, 1, datetime('now', 'localtime'), 9001, 'Producto dañado', 12, 1, 1);
+INSERT INTO DevolucionOrdenCompraDetalle (id, devolucionOrdenCompra, clave, empresaID, cantidad, costo, importe,
+    posicion) VALUES (1, 1, 'DEMO-002', 1, 1, 12, 12, 1);
+INSERT INTO AjusteProductos (empresaID, folio, esAjusteEntrada, fecha, observaciones, usuarioID)
+    VALUES (1, 1, 1, datetime('now', 'localtime'), 'Conteo físico', 1);
+INSERT INTO AjusteProductosDetalle (id, posicion, clave, empresaID, cantidad) VALUES (1, 1, 'DEMO-001', 1, 3);
+INSERT INTO Gastos (empresaID, folio, observaciones, importe, moneda, tipoCambio, usuarioID, proveedor)
+    VALUES (1, 1, 'Servicio de luz', 350, 1, 1, 1, 9001);
+
+UPDATE Configura SET FolioCot = 2, FolioRem = 3, folioPagosRemision = 2, FolioOC = 2, FolioRM = 2,
+    FolioDevolucionOC = 2, FolioAjustes = 2, FolioGasto = 2, folioPagosOC = 2, folioComanda = 2 WHERE empresaID = 1;
+)";
+
+// The documents name currency 1; its row comes with the currency catalogue when that table exists.
+const char* const kDemoMoneda = R"(
+INSERT INTO Monedas (ID, empresaID, descripcion, AbreviacionPAC)
+    SELECT 1, 1, 'PESO MEXICANO', 'MXN' WHERE NOT EXISTS (SELECT 1 FROM Monedas WHERE ID = 1);
+)";
+
+bool ExisteTabla(sqlite3* db, const char* tabla) {
+    sqlite3_stmt* s = nullptr;
+    bool existe = false;
+    if (sqlite3_prepare_v2(db, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?1", -1, &s,
+                           nullptr) == SQLITE_OK) {
+        sqlite3_bind_text(s, 1, tabla, -1, SQLITE_STATIC);
+        existe = sqlite3_step(s) == SQLITE_ROW;
+    }
+    sqlite3_finalize(s);
+    return existe;
+}
+
+bool SiembraDocumentos(sqlite3* db, std::string& error) {
+    return EjecutaSQL(db, kDemoDocumentos, error) &&
+           (!ExisteTabla(db, "Monedas") || EjecutaSQL(db, kDemoMoneda, error));
+}
+
 } // namespace
 
 std::string InicializaBD::GeneraContrasena(size_t largo) {
@@ -122,7 +211,8 @@ bool InicializaBD::Ejecuta(const OpcionesInicializacion& opciones, std::string& 
         EjecutaCon(db.get(),
                    "INSERT INTO UsuariosEmpresa (usuarioID, empresaID) VALUES (last_insert_rowid(), 1)", {},
                    error) &&
-        (!opciones.demo || EjecutaSQL(db.get(), kDemo, error)) && EjecutaSQL(db.get(), "COMMIT", error);
+        (!opciones.demo || (EjecutaSQL(db.get(), kDemo, error) && SiembraDocumentos(db.get(), error))) &&
+        EjecutaSQL(db.get(), "COMMIT", error);
     if (!bien) {
         std::string ignorado;
         EjecutaSQL(db.get(), "ROLLBACK", ignorado);

@@ -16,7 +16,9 @@ TTicketDatos TTicketVisor::Contenido() const {
     d.Adicional = Impresion.Adicional;
     d.Pie = Impresion.Pie;
     d.Titulo = NombreDocumento + QStringLiteral(": ") + Folio;
-    d.EtiquetaParte = EsProveedor ? QStringLiteral("Proveedor: ") : QStringLiteral("Cliente: ");
+    d.EtiquetaParte = SinParte      ? QString()
+                      : EsProveedor ? QStringLiteral("Proveedor: ")
+                                    : QStringLiteral("Cliente: ");
     d.NombreParte = NombreParte;
     d.EtiquetaUsuario = QStringLiteral("Reimpreso por: ");
     d.SeparacionColumnas = 2;

@@ -20,6 +20,7 @@ public:
     QString PrefijoArchivo;  // the viewer's file name prefix for the kind
     QString Folio;
     bool EsProveedor = false; // "Proveedor: " instead of "Cliente: "
+    bool SinParte = false;    // adjustments, expenses, invoice payments: the party line has no label
     QString NombreParte;
     QVector<Linea> Lineas;
     double Total = 0;

@@ -1,0 +1,91 @@
+#pragma once
+#include <QDate>
+#include <QVector>
+
+#include "core/data/TConsultaBD.h"
+#include "core/rules/TResultadosVisor.h"
+#include "ui/TFormaBase.h"
+
+class QCalendarWidget;
+class QDateEdit;
+class QDialog;
+class QLineEdit;
+class QListWidget;
+class QStackedWidget;
+class QToolButton;
+class QTreeWidget;
+class QTreeWidgetItem;
+class QWidget;
+
+// The record viewer "Visor de Registros": a query category, a period of whole days, the documents the
+// company stored in it grouped by kind with their totals, a text filter, and per document its lines,
+// its cancellation with a reason and its reprint. Statements, lists, rights and the cancellation live in
+// TSentenciasVisor, TResultadosVisor and TCancelaDocumento.
+class TVisorF : public TFormaBase {
+    Q_OBJECT
+public:
+    explicit TVisorF(QWidget* parent = nullptr);
+    ~TVisorF() override;
+
+    QToolButton* GrupoCancelar;
+    QToolButton* GrupoVerPDF;
+    QToolButton* GrupoImprimir;
+    QStackedWidget* PaginadorDatos;
+    QWidget* TipoConsulta;
+    QWidget* PaginaRangoFechas;
+    QWidget* PaginaResultado;
+    QWidget* PaginaDetallesResultados;
+    QListWidget* TablaTipoConsulta;
+    QListWidget* TablaRangoFechas;
+    QDateEdit* FechaInicio;
+    QDateEdit* FechaFin;
+    QLineEdit* BuscarTexto;
+    QTreeWidget* Resultados;
+    QListWidget* ResultadosDetalles;
+    QDialog* CancelaDocumento;
+    QLineEdit* MotivoCancelacion;
+    TConsultaBD* ConsultaResultadosDetalles;
+    TConsultaBD* ConsultarConfiguracionImpresiones;
+    TTemporizador *CargarResultados, *FiltrarTexto, *LimpiarFiltro, *Atras, *CargarResultadosDetalles,
+        *CancelandoDocumento, *CargarPDF;
+    QString NombrePDF;
+
+    int CategoriaSeleccionada() const; // -1 while none is chosen
+    void EligeCategoria(int categoria);
+    void EstableceFechas(const QDate& inicio, const QDate& fin);
+    void BotonConsultaClick();
+    // Chooses the visible result row (group headers not counted); false when there is none.
+    bool EligeResultado(int indice);
+    int ResultadosVisibles() const;
+    QString PieResultados() const;
+    // The dialog's answer: 100 "Aceptar" with the reason typed, anything else cancels.
+    void CancelaDocumentoDialogButtonClick(int resultado);
+    const TResultadosVisor& Lista() const { return lista_; }
+    const TResultadosVisor::Fila* FilaElegida() const;
+
+protected:
+    void TemporizadorInicialTimer() override;
+    void BotonAnteriorClick() override;
+
+private:
+    void ConstruyePaginas();
+    void MuestraPagina(QWidget* pagina, const QString& titulo);
+    void ActualizaFecha(int fila, const QDate& fecha);
+    void AbreCalendario(QDateEdit* edicion, int fila);
+    void CargarResultadosTimer();
+    void FiltrarTextoTimer();
+    void LimpiarFiltroTimer();
+    void ResultadosItemClick(QTreeWidgetItem* item);
+    void CargarResultadosDetallesTimer();
+    void GrupoCancelarClick();
+    void CancelandoDocumentoTimer();
+    void CargarPDFTimer();
+    void VaciaBusqueda();
+    void ActualizaDerechos();
+
+    TResultadosVisor lista_;
+    int filaElegida_ = -1;
+    QVector<QTreeWidgetItem*> items_;
+};
+
+extern TVisorF* VisorF;

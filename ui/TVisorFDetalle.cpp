@@ -1,0 +1,170 @@
+// The record viewer's second half: the chosen document's lines, its cancellation and its reprint.
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QStackedWidget>
+#include <QToolButton>
+#include <QTreeWidget>
+
+#include "core/data/TModuloDeDatos.h"
+#include "core/rules/Redondeo.h"
+#include "core/rules/TCancelaDocumento.h"
+#include "core/rules/TDocumentosVisor.h"
+#include "core/rules/TSentenciasVisor.h"
+#include "core/rules/Textos.h"
+#include "core/session/TContextoSesion.h"
+#include "tickets/TTicketEntorno.h"
+#include "tickets/TTicketPDF.h"
+#include "tickets/TTicketVisor.h"
+#include "ui/Sonido.h"
+#include "ui/TListaVista.h"
+#include "ui/TVisorF.h"
+#include "ui/TVisorPDFF.h"
+
+namespace {
+
+const TDocumentoVisor& Documento(int categoria, const TResultadosVisor::Fila& f) {
+    return TDocumentosVisor::Documento(categoria, f.Tipo.toInt());
+}
+
+} // namespace
+
+void TVisorF::ResultadosItemClick(QTreeWidgetItem* item) {
+    if (!item || item->data(0, Qt::UserRole).toInt() < 0)
+        return;
+    filaElegida_ = item->data(0, Qt::UserRole).toInt();
+    const TDocumentoVisor& d = Documento(CategoriaSeleccionada(), lista_.Filas[filaElegida_]);
+    ReproduceSonido(QStringLiteral("Click.mp3"));
+    NombrePDF = d.PrefijoPDF;
+    EtiquetaSubPanelTituloForma->setText(d.TituloDetalle + QString::number(lista_.Filas[filaElegida_].Folio));
+    CargarResultadosDetalles->Habilita();
+}
+
+void TVisorF::CargarResultadosDetallesTimer() {
+    CargarResultadosDetalles->Deshabilita();
+    const TResultadosVisor::Fila* f = FilaElegida();
+    if (!f)
+        return;
+    const int categoria = CategoriaSeleccionada();
+    const TDocumentoVisor& d = Documento(categoria, *f);
+    ResultadosDetalles->setUpdatesEnabled(false);
+    ResultadosDetalles->clear();
+    try {
+        const TSentenciaVisor s =
+            TSentenciasVisor::Detalle(categoria, f->Tipo.toInt(), EmpresaSeleccionada(), f->Folio);
+        ConsultaResultadosDetalles->Close();
+        ConsultaResultadosDetalles->SQL.clear();
+        ConsultaResultadosDetalles->ClearParams();
+        ConsultaResultadosDetalles->SQL.append(s.Sql);
+        for (const auto& p : s.Parametros)
+            ConsultaResultadosDetalles->SetParam(p.first.mid(1), p.second);
+        ConsultaResultadosDetalles->Open();
+        if (ConsultaResultadosDetalles->IsEmpty()) {
+            ResultadosDetalles->setUpdatesEnabled(true);
+            MuestraError(QStringLiteral("No existen detalles de información por mostrar"));
+            return;
+        }
+        auto* q = ConsultaResultadosDetalles;
+        for (q->First(); !q->Eof(); q->Next()) {
+            QString texto = "<b>" + QString::number(q->FieldByName("cantidad").AsFloat()) + " " +
+                            q->FieldByName("UnidadMedida").AsString().toHtmlEscaped() + " " +
+                            q->FieldByName("NombreProducto").AsString().toHtmlEscaped() + " " +
+                            q->FieldByName("Nota").AsString().toHtmlEscaped() + "(" +
+                            q->FieldByName("clave").AsString().toHtmlEscaped() + ")" +
+                            "<br><font color=\"#1E90FF\">Precio " +
+                            Redondeo::FormatoCantidad(q->FieldByName("precio").AsFloat(), 2) +
+                            q->FieldByName("Moneda").AsString().toHtmlEscaped() + " - Importe " +
+                            Redondeo::FormatoCantidad(q->FieldByName("importe").AsFloat(), 2) + "</font></b>";
+            auto* it = new QListWidgetItem(ResultadosDetalles);
+            const double descuento = q->FieldByName("descuento").AsFloat();
+            if (descuento > 0)
+                texto +=
+                    QStringLiteral("  <span style=\"background:#800080;color:white\">&nbsp;%1&nbsp;</span>")
+                        .arg(QString::number(descuento));
+            auto* etiqueta = new QLabel(texto);
+            etiqueta->setWordWrap(true);
+            it->setSizeHint(QSize(0, 48));
+            ResultadosDetalles->setItemWidget(it, etiqueta);
+        }
+    } catch (const ErrorBD&) {
+        ResultadosDetalles->setUpdatesEnabled(true);
+        MuestraError(QStringLiteral("Error al obtener los datos, Intente de nuevo"));
+        return;
+    }
+    ResultadosDetalles->setUpdatesEnabled(true);
+    ActualizaDerechos();
+    GrupoCancelar->setVisible(TCancelaDocumento::Permitida(d, !f->Cancelada, *Sesion()));
+    GrupoVerPDF->setVisible(!f->Cancelada);
+    PaginadorDatos->setCurrentWidget(PaginaDetallesResultados);
+}
+
+void TVisorF::GrupoCancelarClick() {
+    MotivoCancelacion->clear();
+    CancelaDocumento->open();
+}
+
+void TVisorF::CancelaDocumentoDialogButtonClick(int resultado) {
+    if (resultado != 100)
+        return;
+    if (MotivoCancelacion->text().trimmed().isEmpty()) {
+        MuestraError(QString::fromUtf8("Debe introducir un motivo de cancelación"));
+        return;
+    }
+    CancelandoDocumento->Habilita();
+}
+
+void TVisorF::CancelandoDocumentoTimer() {
+    CancelandoDocumento->Deshabilita();
+    const TResultadosVisor::Fila* f = FilaElegida();
+    if (!f)
+        return;
+    const TDocumentoVisor& d = Documento(CategoriaSeleccionada(), *f);
+    const auto r = TCancelaDocumento::Cancela(*ModuloDeDatos->ConexionBD, d, EmpresaSeleccionada(), f->Folio,
+                                              Sesion()->IDusuario, MotivoCancelacion->text());
+    if (!r.Exito) {
+        MuestraError(r.Mensaje);
+        return;
+    }
+    lista_.Filas[filaElegida_].Cancelada = true;
+    if (filaElegida_ < items_.size())
+        if (auto* w = Resultados->itemWidget(items_[filaElegida_], 0))
+            if (auto* estado = w->findChild<QLabel*>("EstadoResultado"))
+                estado->setPixmap(
+                    IconoRecurso(TResultadosVisor::Icono(true)).pixmap(TListaVista::TamanoIcono()));
+    GrupoCancelar->hide();
+    MuestraMensaje(r.Mensaje);
+}
+
+void TVisorF::CargarPDFTimer() {
+    CargarPDF->Deshabilita();
+    const TResultadosVisor::Fila* f = FilaElegida();
+    if (!f || !Sesion()->PermiteAlmacenarPDF)
+        return;
+    const TDocumentoVisor& d = Documento(CategoriaSeleccionada(), *f);
+    TTicketVisor t;
+    t.NombreDocumento = d.NombreReimpresion;
+    t.PrefijoArchivo = NombrePDF;
+    t.EsProveedor = d.EtiquetaParte == QLatin1String("Proveedor: ");
+    t.SinParte = d.EtiquetaParte.isEmpty();
+    t.NombreParte = CapitalizaTexto(f->Parte);
+    t.Impresion = TTicketImpresion::Lee(*ConsultarConfiguracionImpresiones, d.SufijoImpresion);
+    auto* q = ConsultaResultadosDetalles;
+    double total = 0, importePago = 0;
+    for (q->First(); !q->Eof(); q->Next()) {
+        t.Folio = q->FieldByName("folio").AsString();
+        t.Lineas.append({q->FieldByName("cantidad").AsFloat(), q->FieldByName("NombreProducto").AsString(),
+                         q->FieldByName("importe").AsFloat()});
+        total += q->FieldByName("importe").AsFloat();
+        if (d.EsPagoRemision)
+            importePago = q->FieldByName("importePago").AsFloat();
+    }
+    t.Total = d.EsPagoRemision ? importePago : total;
+    try {
+        TTicketPDF::Escribe(t.Contenido(), TTicketEntorno::Actual());
+        if (CargarPDF->Tag == 0)
+            TVisorPDFF::Abre(NombrePDF + QString::number(f->Folio) + QStringLiteral(".pdf"));
+    } catch (const std::exception&) {
+        MuestraError(QStringLiteral("Error al generar el PDF, Intente de nuevo"));
+    }
+}
