@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QFontDatabase>
 
+#include "admin/RegistroEmpresa.h"
 #include "catalogue/RegistroCatalogo.h"
 #include "core/TModuloDeDatos.h"
 #include "core/TQuorvandelF.h"
@@ -13,6 +14,7 @@ int main(int argc, char* argv[]) {
 
     // Screens of every subsystem are opened by the main menu through its registry.
     RegistraPantallasCatalogo();
+    RegistraPantallasEmpresa();
 
     ModuloDeDatos = new TModuloDeDatos(&app);
     auto* login = new TQuorvandelF();
