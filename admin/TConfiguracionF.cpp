@@ -2,9 +2,9 @@
 
 #include <QToolButton>
 
-#include "core/TModuloDeDatos.h"
-#include "core/TQuorvandelF.h"
-#include "core/Utilerias.h"
+#include "core/data/TModuloDeDatos.h"
+#include "core/session/TContextoSesion.h"
+#include "ui/Sonido.h"
 
 TConfiguracionF* ConfiguracionF = nullptr;
 
@@ -14,7 +14,7 @@ constexpr int TagInterruptor = 2, TagModoIVA = 3, TagTipoPago = 4, TagLista = 10
 } // namespace
 
 TConfiguracionF::TConfiguracionF(QWidget* parent)
-    : TFormaEditor("ConfiguracionF", QStringLiteral("Configuración del Sistema"), "TablaConfiguracion",
+    : TFormaEditor("ConfiguracionF", QStringLiteral("Configuración del Sistema"), "TablaConfiguracion", 0,
                    parent) {
     TablaConfiguracion = Vista;
     NuevaCantidad();
@@ -104,7 +104,7 @@ QVector<TValorFila> TConfiguracionF::Valores() const {
 
 void TConfiguracionF::TemporizadorInicialTimer() {
     TemporizadorInicial->stop();
-    if (!ModuloDeDatos || !QuorvandelF)
+    if (!ModuloDeDatos || !Sesion())
         return;
     try {
         ConfiguracionBD bd(*ModuloDeDatos->ConexionBD);
@@ -119,7 +119,7 @@ void TConfiguracionF::TemporizadorInicialTimer() {
             l->EndUpdate();
         }
         QVector<TValorFila> v;
-        if (bd.CargaValores(EmpresaSeleccionada(), *QuorvandelF, listas_, v)) {
+        if (bd.CargaValores(EmpresaSeleccionada(), *Sesion(), listas_, v)) {
             Vista->BeginUpdate();
             for (int i = 0; i < v.size(); ++i)
                 Escribe(i, v[i]);
@@ -141,7 +141,7 @@ void TConfiguracionF::ItemClick(int fila) {
     ReproduceSonido("Click.mp3");
     BotonSiguiente->show();
     TValorFila v = Valores()[fila];
-    if (QuorvandelF && ConfiguracionBD::Pulsa(fila, v, *QuorvandelF, QuorvandelF->NombreUsuario)) {
+    if (Sesion() && ConfiguracionBD::Pulsa(fila, v, *Sesion(), Sesion()->NombreUsuario)) {
         Escribe(fila, v);
         Vista->Refresca();
     }
@@ -188,7 +188,7 @@ void TConfiguracionF::CambiarConfiguracionTimer() {
     CambiarConfiguracion->stop();
     const QVector<TValorFila> v = Valores();
     try {
-        ConfiguracionBD(*ModuloDeDatos->ConexionBD).Guarda(EmpresaSeleccionada(), v, *QuorvandelF);
+        ConfiguracionBD(*ModuloDeDatos->ConexionBD).Guarda(EmpresaSeleccionada(), v, *Sesion());
     } catch (const ErrorBD& e) {
         TerminarHiloProgreso();
         MuestraError(e.mensaje());

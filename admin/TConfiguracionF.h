@@ -1,6 +1,6 @@
 #pragma once
 #include "admin/logic/ConfiguracionBD.h"
-#include "core/TFormaEditor.h"
+#include "ui/TFormaEditor.h"
 
 // "Configuración del Sistema": the selected company's Configura row and this device's switches in one
 // table. Company settings are stored by the save button, device switches at the tap. Menu item 20.

@@ -9,9 +9,9 @@
 
 #include "admin/logic/LogotipoEmpresa.h"
 #include "admin/logic/ProvisionaEmpresa.h"
-#include "core/TModuloDeDatos.h"
-#include "core/TQuorvandelF.h"
-#include "core/Utilerias.h"
+#include "core/data/TModuloDeDatos.h"
+#include "core/session/TContextoSesion.h"
+#include "ui/Sonido.h"
 
 TEmpresaF* EmpresaF = nullptr;
 
@@ -42,7 +42,7 @@ enum {
 const QString Titulo = QStringLiteral("Datos de la Empresa");
 } // namespace
 
-TEmpresaF::TEmpresaF(QWidget* parent) : TFormaEditor("EmpresaF", Titulo, "TablaEmpresa", parent) {
+TEmpresaF::TEmpresaF(QWidget* parent) : TFormaEditor("EmpresaF", Titulo, "TablaEmpresa", 0, parent) {
     TablaEmpresa = Vista;
     Descripcion->setMaxLength(255);
     ListaRegimenes = NuevaLista("ListaRegimenes", QStringLiteral("Seleccione el Régimen Fiscal"));

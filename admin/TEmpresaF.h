@@ -2,7 +2,7 @@
 #include <QByteArray>
 
 #include "admin/logic/EmpresaBD.h"
-#include "core/TFormaEditor.h"
+#include "ui/TFormaEditor.h"
 
 class QLabel;
 

@@ -4,9 +4,9 @@
 #include <QToolButton>
 
 #include "admin/logic/ImpresionesBD.h"
-#include "core/TModuloDeDatos.h"
-#include "core/TQuorvandelF.h"
-#include "core/Utilerias.h"
+#include "core/data/TModuloDeDatos.h"
+#include "core/session/TContextoSesion.h"
+#include "ui/Sonido.h"
 
 TImpresionesF* ImpresionesF = nullptr;
 
@@ -17,7 +17,7 @@ constexpr int TagInterruptor = 2;
 } // namespace
 
 TImpresionesF::TImpresionesF(QWidget* parent)
-    : TFormaEditor("ImpresionesF", QStringLiteral("Configuración Impresiones"), "TablaConfiguracion",
+    : TFormaEditor("ImpresionesF", QStringLiteral("Configuración Impresiones"), "TablaConfiguracion", 0,
                    parent) {
     TablaConfiguracion = Vista;
     NuevaCantidadSinDecimal();
@@ -46,11 +46,11 @@ TImpresionesF::~TImpresionesF() {
 
 void TImpresionesF::TemporizadorInicialTimer() {
     TemporizadorInicial->stop();
-    if (!ModuloDeDatos || !QuorvandelF)
+    if (!ModuloDeDatos || !Sesion())
         return;
     try {
         QVector<TValorFila> v;
-        if (ImpresionesBD(*ModuloDeDatos->ConexionBD).Carga(EmpresaSeleccionada(), *QuorvandelF, v)) {
+        if (ImpresionesBD(*ModuloDeDatos->ConexionBD).Carga(EmpresaSeleccionada(), *Sesion(), v)) {
             Vista->BeginUpdate();
             for (int i = 0; i < v.size() && i < Vista->Cuenta(); ++i) {
                 Vista->Fila(i).Description = v[i].Texto;
@@ -114,7 +114,7 @@ void TImpresionesF::BotonSiguienteClick() {
 void TImpresionesF::CambiarConfiguracionTimer() {
     CambiarConfiguracion->stop();
     try {
-        ImpresionesBD(*ModuloDeDatos->ConexionBD).Guarda(EmpresaSeleccionada(), Valores(), *QuorvandelF);
+        ImpresionesBD(*ModuloDeDatos->ConexionBD).Guarda(EmpresaSeleccionada(), Valores(), *Sesion());
     } catch (const ErrorBD& e) {
         TerminarHiloProgreso();
         MuestraError(e.mensaje());

@@ -1,6 +1,6 @@
 #pragma once
 #include "admin/logic/ValorFila.h"
-#include "core/TFormaEditor.h"
+#include "ui/TFormaEditor.h"
 
 // "Configuración Impresiones": what each kind of document of the selected company prints, and this
 // device's ticket width and font sizes. Menu item 21.

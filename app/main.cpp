@@ -1,10 +1,10 @@
 #include <QApplication>
 #include <QFontDatabase>
 
-#include "admin/RegistroEmpresa.h"
-#include "catalogue/RegistroCatalogo.h"
-#include "core/TModuloDeDatos.h"
-#include "core/TQuorvandelF.h"
+#include "app/RegistroCatalogo.h"
+#include "app/RegistroEmpresa.h"
+#include "core/data/TModuloDeDatos.h"
+#include "shell/TQuorvandelF.h"
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);

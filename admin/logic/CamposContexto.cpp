@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "core/TContextoSesion.h"
+#include "core/session/TContextoSesion.h"
 
 bool* InterruptorContexto(TContextoSesion& c, const QString& clave) {
     const std::pair<const char*, bool*> campos[] = {

@@ -1,8 +1,8 @@
 #include "admin/logic/ConfiguracionBD.h"
 
 #include "admin/logic/CamposContexto.h"
-#include "core/TContextoSesion.h"
-#include "core/Utilerias.h"
+#include "core/rules/Textos.h"
+#include "core/session/TContextoSesion.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "admin/logic/EmpresaBD.h"
 
-#include "core/Utilerias.h"
+#include "core/rules/Textos.h"
 
 namespace {
 
@@ -102,7 +102,7 @@ QVector<TUsuarioAcceso> EmpresaBD::Usuarios(int empresaID) {
 QVector<TEntradaCatalogo> EmpresaBD::Estados() {
     QVector<TEntradaCatalogo> v;
     for (const QVector<QVariant>& f : c_.Ejecuta("select id, estado from Estados Order By estado").Filas)
-        v.push_back({f[1].toString(), f[0].toString()});
+        v.push_back({f[1].toString(), f[0].toString(), QString(), QString()});
     return v;
 }
 
@@ -110,7 +110,7 @@ QVector<TEntradaCatalogo> EmpresaBD::Regimenes() {
     QVector<TEntradaCatalogo> v;
     for (const QVector<QVariant>& f :
          c_.Ejecuta("Select claveSAT, descripcion From RegimenesFiscales Order By descripcion").Filas)
-        v.push_back({f[1].toString(), f[0].toString()});
+        v.push_back({f[1].toString(), f[0].toString(), QString(), QString()});
     return v;
 }
 

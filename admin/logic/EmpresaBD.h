@@ -3,7 +3,7 @@
 #include <QString>
 #include <QVector>
 
-#include "core/TConexionBD.h"
+#include "core/data/TConexionBD.h"
 
 // The company record as the company page edits it. Texts are as the rows hold them; `Estado` is the
 // picked state's name (empty when none was picked) and `FERegimenFiscal` the regime's SAT key.

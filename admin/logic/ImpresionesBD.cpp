@@ -1,7 +1,7 @@
 #include "admin/logic/ImpresionesBD.h"
 
 #include "admin/logic/CamposContexto.h"
-#include "core/TContextoSesion.h"
+#include "core/session/TContextoSesion.h"
 
 namespace {
 using T = TFilaImpresion;

@@ -3,7 +3,7 @@
 #include <QVector>
 
 #include "admin/logic/ValorFila.h"
-#include "core/TConexionBD.h"
+#include "core/data/TConexionBD.h"
 
 struct TContextoSesion;
 

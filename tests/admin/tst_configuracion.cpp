@@ -2,9 +2,9 @@
 
 #include "FixturesAdmin.h"
 #include "admin/logic/ConfiguracionBD.h"
-#include "core/TArchivoINI.h"
-#include "core/TModuloDeDatos.h"
-#include "core/TQuorvandelF.h"
+#include "core/data/TModuloDeDatos.h"
+#include "core/session/TArchivoINI.h"
+#include "core/session/TContextoSesion.h"
 
 namespace {
 
@@ -30,7 +30,7 @@ enum {
 };
 
 bool PreferenciaEnArchivo(const QString& clave, bool omision) {
-    TArchivoINI archivo(QuorvandelF->ArchivoINI->FileName());
+    TArchivoINI archivo(Sesion()->ArchivoINI->FileName());
     return archivo.ReadBool(clave, "QuorvandelVelantro", omision);
 }
 
@@ -88,8 +88,8 @@ private slots:
             "unidadIDProductos = :u, estadoDefault = 20, diasCreditoCliente = 15, ClienteDefaultCot = :c, "
             "desglosaCot = 1, desglosaRem = 2, femetodoidrem = :e, tipoPagoRemision = 1 Where empresaID = 1",
             {{"u", pieza}, {"c", cliente}, {"e", efectivo}});
-        QuorvandelF->NumeroDecimalesCotizacion = 3;
-        QuorvandelF->UtilizarSonidos = true;
+        Sesion()->NumeroDecimalesCotizacion = 3;
+        Sesion()->UtilizarSonidos = true;
 
         ConfiguracionBD bd(env.Conexion());
         const TListasConfiguracion listas = bd.CargaListas(1);
@@ -98,7 +98,7 @@ private slots:
         QCOMPARE(listas.Clientes.first().Caption, QString("ANA LOPEZ HIDALGO 12"));
         QCOMPARE(listas.Clientes.first().Icono, QString("Mujer"));
         QVector<TValorFila> v;
-        QVERIFY(bd.CargaValores(1, *QuorvandelF, listas, v));
+        QVERIFY(bd.CargaValores(1, *Sesion(), listas, v));
         QCOMPARE(v[MonedaProductos].Texto, QString("DOLARES"));
         QCOMPARE(v[UnidadProductos].Texto, QString("PIEZA"));
         QCOMPARE(v[EstadoDefault].Texto, QString("OAXACA"));
@@ -110,33 +110,33 @@ private slots:
         QCOMPARE(v[Sonidos].Texto, QString::fromUtf8("SÍ"));
 
         // A device switch is in the file at the tap, before any save.
-        QVERIFY(ConfiguracionBD::Pulsa(Sonidos, v[Sonidos], *QuorvandelF));
-        QCOMPARE(QuorvandelF->UtilizarSonidos, false);
+        QVERIFY(ConfiguracionBD::Pulsa(Sonidos, v[Sonidos], *Sesion()));
+        QCOMPARE(Sesion()->UtilizarSonidos, false);
         QCOMPARE(PreferenciaEnArchivo("UtilizarSonidos", true), false);
         // Biometrics keep the user name and never a password.
-        ConfiguracionBD::Pulsa(Biometricos, v[Biometricos], *QuorvandelF, "admin");
-        QVERIFY(QuorvandelF->UtilizarBiometricos);
-        QCOMPARE(TArchivoINI(QuorvandelF->ArchivoINI->FileName())
+        ConfiguracionBD::Pulsa(Biometricos, v[Biometricos], *Sesion(), "admin");
+        QVERIFY(Sesion()->UtilizarBiometricos);
+        QCOMPARE(TArchivoINI(Sesion()->ArchivoINI->FileName())
                      .ReadString("UltimoUsuarioBiometricos", "QuorvandelVelantro", ""),
                  QString("admin"));
-        QFile ini(QuorvandelF->ArchivoINI->FileName());
+        QFile ini(Sesion()->ArchivoINI->FileName());
         QVERIFY(ini.open(QIODevice::ReadOnly));
         QVERIFY(!ini.readAll().contains("Secreta#123"));
 
-        ConfiguracionBD::Pulsa(Series, v[Series], *QuorvandelF);
-        ConfiguracionBD::Pulsa(Restaurantes, v[Restaurantes], *QuorvandelF);
-        ConfiguracionBD::Pulsa(IvaCot, v[IvaCot], *QuorvandelF);
-        ConfiguracionBD::Pulsa(TipoPago, v[TipoPago], *QuorvandelF);
+        ConfiguracionBD::Pulsa(Series, v[Series], *Sesion());
+        ConfiguracionBD::Pulsa(Restaurantes, v[Restaurantes], *Sesion());
+        ConfiguracionBD::Pulsa(IvaCot, v[IvaCot], *Sesion());
+        ConfiguracionBD::Pulsa(TipoPago, v[TipoPago], *Sesion());
         v[ClaveSAT].Texto = "50202301 ";
         v[Municipio].Texto = "   "; // blank: stored as NULL
         v[DiasCredito] = {"2.9", false, 2.9, QString()};
         v[DecimalesCot].Numero = 4;
         v[DecimalesCompras].Numero = 1;
-        bd.Guarda(1, v, *QuorvandelF);
+        bd.Guarda(1, v, *Sesion());
 
-        QCOMPARE(QuorvandelF->NumeroDecimalesCotizacion, 4);
-        QCOMPARE(QuorvandelF->NumeroDecimalesCompras, 1);
-        QCOMPARE(TArchivoINI(QuorvandelF->ArchivoINI->FileName())
+        QCOMPARE(Sesion()->NumeroDecimalesCotizacion, 4);
+        QCOMPARE(Sesion()->NumeroDecimalesCompras, 1);
+        QCOMPARE(TArchivoINI(Sesion()->ArchivoINI->FileName())
                      .ReadInteger("NumeroDecimalesCompras", "QuorvandelVelantro", -1),
                  1);
         const TResultadoBD r =
@@ -153,7 +153,7 @@ private slots:
         QCOMPARE(r.Filas[0][7].toInt(), pieza);
 
         QVector<TValorFila> otra;
-        QVERIFY(bd.CargaValores(1, *QuorvandelF, bd.CargaListas(1), otra));
+        QVERIFY(bd.CargaValores(1, *Sesion(), bd.CargaListas(1), otra));
         QCOMPARE(otra[IvaCot].Texto, QString("Agregar"));
         QCOMPARE(otra[TipoPago].Texto, QString::fromUtf8("Crédito"));
         QCOMPARE(otra[Restaurantes].Texto, QString::fromUtf8("SÍ"));
@@ -172,8 +172,8 @@ private slots:
             "DecimalesCantKioskoPV = 2 Where empresaID = 1");
         ConfiguracionBD bd(env.Conexion());
         QVector<TValorFila> v;
-        QVERIFY(bd.CargaValores(1, *QuorvandelF, bd.CargaListas(1), v));
-        bd.Guarda(1, v, *QuorvandelF);
+        QVERIFY(bd.CargaValores(1, *Sesion(), bd.CargaListas(1), v));
+        bd.Guarda(1, v, *Sesion());
         const TResultadoBD r = env.Sql("Select monedaIDRem, desglosaRM, monedaIDCot, remSinExistencia, "
                                        "DecimalesCantKioskoPV From Configura Where empresaID = 1");
         QVERIFY(r.Filas[0][0].isNull());
@@ -190,15 +190,15 @@ private slots:
         CreaTablasVecinas(env);
         SiembraEmpresaUno(env);
         env.Sql("Delete From Configura");
-        QuorvandelF->NumeroDecimalesCotizacion = 3;
+        Sesion()->NumeroDecimalesCotizacion = 3;
         ConfiguracionBD bd(env.Conexion());
         const TListasConfiguracion l = bd.CargaListas(1);
         QVERIFY(l.Unidades.isEmpty() && l.Clientes.isEmpty() && !l.Estados.isEmpty());
         QVector<TValorFila> v(ConfiguracionBD::Filas().size());
-        QVERIFY(!bd.CargaValores(1, *QuorvandelF, l, v));
-        bd.Guarda(1, v, *QuorvandelF);
+        QVERIFY(!bd.CargaValores(1, *Sesion(), l, v));
+        bd.Guarda(1, v, *Sesion());
         QCOMPARE(env.Valor("Select count(*) From Configura").toInt(), 0);
-        QCOMPARE(QuorvandelF->NumeroDecimalesCotizacion, 0);
+        QCOMPARE(Sesion()->NumeroDecimalesCotizacion, 0);
     }
 };
 

@@ -5,7 +5,7 @@
 #include "../catalogue/Ayudas.h"
 #include "FixturesAdmin.h"
 #include "admin/TEmpresaF.h"
-#include "core/TModuloDeDatos.h"
+#include "core/data/TModuloDeDatos.h"
 
 // The company page: a second company made from it, and a change of record, logo and access.
 class TstEmpresa : public QObject {

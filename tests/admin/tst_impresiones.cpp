@@ -3,12 +3,12 @@
 
 #include "TEntornoPrueba.h"
 #include "admin/logic/ImpresionesBD.h"
-#include "core/TArchivoINI.h"
-#include "core/TModuloDeDatos.h"
-#include "core/TQuorvandelF.h"
-#include "core/TTicketEntorno.h"
-#include "core/TTicketPDF.h"
-#include "core/TTicketRemision.h"
+#include "core/data/TModuloDeDatos.h"
+#include "core/session/TArchivoINI.h"
+#include "core/session/TContextoSesion.h"
+#include "tickets/TTicketEntorno.h"
+#include "tickets/TTicketPDF.h"
+#include "tickets/TTicketRemision.h"
 
 namespace {
 enum {
@@ -47,25 +47,25 @@ private slots:
         TEntornoPrueba env;
         QVERIFY2(env.Listo(), qPrintable(env.Error()));
         SiembraImpresiones(env);
-        QuorvandelF->AnchoImpresionMM = 57;
+        Sesion()->AnchoImpresionMM = 57;
         ImpresionesBD bd(env.Conexion());
         QVector<TValorFila> v;
-        QVERIFY(bd.Carga(1, *QuorvandelF, v));
+        QVERIFY(bd.Carga(1, *Sesion(), v));
         QCOMPARE(v[PieRemision].Texto, QString("GRACIAS"));
         QCOMPARE(v[Ancho].Texto, QString("57"));
         v[PieDM].Texto = "  ";
         v[PieRemision].Texto = "  vuelva pronto ";
         v[Ancho].Texto = "0";          // not a width: left out
         v[FuenteCabecera].Texto = "x"; // neither
-        bd.Guarda(1, v, *QuorvandelF);
+        bd.Guarda(1, v, *Sesion());
         const TResultadoBD r = env.Sql("Select pieDM, pieRemision, pieOC, adicionalCotizacion From "
                                        "ConfiguraImpresiones Where empresaID = 1");
         QVERIFY(r.Filas[0][0].isNull());
         QCOMPARE(r.Filas[0][1].toString(), QString("vuelva pronto"));
         QCOMPARE(r.Filas[0][2].toString(), QString("ORDEN"));
         QCOMPARE(r.Filas[0][3].toString(), QString("COT"));
-        QCOMPARE(QuorvandelF->AnchoImpresionMM, 57);
-        QCOMPARE(TArchivoINI(QuorvandelF->ArchivoINI->FileName())
+        QCOMPARE(Sesion()->AnchoImpresionMM, 57);
+        QCOMPARE(TArchivoINI(Sesion()->ArchivoINI->FileName())
                      .ReadInteger("AnchoImpresionMM", "QuorvandelVelantro", -1),
                  57);
     }
@@ -76,12 +76,12 @@ private slots:
         QVERIFY2(env.Listo(), qPrintable(env.Error()));
         ImpresionesBD bd(env.Conexion());
         QVector<TValorFila> v;
-        QVERIFY(!bd.Carga(1, *QuorvandelF, v));
+        QVERIFY(!bd.Carga(1, *Sesion(), v));
         QCOMPARE(v.size(), 39);
         v[Ancho].Texto = "80";
-        bd.Guarda(1, v, *QuorvandelF);
+        bd.Guarda(1, v, *Sesion());
         QCOMPARE(env.Valor("Select count(*) From ConfiguraImpresiones").toInt(), 0);
-        QCOMPARE(QuorvandelF->AnchoImpresionMM, 80);
+        QCOMPARE(Sesion()->AnchoImpresionMM, 80);
     }
 
     // Saving width 80, the logo switch and a footer: the next sales-note ticket is 80 mm wide and
@@ -92,12 +92,12 @@ private slots:
         SiembraImpresiones(env);
         ImpresionesBD bd(env.Conexion());
         QVector<TValorFila> v;
-        QVERIFY(bd.Carga(1, *QuorvandelF, v));
+        QVERIFY(bd.Carga(1, *Sesion(), v));
         v[Ancho].Texto = "80";
         v[LogoRemision].Marcado = true;
         v[PieRemision].Texto = "Vuelva pronto";
         v[AdicionalRemision].Texto = "Horario 9 a 21";
-        bd.Guarda(1, v, *QuorvandelF);
+        bd.Guarda(1, v, *Sesion());
 
         TConsultaBD c(ModuloDeDatos->ConexionBD);
         c.SQL.append(TTicketImpresion::Sentencia());

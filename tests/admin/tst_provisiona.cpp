@@ -2,7 +2,7 @@
 
 #include "FixturesAdmin.h"
 #include "admin/logic/ProvisionaEmpresa.h"
-#include "core/TModuloDeDatos.h"
+#include "core/data/TModuloDeDatos.h"
 
 namespace {
 
