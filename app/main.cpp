@@ -4,6 +4,7 @@
 #include "app/RegistroAdmin.h"
 #include "app/RegistroCatalogo.h"
 #include "app/RegistroNucleo.h"
+#include "app/RegistroEmpresa.h"
 #include "core/data/TModuloDeDatos.h"
 #include "shell/TQuorvandelF.h"
 
@@ -17,6 +18,7 @@ int main(int argc, char* argv[]) {
     RegistraPantallasNucleo();
     RegistraPantallasCatalogo();
     RegistraPantallasAdmin();
+    RegistraPantallasEmpresa();
 
     ModuloDeDatos = new TModuloDeDatos(&app);
     auto* login = new TQuorvandelF();
