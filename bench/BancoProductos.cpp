@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "ServidorBanco.h"
-#include "catalogue/ProductosBD.h"
-#include "core/TConexionBD.h"
-#include "core/TListaVista.h"
+#include "catalogue/logic/ProductosBD.h"
+#include "core/data/TConexionBD.h"
+#include "ui/TListaVista.h"
 
 namespace {
 

@@ -5,12 +5,12 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "catalogue/LineasBD.h"
 #include "catalogue/TPanelFoto.h"
-#include "core/ErrorBD.h"
-#include "core/TListaVista.h"
-#include "core/TModuloDeDatos.h"
-#include "core/Utilerias.h"
+#include "catalogue/logic/LineasBD.h"
+#include "core/data/ErrorBD.h"
+#include "core/data/TModuloDeDatos.h"
+#include "ui/Sonido.h"
+#include "ui/TListaVista.h"
 
 TAsignaFotoLineaF* AsignaFotoLineaF = nullptr;
 

@@ -1,7 +1,7 @@
 #pragma once
 #include <QByteArray>
 
-#include "core/TFormaBase.h"
+#include "ui/TFormaBase.h"
 
 class QStackedWidget;
 class QToolButton;

@@ -7,10 +7,10 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "core/TFormaBase.h"
-#include "core/TFuenteCamara.h"
-#include "core/TListaVista.h"
-#include "core/Utilerias.h"
+#include "reader/TFuenteCamara.h"
+#include "ui/Sonido.h"
+#include "ui/TFormaBase.h"
+#include "ui/TListaVista.h"
 
 namespace {
 // The first frames of a camera that just started are often dark while its exposure settles.

@@ -2,7 +2,7 @@
 #include <QWidget>
 #include <functional>
 
-#include "catalogue/TCanalFoto.h"
+#include "catalogue/logic/TCanalFoto.h"
 
 class IFuenteCuadros;
 class QLabel;

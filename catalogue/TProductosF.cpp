@@ -10,14 +10,15 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include "catalogue/LineasBD.h"
 #include "catalogue/TAsignaFotoLineaF.h"
 #include "catalogue/TDialogoTarea.h"
-#include "core/ErrorBD.h"
-#include "core/TLectorCodigosBarraF.h"
-#include "core/TModuloDeDatos.h"
-#include "core/TQuorvandelF.h"
-#include "core/Utilerias.h"
+#include "catalogue/logic/LineasBD.h"
+#include "core/data/ErrorBD.h"
+#include "core/data/TModuloDeDatos.h"
+#include "core/session/TContextoSesion.h"
+#include "ui/Sonido.h"
+#include "ui/TFormaEditor.h"
+#include "ui/TLectorCodigosBarraF.h"
 
 TProductosF* ProductosF = nullptr;
 
@@ -109,7 +110,7 @@ TProductosF::TProductosF(QWidget* parent) : TFormaLista(NombresProductos(), pare
     EditaNombreNodo = new TDialogoTarea("EditaNombreNodo", QStringLiteral("Centro de Mensajes"),
                                         QStringLiteral("Introduzca el Nombre del Nodo"), this);
     EditaNombreNodo->Entrada(255);
-    const QString pie = QuorvandelF ? QuorvandelF->PieMensaje : QString();
+    const QString pie = Sesion() ? Sesion()->PieMensaje : QString();
     MenuArbol->EstablecePie(pie);
     EditaNombreNodo->EstablecePie(pie);
     connect(MenuArbol, &TDialogoTarea::DialogButtonClick, this,
@@ -377,8 +378,8 @@ void TProductosF::CargaProductosTimer() {
     CargaProductos->stop();
     BuscarTexto->clear();
     Vista->LimpiaSeleccion();
-    const bool html = QuorvandelF && QuorvandelF->MostrarHTMLCatalogoProductos;
-    const bool claves = QuorvandelF && QuorvandelF->MostrarClavesIdentificacion;
+    const bool html = Sesion() && Sesion()->MostrarHTMLCatalogoProductos;
+    const bool claves = Sesion() && Sesion()->MostrarClavesIdentificacion;
     const bool busqueda = !LineasTagString.isEmpty();
     QVector<FilaProducto> filas;
     try {
@@ -421,27 +422,31 @@ void TProductosF::ItemClick(int indice) {
         TFormaLista::ItemClick(indice);
 }
 
-void TProductosF::CrearEditaTimer() {
-    if (!HayEditor())
-        return;
+TFormaEditor* TProductosF::CreaEditor(int id) {
     // A new product goes to the line chosen in the tree.
-    if (QWidget* editor = Fabrica()(this, CrearProductosEdita->Tag, LineaSeleccionada()))
-        editor->show();
+    return Fabrica()(id, LineaSeleccionada());
 }
 
-void TProductosF::ProductoModificado(const FilaProducto& fila) {
-    const int i = Vista->Seleccionado();
-    if (i < 0 || i >= Vista->Cuenta())
+std::optional<TElementoLista> TProductosF::Renglon(int id) {
+    const std::optional<FilaProducto> f = ProductosBD(Conexion()).Lee(EmpresaSeleccionada(), id);
+    if (!f)
+        return std::nullopt;
+    filas_.insert(id, *f);
+    const bool html = Sesion() && Sesion()->MostrarHTMLCatalogoProductos;
+    const bool claves = Sesion() && Sesion()->MostrarClavesIdentificacion;
+    TElementoLista e;
+    e.Texto = TextoFilaProducto(*f, html, claves);
+    e.Tag = id;
+    e.Icono = QStringLiteral("Producto");
+    return e;
+}
+
+void TProductosF::RegistroGuardado(int id, bool nuevo) {
+    if (!nuevo) {
+        TFormaLista::RegistroGuardado(id, nuevo);
         return;
-    const bool html = QuorvandelF && QuorvandelF->MostrarHTMLCatalogoProductos;
-    const bool claves = QuorvandelF && QuorvandelF->MostrarClavesIdentificacion;
-    filas_.insert(fila.ID, fila);
-    Vista->BeginUpdate();
-    Vista->Modifica(i, TextoFilaProducto(fila, html, claves), QStringLiteral("Producto"));
-    Vista->EndUpdate();
-}
-
-void TProductosF::ProductoAgregado() {
+    }
+    // A new product: the list of its line is loaded again from an empty list.
     CrearHiloProgreso(QStringLiteral("Cargando Información"));
     Vista->BeginUpdate();
     Vista->Limpia();

@@ -3,21 +3,22 @@
 #include <QIcon>
 #include <functional>
 
-#include "catalogue/ArbolLineas.h"
-#include "catalogue/ProductosBD.h"
-#include "core/IReceptorCodigoLeido.h"
-#include "core/TFormaLista.h"
+#include "catalogue/logic/ArbolLineas.h"
+#include "catalogue/logic/ProductosBD.h"
+#include "ui/IReceptorCodigoLeido.h"
+#include "ui/TFormaLista.h"
 
 class QTreeWidget;
 class QTreeWidgetItem;
 class TDialogoTarea;
 class TProductosF;
 
-// How the product list opens the product editor: given the list, the product's id (0 = a new product)
-// and the line a new product goes to, the factory creates and shows the editor, and connects the
-// editor's "stored" signals to the list's ProductoModificado / ProductoAgregado. Without one registered,
-// the list offers no editor (no new-product button, row taps do nothing).
-using FabricaEditorProducto = std::function<QWidget*(TProductosF* lista, int productoID, int lineaID)>;
+// How the product list opens the product editor: given the product's id (0 = a new product) and the
+// line a new product goes to, the factory creates the editor (not shown yet). The list shows it and
+// hears its Guardado signal: a new product reloads the list, a stored one has its row read anew and
+// rewritten in place. Without a factory registered the list offers no editor (no new-product button,
+// row taps do nothing).
+using FabricaEditorProducto = std::function<TFormaEditor*(int productoID, int lineaID)>;
 
 // "Catálogo de Productos" (main menu item 2): the company's product lines as a tree with their own menu
 // (sibling, child, rename, delete, photo, products), and the product list of a line or of a search by
@@ -68,9 +69,6 @@ public:
     void BotonEscanerClick();
     void ItemClick(int indice) override;
 
-    // Hand-back of the product editor: a stored product rewrites its row in place; a new one reloads.
-    void ProductoModificado(const FilaProducto& fila);
-    void ProductoAgregado();
     // Hand-back of the line photo screen.
     void FotoLineaGuardada(int lineaID, const QByteArray& miniatura);
     void FotoLineaQuitada(int lineaID);
@@ -84,7 +82,9 @@ signals:
 
 protected:
     void TemporizadorInicialTimer() override;
-    void CrearEditaTimer() override;
+    TFormaEditor* CreaEditor(int id) override;
+    void RegistroGuardado(int id, bool nuevo) override;
+    std::optional<TElementoLista> Renglon(int id) override;
     QString MotivoNoBorrar(int id) override;
     void BorraRegistro(int id) override;
     void BotonAnteriorClick() override;

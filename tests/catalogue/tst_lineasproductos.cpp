@@ -6,12 +6,12 @@
 #include <QtTest>
 
 #include "TEntornoPrueba.h"
-#include "catalogue/ArbolLineas.h"
-#include "catalogue/FotoCatalogo.h"
-#include "catalogue/LineasBD.h"
-#include "catalogue/ProductosBD.h"
-#include "catalogue/TCanalFoto.h"
-#include "core/TModuloDeDatos.h"
+#include "catalogue/logic/ArbolLineas.h"
+#include "catalogue/logic/FotoCatalogo.h"
+#include "catalogue/logic/LineasBD.h"
+#include "catalogue/logic/ProductosBD.h"
+#include "catalogue/logic/TCanalFoto.h"
+#include "core/data/TModuloDeDatos.h"
 
 namespace {
 

@@ -2,6 +2,7 @@
 // product list, the delete guard, the hand-over to a product editor and the line photo.
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -14,7 +15,7 @@
 #include "catalogue/TDialogoTarea.h"
 #include "catalogue/TPanelFoto.h"
 #include "catalogue/TProductosF.h"
-#include "core/IFuenteCuadros.h"
+#include "reader/IFuenteCuadros.h"
 
 namespace {
 
@@ -46,6 +47,15 @@ void CreaLineas(TEntornoPrueba& env) {
         "(1, 1, 2, 'A''1', 'AGUA 1 L', 1, -3, '7501001'), (2, 1, 2, 'A2', 'AGUA 600 ML', 1, 0.5, '7501002'), "
         "(3, 1, 12, 'CL', 'CLORO 50% MAS', 1, 4, '')");
 }
+
+// Stands for the product editor: it only hands back what it stored.
+class TEditorPrueba : public TFormaEditor {
+public:
+    explicit TEditorPrueba(int id)
+        : TFormaEditor("ProductosEditaF", QStringLiteral("Edición de Producto"), "Producto", id) {}
+    void BotonSiguienteClick() override {}
+    using TFormaEditor::TerminaGuardado;
+};
 
 } // namespace
 
@@ -252,10 +262,11 @@ void TstProductos::entregaAlEditor() {
     QVERIFY2(env.Listo(), qPrintable(env.Error()));
     CreaLineas(env);
     QVector<QPair<int, int>> pedidos;
-    TProductosF::RegistraEditor([&](TProductosF* lista, int producto, int linea) -> QWidget* {
+    QPointer<TEditorPrueba> editor;
+    TProductosF::RegistraEditor([&](int producto, int linea) -> TFormaEditor* {
         pedidos.append({producto, linea});
-        Q_UNUSED(lista);
-        return nullptr;
+        editor = new TEditorPrueba(producto);
+        return editor;
     });
     QuorvandelF->MostrarHTMLCatalogoProductos = true;
     TProductosF* p = Abre();
@@ -265,17 +276,20 @@ void TstProductos::entregaAlEditor() {
     p->BotonNuevoClick();
     QTRY_COMPARE(pedidos.size(), 1);
     QCOMPARE(pedidos.at(0), qMakePair(0, 2));
-    p->Vista->PulsaElemento(1);
-    QTRY_COMPARE(pedidos.size(), 2);
-    QCOMPARE(pedidos.at(1).first, 2);
-    // What the editor hands back: a stored product's row in place, a new product a reload.
-    p->ProductoModificado(FilaProducto{2, "A2", "AGUA GRANDE", 7, "PIEZA"});
-    QVERIFY(p->Vista->Elemento(1).Texto.contains("AGUA GRANDE"));
-    QCOMPARE(p->Fila(2)->Existencia, 7.0);
+    // A new product stored: the line's list loads again.
     env.Sql(
         "insert into Productos (empresaID, linea, clave, producto, unidad) values (1, 2, 'N', 'NUEVO', 1)");
-    p->ProductoAgregado();
+    editor->TerminaGuardado(env.Valor("select max(id) from Productos").toInt());
     QTRY_COMPARE(p->Vista->Cuenta(), 3);
+    // A stored product: its row is read anew and rewritten in place.
+    p->Vista->PulsaElemento(1);
+    QTRY_COMPARE(pedidos.size(), 2);
+    QCOMPARE(pedidos.at(1).first, p->Vista->Elemento(1).Tag);
+    env.Sql("update Productos set producto = 'AGUA GRANDE', Existencia = 7 where id = :i",
+            {{":i", pedidos.at(1).first}});
+    editor->TerminaGuardado(pedidos.at(1).first);
+    QTRY_VERIFY(p->Vista->Elemento(1).Texto.contains("AGUA GRANDE"));
+    QCOMPARE(p->Fila(pedidos.at(1).first)->Existencia, 7.0);
     // Without the right (and not an administrator) nothing opens it.
     QuorvandelF->EsAdmin = 0;
     QuorvandelF->PermisoProductos = false;
