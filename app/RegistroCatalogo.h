@@ -1,4 +1,5 @@
 #pragma once
 
-// Registers the catalogue screens with the main menu: item 1 customers, item 5 units of measure.
+// Registers the catalogue screens with the main menu: item 1 customers, item 2 products,
+// item 5 units of measure.
 void RegistraPantallasCatalogo();

@@ -19,6 +19,7 @@ public:
     bool Listo() const { return listo_; }
     const std::string& Error() const { return error_; }
     int Puerto() const;
+    std::string RutaBD() const { return dir_.filePath("banco.db").toStdString(); }
     velantro::ServidorBD& Servidor() { return *servidor_; }
 
     static const char* Usuario() { return "servicio"; }

@@ -4,7 +4,7 @@
 set -euo pipefail
 BUILD_DIR=${1:-build}
 [ $# -gt 0 ] && shift # the rest goes to the benchmark (e.g. --benchmark_filter=...)
-cmake --build "$BUILD_DIR" -j "$(nproc)" --target velantro_bench_ruta velantro_bench_arranque >/dev/null
+cmake --build "$BUILD_DIR" -j "$(nproc)" --target velantro_bench_ruta velantro_bench_arranque velantro_bench_productos >/dev/null
 
 export QT_QPA_PLATFORM=offscreen
 export XDG_RUNTIME_DIR=$(mktemp -d /tmp/velantro-rt.XXXXXX)
@@ -12,6 +12,8 @@ chmod 700 "$XDG_RUNTIME_DIR"
 trap 'rm -rf "$XDG_RUNTIME_DIR"' EXIT
 # The bench database lives on the same disk as a real one would (TMPDIR decides, /tmp by default).
 "$BUILD_DIR/bench/velantro_bench_ruta" "$@"
+# Product search over 100,000 products and the product list's fill and paint.
+"$BUILD_DIR/bench/velantro_bench_productos"
 
 # Client start: five fresh processes, the median of each figure.
 VECES=${BENCH_START_RUNS:-5}

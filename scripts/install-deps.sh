@@ -9,7 +9,7 @@ PKGS=(
   qt6-image-formats-plugins qt6-qpa-plugins libgl1-mesa-dev libxkbcommon-dev
   libsqlite3-dev libcpp-httplib-dev nlohmann-json3-dev libssl-dev
   libzint-dev libzxing-dev libxlsxwriter-dev libzip-dev zipcmp zipmerge ziptool
-  libfreexl-dev zlib1g-dev libbenchmark-dev
+  libfreexl-dev zlib1g-dev libpng-dev libbenchmark-dev
   fonts-lato fonts-dejavu-core
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-libav
   xvfb xauth poppler-utils

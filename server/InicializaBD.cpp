@@ -3,6 +3,7 @@
 #include "server/ConexionSQLite.h"
 #include "server/EsquemaBD.h"
 #include "server/HashContrasena.h"
+#include "server/TiendaDemo.h"
 
 #include <memory>
 #include <openssl/rand.h>
@@ -158,6 +159,11 @@ bool SiembraDocumentos(sqlite3* db, std::string& error) {
            (!ExisteTabla(db, "Monedas") || EjecutaSQL(db, kDemoMoneda, error));
 }
 
+// The root lines a new company starts with, as the new-company set-up gives them.
+const char* const kLineasIniciales = R"(
+INSERT INTO Lineas (empresaID, linea, padre) VALUES (1, 'PRODUCTOS', 0), (1, 'SERVICIOS', 0);
+)";
+
 } // namespace
 
 std::string InicializaBD::GeneraContrasena(size_t largo) {
@@ -211,7 +217,9 @@ bool InicializaBD::Ejecuta(const OpcionesInicializacion& opciones, std::string& 
         EjecutaCon(db.get(),
                    "INSERT INTO UsuariosEmpresa (usuarioID, empresaID) VALUES (last_insert_rowid(), 1)", {},
                    error) &&
-        (!opciones.demo || (EjecutaSQL(db.get(), kDemo, error) && SiembraDocumentos(db.get(), error))) &&
+        (opciones.demo ? EjecutaSQL(db.get(), kDemo, error) && LlenaTiendaDemo(db.get(), error) &&
+                             SiembraDocumentos(db.get(), error)
+                       : EjecutaSQL(db.get(), kLineasIniciales, error)) &&
         EjecutaSQL(db.get(), "COMMIT", error);
     if (!bien) {
         std::string ignorado;

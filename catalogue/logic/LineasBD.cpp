@@ -1,0 +1,91 @@
+#include "catalogue/logic/LineasBD.h"
+
+#include "core/data/TConexionBD.h"
+
+namespace {
+
+int Columna(const TResultadoBD& r, const char* nombre) {
+    for (int i = 0; i < r.Columnas.size(); ++i)
+        if (r.Columnas[i].compare(QLatin1String(nombre), Qt::CaseInsensitive) == 0)
+            return i;
+    throw ErrorBD(ErrorBD::Protocolo, QStringLiteral("falta la columna %1").arg(nombre));
+}
+
+} // namespace
+
+QVector<FilaLinea> LineasBD::Carga(int empresaID) const {
+    const TResultadoBD r = c_->Ejecuta(
+        "Select ID, linea, Padre, miniatura from Lineas Where empresaID = :EmpresaID Order By Padre, linea",
+        {{"EmpresaID", empresaID}});
+    const int id = Columna(r, "ID"), linea = Columna(r, "linea"), padre = Columna(r, "Padre"),
+              miniatura = Columna(r, "miniatura");
+    QVector<FilaLinea> filas;
+    filas.reserve(r.Filas.size());
+    for (const auto& f : r.Filas)
+        filas.append({f[id].toInt(), f[linea].toString(), f[padre].toInt(),
+                      f[miniatura].isNull() ? QByteArray() : f[miniatura].toByteArray()});
+    return filas;
+}
+
+int LineasBD::NumeroProductos(int empresaID, int lineaID) const {
+    const TResultadoBD r = c_->Ejecuta(
+        "Select Count(B.ID) as NumeroProductosXLinea from Lineas A, Productos B Where A.empresaID = "
+        ":EmpresaID and A.ID = :LineaID and A.empresaID = B.empresaID and A.ID = B.Linea",
+        {{"EmpresaID", empresaID}, {"LineaID", lineaID}});
+    return r.Filas.isEmpty() ? 0 : r.Filas[0][0].toInt();
+}
+
+int LineasBD::Inserta(int empresaID, const QString& nombre, int padreID, int usuarioID) const {
+    c_->Ejecuta("Insert Into Lineas (empresaID, linea, padre, usuarioID) Values (:EmpresaID, :NombreLinea, "
+                ":LineaIDPadre, :UsuarioID)",
+                {{"EmpresaID", empresaID},
+                 {"NombreLinea", nombre.left(50)},
+                 {"LineaIDPadre", padreID},
+                 {"UsuarioID", usuarioID}});
+    const TResultadoBD r =
+        c_->Ejecuta("Select Max(ID) as LineaIDInsertada From Lineas Where EmpresaID = :EmpresaID",
+                    {{"EmpresaID", empresaID}});
+    return r.Filas.isEmpty() ? 0 : r.Filas[0][0].toInt();
+}
+
+void LineasBD::Renombra(int empresaID, int lineaID, const QString& nombre) const {
+    c_->Ejecuta("Update Lineas Set Linea = :NombreLinea Where EmpresaID = :EmpresaID and ID = :LineaID",
+                {{"NombreLinea", nombre.left(50)}, {"EmpresaID", empresaID}, {"LineaID", lineaID}});
+}
+
+void LineasBD::Elimina(int empresaID, int lineaID) const {
+    c_->Ejecuta("Delete From Lineas Where empresaID = :EmpresaID and ID = :LineaID",
+                {{"EmpresaID", empresaID}, {"LineaID", lineaID}});
+}
+
+QByteArray LineasBD::Foto(int empresaID, int lineaID) const {
+    const TResultadoBD r = c_->Ejecuta("Select Foto from Lineas Where empresaID = :EmpresaID and ID = :ID",
+                                       {{"EmpresaID", empresaID}, {"ID", lineaID}});
+    if (r.Filas.isEmpty() || r.Filas[0][0].isNull())
+        return QByteArray();
+    return r.Filas[0][0].toByteArray();
+}
+
+void LineasBD::GuardaFoto(int empresaID, int lineaID, const QByteArray& foto,
+                          const QByteArray& miniatura) const {
+    c_->Ejecuta(
+        "Update Lineas Set Foto = :Foto, Miniatura = :Miniatura Where ID = :ProductoID And EmpresaID = "
+        ":EmpresaID",
+        {{"Foto", foto}, {"Miniatura", miniatura}, {"ProductoID", lineaID}, {"EmpresaID", empresaID}});
+}
+
+void LineasBD::QuitaFoto(int empresaID, int lineaID) const {
+    c_->Ejecuta(
+        "Update Lineas Set Foto = Null, Miniatura = Null Where ID = :ProductoID And EmpresaID = :EmpresaID",
+        {{"ProductoID", lineaID}, {"EmpresaID", empresaID}});
+}
+
+QString MotivoNoEliminarLinea(int nodosEnArbol, int sublineas, int productos) {
+    if (nodosEnArbol <= 1)
+        return QStringLiteral("No puede Eliminar la única Línea de Productos.");
+    if (sublineas > 0)
+        return QStringLiteral("No puede Eliminar un Nodo con SubLíneas Asociadas.");
+    if (productos >= 1)
+        return QStringLiteral("No puede Eliminar una Línea con Productos Asociados.");
+    return QString();
+}

@@ -1,0 +1,110 @@
+#include "catalogue/logic/ProductosBD.h"
+
+#include "core/data/TConexionBD.h"
+
+namespace {
+
+int Columna(const TResultadoBD& r, const char* nombre) {
+    for (int i = 0; i < r.Columnas.size(); ++i)
+        if (r.Columnas[i].compare(QLatin1String(nombre), Qt::CaseInsensitive) == 0)
+            return i;
+    throw ErrorBD(ErrorBD::Protocolo, QStringLiteral("falta la columna %1").arg(nombre));
+}
+
+} // namespace
+
+QString ProductosBD::Sentencia(bool busqueda) {
+    return Sentencia(busqueda ? Filtro::Busqueda : Filtro::Linea);
+}
+
+QString ProductosBD::Sentencia(Filtro filtro) {
+    QString sql = QStringLiteral(
+        "Select A.ID, A.Clave, A.producto as producto, case when Ifnull(A.existencia,0) <= 0 then 0 Else "
+        "A.Existencia End as Existencia, C.unidad From Productos A, Unidades C Where A.empresaID = "
+        ":EmpresaID "
+        "and A.empresaID = C.empresaID and A.unidad = C.id and ");
+    // The pattern is a bound value; the escape character makes a typed "%" or "_" match itself.
+    if (filtro == Filtro::Busqueda)
+        sql += QStringLiteral("(A.clave Like :Patron Escape '\\' or A.producto Like :Patron Escape '\\' "
+                              "or A.codigoBarra Like :Patron Escape '\\')");
+    else if (filtro == Filtro::Linea)
+        sql += QStringLiteral("A.linea = :LineaID");
+    else
+        sql += QStringLiteral("A.ID = :ProductoID");
+    sql += QStringLiteral(" Order By A.producto");
+    return sql;
+}
+
+QString ProductosBD::PatronBusqueda(const QString& texto) {
+    QString t = texto;
+    t.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
+    t.replace(QLatin1Char('%'), QStringLiteral("\\%"));
+    t.replace(QLatin1Char('_'), QStringLiteral("\\_"));
+    return QLatin1Char('%') + t + QLatin1Char('%');
+}
+
+QVector<FilaProducto> ProductosBD::Lee(const QString& sql, int empresaID, const QString& nombre,
+                                       const QVariant& valor) const {
+    const TResultadoBD r = c_->Ejecuta(sql, {{"EmpresaID", empresaID}, {nombre, valor}});
+    const int id = Columna(r, "ID"), clave = Columna(r, "Clave"), producto = Columna(r, "producto"),
+              existencia = Columna(r, "Existencia"), unidad = Columna(r, "unidad");
+    QVector<FilaProducto> filas;
+    filas.reserve(r.Filas.size());
+    for (const auto& f : r.Filas)
+        filas.append({f[id].toInt(), f[clave].toString(), f[producto].toString(), f[existencia].toDouble(),
+                      f[unidad].toString()});
+    return filas;
+}
+
+QVector<FilaProducto> ProductosBD::PorLinea(int empresaID, int lineaID) const {
+    return Lee(Sentencia(false), empresaID, QStringLiteral("LineaID"), lineaID);
+}
+
+std::optional<FilaProducto> ProductosBD::Lee(int empresaID, int productoID) const {
+    const QVector<FilaProducto> f =
+        Lee(Sentencia(Filtro::Producto), empresaID, QStringLiteral("ProductoID"), productoID);
+    if (f.isEmpty())
+        return std::nullopt;
+    return f.first();
+}
+
+QVector<FilaProducto> ProductosBD::Busca(int empresaID, const QString& texto) const {
+    return Lee(Sentencia(true), empresaID, QStringLiteral("Patron"), PatronBusqueda(texto));
+}
+
+const QStringList& ProductosBD::TablasUso() {
+    static const QStringList tablas{"CotizacionDetalle", "RemisionDetalle", "RequisicionDetalle",
+                                    "OrdenCompraDetalle", "DevolucionOrdenCompraDetalle"};
+    return tablas;
+}
+
+QString ProductosBD::MotivoNoBorrar(int empresaID, const QString& clave) const {
+    for (const QString& tabla : TablasUso()) {
+        const TResultadoBD r = c_->Ejecuta(" Select Count(*) as Veces From " + tabla +
+                                               " Where empresaID = :EmpresaID and clave = :Clave",
+                                           {{"EmpresaID", empresaID}, {"Clave", clave}});
+        if (!r.Filas.isEmpty() && r.Filas[0][0].toInt() > 0)
+            return QStringLiteral("No puede eliminar un Producto con Transacciones Registradas");
+    }
+    return QString();
+}
+
+void ProductosBD::Borra(int empresaID, const QString& clave) const {
+    c_->Ejecuta(" Delete From Productos Where empresaID = :EmpresaID and clave = :Clave",
+                {{"EmpresaID", empresaID}, {"Clave", clave}});
+}
+
+QString TextoExistencia(double existencia) {
+    return QString::number(existencia, 'g', 15);
+}
+
+QString TextoFilaProducto(const FilaProducto& f, bool html, bool mostrarClaves) {
+    const QString clave = mostrarClaves ? f.Clave + QLatin1Char(' ') : QString();
+    const QString existencia = TextoExistencia(f.Existencia);
+    if (!html)
+        return clave + f.Producto + QLatin1Char(' ') + existencia + QLatin1Char(' ') + f.Unidad;
+    return QStringLiteral("<b>") + (clave + f.Producto).toHtmlEscaped() +
+           (f.Existencia <= 0 ? QStringLiteral("<br><font color=\"#FF0000\">")
+                              : QStringLiteral("<br><font color=\"#008000\">")) +
+           (existencia + QLatin1Char(' ') + f.Unidad).toHtmlEscaped() + QStringLiteral("</font></b>");
+}
