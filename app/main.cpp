@@ -1,9 +1,10 @@
 #include <QApplication>
 #include <QFontDatabase>
 
-#include "catalogue/RegistroCatalogo.h"
-#include "core/TModuloDeDatos.h"
-#include "core/TQuorvandelF.h"
+#include "app/RegistroCatalogo.h"
+#include "app/RegistroUsuarios.h"
+#include "core/data/TModuloDeDatos.h"
+#include "shell/TQuorvandelF.h"
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
@@ -13,6 +14,7 @@ int main(int argc, char* argv[]) {
 
     // Screens of every subsystem are opened by the main menu through its registry.
     RegistraPantallasCatalogo();
+    RegistraPantallasUsuarios();
 
     ModuloDeDatos = new TModuloDeDatos(&app);
     auto* login = new TQuorvandelF();

@@ -1,7 +1,8 @@
 #include "admin/logic/AuditoriasBD.h"
 
-#include "core/TConexionBD.h"
-#include "core/TConsultaBD.h"
+#include "core/data/TConexionBD.h"
+#include "core/data/TConsultaBD.h"
+#include "core/rules/RenglonLista.h"
 
 namespace Auditorias {
 
@@ -40,8 +41,7 @@ QVector<TGrupoAuditoria> Agrupa(const QVector<TFilaAuditoria>& filas) {
             i = grupos.size() - 1;
         }
         TRenglonAuditoria r;
-        r.Texto = "<b>" + f.Usuario.toHtmlEscaped() + " " + f.datoNuevo.toHtmlEscaped() +
-                  "<br><font color=\"#1E90FF\">" + f.fechaOperacion.toHtmlEscaped() + "</font></b>";
+        r.Texto = RenglonLista::Texto(f.Usuario + " " + f.datoNuevo, f.fechaOperacion);
         r.Datos = f.comentarios.trimmed();
         r.Insignia = r.Datos.isEmpty() ? QString() : QStringLiteral("Nota");
         r.Icono = IconoTipo(f.tipoAuditoria);
@@ -61,7 +61,7 @@ int CuentaRenglones(const QVector<TGrupoAuditoria>& grupos) {
 } // namespace Auditorias
 
 QVector<TFilaAuditoria> AuditoriasBD::Consulta(int empresaID, const QDate& inicio, const QDate& fin) {
-    TConsultaBD q(&c_);
+    TConsultaBD q(c_);
     q.SQL.append(QStringLiteral(
         "Select A.fechaOperacion, A.tipoAuditoria, B.nombre as Usuario, A.datoNuevo, A.comentarios, "
         "A.moduloSistema From AuditoriasSistema A, Usuarios B Where A.empresaID = :EmpresaID And A.usuarioID "

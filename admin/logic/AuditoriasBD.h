@@ -49,9 +49,9 @@ int CuentaRenglones(const QVector<TGrupoAuditoria>& grupos);
 // time), ordered by module and time; rows whose author no longer exists are left out. Raises ErrorBD.
 class AuditoriasBD {
 public:
-    explicit AuditoriasBD(TConexionBD& conexion) : c_(conexion) {}
+    explicit AuditoriasBD(TConexionBD* conexion) : c_(conexion) {}
     QVector<TFilaAuditoria> Consulta(int empresaID, const QDate& inicio, const QDate& fin);
 
 private:
-    TConexionBD& c_;
+    TConexionBD* c_;
 };

@@ -2,7 +2,7 @@
 
 #include <QStringList>
 
-#include "core/TContratoPermisos.h"
+#include "core/session/TContratoPermisos.h"
 
 namespace DerechosPerfil {
 

@@ -1,9 +1,10 @@
 #include "admin/logic/PerfilesBD.h"
 
-#include "core/TConexionBD.h"
-#include "core/TConsultaBD.h"
-#include "core/TContratoPermisos.h"
-#include "core/Utilerias.h"
+#include "core/data/TConexionBD.h"
+#include "core/data/TConsultaBD.h"
+#include "core/rules/Auditoria.h"
+#include "core/rules/Textos.h"
+#include "core/session/TContratoPermisos.h"
 
 namespace {
 
@@ -30,7 +31,7 @@ QString PerfilesBD::NombreAlmacenado(const QString& tecleado) {
 }
 
 QVector<TFilaPerfil> PerfilesBD::Lista() {
-    TConsultaBD q(&c_);
+    TConsultaBD q(c_);
     q.SQL.append(QStringLiteral("Select perfilID, nombre from PerfilesUsuarios Order By nombre"));
     q.Open();
     QVector<TFilaPerfil> r;
@@ -41,7 +42,7 @@ QVector<TFilaPerfil> PerfilesBD::Lista() {
 
 bool PerfilesBD::Carga(int perfilID, TPerfilDatos& d) {
     d = TPerfilDatos();
-    TConsultaBD q(&c_);
+    TConsultaBD q(c_);
     q.SQL.append(QStringLiteral("Select nombre from PerfilesUsuarios Where perfilID = :perfilID"));
     q.SetParam("perfilID", perfilID);
     q.Open();
@@ -84,7 +85,7 @@ bool PerfilesBD::Carga(int perfilID, TPerfilDatos& d) {
 }
 
 void PerfilesBD::EscribeDerechos(int perfilID, const TPerfilDatos& d, bool nuevo) {
-    TConsultaBD q(&c_);
+    TConsultaBD q(c_);
     const auto& claves = ContratoPermisos::Claves();
     for (const TClaveContrato& k : claves) {
         q.Close();
@@ -103,7 +104,7 @@ void PerfilesBD::EscribeDerechos(int perfilID, const TPerfilDatos& d, bool nuevo
             } else {
                 q.SQL.append(
                     QStringLiteral("Update PermisosSistema Set acceso = 4 Where perfilID = :perfilID "
-                                   "and menú = :menu"));
+                                   "and menú = :menu COLLATE NOCASE"));
                 if (q.ExecSQL() > 0)
                     continue;
                 q.SQL.clear();
@@ -118,7 +119,7 @@ void PerfilesBD::EscribeDerechos(int perfilID, const TPerfilDatos& d, bool nuevo
         if (!nuevo) {
             q.SQL.append(
                 QStringLiteral("Update PermisosSistema Set acceso = :acceso Where perfilID = :perfilID "
-                               "and menú = :menu"));
+                               "and menú = :menu COLLATE NOCASE"));
             if (q.ExecSQL() > 0)
                 continue;
             q.SQL.clear();
@@ -155,8 +156,8 @@ void PerfilesBD::EscribeDerechos(int perfilID, const TPerfilDatos& d, bool nuevo
 }
 
 int PerfilesBD::Inserta(const TPerfilDatos& d, int empresaID, int usuarioID) {
-    TTransaccionBD t(c_);
-    TConsultaBD q(&c_);
+    TTransaccionBD t(*c_);
+    TConsultaBD q(c_);
     q.SQL.append(QStringLiteral("Insert Into PerfilesUsuarios (Padre, nombre) Values (0, :nombre)"));
     q.SetParam("nombre", d.Nombre);
     q.ExecSQL();
@@ -173,8 +174,8 @@ int PerfilesBD::Inserta(const TPerfilDatos& d, int empresaID, int usuarioID) {
 }
 
 bool PerfilesBD::Modifica(int perfilID, const TPerfilDatos& d, int empresaID, int usuarioID) {
-    TTransaccionBD t(c_);
-    TConsultaBD q(&c_);
+    TTransaccionBD t(*c_);
+    TConsultaBD q(c_);
     q.SQL.append(QStringLiteral("Update PerfilesUsuarios Set Nombre = :nombre Where perfilID = :perfilID"));
     q.SetParam("nombre", d.Nombre);
     q.SetParam("perfilID", perfilID);
@@ -188,7 +189,7 @@ bool PerfilesBD::Modifica(int perfilID, const TPerfilDatos& d, int empresaID, in
 }
 
 int PerfilesBD::UsuariosConPerfil(int perfilID) {
-    TConsultaBD q(&c_);
+    TConsultaBD q(c_);
     q.SQL.append(QStringLiteral(" Select Count(*) as Veces From Usuarios Where perfilID = :perfilID"));
     q.SetParam("perfilID", perfilID);
     q.Open();
@@ -196,11 +197,11 @@ int PerfilesBD::UsuariosConPerfil(int perfilID) {
 }
 
 bool PerfilesBD::Borra(int perfilID) {
-    TTransaccionBD t(c_);
+    TTransaccionBD t(*c_);
     // Counted again inside the transaction: a user given the profile since the list asked keeps it.
     if (UsuariosConPerfil(perfilID) > 0)
         return false;
-    TConsultaBD q(&c_);
+    TConsultaBD q(c_);
     q.SetParam("perfilID", perfilID);
     for (const char* tabla : {"PerfilesUsuarios", "PerfilesUsuariosCompras", "PerfilesUsuariosCxC",
                               "PerfilesUsuariosReportes", "PerfilesUsuariosVentas", "PermisosSistema"}) {

@@ -15,7 +15,7 @@ struct TFilaPerfil {
 // own statement on the connection; every write is one transaction, audit row included. Raises ErrorBD.
 class PerfilesBD {
 public:
-    explicit PerfilesBD(TConexionBD& conexion) : c_(conexion) {}
+    explicit PerfilesBD(TConexionBD* conexion) : c_(conexion) {}
 
     // Every profile, by name.
     QVector<TFilaPerfil> Lista();
@@ -38,5 +38,5 @@ public:
 
 private:
     void EscribeDerechos(int perfilID, const TPerfilDatos& datos, bool nuevo);
-    TConexionBD& c_;
+    TConexionBD* c_;
 };

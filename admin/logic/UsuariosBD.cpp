@@ -1,9 +1,11 @@
 #include "admin/logic/UsuariosBD.h"
 
-#include "core/TConexionBD.h"
-#include "core/TConsultaBD.h"
-#include "core/THashContrasena.h"
-#include "core/Utilerias.h"
+#include "core/data/TConexionBD.h"
+#include "core/data/TConsultaBD.h"
+#include "core/rules/Auditoria.h"
+#include "core/rules/RenglonLista.h"
+#include "core/rules/Textos.h"
+#include "core/session/THashContrasena.h"
 
 namespace {
 
@@ -42,7 +44,7 @@ QString UsuariosBD::Verifica(const TUsuarioDatos& d, bool nuevo) {
 }
 
 QVector<TFilaUsuario> UsuariosBD::Lista() {
-    TConsultaBD q(&c_);
+    TConsultaBD q(c_);
     q.SQL.append(
         QStringLiteral("Select UsuarioID, Nombre, nUsuario, ifnull(esAdmin, 0) as esAdmin from Usuarios "
                        "Order By Nombre"));
@@ -56,7 +58,7 @@ QVector<TFilaUsuario> UsuariosBD::Lista() {
 
 bool UsuariosBD::Carga(int usuarioID, TUsuarioDatos& d) {
     d = TUsuarioDatos();
-    TConsultaBD q(&c_);
+    TConsultaBD q(c_);
     q.SQL.append(
         QStringLiteral("Select UsuarioID, Nombre, nUsuario, ifnull(esAdmin, 0) as esAdmin, perfilID, "
                        "ifnull(activo, 0) as activo, ifnull(accesaMovil, 0) as accesaMovil from Usuarios "
@@ -75,8 +77,8 @@ bool UsuariosBD::Carga(int usuarioID, TUsuarioDatos& d) {
 }
 
 int UsuariosBD::Inserta(const TUsuarioDatos& d, int empresaID, int usuarioID) {
-    TTransaccionBD t(c_);
-    TConsultaBD q(&c_);
+    TTransaccionBD t(*c_);
+    TConsultaBD q(c_);
     q.SQL.append(
         QStringLiteral("Insert Into Usuarios (nombre, nUsuario, contrasena, esAdmin, perfilID, accesaMovil, "
                        "activo) Values (:nombre, :nUsuario, :contrasena, :esAdmin, :perfilID, "
@@ -113,8 +115,8 @@ int UsuariosBD::Inserta(const TUsuarioDatos& d, int empresaID, int usuarioID) {
 }
 
 bool UsuariosBD::Modifica(int id, const TUsuarioDatos& d, int empresaID, int usuarioID) {
-    TTransaccionBD t(c_);
-    TConsultaBD q(&c_);
+    TTransaccionBD t(*c_);
+    TConsultaBD q(c_);
     const QString contrasena = ContrasenaAlmacenada(d.Contrasena);
     q.SQL.append(QStringLiteral("Update Usuarios Set nombre = :nombre, nUsuario = :nUsuario,"));
     if (!contrasena.isEmpty()) {

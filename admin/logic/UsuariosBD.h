@@ -29,7 +29,7 @@ struct TFilaUsuario {
 // transaction with its company link and audit row. Raises ErrorBD.
 class UsuariosBD {
 public:
-    explicit UsuariosBD(TConexionBD& conexion) : c_(conexion) {}
+    explicit UsuariosBD(TConexionBD* conexion) : c_(conexion) {}
 
     // Every user of every company, active or not, by name.
     QVector<TFilaUsuario> Lista();
@@ -52,5 +52,5 @@ public:
     static QString TextoFila(const QString& nombre, const QString& nUsuario);
 
 private:
-    TConexionBD& c_;
+    TConexionBD* c_;
 };
