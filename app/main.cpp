@@ -5,6 +5,7 @@
 #include "app/RegistroCatalogo.h"
 #include "app/RegistroNucleo.h"
 #include "app/RegistroEmpresa.h"
+#include "app/RegistroUsuarios.h"
 #include "core/data/TModuloDeDatos.h"
 #include "shell/TQuorvandelF.h"
 
@@ -19,6 +20,7 @@ int main(int argc, char* argv[]) {
     RegistraPantallasCatalogo();
     RegistraPantallasAdmin();
     RegistraPantallasEmpresa();
+    RegistraPantallasUsuarios();
 
     ModuloDeDatos = new TModuloDeDatos(&app);
     auto* login = new TQuorvandelF();

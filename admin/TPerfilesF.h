@@ -1,0 +1,29 @@
+#pragma once
+#include "admin/logic/PerfilesBD.h"
+#include "ui/TFormaLista.h"
+
+// The access profiles (main menu item 23): administrators create, change and delete them.
+class TPerfilesF : public TFormaLista {
+    Q_OBJECT
+public:
+    explicit TPerfilesF(QWidget* parent = nullptr);
+    ~TPerfilesF() override;
+
+    TTemporizador* CrearPerfilesEdita;
+
+    static TElementoLista Elemento(const TFilaPerfil& p);
+    // The swipe's "Borrar": refused while a user holds the profile, otherwise asked before deleting.
+    void PerfilesItemMoreOptionClick(int indice);
+
+protected:
+    void TemporizadorInicialTimer() override;
+    TFormaEditor* CreaEditor(int id) override;
+    std::optional<TElementoLista> Renglon(int id) override;
+    QString MotivoNoBorrar(int id) override;
+    void BorraRegistro(int id) override;
+
+private:
+    PerfilesBD Datos() const;
+};
+
+extern TPerfilesF* PerfilesF;

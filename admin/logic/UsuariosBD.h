@@ -1,0 +1,56 @@
+#pragma once
+#include <QString>
+#include <QVector>
+
+#include "admin/logic/PerfilesBD.h"
+
+class TConexionBD;
+
+// A user as the editor holds it. Contrasena is only ever what was typed in this editor: a stored
+// password is never read back, and an empty one on a change keeps the stored hash.
+struct TUsuarioDatos {
+    QString Nombre;
+    QString NUsuario;
+    QString Contrasena;
+    bool EsAdmin = false;
+    bool AccesaMovil = false;
+    bool Activo = true;
+    int PerfilID = 0; // 0: no profile (stored as null)
+};
+
+struct TFilaUsuario {
+    int UsuarioID = 0;
+    QString Nombre;
+    QString NUsuario;
+    bool EsAdmin = false;
+};
+
+// The users (global, not per company). Every call uses its own statement; every write is one
+// transaction with its company link and audit row. Raises ErrorBD.
+class UsuariosBD {
+public:
+    explicit UsuariosBD(TConexionBD* conexion) : c_(conexion) {}
+
+    // Every user of every company, active or not, by name.
+    QVector<TFilaUsuario> Lista();
+    // False when the user no longer exists. The password is not read.
+    bool Carga(int usuarioID, TUsuarioDatos& datos);
+    // Stores a new user with the hash of the password and answers the id the insert gave it; while the
+    // database holds at most one company the user is linked to the selected one.
+    int Inserta(const TUsuarioDatos& datos, int empresaID, int usuarioID);
+    // Rewrites the user; the password only when one was typed. False when the user no longer exists.
+    bool Modifica(int id, const TUsuarioDatos& datos, int empresaID, int usuarioID);
+
+    // The first failing check of the save, as its message, or the empty text. A change may leave the
+    // password empty (it keeps the stored one).
+    static QString Verifica(const TUsuarioDatos& datos, bool nuevo);
+    // The sign-in name as stored: blanks removed, then cleaned as every catalogue text.
+    static QString NombreUsuarioAlmacenado(const QString& tecleado);
+    // The password as it is hashed: trimmed, otherwise exactly as typed, as sign-in trims it.
+    static QString ContrasenaAlmacenada(const QString& tecleado) { return tecleado.trimmed(); }
+    // The list row: name, then "Usuario: " and the sign-in name (values escaped).
+    static QString TextoFila(const QString& nombre, const QString& nUsuario);
+
+private:
+    TConexionBD* c_;
+};

@@ -1,0 +1,199 @@
+// Access profiles: the editor's switches stored in the rights tables and read back by the main menu.
+#include <QLabel>
+#include <QStackedWidget>
+#include <QtTest>
+
+#include "TEntornoPrueba.h"
+#include "admin/TPerfilesEditaF.h"
+#include "admin/TPerfilesF.h"
+#include "admin/logic/UsuariosBD.h"
+#include "core/data/TModuloDeDatos.h"
+#include "core/session/TContratoPermisos.h"
+#include "core/session/TInicioSesion.h"
+#include "shell/TMenuPrimarioF.h"
+#include "tests/catalogue/Ayudas.h"
+
+namespace {
+
+// Signs the user in as the login window does and answers the drawer items the menu then shows.
+QStringList MenuDe(int usuarioID) {
+    QuorvandelF->EsAdmin = 0;
+    QuorvandelF->IDusuario = usuarioID;
+    QuorvandelF->UsuarioID = QString::number(usuarioID);
+    TFilaEmpresaSesion f;
+    f.empresaID = 1;
+    f.NombreEmpresa = QStringLiteral("MI TIENDA");
+    f.Rfc = QStringLiteral("AAA010101AAA");
+    MenuPrimarioF = new TMenuPrimarioF({f}, QStringLiteral("Servidor: 127.0.0.1 [80]"));
+    MenuPrimarioF->TemporizadorInicial->start();
+    QStringList n;
+    if (!QTest::qWaitFor([] { return !MenuPrimarioF->TemporizadorInicial->isActive(); }))
+        return {QStringLiteral("menu did not start")};
+    for (int i = 0; i < OpcionMenu::Total; ++i)
+        if (MenuPrimarioF->OpcionVisible(i))
+            n << TOpcionesMenuLateral::Opcion(i).Componente;
+    delete MenuPrimarioF;
+    QuorvandelF->EsAdmin = 1;
+    QuorvandelF->IDusuario = 1;
+    return n;
+}
+
+int Usuario(const QString& nUsuario, int perfilID) {
+    TUsuarioDatos d;
+    d.Nombre = nUsuario;
+    d.NUsuario = nUsuario;
+    d.Contrasena = QStringLiteral("clave");
+    d.AccesaMovil = true;
+    d.PerfilID = perfilID;
+    return UsuariosBD(ModuloDeDatos->ConexionBD).Inserta(d, 1, 1);
+}
+
+} // namespace
+
+class TstPerfiles : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { TMensajes::Historial.clear(); }
+    void cleanup() {
+        delete PerfilesEditaF;
+        delete PerfilesF;
+    }
+
+    void losDerechosGuardadosLlegaAlMenu() {
+        TEntornoPrueba env;
+        QVERIFY2(env.Listo(), qPrintable(env.Error()));
+        PerfilesF = new TPerfilesF();
+        PerfilesF->show();
+        Espera();
+        PerfilesF->BotonNuevoClick();
+        Espera();
+        TPerfilesEditaF* e = PerfilesEditaF;
+        QVERIFY(e);
+        QCOMPARE(e->EtiquetaSubPanelTituloForma->text(), QStringLiteral("Alta Perfil"));
+        QCOMPARE(e->Vista->Cuenta(), 52);
+        EscribeFila(e, 0, "CAJERO d'Turno");
+        QCOMPARE(e->Vista->Fila(0).Description, QStringLiteral("Cajero d'turno"));
+        // Customers, sales notes, statistics, cancelling a sales note; the monitor row alone stores nothing.
+        for (int fila : {1, 9, 14, 25, 13})
+            e->Vista->PulsaFila(fila);
+        QCOMPARE(e->Vista->Fila(9).Description, QStringLiteral("SÍ"));
+        e->BotonSiguienteClick();
+        Espera();
+        QVERIFY(!PerfilesEditaF);
+        QCOMPARE(PerfilesF->Vista->Cuenta(), 1);
+        const int perfil = PerfilesF->Vista->Elemento(0).Tag;
+        QCOMPARE(
+            env.Valor("select nombre from PerfilesUsuarios where perfilID = :p", {{":p", perfil}}).toString(),
+            QStringLiteral("Cajero d'turno"));
+        QCOMPARE(
+            env.Valor("select count(*) from PermisosSistema where perfilID = :p", {{":p", perfil}}).toInt(),
+            25 + 2);
+        QCOMPARE(
+            env.Valor("select group_concat(menú, '|') from PermisosSistema where perfilID = :p and acceso "
+                      "= 4",
+                      {{":p", perfil}})
+                .toString()
+                .split('|'),
+            QStringList({"Catálogos (TabCatalogos)", "Clientes (BarManagerBar3)", "Ventas (TabVentas)",
+                         "Remisión (BarManagerBar11)", "Graficas (BarManagerBar14)"}));
+        QCOMPARE(
+            env.Valor(
+                   "select cancelarRemision + cancelarCFDI from PerfilesUsuariosVentas where perfilID = :p",
+                   {{":p", perfil}})
+                .toInt(),
+            1);
+        QCOMPARE(
+            env.Valor("select count(*) from AuditoriasSistema where moduloSistema = 'Seguridad del Sistema "
+                      "-> Perfiles'")
+                .toInt(),
+            1);
+
+        const int usuario = Usuario("CAJERO", perfil);
+        QCOMPARE(MenuDe(usuario),
+                 QStringList({"Catalogos", "BotonClientes", "Modulos", "BotonVentas", "Consultas",
+                              "BotonGraficas", "SesionSistema", "BotonFinalizarSesion"}));
+
+        // Reopened, the switches are those stored; granting receivables later adds its group row too.
+        PerfilesF->ItemClick(0);
+        Espera();
+        e = PerfilesEditaF;
+        QVERIFY(e);
+        QCOMPARE(e->EtiquetaSubPanelTituloForma->text(), QStringLiteral("Modifica Perfil"));
+        TPerfilDatos esperado;
+        esperado.Nombre = QStringLiteral("Cajero d'turno");
+        for (int fila : {1, 9, 14, 25})
+            esperado.Derecho[fila] = true;
+        QCOMPARE(e->Datos().Derecho, esperado.Derecho);
+        for (int fila : {1, 44})
+            e->Vista->PulsaFila(fila);
+        e->BotonSiguienteClick();
+        Espera();
+        QVERIFY(!PerfilesEditaF);
+        QCOMPARE(MenuDe(usuario), QStringList({"Modulos", "BotonVentas", "BotonCxC", "Consultas",
+                                               "BotonGraficas", "SesionSistema", "BotonFinalizarSesion"}));
+    }
+
+    void perfilSinTablasDeDerechosCargaSusMenus() {
+        TEntornoPrueba env;
+        QVERIFY2(env.Listo(), qPrintable(env.Error()));
+        env.Sql("insert into PerfilesUsuarios (perfilID, nombre) values (5, 'Antiguo')");
+        env.Sql("insert into PermisosSistema (perfilID, menú, acceso) values (5, 'CLIENTES "
+                "(BARMANAGERBAR3)', 4), "
+                "(5, 'Graficas (BarManagerBar14)', 3), (5, 'Monedas (BarManagerBar31)', 3)");
+        PerfilesBD bd(ModuloDeDatos->ConexionBD);
+        TPerfilDatos d;
+        QVERIFY(bd.Carga(5, d));
+        QCOMPARE(d.Nombre, QStringLiteral("Antiguo"));
+        QVERIFY(d.Derecho[1]);   // key matched without regard to case
+        QVERIFY(d.Derecho[14]);  // statistics: any level above 2
+        QVERIFY(!d.Derecho[6]);  // other keys: only 4
+        QVERIFY(!d.Derecho[16]); // no sales rights row: off
+        d.Derecho[16] = true;
+        QVERIFY(bd.Modifica(5, d, 1, 1));
+        QCOMPARE(env.Valor("select precio1 from PerfilesUsuariosVentas where perfilID = 5").toInt(), 1);
+        QCOMPARE(env.Valor("select count(*) from PermisosSistema where perfilID = 5").toInt(), 25 + 2);
+        QVERIFY(!bd.Modifica(99, d, 1, 1));
+        QCOMPARE(env.Valor("select count(*) from PermisosSistema where perfilID = 99").toInt(), 0);
+    }
+
+    void borrarSeNiegaMientrasUnUsuarioLoTiene() {
+        TEntornoPrueba env;
+        QVERIFY2(env.Listo(), qPrintable(env.Error()));
+        PerfilesBD bd(ModuloDeDatos->ConexionBD);
+        TPerfilDatos d;
+        d.Nombre = QStringLiteral("Mostrador");
+        d.Derecho[1] = true;
+        const int perfil = bd.Inserta(d, 1, 1);
+        const int usuario = Usuario("LUIS", perfil);
+        PerfilesF = new TPerfilesF();
+        PerfilesF->show();
+        Espera();
+        QCOMPARE(PerfilesF->Vista->Cuenta(), 1);
+        PerfilesF->Vista->PulsaBorrar(0);
+        Espera();
+        QCOMPARE(UltimoMensaje(), QStringLiteral("No puede eliminar un Perfil con Usuarios asociados"));
+        QCOMPARE(PerfilesF->Vista->Cuenta(), 1);
+        QCOMPARE(
+            env.Valor("select count(*) from PermisosSistema where perfilID = :p", {{":p", perfil}}).toInt(),
+            26);
+
+        // Once nobody holds it, the delete asks first; "Cancelar" keeps it, "Eliminar" removes it.
+        env.Sql("update Usuarios set perfilID = null where usuarioID = :u", {{":u", usuario}});
+        TMensajes::RespuestaAutomatica = 101;
+        PerfilesF->Vista->PulsaBorrar(0);
+        Espera();
+        QCOMPARE(UltimoMensaje(), QStringLiteral("¿Desea eliminar el Perfil de Acceso seleccionado?"));
+        QCOMPARE(PerfilesF->Vista->Cuenta(), 1);
+        TMensajes::RespuestaAutomatica = 100;
+        PerfilesF->Vista->PulsaBorrar(0);
+        Espera();
+        QCOMPARE(PerfilesF->Vista->Cuenta(), 0);
+        QCOMPARE(PerfilesF->Vista->TextoPie(), QString());
+        for (const char* t : {"PerfilesUsuarios", "PermisosSistema", "PerfilesUsuariosVentas",
+                              "PerfilesUsuariosCompras", "PerfilesUsuariosCxC"})
+            QCOMPARE(env.Valor(QStringLiteral("select count(*) from %1").arg(t)).toInt(), 0);
+    }
+};
+
+QTEST_MAIN(TstPerfiles)
+#include "tst_perfiles.moc"

@@ -1,0 +1,155 @@
+// Users: the editor stores the password's hash, the user signs in with it as typed.
+#include <QLabel>
+#include <QStackedWidget>
+#include <QtTest>
+
+#include "TEntornoPrueba.h"
+#include "admin/TUsuariosEditaF.h"
+#include "admin/TUsuariosF.h"
+#include "core/data/TModuloDeDatos.h"
+#include "core/session/TInicioSesion.h"
+#include "tests/catalogue/Ayudas.h"
+
+namespace {
+
+// Taps row 1 or 2 and types into the sign-in edit as a user would.
+void EscribeClave(TUsuariosEditaF* e, int fila, const QString& texto) {
+    e->Vista->PulsaFila(fila);
+    QVERIFY(e->UsuarioContrasena->isVisibleTo(e->Vista));
+    e->UsuarioContrasena->setText(texto); // keyClicks takes ASCII only
+    QTest::keyClick(e->UsuarioContrasena, Qt::Key_Return);
+}
+
+bool EntraCon(const QString& usuario, const QString& contrasena) {
+    return !InicioSesion::BuscaEmpresas(*ModuloDeDatos, usuario, contrasena).isEmpty();
+}
+
+} // namespace
+
+class TstUsuarios : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { TMensajes::Historial.clear(); }
+    void cleanup() {
+        delete UsuariosEditaF;
+        delete UsuariosF;
+    }
+
+    void elUsuarioCreadoEntraConLaContrasenaComoLaEscribio() {
+        TEntornoPrueba env;
+        QVERIFY2(env.Listo(), qPrintable(env.Error()));
+        env.Sql("insert into PerfilesUsuarios (perfilID, nombre) values (3, 'Cajero')");
+        UsuariosF = new TUsuariosF();
+        UsuariosF->show();
+        Espera();
+        QCOMPARE(UsuariosF->Vista->Cuenta(), 1);
+        UsuariosF->BotonNuevoClick();
+        Espera();
+        TUsuariosEditaF* e = UsuariosEditaF;
+        QVERIFY(e);
+        QCOMPARE(e->EtiquetaSubPanelTituloForma->text(), QStringLiteral("Alta Usuario"));
+        QCOMPARE(e->Vista->Fila(6).Description, QStringLiteral("SÍ"));
+        e->Vista->PulsaFila(0);
+        e->Descripcion->setText(QStringLiteral("Ana López"));
+        QTest::keyClick(e->Descripcion, Qt::Key_Return);
+        EscribeClave(e, 1, "ana lopez");
+        QCOMPARE(e->Vista->Fila(1).Description, QStringLiteral("ANALOPEZ"));
+        const QString contrasena = QStringLiteral("Añejo d'Ávila");
+        EscribeClave(e, 2, "  " + contrasena + " ");
+        QCOMPARE(e->Vista->Fila(2).Description.size(), contrasena.size()); // masked, never shown
+        QVERIFY(!e->Vista->Fila(2).Description.contains("A"));
+        e->Vista->PulsaFila(4); // ¿Accesa App?
+        e->BotonSiguienteClick();
+        Espera();
+        QCOMPARE(UltimoMensaje(), QStringLiteral("No especificó un Perfil de Acceso"));
+        e->Vista->PulsaFila(5);
+        e->ListaPerfiles->PulsaOpcion(0);
+        e->BotonSiguienteClick();
+        Espera();
+        QVERIFY(!UsuariosEditaF);
+
+        QCOMPARE(UsuariosF->Vista->Cuenta(), 2);
+        const int id = env.Valor("select usuarioID from Usuarios where nUsuario = 'ANALOPEZ'").toInt();
+        QVERIFY(id > 1);
+        const QString hash =
+            env.Valor("select contrasena from Usuarios where usuarioID = :u", {{":u", id}}).toString();
+        QVERIFY(hash.startsWith("pbkdf2_sha256$"));
+        QVERIFY(!hash.contains(contrasena));
+        QVERIFY(EntraCon("ANALOPEZ", contrasena));
+        QVERIFY(!EntraCon("ANALOPEZ", QStringLiteral("AÑEJO D'AVILA")));
+        QCOMPARE(env.Valor("select nombre || '/' || perfilID || '/' || activo || accesaMovil || esAdmin from "
+                           "Usuarios where usuarioID = :u",
+                           {{":u", id}})
+                     .toString(),
+                 QStringLiteral("ANA LoPEZ/3/110"));
+        QCOMPARE(env.Valor("select count(*) from UsuariosEmpresa where usuarioID = :u and empresaID = 1",
+                           {{":u", id}})
+                     .toInt(),
+                 1);
+
+        // A change that leaves the password empty keeps it; the editor never loaded it.
+        const int fila = UsuariosF->Vista->Elemento(0).Tag == id ? 0 : 1;
+        UsuariosF->ItemClick(fila);
+        Espera();
+        e = UsuariosEditaF;
+        QVERIFY(e);
+        QCOMPARE(e->Vista->Fila(2).Description, QString());
+        QCOMPARE(e->Vista->Fila(5).Description, QStringLiteral("Cajero"));
+        e->Vista->PulsaFila(3); // administrator
+        e->BotonSiguienteClick();
+        Espera();
+        QVERIFY(!UsuariosEditaF);
+        QCOMPARE(env.Valor("select contrasena from Usuarios where usuarioID = :u", {{":u", id}}).toString(),
+                 hash);
+        QCOMPARE(env.Valor("select esAdmin from Usuarios where usuarioID = :u", {{":u", id}}).toInt(), 1);
+        QVERIFY(EntraCon("ANALOPEZ", contrasena));
+    }
+
+    void verifica_data() {
+        QTest::addColumn<QString>("nombre");
+        QTest::addColumn<QString>("usuario");
+        QTest::addColumn<QString>("contrasena");
+        QTest::addColumn<bool>("admin");
+        QTest::addColumn<int>("perfil");
+        QTest::addColumn<bool>("nuevo");
+        QTest::addColumn<QString>("mensaje");
+        QTest::newRow("sin nombre") << " "
+                                    << "ana"
+                                    << "x" << false << 3 << true << "No especificó el Nombre";
+        QTest::newRow("sin usuario") << "Ana"
+                                     << ""
+                                     << "x" << false << 3 << true << "No especificó el Usuario";
+        QTest::newRow("alta sin contraseña")
+            << "Ana"
+            << "ana"
+            << "  " << false << 3 << true << "No especificó la Contraseña de Acceso";
+        QTest::newRow("cambio sin contraseña") << "Ana"
+                                               << "ana"
+                                               << "" << false << 3 << false << "";
+        QTest::newRow("sin perfil") << "Ana"
+                                    << "ana"
+                                    << "x" << false << 0 << true << "No especificó un Perfil de Acceso";
+        QTest::newRow("administrador sin perfil") << "Ana"
+                                                  << "ana"
+                                                  << "x" << true << 0 << true << "";
+    }
+    void verifica() {
+        QFETCH(QString, nombre);
+        QFETCH(QString, usuario);
+        QFETCH(QString, contrasena);
+        QFETCH(bool, admin);
+        QFETCH(int, perfil);
+        QFETCH(bool, nuevo);
+        QFETCH(QString, mensaje);
+        TUsuarioDatos d;
+        d.Nombre = nombre;
+        d.NUsuario = usuario;
+        d.Contrasena = contrasena;
+        d.EsAdmin = admin;
+        d.PerfilID = perfil;
+        QCOMPARE(UsuariosBD::Verifica(d, nuevo), mensaje);
+    }
+};
+
+QTEST_MAIN(TstUsuarios)
+#include "tst_usuarios.moc"
