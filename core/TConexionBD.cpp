@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QUrl>
+#include <atomic>
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
@@ -60,30 +61,72 @@ QVariant DesdeHrana(const json& j) {
     return QVariant();
 }
 
+void FijaEspera(httplib::Client& c, int ms) {
+    c.set_read_timeout(ms / 1000, (ms % 1000) * 1000);
+    c.set_write_timeout(ms / 1000, (ms % 1000) * 1000);
+}
+
+const QString kSinComunicacion = QStringLiteral("No hay comunicación con el servidor");
+const QString kResultadoDesconocido =
+    QStringLiteral("No llegó la respuesta del servidor: se desconoce el resultado de la operación. "
+                   "Verifique si se realizó antes de repetirla.");
+
+// Only a failure to open the connection proves the request never left the till.
+bool NadaEnviado(httplib::Error e) {
+    return e == httplib::Error::Connection || e == httplib::Error::ConnectionTimeout ||
+           e == httplib::Error::BindIPAddress || e == httplib::Error::SSLConnection;
+}
+
+std::atomic<quint64> gSolicitudes{0};
+
+// Counts a request as finished however it ends.
+struct TCuentaSolicitud {
+    ~TCuentaSolicitud() { ++gSolicitudes; }
+};
+
 } // namespace
+
+quint64 TConexionBD::Solicitudes() {
+    return gSolicitudes;
+}
 
 class TConexionBD::Impl {
 public:
     std::unique_ptr<httplib::Client> cliente;
+    std::string host;
+    int puerto = 80;
     std::string ruta; // "/ReglasNegocio/Quorvandel/"
     std::string baton;
     bool tieneBaton = false;
+    int conexionMs = 3000;
+    int respuestaMs = 35000;
+    std::string usuario, contrasena;
 
     void Prepara(const TConexionBD& c) {
         const QUrl url(c.ServerUri);
         if (!url.isValid() || url.scheme() != "http" || url.host().isEmpty())
             throw ErrorBD(ErrorBD::Conexion, QStringLiteral("Dirección del servidor no válida"));
-        cliente = std::make_unique<httplib::Client>(url.host().toStdString(), url.port(80));
-        cliente->set_tcp_nodelay(true);
-        cliente->set_keep_alive(true);
-        const int ms = c.TiempoEsperaMs;
-        cliente->set_connection_timeout(ms / 1000, (ms % 1000) * 1000);
-        cliente->set_read_timeout(ms / 1000, (ms % 1000) * 1000);
-        cliente->set_write_timeout(ms / 1000, (ms % 1000) * 1000);
-        cliente->set_basic_auth(c.UserName.toStdString(), c.Password.toStdString());
+        host = url.host().toStdString();
+        puerto = url.port(80);
+        conexionMs = c.TiempoConexionMs > 0 ? c.TiempoConexionMs : 3000;
+        respuestaMs = c.TiempoRespuestaMs > 0 ? c.TiempoRespuestaMs : 35000;
+        usuario = c.UserName.toStdString();
+        contrasena = c.Password.toStdString();
         ruta = url.path().toStdString();
         if (ruta.empty() || ruta.back() != '/')
             ruta += '/';
+        NuevoCliente();
+    }
+
+    // A fresh socket and no stream: after an answer that never came, nothing that arrives late on the
+    // old socket may be taken for the answer to the next request.
+    void NuevoCliente() {
+        cliente = std::make_unique<httplib::Client>(host, puerto);
+        cliente->set_tcp_nodelay(true);
+        cliente->set_keep_alive(true);
+        cliente->set_connection_timeout(conexionMs / 1000, (conexionMs % 1000) * 1000);
+        FijaEspera(*cliente, respuestaMs);
+        cliente->set_basic_auth(usuario, contrasena);
         tieneBaton = false;
         baton.clear();
     }
@@ -93,24 +136,27 @@ public:
         json cuerpo;
         cuerpo["baton"] = tieneBaton ? json(baton) : json(nullptr);
         cuerpo["requests"] = solicitudes;
+        TCuentaSolicitud cuenta;
         auto r = cliente->Post((ruta + "v2/pipeline").c_str(), cuerpo.dump(), "application/json");
         if (!r)
-            throw ErrorBD(ErrorBD::Conexion, QStringLiteral("No hay comunicación con el servidor"));
+            throw ErrorBD(NadaEnviado(r.error()) ? ErrorBD::Conexion : ErrorBD::ResultadoDesconocido,
+                          NadaEnviado(r.error()) ? kSinComunicacion : kResultadoDesconocido);
         if (r->status == 401)
             throw ErrorBD(ErrorBD::Autorizacion, QStringLiteral("Credenciales del servicio rechazadas"));
         json resp;
         try {
             resp = json::parse(r->body);
         } catch (const std::exception&) {
-            throw ErrorBD(ErrorBD::Protocolo, QStringLiteral("Respuesta no válida del servidor (%1)").arg(r->status));
+            throw ErrorBD(ErrorBD::Protocolo,
+                          QStringLiteral("Respuesta no válida del servidor (%1)").arg(r->status));
         }
         if (r->status != 200) {
             tieneBaton = false;
-            std::string msg = resp.is_object() ? resp.value("message", resp.value("error", std::string())) : "";
-            throw ErrorBD(ErrorBD::Protocolo,
-                          QStringLiteral("El servidor rechazó la solicitud (%1): %2")
-                              .arg(r->status)
-                              .arg(QString::fromStdString(msg)));
+            std::string msg =
+                resp.is_object() ? resp.value("message", resp.value("error", std::string())) : "";
+            throw ErrorBD(ErrorBD::Protocolo, QStringLiteral("El servidor rechazó la solicitud (%1): %2")
+                                                  .arg(r->status)
+                                                  .arg(QString::fromStdString(msg)));
         }
         if (resp.contains("baton") && resp["baton"].is_string()) {
             baton = resp["baton"].get<std::string>();
@@ -133,11 +179,16 @@ TConexionBD::~TConexionBD() {
     }
 }
 
-QByteArray TConexionBD::ValorAJson(const QVariant& v) { return QByteArray::fromStdString(ValorHrana(v).dump()); }
+QByteArray TConexionBD::ValorAJson(const QVariant& v) {
+    return QByteArray::fromStdString(ValorHrana(v).dump());
+}
 
 void TConexionBD::SetConnected(bool valor) {
     if (!valor) {
         if (conectado_ && d->cliente && d->tieneBaton) {
+            // Closing is a courtesy to the server (it expires idle streams anyway): a stalled server
+            // must not hold the till for a statement's wait here.
+            FijaEspera(*d->cliente, d->conexionMs);
             try {
                 d->Pipeline(json::array({{{"type", "close"}}}));
             } catch (...) {
@@ -152,18 +203,23 @@ void TConexionBD::SetConnected(bool valor) {
     if (conectado_)
         return;
     d->Prepara(*this);
+    // The check does no database work: its answer is due within the connection time.
+    FijaEspera(*d->cliente, d->conexionMs);
+    TCuentaSolicitud cuenta;
     auto r = d->cliente->Get((d->ruta + "v2").c_str());
     if (!r) {
         d->cliente.reset();
-        throw ErrorBD(ErrorBD::Conexion, QStringLiteral("No hay comunicación con el servidor"));
+        throw ErrorBD(ErrorBD::Conexion, kSinComunicacion);
     }
+    FijaEspera(*d->cliente, d->respuestaMs);
     if (r->status == 401) {
         d->cliente.reset();
         throw ErrorBD(ErrorBD::Autorizacion, QStringLiteral("Credenciales del servicio rechazadas"));
     }
     if (r->status < 200 || r->status >= 300) {
         d->cliente.reset();
-        throw ErrorBD(ErrorBD::Protocolo, QStringLiteral("El servidor no ofrece el servicio (%1)").arg(r->status));
+        throw ErrorBD(ErrorBD::Protocolo,
+                      QStringLiteral("El servidor no ofrece el servicio (%1)").arg(r->status));
     }
     conectado_ = true;
 }
@@ -192,8 +248,15 @@ TResultadoBD TConexionBD::Ejecuta(const QString& sql, const TParametrosBD& nombr
             d->tieneBaton = false;
             resultados = d->Pipeline(json::array({solicitud}));
         } else {
-            if (e.tipo() != ErrorBD::Sentencia)
+            if (e.tipo() == ErrorBD::ResultadoDesconocido) {
+                // The request may still run on the old stream: never touch it again.
+                d->NuevoCliente();
                 enTransaccion_ = false;
+            } else if (e.tipo() != ErrorBD::Sentencia && enTransaccion_) {
+                // The transaction is over for the client; its statements must not land in it later.
+                d->tieneBaton = false;
+                enTransaccion_ = false;
+            }
             throw;
         }
     }
@@ -221,8 +284,9 @@ TResultadoBD TConexionBD::Ejecuta(const QString& sql, const TParametrosBD& nombr
         res.FilasAfectadas = rs.value("affected_row_count", 0LL);
         if (rs.contains("last_insert_rowid") && !rs["last_insert_rowid"].is_null()) {
             const auto& li = rs["last_insert_rowid"];
-            res.UltimoID = li.is_string() ? QVariant(QString::fromStdString(li.get<std::string>()).toLongLong())
-                                          : QVariant(li.get<qlonglong>());
+            res.UltimoID = li.is_string()
+                               ? QVariant(QString::fromStdString(li.get<std::string>()).toLongLong())
+                               : QVariant(li.get<qlonglong>());
         }
     } catch (const std::exception&) {
         throw ErrorBD(ErrorBD::Protocolo, QStringLiteral("Respuesta no válida del servidor"));
@@ -235,14 +299,20 @@ void TConexionBD::IniciaTransaccion() {
         throw ErrorBD(ErrorBD::Sentencia, QStringLiteral("Ya hay una transacción abierta"));
     Ejecuta(QStringLiteral("BEGIN IMMEDIATE"));
     enTransaccion_ = true;
+    ++numeroTransaccion_;
 }
 
 void TConexionBD::Confirma() {
+    // A transaction already given up has nothing left to commit on any stream.
+    if (!enTransaccion_)
+        throw ErrorBD(ErrorBD::Sentencia, QStringLiteral("No hay una transacción abierta"));
     Ejecuta(QStringLiteral("COMMIT"));
     enTransaccion_ = false;
 }
 
 void TConexionBD::Deshace() {
+    if (!enTransaccion_)
+        return;
     enTransaccion_ = false;
     Ejecuta(QStringLiteral("ROLLBACK"));
 }

@@ -1,19 +1,55 @@
 #include "core/TContextoSesion.h"
 
 void TContextoSesion::LimpiaPermisos() {
-    for (bool* p : {&PermisoCatalogos, &PermisoClientes, &PermisoProductos, &PermisoProveedores, &PermisoUnidades,
-                    &PermisoFomasPago, &PermisoMonedas, &PermisoEstados, &PermisoVentas, &PermisoCotizar,
-                    &PermisoRemisionar, &PermisoFacturar, &PermisoPuntoVenta, &PermisoComandero,
-                    &PermisoMonitorPreparacion, &PermisoGraficas, &PermisoVisorVentas, &PermisoCancelarRemision,
-                    &PermisoCancelarCFDI, &PermisoCancelarNC, &PermisoCancelarComanda,
-                    &PermisoCambiarVendedorRemision, &PermisoCompras, &PermisoOrdenCompra,
-                    &PermisoRecepcionMercancia, &PermisoDevolucionMercancia, &PermisoAjustes,
-                    &PermisoTransferencias, &PermisoGastos, &PermisoVisorCompras, &PermisoCancelarRM,
-                    &PermisoCancelarDM, &PermisoCancelarAjustes, &PermisoCancelarTransferencias,
-                    &PermisoCancelarGastos, &PermisoCxC, &PermisoCarteraCxC, &PermisoPagosRemision,
-                    &PermisoPagosCFDI, &PermisoVisorCxC, &PermisoBloquearClienteCxC, &PermisoDesBloquearClienteCxC,
-                    &PermisoCancelarPagoRemision, &PermisoCancelarPagoCFDI, &PermisoCxP, &PermisoCarteraCxP,
-                    &PermisoPagosCxP, &PermisoVisorCxP, &PermisoConfiguracion})
+    for (bool* p : {&PermisoCatalogos,
+                    &PermisoClientes,
+                    &PermisoProductos,
+                    &PermisoProveedores,
+                    &PermisoUnidades,
+                    &PermisoFomasPago,
+                    &PermisoMonedas,
+                    &PermisoEstados,
+                    &PermisoVentas,
+                    &PermisoCotizar,
+                    &PermisoRemisionar,
+                    &PermisoFacturar,
+                    &PermisoPuntoVenta,
+                    &PermisoComandero,
+                    &PermisoMonitorPreparacion,
+                    &PermisoGraficas,
+                    &PermisoVisorVentas,
+                    &PermisoCancelarRemision,
+                    &PermisoCancelarCFDI,
+                    &PermisoCancelarNC,
+                    &PermisoCancelarComanda,
+                    &PermisoCambiarVendedorRemision,
+                    &PermisoCompras,
+                    &PermisoOrdenCompra,
+                    &PermisoRecepcionMercancia,
+                    &PermisoDevolucionMercancia,
+                    &PermisoAjustes,
+                    &PermisoTransferencias,
+                    &PermisoGastos,
+                    &PermisoVisorCompras,
+                    &PermisoCancelarRM,
+                    &PermisoCancelarDM,
+                    &PermisoCancelarAjustes,
+                    &PermisoCancelarTransferencias,
+                    &PermisoCancelarGastos,
+                    &PermisoCxC,
+                    &PermisoCarteraCxC,
+                    &PermisoPagosRemision,
+                    &PermisoPagosCFDI,
+                    &PermisoVisorCxC,
+                    &PermisoBloquearClienteCxC,
+                    &PermisoDesBloquearClienteCxC,
+                    &PermisoCancelarPagoRemision,
+                    &PermisoCancelarPagoCFDI,
+                    &PermisoCxP,
+                    &PermisoCarteraCxP,
+                    &PermisoPagosCxP,
+                    &PermisoVisorCxP,
+                    &PermisoConfiguracion})
         *p = false;
 }
 
@@ -30,18 +66,21 @@ void TContextoSesion::ValoresNeutros() {
     NombreIdentificadorINI = QStringLiteral("QuorvandelVelantro");
     DireccionWEBServices.clear();
     PuertoWEBServices.clear();
+    TiempoConexionBD = 3;
+    TiempoRespuestaBD = 35;
     VersionAplicacion.clear();
     PixelesPorPulgada = 96.0;
     PermiteAlmacenarPDF = false;
     AnchoImpresionMM = TamanoFuenteDatosEmpresa = TamanoFuenteCabecera = TamanoFuenteDatosDetalle =
         TamanoFuentePiePagina = NumeroDecimalesCotizacion = NumeroDecimalesCompras = 0;
-    for (bool* p : {&UtilizaCamaraComoEscanerVentas, &UtilizaCamaraComoEscanerCompras,
-                    &UtilizaCamaraComoEscanerCotizaciones, &MostrarFotografiaEnVentas, &MostrarFotografiaEnCompras,
-                    &MostrarFotografiaEnCotizaciones, &SolicitarCantidadAlElegirProductoPV,
-                    &SolicitarCantidadAlElegirProductoCotizaciones, &SolicitarCantidadAlElegirCompras,
-                    &UtilizarSonidos, &UtilizarBiometricos, &MostrarClavesIdentificacion,
-                    &MostrarHTMLCatalogoProductos, &MostrarHTMLCatalogoClientes, &OcultarCotizacionesRemisionadas,
-                    &PermiteCotizarSinExistencia, &PermiteCotizarBajoCosto, &CxCProrrateo})
+    for (bool* p :
+         {&UtilizaCamaraComoEscanerVentas, &UtilizaCamaraComoEscanerCompras,
+          &UtilizaCamaraComoEscanerCotizaciones, &MostrarFotografiaEnVentas, &MostrarFotografiaEnCompras,
+          &MostrarFotografiaEnCotizaciones, &SolicitarCantidadAlElegirProductoPV,
+          &SolicitarCantidadAlElegirProductoCotizaciones, &SolicitarCantidadAlElegirCompras, &UtilizarSonidos,
+          &UtilizarBiometricos, &MostrarClavesIdentificacion, &MostrarHTMLCatalogoProductos,
+          &MostrarHTMLCatalogoClientes, &OcultarCotizacionesRemisionadas, &PermiteCotizarSinExistencia,
+          &PermiteCotizarBajoCosto, &CxCProrrateo})
         *p = false;
     LimpiaPermisos();
 }
@@ -128,7 +167,15 @@ void TContextoSesion::LeePreferencias() {
     PermiteCotizarBajoCosto = LeeBooleano("PermiteCotizarBajoCosto", true);
     UtilizaCamaraComoEscanerCotizaciones = LeeBooleano("UtilizaCamaraComoEscanerCotizaciones", false);
     MostrarFotografiaEnCotizaciones = LeeBooleano("MostrarFotografiaEnCotizaciones", false);
-    SolicitarCantidadAlElegirProductoCotizaciones = LeeBooleano("SolicitarCantidadAlElegirProductoCotizaciones", false);
+    SolicitarCantidadAlElegirProductoCotizaciones =
+        LeeBooleano("SolicitarCantidadAlElegirProductoCotizaciones", false);
     SolicitarCantidadAlElegirCompras = LeeBooleano("SolicitarCantidadAlElegirCompras", false);
+    // A value that is not a positive number of seconds falls back to the default.
+    TiempoConexionBD = LeeEntero("TiempoConexionBD", 3);
+    if (TiempoConexionBD <= 0)
+        TiempoConexionBD = 3;
+    TiempoRespuestaBD = LeeEntero("TiempoRespuestaBD", 35);
+    if (TiempoRespuestaBD <= 0)
+        TiempoRespuestaBD = 35;
     GuardaPreferencias();
 }

@@ -7,6 +7,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "core/TIndicadorOcupado.h"
 #include "core/TListaVista.h"
 #include "core/TQuorvandelF.h"
 #include "core/Utilerias.h"
@@ -24,7 +25,8 @@ TFormaBase::TFormaBase(const QString& nombre, const QString& titulo, QWidget* pa
     PanelTituloForma = new QFrame(this);
     PanelTituloForma->setObjectName("PanelTituloForma");
     PanelTituloForma->setFixedHeight(48);
-    PanelTituloForma->setStyleSheet("#PanelTituloForma { background: #1E90FF; } QLabel, QToolButton { color: white; }");
+    PanelTituloForma->setStyleSheet(
+        "#PanelTituloForma { background: #1E90FF; } QLabel, QToolButton { color: white; }");
     auto* barra = new QHBoxLayout(PanelTituloForma);
     barra->setContentsMargins(6, 0, 6, 0);
     BotonAnterior = new QToolButton(PanelTituloForma);
@@ -83,20 +85,24 @@ void TFormaBase::MuestraMensaje(const QString& texto) {
 }
 
 void TFormaBase::CrearHiloProgreso(const QString& texto) {
-    if (QuorvandelF)
-        QuorvandelF->CrearHiloProgreso(texto);
+    TIndicadorOcupado::Muestra(texto);
 }
 
 void TFormaBase::TerminarHiloProgreso() {
-    if (QuorvandelF)
-        QuorvandelF->TerminarHiloProgreso();
+    TIndicadorOcupado::Oculta();
 }
 
-bool TFormaBase::TieneDerecho(bool permiso) { return QuorvandelF && (QuorvandelF->EsAdmin == 1 || permiso); }
+bool TFormaBase::TieneDerecho(bool permiso) {
+    return QuorvandelF && (QuorvandelF->EsAdmin == 1 || permiso);
+}
 
-int TFormaBase::EmpresaSeleccionada() { return QuorvandelF ? QuorvandelF->EmpresaIDSeleccionada.toInt() : 0; }
+int TFormaBase::EmpresaSeleccionada() {
+    return QuorvandelF ? QuorvandelF->EmpresaIDSeleccionada.toInt() : 0;
+}
 
-int TFormaBase::UsuarioActual() { return QuorvandelF ? QuorvandelF->IDusuario : 0; }
+int TFormaBase::UsuarioActual() {
+    return QuorvandelF ? QuorvandelF->IDusuario : 0;
+}
 
 void TFormaBase::BotonAnteriorClick() {
     ReproduceSonido("Regresar.mp3");

@@ -15,6 +15,7 @@
 #include "core/Rutas.h"
 #include "core/TConfiguracionServicio.h"
 #include "core/TCuadroLogeo.h"
+#include "core/TIndicadorOcupado.h"
 #include "core/TInicioSesion.h"
 #include "core/TMenuPrimarioF.h"
 #include "core/TModuloDeDatos.h"
@@ -52,8 +53,10 @@ TQuorvandelF::TQuorvandelF(const QString& rutaINI, QWidget* parent) : QMainWindo
 
     auto* c = VentanaDeLogeo;
     connect(c->AuthenticateRectBTN, &QPushButton::clicked, this, &TQuorvandelF::BotonIngresarClick);
-    connect(c->ServidorUsuario, &QLineEdit::returnPressed, c->ServidorPuerto, [c] { c->ServidorPuerto->setFocus(); });
-    connect(c->ServidorPuerto, &QLineEdit::returnPressed, c->NombreUsuario, [c] { c->NombreUsuario->setFocus(); });
+    connect(c->ServidorUsuario, &QLineEdit::returnPressed, c->ServidorPuerto,
+            [c] { c->ServidorPuerto->setFocus(); });
+    connect(c->ServidorPuerto, &QLineEdit::returnPressed, c->NombreUsuario,
+            [c] { c->NombreUsuario->setFocus(); });
     connect(c->NombreUsuario, &QLineEdit::returnPressed, c->ContrasenaUsuario,
             [c] { c->ContrasenaUsuario->setFocus(); });
     connect(c->ContrasenaUsuario, &QLineEdit::returnPressed, this, [this, c] {
@@ -116,6 +119,14 @@ void TQuorvandelF::LeerPreferenciasUsuario() {
     VentanaDeLogeo->ServidorPuerto->setText(PuertoWEBServices);
 }
 
+void TQuorvandelF::CrearHiloProgreso(const QString& Mensaje) {
+    TIndicadorOcupado::Muestra(Mensaje);
+}
+
+void TQuorvandelF::TerminarHiloProgreso() {
+    TIndicadorOcupado::Oculta();
+}
+
 void TQuorvandelF::BotonIngresarClick() {
     ReproduceSonido("Click.mp3");
     CrearHiloProgreso(QStringLiteral("Validando Credenciales de Acceso"));
@@ -176,9 +187,12 @@ void TQuorvandelF::ConectarTimer() {
         con->Password = ContrasenaServicio;
         con->ServerUri =
             InicioSesion::NormalizaDireccion(servidor, puerto, QStringLiteral("/ReglasNegocio/Quorvandel/"));
+        con->TiempoConexionMs = TiempoConexionBD * 1000;
+        con->TiempoRespuestaMs = TiempoRespuestaBD * 1000;
         con->SetConnected(true);
 
-        const QVector<TFilaEmpresaSesion> filas = InicioSesion::BuscaEmpresas(*ModuloDeDatos, usuario, contrasena);
+        const QVector<TFilaEmpresaSesion> filas =
+            InicioSesion::BuscaEmpresas(*ModuloDeDatos, usuario, contrasena);
         if (!filas.isEmpty())
             UsuarioID = QString::number(filas.first().UsuarioID);
         if (UsuarioID.isEmpty()) {

@@ -27,9 +27,9 @@ public:
     // Reads the 27 start-up preferences and fills the server and port fields.
     void LeerPreferenciasUsuario();
 
-    // Hooks around deferred work; they have no effect and nothing relies on them.
-    void CrearHiloProgreso(const QString& Mensaje) { Q_UNUSED(Mensaje); }
-    void TerminarHiloProgreso() {}
+    // The busy indicator around deferred work that may wait for the server (see TIndicadorOcupado).
+    void CrearHiloProgreso(const QString& Mensaje);
+    void TerminarHiloProgreso();
 
     void BotonIngresarClick();
     void EtiquetaTerminosYCondicionesClick();

@@ -9,8 +9,9 @@ class TstConexion : public QObject {
     Q_OBJECT
 private slots:
     void nombresDeParametros() {
-        QCOMPARE(TConsultaBD::NombresParametros("select :a, ':b' as x, :C_1 from t where y = :a -- :z\n and w=:d"),
-                 (QStringList{"a", "C_1", "d"}));
+        QCOMPARE(
+            TConsultaBD::NombresParametros("select :a, ':b' as x, :C_1 from t where y = :a -- :z\n and w=:d"),
+            (QStringList{"a", "C_1", "d"}));
         QCOMPARE(TConsultaBD::NombresParametros("select 'O''Neil:x' || :n"), QStringList{"n"});
     }
 
@@ -18,8 +19,9 @@ private slots:
         TEntornoPrueba env;
         QVERIFY2(env.Listo(), qPrintable(env.Error()));
         TConsultaBD q(&env.Conexion());
-        q.SQL << "Insert Into AuditoriasSistema (tipoAuditoria, usuarioID, empresaID, datoAnterior, datoNuevo,"
-              << " comentarios, moduloSistema) Values (:tipo, :usuario, 1, :ant, :nuevo, :com, :mod)";
+        q.SQL
+            << "Insert Into AuditoriasSistema (tipoAuditoria, usuarioID, empresaID, datoAnterior, datoNuevo,"
+            << " comentarios, moduloSistema) Values (:tipo, :usuario, 1, :ant, :nuevo, :com, :mod)";
         q.SetParam("tipo", QStringLiteral("Inserción"));
         q.SetParam("usuario", 1);
         q.SetParam("ANT", QVariant()); // names are matched without regard to case
@@ -40,7 +42,8 @@ private slots:
               << "Where comentarios = :com";
         q.Open();
         QCOMPARE(q.RecordCount(), 1);
-        QCOMPARE(q.FieldByName("Comentarios").AsString(), QStringLiteral("O'Neil; DROP TABLE Usuarios; -- ñandú"));
+        QCOMPARE(q.FieldByName("Comentarios").AsString(),
+                 QStringLiteral("O'Neil; DROP TABLE Usuarios; -- ñandú"));
         QVERIFY(q.FieldByName("datoAnterior").IsNull());
         QCOMPARE(q.FieldByName("datonuevo").AsInteger(), 7);
         QVERIFY(env.Valor("select count(*) from Usuarios").toInt() == 1);
@@ -86,7 +89,8 @@ private slots:
         q->SetParam("moneda", 1);
         q->SetParam("tipoCambio", 1.0);
         QCOMPARE(q->ExecSQL(), 1);
-        const TResultadoBD r = env.Sql("select descripcion, importeAplicado, factorAplicado from PagosRemision");
+        const TResultadoBD r =
+            env.Sql("select descripcion, importeAplicado, factorAplicado from PagosRemision");
         QCOMPARE(r.Filas.size(), 1);
         QCOMPARE(r.Filas[0][0].toString(), QStringLiteral("Pago a remisión 42"));
         QCOMPARE(r.Filas[0][1].toDouble(), 150.25);
@@ -134,7 +138,7 @@ private slots:
             QCOMPARE(e.tipo(), ErrorBD::Autorizacion);
         }
         TConexionBD nadie;
-        nadie.TiempoEsperaMs = 2000;
+        nadie.TiempoConexionMs = 2000;
         nadie.ServerUri = "http://127.0.0.1:1/ReglasNegocio/Quorvandel/";
         QVERIFY_THROWS_EXCEPTION(ErrorBD, nadie.SetConnected(true));
         QVERIFY(!nadie.Connected());
