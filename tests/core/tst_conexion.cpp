@@ -1,8 +1,8 @@
 #include <QtTest>
 
 #include "TEntornoPrueba.h"
-#include "core/TConsultaBD.h"
-#include "core/TModuloDeDatos.h"
+#include "core/data/TConsultaBD.h"
+#include "core/data/TModuloDeDatos.h"
 
 // The data module's connection and datasets against a real server.
 class TstConexion : public QObject {
@@ -113,6 +113,43 @@ private slots:
             t.Confirma();
         }
         QCOMPARE(env.Valor("select count(*) from UsuariosEmpresa where usuarioID = 6").toInt(), 1);
+    }
+
+    // A guard made inside an open transaction joins it: the outer one commits everything, and an inner
+    // one left unconfirmed takes the outer work back with it (its Confirma then refuses to report success).
+    void transaccionAnidadaSeUne() {
+        TEntornoPrueba env;
+        QVERIFY2(env.Listo(), qPrintable(env.Error()));
+        auto cuenta = [&env](int u) {
+            return env.Valor(QString("select count(*) from UsuariosEmpresa where usuarioID = %1").arg(u))
+                .toInt();
+        };
+        {
+            TTransaccionBD externa(env.Conexion());
+            env.Sql("insert into UsuariosEmpresa (usuarioID, empresaID) values (7, 7)");
+            {
+                TTransaccionBD interna(env.Conexion());
+                QVERIFY(interna.Unida());
+                env.Sql("insert into UsuariosEmpresa (usuarioID, empresaID) values (8, 8)");
+                interna.Confirma();
+            }
+            QVERIFY(env.Conexion().EnTransaccion()); // the inner Confirma left the commit to the outer guard
+            externa.Confirma();
+        }
+        QCOMPARE(cuenta(7), 1);
+        QCOMPARE(cuenta(8), 1);
+        {
+            TTransaccionBD externa(env.Conexion());
+            env.Sql("insert into UsuariosEmpresa (usuarioID, empresaID) values (9, 9)");
+            {
+                TTransaccionBD interna(env.Conexion());
+                env.Sql("insert into UsuariosEmpresa (usuarioID, empresaID) values (10, 10)");
+            } // an inner failure: no Confirma
+            QVERIFY(!env.Conexion().EnTransaccion());
+            QVERIFY_THROWS_EXCEPTION(ErrorBD, externa.Confirma());
+        }
+        QCOMPARE(cuenta(9), 0);
+        QCOMPARE(cuenta(10), 0);
     }
 
     void fallasLevantanErrorBD() {

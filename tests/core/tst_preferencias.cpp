@@ -3,9 +3,9 @@
 #include <QLineEdit>
 #include <QSettings>
 
-#include "core/TCuadroLogeo.h"
-#include "core/TModuloDeDatos.h"
-#include "core/TQuorvandelF.h"
+#include "core/data/TModuloDeDatos.h"
+#include "shell/TCuadroLogeo.h"
+#include "shell/TQuorvandelF.h"
 
 namespace {
 const QStringList ClavesInicio = {"DireccionWEBService",

@@ -7,13 +7,13 @@
 
 #include "TEntornoPrueba.h"
 #include "TRelevoRetenible.h"
-#include "core/TCuadroLogeo.h"
-#include "core/TIndicadorOcupado.h"
-#include "core/TMensajes.h"
-#include "core/TMenuPrimarioF.h"
-#include "core/TModuloDeDatos.h"
-#include "core/TQuorvandelF.h"
-#include "core/TTokenDocumento.h"
+#include "core/data/TModuloDeDatos.h"
+#include "core/rules/TTokenDocumento.h"
+#include "shell/TCuadroLogeo.h"
+#include "shell/TMenuPrimarioF.h"
+#include "shell/TQuorvandelF.h"
+#include "ui/TIndicadorOcupado.h"
+#include "ui/TMensajes.h"
 
 // The till in front of a server that stops answering: a stopped server is played by a relay that holds
 // the traffic between the client and the real in-process server.

@@ -1,0 +1,114 @@
+#pragma once
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVector>
+#include <memory>
+#include <utility>
+
+#include "core/data/ErrorBD.h"
+
+struct TResultadoBD {
+    QStringList Columnas;
+    QVector<QVector<QVariant>> Filas;
+    qint64 FilasAfectadas = 0;
+    QVariant UltimoID; // last_insert_rowid of the stream, null when the server gave none
+};
+
+using TParametrosBD = QVector<std::pair<QString, QVariant>>;
+
+// The one remote connection. It speaks Hrana over HTTP (pipeline requests with a baton) to the
+// database-access server; the baton keeps one server-side SQLite connection for this client, so
+// "select last_insert_rowid()" and transactions belong to it. Requests are synchronous: a screen step
+// runs to its end before the next timer fires, and no nested event loop can re-enter a screen.
+//
+// A request whose answer never came raises ErrorBD::ResultadoDesconocido and is never sent again. The
+// stream it went on is abandoned (a transaction open there is left to the server's expiry), and the next
+// statement starts a fresh stream on a fresh socket, so a late answer can never be read as another's.
+class TConexionBD : public QObject {
+    Q_OBJECT
+public:
+    explicit TConexionBD(QObject* parent = nullptr);
+    ~TConexionBD() override;
+
+    QString ServerUri; // "http://host:port/ReglasNegocio/Quorvandel/"
+    QString UserName;  // service user name, a setting of the installation
+    QString Password;  // service password; never shown, logged or written to the preferences file
+
+    bool Connected() const { return conectado_; }
+    // true: checks that the server answers and accepts the credentials (raises ErrorBD otherwise).
+    // false: closes the stream.
+    void SetConnected(bool valor);
+
+    // Runs one statement on this connection's stream. Values are bound by name (":name" or "name").
+    TResultadoBD Ejecuta(const QString& sql, const TParametrosBD& nombrados = {});
+
+    // Transactions on the stream, so that a document and its lines are stored whole or not at all.
+    void IniciaTransaccion();
+    void Confirma();
+    void Deshace();
+    bool EnTransaccion() const { return enTransaccion_; }
+
+    // Milliseconds to open the connection; also the wait for the answer of the connection check and of
+    // closing the stream, which do no database work.
+    int TiempoConexionMs = 3000;
+    // Milliseconds a statement's answer may take: the server's statement time limit plus a margin.
+    int TiempoRespuestaMs = 35000;
+    // Requests this process has finished (answered or not), for the busy indicator's watch.
+    static quint64 Solicitudes();
+    // Counts the transactions begun on this connection, so a guard knows whether the open one is its own.
+    int NumeroTransaccion() const { return numeroTransaccion_; }
+
+    // How a value travels on the wire and back (exposed for tests).
+    static QByteArray ValorAJson(const QVariant& v);
+
+private:
+    class Impl;
+    std::unique_ptr<Impl> d;
+    bool conectado_ = false;
+    bool enTransaccion_ = false;
+    int numeroTransaccion_ = 0;
+};
+
+// Commits on Confirma(), rolls back when it goes out of scope without it. Made while a transaction is
+// already open on the connection, it joins it: its Confirma leaves the commit to the outer guard, and
+// leaving its scope unconfirmed rolls back the whole transaction, so a failing inner step (a stock move
+// inside a document's store) never leaves half of the outer work to be committed. A transaction the
+// connection already gave up (an answer that never came) is not rolled back: there is nothing to send
+// it to, and a later transaction on the connection is not its own.
+class TTransaccionBD {
+public:
+    explicit TTransaccionBD(TConexionBD& c) : c_(c), unida_(c.EnTransaccion()) {
+        if (!unida_)
+            c_.IniciaTransaccion();
+        numero_ = c_.NumeroTransaccion();
+    }
+    ~TTransaccionBD() {
+        if (abierta_ && c_.EnTransaccion() && c_.NumeroTransaccion() == numero_) {
+            try {
+                c_.Deshace();
+            } catch (...) {
+            }
+        }
+    }
+    void Confirma() {
+        if (!unida_) {
+            if (!c_.EnTransaccion())
+                throw ErrorBD(ErrorBD::Sentencia, QStringLiteral("La transacción ya fue deshecha"));
+            c_.Confirma();
+        }
+        abierta_ = false;
+    }
+    // True when it joined a transaction a caller had opened.
+    bool Unida() const { return unida_; }
+    TTransaccionBD(const TTransaccionBD&) = delete;
+    TTransaccionBD& operator=(const TTransaccionBD&) = delete;
+
+private:
+    TConexionBD& c_;
+    bool unida_;
+    bool abierta_ = true;
+    int numero_ = 0;
+};
