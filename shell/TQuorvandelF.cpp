@@ -20,6 +20,7 @@
 #include "shell/TMenuPrimarioF.h"
 #include "shell/TTerminosYCondicionesF.h"
 #include "ui/Sonido.h"
+#include "ui/TIndicadorOcupado.h"
 #include "ui/TReproductorAudio.h"
 
 TQuorvandelF* QuorvandelF = nullptr;
@@ -121,6 +122,14 @@ void TQuorvandelF::LeerPreferenciasUsuario() {
     VentanaDeLogeo->ServidorPuerto->setText(PuertoWEBServices);
 }
 
+void TQuorvandelF::CrearHiloProgreso(const QString& Mensaje) {
+    TIndicadorOcupado::Muestra(Mensaje);
+}
+
+void TQuorvandelF::TerminarHiloProgreso() {
+    TIndicadorOcupado::Oculta();
+}
+
 void TQuorvandelF::BotonIngresarClick() {
     ReproduceSonido("Click.mp3");
     CrearHiloProgreso(QStringLiteral("Validando Credenciales de Acceso"));
@@ -181,6 +190,8 @@ void TQuorvandelF::ConectarTimer() {
         con->Password = ContrasenaServicio;
         con->ServerUri =
             InicioSesion::NormalizaDireccion(servidor, puerto, QStringLiteral("/ReglasNegocio/Quorvandel/"));
+        con->TiempoConexionMs = TiempoConexionBD * 1000;
+        con->TiempoRespuestaMs = TiempoRespuestaBD * 1000;
         con->SetConnected(true);
 
         const QVector<TFilaEmpresaSesion> filas =

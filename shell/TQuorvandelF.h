@@ -28,6 +28,10 @@ public:
     // Reads the 27 start-up preferences and fills the server and port fields.
     void LeerPreferenciasUsuario();
 
+    // The busy indicator around deferred work that may wait for the server (see TIndicadorOcupado).
+    void CrearHiloProgreso(const QString& Mensaje) override;
+    void TerminarHiloProgreso() override;
+
     void BotonIngresarClick();
     void EtiquetaTerminosYCondicionesClick();
     // Called by the main menu when the user signs out.

@@ -9,6 +9,7 @@
 
 #include "core/session/TContextoSesion.h"
 #include "ui/Sonido.h"
+#include "ui/TIndicadorOcupado.h"
 #include "ui/TListaVista.h"
 
 TFormaBase::TFormaBase(const QString& nombre, const QString& titulo, QWidget* parent) : QWidget(parent) {
@@ -84,13 +85,11 @@ void TFormaBase::MuestraMensaje(const QString& texto) {
 }
 
 void TFormaBase::CrearHiloProgreso(const QString& texto) {
-    if (Sesion())
-        Sesion()->CrearHiloProgreso(texto);
+    TIndicadorOcupado::Muestra(texto);
 }
 
 void TFormaBase::TerminarHiloProgreso() {
-    if (Sesion())
-        Sesion()->TerminarHiloProgreso();
+    TIndicadorOcupado::Oculta();
 }
 
 bool TFormaBase::TieneDerecho(bool permiso) {

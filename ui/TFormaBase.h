@@ -37,7 +37,7 @@ public:
     // Shows a text with the single "Aceptar" button.
     void MuestraMensaje(const QString& texto);
 
-    // The login window's busy hooks around a deferred step.
+    // The busy indicator around a deferred step that may wait for the server (see TIndicadorOcupado).
     static void CrearHiloProgreso(const QString& texto);
     static void TerminarHiloProgreso();
     // An administrator, or a user who holds the given right of the signed-in context.

@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QUrl>
+#include <atomic>
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
@@ -91,30 +92,72 @@ QVariant DesdeHrana(const json& j) {
     return QVariant();
 }
 
+void FijaEspera(httplib::Client& c, int ms) {
+    c.set_read_timeout(ms / 1000, (ms % 1000) * 1000);
+    c.set_write_timeout(ms / 1000, (ms % 1000) * 1000);
+}
+
+const QString kSinComunicacion = QStringLiteral("No hay comunicación con el servidor");
+const QString kResultadoDesconocido =
+    QStringLiteral("No llegó la respuesta del servidor: se desconoce el resultado de la operación. "
+                   "Verifique si se realizó antes de repetirla.");
+
+// Only a failure to open the connection proves the request never left the till.
+bool NadaEnviado(httplib::Error e) {
+    return e == httplib::Error::Connection || e == httplib::Error::ConnectionTimeout ||
+           e == httplib::Error::BindIPAddress || e == httplib::Error::SSLConnection;
+}
+
+std::atomic<quint64> gSolicitudes{0};
+
+// Counts a request as finished however it ends.
+struct TCuentaSolicitud {
+    ~TCuentaSolicitud() { ++gSolicitudes; }
+};
+
 } // namespace
+
+quint64 TConexionBD::Solicitudes() {
+    return gSolicitudes;
+}
 
 class TConexionBD::Impl {
 public:
     std::unique_ptr<httplib::Client> cliente;
+    std::string host;
+    int puerto = 80;
     std::string ruta; // "/ReglasNegocio/Quorvandel/"
     std::string baton;
     bool tieneBaton = false;
+    int conexionMs = 3000;
+    int respuestaMs = 35000;
+    std::string usuario, contrasena;
 
     void Prepara(const TConexionBD& c) {
         const QUrl url(c.ServerUri);
         if (!url.isValid() || url.scheme() != "http" || url.host().isEmpty())
             throw ErrorBD(ErrorBD::Conexion, QStringLiteral("Dirección del servidor no válida"));
-        cliente = std::make_unique<httplib::Client>(url.host().toStdString(), url.port(80));
-        cliente->set_tcp_nodelay(true);
-        cliente->set_keep_alive(true);
-        const int ms = c.TiempoEsperaMs;
-        cliente->set_connection_timeout(ms / 1000, (ms % 1000) * 1000);
-        cliente->set_read_timeout(ms / 1000, (ms % 1000) * 1000);
-        cliente->set_write_timeout(ms / 1000, (ms % 1000) * 1000);
-        cliente->set_basic_auth(c.UserName.toStdString(), c.Password.toStdString());
+        host = url.host().toStdString();
+        puerto = url.port(80);
+        conexionMs = c.TiempoConexionMs > 0 ? c.TiempoConexionMs : 3000;
+        respuestaMs = c.TiempoRespuestaMs > 0 ? c.TiempoRespuestaMs : 35000;
+        usuario = c.UserName.toStdString();
+        contrasena = c.Password.toStdString();
         ruta = url.path().toStdString();
         if (ruta.empty() || ruta.back() != '/')
             ruta += '/';
+        NuevoCliente();
+    }
+
+    // A fresh socket and no stream: after an answer that never came, nothing that arrives late on the
+    // old socket may be taken for the answer to the next request.
+    void NuevoCliente() {
+        cliente = std::make_unique<httplib::Client>(host, puerto);
+        cliente->set_tcp_nodelay(true);
+        cliente->set_keep_alive(true);
+        cliente->set_connection_timeout(conexionMs / 1000, (conexionMs % 1000) * 1000);
+        FijaEspera(*cliente, respuestaMs);
+        cliente->set_basic_auth(usuario, contrasena);
         tieneBaton = false;
         baton.clear();
     }
@@ -124,9 +167,11 @@ public:
         json cuerpo;
         cuerpo["baton"] = tieneBaton ? json(baton) : json(nullptr);
         cuerpo["requests"] = solicitudes;
+        TCuentaSolicitud cuenta;
         auto r = cliente->Post((ruta + "v2/pipeline").c_str(), cuerpo.dump(), "application/json");
         if (!r)
-            throw ErrorBD(ErrorBD::Conexion, QStringLiteral("No hay comunicación con el servidor"));
+            throw ErrorBD(NadaEnviado(r.error()) ? ErrorBD::Conexion : ErrorBD::ResultadoDesconocido,
+                          NadaEnviado(r.error()) ? kSinComunicacion : kResultadoDesconocido);
         if (r->status == 401)
             throw ErrorBD(ErrorBD::Autorizacion, QStringLiteral("Credenciales del servicio rechazadas"));
         json resp;
@@ -172,6 +217,9 @@ QByteArray TConexionBD::ValorAJson(const QVariant& v) {
 void TConexionBD::SetConnected(bool valor) {
     if (!valor) {
         if (conectado_ && d->cliente && d->tieneBaton) {
+            // Closing is a courtesy to the server (it expires idle streams anyway): a stalled server
+            // must not hold the till for a statement's wait here.
+            FijaEspera(*d->cliente, d->conexionMs);
             try {
                 d->Pipeline(json::array({{{"type", "close"}}}));
             } catch (...) {
@@ -186,11 +234,15 @@ void TConexionBD::SetConnected(bool valor) {
     if (conectado_)
         return;
     d->Prepara(*this);
+    // The check does no database work: its answer is due within the connection time.
+    FijaEspera(*d->cliente, d->conexionMs);
+    TCuentaSolicitud cuenta;
     auto r = d->cliente->Get((d->ruta + "v2").c_str());
     if (!r) {
         d->cliente.reset();
-        throw ErrorBD(ErrorBD::Conexion, QStringLiteral("No hay comunicación con el servidor"));
+        throw ErrorBD(ErrorBD::Conexion, kSinComunicacion);
     }
+    FijaEspera(*d->cliente, d->respuestaMs);
     if (r->status == 401) {
         d->cliente.reset();
         throw ErrorBD(ErrorBD::Autorizacion, QStringLiteral("Credenciales del servicio rechazadas"));
@@ -227,8 +279,15 @@ TResultadoBD TConexionBD::Ejecuta(const QString& sql, const TParametrosBD& nombr
             d->tieneBaton = false;
             resultados = d->Pipeline(json::array({solicitud}));
         } else {
-            if (e.tipo() != ErrorBD::Sentencia)
+            if (e.tipo() == ErrorBD::ResultadoDesconocido) {
+                // The request may still run on the old stream: never touch it again.
+                d->NuevoCliente();
                 enTransaccion_ = false;
+            } else if (e.tipo() != ErrorBD::Sentencia && enTransaccion_) {
+                // The transaction is over for the client; its statements must not land in it later.
+                d->tieneBaton = false;
+                enTransaccion_ = false;
+            }
             throw;
         }
     }
@@ -271,14 +330,20 @@ void TConexionBD::IniciaTransaccion() {
         throw ErrorBD(ErrorBD::Sentencia, QStringLiteral("Ya hay una transacción abierta"));
     Ejecuta(QStringLiteral("BEGIN IMMEDIATE"));
     enTransaccion_ = true;
+    ++numeroTransaccion_;
 }
 
 void TConexionBD::Confirma() {
+    // A transaction already given up has nothing left to commit on any stream.
+    if (!enTransaccion_)
+        throw ErrorBD(ErrorBD::Sentencia, QStringLiteral("No hay una transacción abierta"));
     Ejecuta(QStringLiteral("COMMIT"));
     enTransaccion_ = false;
 }
 
 void TConexionBD::Deshace() {
+    if (!enTransaccion_)
+        return;
     enTransaccion_ = false;
     Ejecuta(QStringLiteral("ROLLBACK"));
 }

@@ -23,6 +23,10 @@ using TParametrosBD = QVector<std::pair<QString, QVariant>>;
 // database-access server; the baton keeps one server-side SQLite connection for this client, so
 // "select last_insert_rowid()" and transactions belong to it. Requests are synchronous: a screen step
 // runs to its end before the next timer fires, and no nested event loop can re-enter a screen.
+//
+// A request whose answer never came raises ErrorBD::ResultadoDesconocido and is never sent again. The
+// stream it went on is abandoned (a transaction open there is left to the server's expiry), and the next
+// statement starts a fresh stream on a fresh socket, so a late answer can never be read as another's.
 class TConexionBD : public QObject {
     Q_OBJECT
 public:
@@ -47,8 +51,15 @@ public:
     void Deshace();
     bool EnTransaccion() const { return enTransaccion_; }
 
-    // Milliseconds the client waits for the server before it gives up on a request.
-    int TiempoEsperaMs = 30000;
+    // Milliseconds to open the connection; also the wait for the answer of the connection check and of
+    // closing the stream, which do no database work.
+    int TiempoConexionMs = 3000;
+    // Milliseconds a statement's answer may take: the server's statement time limit plus a margin.
+    int TiempoRespuestaMs = 35000;
+    // Requests this process has finished (answered or not), for the busy indicator's watch.
+    static quint64 Solicitudes();
+    // Counts the transactions begun on this connection, so a guard knows whether the open one is its own.
+    int NumeroTransaccion() const { return numeroTransaccion_; }
 
     // How a value travels on the wire and back (exposed for tests).
     static QByteArray ValorAJson(const QVariant& v);
@@ -58,20 +69,24 @@ private:
     std::unique_ptr<Impl> d;
     bool conectado_ = false;
     bool enTransaccion_ = false;
+    int numeroTransaccion_ = 0;
 };
 
 // Commits on Confirma(), rolls back when it goes out of scope without it. Made while a transaction is
 // already open on the connection, it joins it: its Confirma leaves the commit to the outer guard, and
 // leaving its scope unconfirmed rolls back the whole transaction, so a failing inner step (a stock move
-// inside a document's store) never leaves half of the outer work to be committed.
+// inside a document's store) never leaves half of the outer work to be committed. A transaction the
+// connection already gave up (an answer that never came) is not rolled back: there is nothing to send
+// it to, and a later transaction on the connection is not its own.
 class TTransaccionBD {
 public:
     explicit TTransaccionBD(TConexionBD& c) : c_(c), unida_(c.EnTransaccion()) {
         if (!unida_)
             c_.IniciaTransaccion();
+        numero_ = c_.NumeroTransaccion();
     }
     ~TTransaccionBD() {
-        if (abierta_ && c_.EnTransaccion()) {
+        if (abierta_ && c_.EnTransaccion() && c_.NumeroTransaccion() == numero_) {
             try {
                 c_.Deshace();
             } catch (...) {
@@ -95,4 +110,5 @@ private:
     TConexionBD& c_;
     bool unida_;
     bool abierta_ = true;
+    int numero_ = 0;
 };

@@ -67,6 +67,8 @@ void TContextoSesion::ValoresNeutros() {
     NombreDeUsuario.clear();
     NombreIdentificadorINI = QStringLiteral("QuorvandelVelantro");
     VersionAplicacion.clear();
+    TiempoConexionBD = 3;
+    TiempoRespuestaBD = 35;
     PixelesPorPulgada = 96.0;
     PermiteAlmacenarPDF = false;
     // Every start-up preference to its neutral value (not its default: that is written when read).
@@ -152,5 +154,12 @@ void TContextoSesion::LeePreferencias() {
         else if (auto e = std::get_if<int C::*>(&p.Miembro))
             this->** e = LeeEntero(p.Clave, p.Omision.toInt());
     }
+    // The connection's waits, in seconds; a value that is not a positive number falls back to the default.
+    TiempoConexionBD = LeeEntero("TiempoConexionBD", 3);
+    if (TiempoConexionBD <= 0)
+        TiempoConexionBD = 3;
+    TiempoRespuestaBD = LeeEntero("TiempoRespuestaBD", 35);
+    if (TiempoRespuestaBD <= 0)
+        TiempoRespuestaBD = 35;
     GuardaPreferencias();
 }

@@ -40,6 +40,10 @@ struct TContextoSesion {
     QString NombreIdentificadorINI = QStringLiteral("QuorvandelVelantro");
     QString DireccionWEBServices;
     QString PuertoWEBServices;
+    // Seconds to reach the server ("TiempoConexionBD") and for a statement's answer ("TiempoRespuestaBD":
+    // the server's statement time limit plus a margin), applied to the connection at sign-in.
+    int TiempoConexionBD = 3;
+    int TiempoRespuestaBD = 35;
     QString VersionAplicacion;
     QString PieMensaje;
     double PixelesPorPulgada = 96.0;

@@ -175,7 +175,7 @@ private slots:
             QCOMPARE(e.tipo(), ErrorBD::Autorizacion);
         }
         TConexionBD nadie;
-        nadie.TiempoEsperaMs = 2000;
+        nadie.TiempoConexionMs = 2000;
         nadie.ServerUri = "http://127.0.0.1:1/ReglasNegocio/Quorvandel/";
         QVERIFY_THROWS_EXCEPTION(ErrorBD, nadie.SetConnected(true));
         QVERIFY(!nadie.Connected());

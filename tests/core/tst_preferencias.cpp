@@ -109,6 +109,32 @@ private slots:
         QCOMPARE(w->TamanoFuenteCabecera, 14); // edited by hand before start
     }
 
+    void tiemposDeLaBaseDeDatos_data() {
+        QTest::addColumn<QString>("archivo");
+        QTest::addColumn<int>("conexion");
+        QTest::addColumn<int>("respuesta");
+        QTest::newRow("sin claves: las omisiones") << "" << 3 << 35;
+        QTest::newRow("valores del dispositivo")
+            << "[TiempoConexionBD]\nQuorvandelVelantro=2\n[TiempoRespuestaBD]\nQuorvandelVelantro=65\n"
+            << 2 << 65;
+        QTest::newRow("cero o texto: las omisiones")
+            << "[TiempoConexionBD]\nQuorvandelVelantro=0\n[TiempoRespuestaBD]\nQuorvandelVelantro=mucho\n"
+            << 3 << 35;
+    }
+    void tiemposDeLaBaseDeDatos() {
+        QFETCH(QString, archivo);
+        QFETCH(int, conexion);
+        QFETCH(int, respuesta);
+        if (!archivo.isEmpty())
+            Escribe(ruta_, archivo);
+        auto* w = new TQuorvandelF(ruta_);
+        QCOMPARE(w->TiempoConexionBD, conexion);
+        QCOMPARE(w->TiempoRespuestaBD, respuesta);
+        QSettings s(ruta_, QSettings::IniFormat);
+        QVERIFY(s.contains("TiempoConexionBD/QuorvandelVelantro"));
+        QVERIFY(s.contains("TiempoRespuestaBD/QuorvandelVelantro"));
+    }
+
 private:
     QTemporaryDir dir_;
     QString ruta_;

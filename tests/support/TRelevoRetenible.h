@@ -1,0 +1,38 @@
+#pragma once
+#include <QByteArray>
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+// A loopback TCP relay in front of the test server that can hold traffic the way a stopped server
+// process does: connections are still accepted and bytes still taken, but nothing goes on until it is
+// let go. Held requests reach the server when they are released, even from a client that gave up.
+class TRelevoRetenible {
+public:
+    explicit TRelevoRetenible(int puertoDestino);
+    ~TRelevoRetenible();
+
+    bool Listo() const { return escucha_ >= 0; }
+    int Puerto() const { return puerto_; }
+
+    // Client-to-server bytes wait in the relay: the server sees nothing, as if it were stopped.
+    void RetieneSolicitudes(bool retiene) { retieneSolicitudes_ = retiene; }
+    // Server-to-client bytes wait in the relay: the server did the work, its answer is lost on the way.
+    void RetieneRespuestas(bool retiene) { retieneRespuestas_ = retiene; }
+    // Every byte the clients have sent towards the server so far (delivered or held).
+    QByteArray Enviado() const;
+    void LimpiaEnviado();
+
+private:
+    void Bucle();
+    int escucha_ = -1;
+    int puerto_ = 0;
+    int destino_;
+    std::atomic<bool> fin_{false};
+    std::atomic<bool> retieneSolicitudes_{false};
+    std::atomic<bool> retieneRespuestas_{false};
+    mutable std::mutex mutex_;
+    QByteArray enviado_;
+    std::thread hilo_;
+};
