@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <nlohmann/json.hpp>
 #include <sqlite3.h>
 
@@ -9,7 +10,12 @@ namespace velantro {
 // request itself (shape, values, SQL) is thrown as ErrorPeticion.
 class EjecutorSentencias {
 public:
-    explicit EjecutorSentencias(sqlite3* db) : db_(db) {}
+    // `maxRespuesta`: how many bytes of rows all the statements run by this object may answer
+    // together; the statement whose rows go past it fails with RESPONSE_TOO_LARGE.
+    explicit EjecutorSentencias(sqlite3* db, size_t maxRespuesta = SIZE_MAX)
+        : db_(db), maxRespuesta_(maxRespuesta), restante_(maxRespuesta) {}
+    // The largest answer its statements built, kept or refused (bytes, about).
+    size_t Mayor() const { return mayor_; }
 
     // `stmt` is {"sql", "args"?, "named_args"?, "want_rows"?}; returns the statement result.
     nlohmann::json Ejecuta(const nlohmann::json& stmt);
@@ -24,6 +30,9 @@ private:
                          const nlohmann::json& errores, size_t paso, int profundidad);
 
     sqlite3* db_;
+    size_t maxRespuesta_;
+    size_t restante_;
+    size_t mayor_ = 0;
 };
 
 } // namespace velantro

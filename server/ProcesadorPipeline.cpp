@@ -4,6 +4,7 @@
 #include "server/ErrorPeticion.h"
 
 #include <iostream>
+#include <malloc.h>
 #include <nlohmann/json.hpp>
 
 namespace velantro {
@@ -57,7 +58,14 @@ int ProcesadorPipeline::Procesa(const std::string& cuerpo, std::string& respuest
         std::shared_ptr<FlujoBD> flujo;
         if (baton == peticion.end() || baton->is_null()) {
             std::string error;
-            flujo = registro_.Abre(error);
+            bool porLimite = false;
+            flujo = registro_.Abre(error, porLimite);
+            if (porLimite) {
+                respuesta =
+                    CuerpoError("Se alcanzó el máximo de flujos abiertos; cierre flujos o intente más tarde",
+                                "STREAM_LIMIT");
+                return 503;
+            }
             if (!flujo) {
                 std::cerr << "velantro-dbserver: no se pudo abrir la base de datos: " << error << '\n';
                 respuesta = CuerpoError("No se pudo abrir la base de datos", "SERVER_ERROR");
@@ -71,7 +79,7 @@ int ProcesadorPipeline::Procesa(const std::string& cuerpo, std::string& respuest
             }
         }
 
-        EjecutorSentencias ejecutor(flujo->Conexion());
+        EjecutorSentencias ejecutor(flujo->Conexion(), maxRespuesta_);
         bool cerrado = false;
         json resultados = json::array();
         for (const json& p : *peticiones) {
@@ -103,6 +111,9 @@ int ProcesadorPipeline::Procesa(const std::string& cuerpo, std::string& respuest
                 }
             } catch (const ErrorPeticion& e) {
                 resultados.push_back(Error(e.what(), e.Codigo()));
+            } catch (const std::bad_alloc&) {
+                resultados.push_back(
+                    Error("El servidor no tiene memoria para esta petición", "SERVER_OUT_OF_MEMORY"));
             } catch (const std::exception&) {
                 resultados.push_back(Error("Petición mal formada", "PROTOCOL_ERROR"));
             }
@@ -115,7 +126,14 @@ int ProcesadorPipeline::Procesa(const std::string& cuerpo, std::string& respuest
             nuevoBaton = registro_.Devuelve(std::move(flujo));
         respuesta =
             Serializa({{"baton", nuevoBaton}, {"base_url", nullptr}, {"results", std::move(resultados)}});
+        // A big result's JSON tree (several times the answer's size) is freed by now: its memory
+        // goes back to the system instead of staying with the process.
+        if (ejecutor.Mayor() >= (4u << 20))
+            malloc_trim(0);
         return 200;
+    } catch (const std::bad_alloc&) {
+        respuesta = CuerpoError("El servidor no tiene memoria para esta petición", "SERVER_OUT_OF_MEMORY");
+        return 503;
     } catch (const std::exception& e) {
         std::cerr << "velantro-dbserver: error interno: " << e.what() << '\n';
         respuesta = CuerpoError("Error interno del servidor", "SERVER_ERROR");

@@ -10,8 +10,9 @@ namespace velantro {
 // sockets, so the HTTP server, the tests and the fuzzer all drive the same code.
 class ProcesadorPipeline {
 public:
-    ProcesadorPipeline(RegistroFlujos& registro, size_t maxCuerpo)
-        : registro_(registro), maxCuerpo_(maxCuerpo) {}
+    // `maxRespuesta`: the most a request's answer may hold (EjecutorSentencias counts it).
+    ProcesadorPipeline(RegistroFlujos& registro, size_t maxCuerpo, size_t maxRespuesta = 64u << 20)
+        : registro_(registro), maxCuerpo_(maxCuerpo), maxRespuesta_(maxRespuesta) {}
 
     int Procesa(const std::string& cuerpo, std::string& respuesta);
 
@@ -21,6 +22,7 @@ public:
 private:
     RegistroFlujos& registro_;
     size_t maxCuerpo_;
+    size_t maxRespuesta_;
 };
 
 } // namespace velantro

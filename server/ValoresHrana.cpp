@@ -4,6 +4,7 @@
 #include "server/ErrorPeticion.h"
 
 #include <cerrno>
+#include <cmath>
 #include <cstdlib>
 #include <string>
 
@@ -92,8 +93,16 @@ nlohmann::json ValoresHrana::LeeColumna(sqlite3_stmt* sentencia, int columna) {
     switch (sqlite3_column_type(sentencia, columna)) {
     case SQLITE_INTEGER:
         return {{"type", "integer"}, {"value", std::to_string(sqlite3_column_int64(sentencia, columna))}};
-    case SQLITE_FLOAT:
-        return {{"type", "float"}, {"value", sqlite3_column_double(sentencia, columna)}};
+    case SQLITE_FLOAT: {
+        // JSON has no infinity (SQLite stores no NaN): written as a number it would go out as null,
+        // and a client would reject the whole result. The statement fails instead, saying why.
+        const double v = sqlite3_column_double(sentencia, columna);
+        if (!std::isfinite(v))
+            throw ErrorPeticion(
+                "El resultado contiene un número real infinito, que la respuesta no puede llevar",
+                "FLOAT_NOT_FINITE");
+        return {{"type", "float"}, {"value", v}};
+    }
     case SQLITE_TEXT: {
         const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(sentencia, columna));
         const int n = sqlite3_column_bytes(sentencia, columna);
