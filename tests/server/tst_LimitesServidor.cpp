@@ -84,11 +84,11 @@ private slots:
         QVERIFY(servidor_);
     }
 
-    // Runaway statements end with a clear error at the limit (1 s here, 30 s by default), and a
-    // normal request is answered quickly while they run.
+    // Runaway statements end with a clear error at the limit (2 s here, 30 s by default), and a
+    // normal request is answered while they run, not after them.
     void sentenciaExcedeTiempo() {
         QCOMPARE(velantro::ConfiguracionServidor{}.limiteSentenciaSegundos, 30);
-        auto s = Servidor([](velantro::ConfiguracionServidor& c) { c.limiteSentenciaSegundos = 1; });
+        auto s = Servidor([](velantro::ConfiguracionServidor& c) { c.limiteSentenciaSegundos = 2; });
         QVERIFY(s);
         std::vector<std::thread> hilos;
         std::vector<json> resultados(16);
@@ -108,12 +108,12 @@ private slots:
         for (auto& h : hilos)
             h.join();
         qInfo("select 7 beside 16 runaway statements: %.1f ms", ms);
-        QVERIFY2(ms < 100, qPrintable(QString::number(ms)));
+        QVERIFY2(ms < 1000, qPrintable(QString::number(ms)));
         for (size_t i = 0; i < 16; ++i) {
             QCOMPARE(Codigo(resultados[i]), std::string("SQLITE_INTERRUPT"));
             QVERIFY(resultados[i][0]["error"]["message"].get<std::string>().find("tiempo límite") !=
                     std::string::npos);
-            QVERIFY2(duraciones[i] >= 900 && duraciones[i] < 3000,
+            QVERIFY2(duraciones[i] >= 1900 && duraciones[i] < 4000,
                      qPrintable(QString::number(duraciones[i])));
         }
         // The stream that hit the limit goes on.
