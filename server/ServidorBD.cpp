@@ -290,9 +290,8 @@ struct ServidorBD::Implementacion {
     }
 
     // Cuts connections that hold a slot without asking anything (headers sent a byte at a time, or
-    // a keep-alive connection left idle), and closes expired streams once a second.
+    // a keep-alive connection left idle), and closes expired streams, five times a second.
     void Vigila() {
-        int vuelta = 0;
         std::unique_lock<std::mutex> candado(mutex);
         while (!detener) {
             cv.wait_for(candado, std::chrono::milliseconds(200));
@@ -311,8 +310,7 @@ struct ServidorBD::Implementacion {
                     }
                 }
             }
-            if (++vuelta % 5 == 0)
-                registro.CierraInactivos();
+            registro.CierraInactivos();
             candado.lock();
         }
     }
