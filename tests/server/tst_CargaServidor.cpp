@@ -40,11 +40,6 @@ std::string Post(const std::string& cuerpo, const std::string& extra = "") {
            "Content-Type: application/json\r\nContent-Length: " + std::to_string(cuerpo.size()) + "\r\n" +
            extra + "\r\n" + cuerpo;
 }
-
-bool EsError(const json& resultado, const std::string& codigo) {
-    return resultado.is_object() && resultado.value("type", "") == "error" &&
-           resultado["error"].value("code", "") == codigo;
-}
 } // namespace
 
 class TstCargaServidor : public QObject {

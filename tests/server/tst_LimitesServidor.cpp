@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 #include <sqlite3.h>
+#include <sstream>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -57,6 +58,7 @@ class TstLimitesServidor : public QObject {
     QTemporaryDir dir_;
     int siguiente_ = 0;
     std::unique_ptr<velantro::ServidorBD> servidor_;
+    std::unique_ptr<velantro::ServidorBD> limitado_; // 1 s statements, 64 KiB answers
 
     std::unique_ptr<velantro::ServidorBD>
     Servidor(const std::function<void(velantro::ConfiguracionServidor&)>& ajusta = {}) {
@@ -159,6 +161,87 @@ private slots:
         json dos = c.Pipeline({Ejecuta(filas, {{":n", Entero(300)}}), Ejecuta(filas, {{":n", Entero(300)}})});
         QCOMPARE(Codigo(dos, 0), std::string("ok"));
         QCOMPARE(Codigo(dos, 1), std::string("RESPONSE_TOO_LARGE"));
+    }
+
+    // The time and answer limits hold in every request that runs statements: a batch's step, a
+    // sequence, a cursor's step (whose rows so far were sent already, and still count).
+    void limitesEnCadaPeticion_data() {
+        QTest::addColumn<std::string>("ruta");
+        QTest::addColumn<std::string>("cuerpo");
+        QTest::addColumn<std::string>("codigo");
+        const std::string grande =
+            "with recursive c(x) as (select 1 union all select x + 1 from c limit 100000) "
+            "select x, printf('%050d', x) from c";
+        const auto lote = [](const std::string& sql) {
+            return json{
+                {"steps", json::array({{{"stmt", {{"sql", sql}}}}, {{"stmt", {{"sql", "select 1"}}}}})}};
+        };
+        const auto pipeline = [](const json& peticion) {
+            return json{{"baton", nullptr}, {"requests", json::array({peticion})}}.dump();
+        };
+        for (const std::string v : {"v2", "v3"}) {
+            const std::string ruta = "/" + v + "/pipeline";
+            const QByteArray n = QByteArray::fromStdString(v);
+            QTest::newRow(n + " batch tiempo")
+                << ruta << pipeline({{"type", "batch"}, {"batch", lote(kSinFin)}})
+                << std::string("SQLITE_INTERRUPT");
+            QTest::newRow(n + " batch tamaño")
+                << ruta << pipeline({{"type", "batch"}, {"batch", lote(grande)}})
+                << std::string("RESPONSE_TOO_LARGE");
+            QTest::newRow(n + " sequence tiempo")
+                << ruta << pipeline({{"type", "sequence"}, {"sql", std::string("select 1; ") + kSinFin}})
+                << std::string("SQLITE_INTERRUPT");
+        }
+        QTest::newRow("cursor tiempo")
+            << std::string("/v3/cursor") << json{{"baton", nullptr}, {"batch", lote(kSinFin)}}.dump()
+            << std::string("SQLITE_INTERRUPT");
+        QTest::newRow("cursor tamaño")
+            << std::string("/v3/cursor") << json{{"baton", nullptr}, {"batch", lote(grande)}}.dump()
+            << std::string("RESPONSE_TOO_LARGE");
+    }
+    void limitesEnCadaPeticion() {
+        QFETCH(std::string, ruta);
+        QFETCH(std::string, cuerpo);
+        QFETCH(std::string, codigo);
+        if (!limitado_)
+            limitado_ = Servidor([](velantro::ConfiguracionServidor& c) {
+                c.limiteSentenciaSegundos = 1;
+                c.maxRespuesta = 64 * 1024;
+            });
+        velantro::ServidorBD* s = limitado_.get();
+        QVERIFY(s);
+        ClienteHrana c(s->Puerto(), kUsuario, kContrasena);
+        std::string respuesta;
+        QCOMPARE(c.Envia(cuerpo, respuesta, {}, ruta), 200);
+        QVERIFY2(respuesta.size() < 2 * 64 * 1024, qPrintable(QString::number(respuesta.size())));
+        // The first error told, and whether the step after the failing one still ran.
+        json error;
+        bool siguio = false;
+        if (ruta.find("cursor") != std::string::npos) {
+            std::istringstream lineas(respuesta);
+            std::string linea;
+            while (std::getline(lineas, linea)) {
+                const json e = json::parse(linea);
+                if (error.is_null() &&
+                    (e.value("type", "") == "step_error" || e.value("type", "") == "error"))
+                    error = e["error"];
+                if (e.value("type", "") == "step_begin" && e["step"] == 1)
+                    siguio = true;
+            }
+        } else {
+            const json r = json::parse(respuesta)["results"][0];
+            if (r["type"] == "error") {
+                error = r["error"];
+            } else if (r["response"]["type"] == "batch") {
+                error = r["response"]["result"]["step_errors"][0];
+                siguio = !r["response"]["result"]["step_results"][1].is_null();
+            }
+        }
+        QVERIFY2(error.is_object(), respuesta.substr(0, 300).c_str());
+        QCOMPARE(error["code"].get<std::string>(), codigo);
+        if (codigo == "SQLITE_INTERRUPT")
+            QVERIFY(error["message"].get<std::string>().find("tiempo límite") != std::string::npos);
+        QCOMPARE(siguio, cuerpo.find("\"steps\"") != std::string::npos);
     }
 
     void pragmasQueCambianEstado_data() {
