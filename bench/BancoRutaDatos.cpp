@@ -6,6 +6,7 @@
 #include "core/data/ErrorBD.h"
 #include "core/data/TConexionBD.h"
 #include "core/data/TConsultaBD.h"
+#include "server/ConexionSQLite.h"
 
 #include <QCoreApplication>
 #include <algorithm>
@@ -24,9 +25,10 @@ ServidorBanco* gBanco = nullptr;
 ServidorBanco* gBancoNormal = nullptr; // the same with synchronous = NORMAL, for the throughput only
 
 const char* const kSelect = "select :n as n";
-const char* const kInsert = "Insert Into AuditoriasSistema (tipoAuditoria, usuarioID, empresaID, comentarios, "
-                            "moduloSistema) Values (:tipoAuditoria, :usuarioID, :empresaID, :comentarios, "
-                            ":moduloSistema)";
+const char* const kInsert =
+    "Insert Into AuditoriasSistema (tipoAuditoria, usuarioID, empresaID, comentarios, "
+    "moduloSistema) Values (:tipoAuditoria, :usuarioID, :empresaID, :comentarios, "
+    ":moduloSistema)";
 const char* const kLectura = "Select * from Empresa where empresaID = :empresaID";
 
 // What TConexionBD sends for kSelect on an open stream, and what the server answers: the bare HTTP
@@ -37,10 +39,12 @@ struct TamanosSelect {
 
 TamanosSelect MideSelect() {
     using nlohmann::json;
-    json stmt = {{"sql", kSelect},
-                 {"want_rows", true},
-                 {"named_args", json::array({{{"name", ":n"}, {"value", {{"type", "integer"}, {"value", "1"}}}}})}};
-    json cuerpo = {{"baton", std::string(64, 'a')}, {"requests", json::array({{{"type", "execute"}, {"stmt", stmt}}})}};
+    json stmt = {
+        {"sql", kSelect},
+        {"want_rows", true},
+        {"named_args", json::array({{{"name", ":n"}, {"value", {{"type", "integer"}, {"value", "1"}}}}})}};
+    json cuerpo = {{"baton", std::string(64, 'a')},
+                   {"requests", json::array({{{"type", "execute"}, {"stmt", stmt}}})}};
     TamanosSelect t;
     t.peticion = cuerpo.dump();
     cuerpo["baton"] = nullptr;
@@ -80,9 +84,10 @@ void BM_PostHttpSimple(benchmark::State& state) {
     httplib::Server servidor;
     servidor.set_tcp_nodelay(true);
     const std::string respuesta(tamanos.respuesta.size(), 'x');
-    servidor.Post("/ReglasNegocio/Quorvandel/v2/pipeline", [&](const httplib::Request&, httplib::Response& res) {
-        res.set_content(respuesta, "application/json");
-    });
+    servidor.Post("/ReglasNegocio/Quorvandel/v2/pipeline",
+                  [&](const httplib::Request&, httplib::Response& res) {
+                      res.set_content(respuesta, "application/json");
+                  });
     const int puerto = servidor.bind_to_any_port("127.0.0.1");
     std::thread hilo([&] { servidor.listen_after_bind(); });
     httplib::Client cliente("127.0.0.1", puerto);
@@ -153,7 +158,8 @@ void MideRendimiento(benchmark::State& state, const ServidorBanco& banco) {
                         else
                             lectura.Open();
                         mias.push_back(
-                            std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
+                            std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0)
+                                .count());
                     }
                 } catch (const ErrorBD& e) {
                     std::fprintf(stderr, "throughput client %d: %s\n", h, e.what());
@@ -179,6 +185,117 @@ void MideRendimiento(benchmark::State& state, const ServidorBanco& banco) {
     state.counters["median_us"] = todas[todas.size() / 2];
 }
 
+// The same mix with no server: kHilos threads, each with its own SQLite connection set up as the
+// server sets up a stream's (WAL, synchronous FULL, the same busy handler), on the same file, with
+// statements prepared once. What the server's figure is compared with.
+void BM_RendimientoEnProceso(benchmark::State& state) {
+    std::vector<std::vector<double>> latencias(kHilos);
+    std::atomic<int> fallas{0};
+    double segundos = 0;
+    for (auto _ : state) {
+        const auto inicio = std::chrono::steady_clock::now();
+        std::vector<std::thread> hilos;
+        for (int h = 0; h < kHilos; ++h) {
+            hilos.emplace_back([h, &latencias, &fallas] {
+                std::string error;
+                sqlite3* db = velantro::AbreConexionSQLite(gBanco->RutaBD(), false, error);
+                if (!db || !velantro::PreparaConexionCliente(db, "FULL", error)) {
+                    std::fprintf(stderr, "in-process client %d: %s\n", h, error.c_str());
+                    ++fallas;
+                    sqlite3_close_v2(db);
+                    return;
+                }
+                sqlite3_stmt *lectura = nullptr, *insercion = nullptr;
+                sqlite3_prepare_v2(db, kLectura, -1, &lectura, nullptr);
+                sqlite3_prepare_v2(db, kInsert, -1, &insercion, nullptr);
+                sqlite3_bind_int(lectura, 1, 1);
+                sqlite3_bind_text(insercion, 1, "Banco", -1, SQLITE_STATIC);
+                sqlite3_bind_int(insercion, 2, 1);
+                sqlite3_bind_int(insercion, 3, 1);
+                sqlite3_bind_text(insercion, 4, "Medición de la ruta de datos", -1, SQLITE_STATIC);
+                sqlite3_bind_text(insercion, 5, "bench", -1, SQLITE_STATIC);
+                auto& mias = latencias[h];
+                mias.reserve(kSentenciasPorHilo);
+                for (int i = 0; i < kSentenciasPorHilo; ++i) {
+                    const auto t0 = std::chrono::steady_clock::now();
+                    sqlite3_stmt* s = i % 4 == 3 ? insercion : lectura;
+                    int rc;
+                    while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+                    }
+                    sqlite3_reset(s);
+                    if (rc != SQLITE_DONE) {
+                        std::fprintf(stderr, "in-process client %d: %s\n", h, sqlite3_errmsg(db));
+                        ++fallas;
+                        break;
+                    }
+                    mias.push_back(
+                        std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0)
+                            .count());
+                }
+                sqlite3_finalize(lectura);
+                sqlite3_finalize(insercion);
+                sqlite3_close_v2(db);
+            });
+        }
+        for (auto& t : hilos)
+            t.join();
+        segundos = std::chrono::duration<double>(std::chrono::steady_clock::now() - inicio).count();
+    }
+    if (fallas > 0) {
+        state.SkipWithError("a client failed");
+        return;
+    }
+    size_t total = 0;
+    for (const auto& l : latencias)
+        total += l.size();
+    state.counters["statements_per_s"] = static_cast<double>(total) / segundos;
+}
+
+constexpr int kCajas = 16;
+constexpr int kTransaccionesPorCaja = 25;
+
+// kCajas tills, each on its own stream, each running kTransaccionesPorCaja read-modify-write
+// transactions as four round trips: BEGIN IMMEDIATE, SELECT, UPDATE, COMMIT.
+void BM_CajasEnTransaccion(benchmark::State& state) {
+    std::atomic<int> fallas{0};
+    double segundos = 0;
+    gBanco->NuevaConexion()->Ejecuta(
+        QStringLiteral("create table if not exists BancoContador (id integer primary key, n integer)"));
+    gBanco->NuevaConexion()->Ejecuta(QStringLiteral("insert or replace into BancoContador values (1, 0)"));
+    for (auto _ : state) {
+        const auto inicio = std::chrono::steady_clock::now();
+        std::vector<std::thread> hilos;
+        for (int h = 0; h < kCajas; ++h) {
+            hilos.emplace_back([h, &fallas] {
+                try {
+                    auto conexion = gBanco->NuevaConexion();
+                    for (int i = 0; i < kTransaccionesPorCaja; ++i) {
+                        conexion->Ejecuta(QStringLiteral("begin immediate"));
+                        const TResultadoBD r =
+                            conexion->Ejecuta(QStringLiteral("select n from BancoContador where id = 1"));
+                        conexion->Ejecuta(QStringLiteral("update BancoContador set n = :n where id = 1"),
+                                          {{":n", r.Filas.first().first().toLongLong() + 1}});
+                        conexion->Ejecuta(QStringLiteral("commit"));
+                    }
+                } catch (const ErrorBD& e) {
+                    std::fprintf(stderr, "till %d: %s\n", h, e.what());
+                    ++fallas;
+                }
+            });
+        }
+        for (auto& t : hilos)
+            t.join();
+        segundos = std::chrono::duration<double>(std::chrono::steady_clock::now() - inicio).count();
+    }
+    const TResultadoBD r =
+        gBanco->NuevaConexion()->Ejecuta(QStringLiteral("select n from BancoContador where id = 1"));
+    if (fallas > 0 || r.Filas.first().first().toLongLong() != kCajas * kTransaccionesPorCaja) {
+        state.SkipWithError("a till failed or the counter is off");
+        return;
+    }
+    state.counters["transactions_per_s"] = kCajas * kTransaccionesPorCaja / segundos;
+}
+
 void BM_Rendimiento(benchmark::State& state) {
     MideRendimiento(state, *gBanco);
 }
@@ -190,13 +307,27 @@ void BM_RendimientoNormal(benchmark::State& state) {
 // Repetitions in random order (see main) and their medians: the round trip and the bare POST it is
 // compared with see the same machine load, whatever else the machine is doing meanwhile.
 constexpr int kRepeticiones = 7;
-BENCHMARK(BM_SentenciaRutaDatos)->Unit(benchmark::kMicrosecond)->MinTime(0.5)->UseRealTime()
-    ->Repetitions(kRepeticiones)->DisplayAggregatesOnly();
-BENCHMARK(BM_PostHttpSimple)->Unit(benchmark::kMicrosecond)->MinTime(0.5)->UseRealTime()
-    ->Repetitions(kRepeticiones)->DisplayAggregatesOnly();
-BENCHMARK(BM_InsertUltimoId)->Unit(benchmark::kMicrosecond)->MinTime(0.5)->UseRealTime()
-    ->Repetitions(kRepeticiones)->DisplayAggregatesOnly();
+BENCHMARK(BM_SentenciaRutaDatos)
+    ->Unit(benchmark::kMicrosecond)
+    ->MinTime(0.5)
+    ->UseRealTime()
+    ->Repetitions(kRepeticiones)
+    ->DisplayAggregatesOnly();
+BENCHMARK(BM_PostHttpSimple)
+    ->Unit(benchmark::kMicrosecond)
+    ->MinTime(0.5)
+    ->UseRealTime()
+    ->Repetitions(kRepeticiones)
+    ->DisplayAggregatesOnly();
+BENCHMARK(BM_InsertUltimoId)
+    ->Unit(benchmark::kMicrosecond)
+    ->MinTime(0.5)
+    ->UseRealTime()
+    ->Repetitions(kRepeticiones)
+    ->DisplayAggregatesOnly();
 BENCHMARK(BM_Rendimiento)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_RendimientoEnProceso)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_CajasEnTransaccion)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_RendimientoNormal)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 void Resumen(const ReporteBanco& reporte) {
@@ -225,11 +356,29 @@ void Resumen(const ReporteBanco& reporte) {
                     kHilos, kSentenciasPorHilo, porSegundo, porSegundo >= 5000 ? "met" : "NOT met",
                     r->contadores.at("p99_us"), r->contadores.at("median_us"));
     }
+    const auto* servidor = reporte.De("BM_Rendimiento");
+    if (const auto* r = reporte.De("BM_RendimientoEnProceso")) {
+        const double porSegundo = r->contadores.at("statements_per_s");
+        std::printf(
+            "  the same mix on SQLite in-process (%d threads, own connections, same file): %.0f statements/s",
+            kHilos, porSegundo);
+        if (servidor && porSegundo > 0) {
+            const double razon = servidor->contadores.at("statements_per_s") / porSegundo;
+            std::printf("; server/in-process %.2f (target >= 0.8: %s)", razon,
+                        razon >= 0.8 ? "met" : "NOT met");
+        }
+        std::printf("\n");
+    }
+    if (const auto* r = reporte.De("BM_CajasEnTransaccion"))
+        std::printf(
+            "  %d tills x %d read-modify-write transactions (4 round trips each): %.0f transactions/s\n",
+            kCajas, kTransaccionesPorCaja, r->contadores.at("transactions_per_s"));
     if (const auto* r = reporte.De("BM_RendimientoNormal")) {
         const double porSegundo = r->contadores.at("statements_per_s");
-        std::printf("  the same throughput with --synchronous normal (not the default: a power cut may lose the "
-                    "last commits): %.0f statements/s, p99 latency %.0f us, median %.0f us\n",
-                    porSegundo, r->contadores.at("p99_us"), r->contadores.at("median_us"));
+        std::printf(
+            "  the same throughput with --synchronous normal (not the default: a power cut may lose the "
+            "last commits): %.0f statements/s, p99 latency %.0f us, median %.0f us\n",
+            porSegundo, r->contadores.at("p99_us"), r->contadores.at("median_us"));
     }
 }
 
@@ -250,9 +399,10 @@ int main(int argc, char** argv) {
             return 1;
         }
         try {
-            b->NuevaConexion()->Ejecuta(QStringLiteral("insert or ignore into Empresa (empresaID, "
-                                                       "nombreEmpresaCorto, nombreEmpresa, activo) values (1, "
-                                                       "'Banco', 'Empresa de banco', 1)"));
+            b->NuevaConexion()->Ejecuta(
+                QStringLiteral("insert or ignore into Empresa (empresaID, "
+                               "nombreEmpresaCorto, nombreEmpresa, activo) values (1, "
+                               "'Banco', 'Empresa de banco', 1)"));
         } catch (const ErrorBD& e) {
             std::fprintf(stderr, "bench: %s\n", e.what());
             return 1;

@@ -24,6 +24,10 @@ ServidorBanco::~ServidorBanco() {
         servidor_->Detiene();
 }
 
+std::string ServidorBanco::RutaBD() const {
+    return dir_.filePath("banco.db").toStdString();
+}
+
 int ServidorBanco::Puerto() const {
     return servidor_ ? servidor_->Puerto() : -1;
 }

@@ -19,7 +19,8 @@ public:
     bool Listo() const { return listo_; }
     const std::string& Error() const { return error_; }
     int Puerto() const;
-    std::string RutaBD() const { return dir_.filePath("banco.db").toStdString(); }
+    // The database file the server serves (the in-process reference opens it too).
+    std::string RutaBD() const;
     velantro::ServidorBD& Servidor() { return *servidor_; }
 
     static const char* Usuario() { return "servicio"; }

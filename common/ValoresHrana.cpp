@@ -4,6 +4,7 @@
 #include "common/ErrorPeticion.h"
 
 #include <cerrno>
+#include <cmath>
 #include <cstdlib>
 #include <string>
 
@@ -139,6 +140,12 @@ nlohmann::json ValoresHrana::LeeColumna(sqlite3_stmt* sentencia, int columna) {
     case SQLITE_FLOAT:
         v.tipo = ValorHrana::Tipo::Real;
         v.real = sqlite3_column_double(sentencia, columna);
+        // JSON has no infinity (SQLite stores no NaN): written as a number it would go out as null,
+        // and a client would reject the whole result. The statement fails instead, saying why.
+        if (!std::isfinite(v.real))
+            throw ErrorPeticion(
+                "El resultado contiene un número real infinito, que la respuesta no puede llevar",
+                "FLOAT_NOT_FINITE");
         break;
     case SQLITE_TEXT: {
         const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(sentencia, columna));

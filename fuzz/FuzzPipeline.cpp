@@ -54,6 +54,10 @@ void NuevoServidor() {
     cfg.puerto = 0;
     cfg.usuario = "fuzz";
     cfg.contrasena = "fuzz";
+    // A client's stream gets the server's own progress handler, which replaces the one set at open:
+    // its statement limit is what bounds runaway queries there.
+    cfg.limiteSentenciaSegundos = 1;
+    cfg.maxRespuesta = 8u << 20;
     gServidor = std::make_unique<velantro::ServidorBD>(cfg);
     gLimite = Reloj::time_point::max();
     if (!gServidor->PreparaBase()) {

@@ -47,12 +47,10 @@ RespuestaHttp Falla(int estado, const std::string& mensaje, const std::string& c
 
 } // namespace
 
-std::vector<std::pair<std::string, std::string>> DespachadorHrana::Rutas() {
-    std::vector<std::pair<std::string, std::string>> rutas;
-    for (const char* prefijo : kPrefijos)
-        for (const Extremo& e : kExtremos)
-            rutas.emplace_back(e.metodo, std::string(prefijo) + e.ruta);
-    return rutas;
+bool DespachadorHrana::Sirve(const std::string& ruta) {
+    const std::string relativa = Relativa(ruta);
+    return std::any_of(std::begin(kExtremos), std::end(kExtremos),
+                       [&](const Extremo& e) { return relativa == e.ruta; });
 }
 
 RespuestaHttp DespachadorHrana::Atiende(const std::string& metodo, const std::string& ruta,

@@ -3,8 +3,6 @@
 #include "server/ProcesadorPipeline.h"
 
 #include <string>
-#include <utility>
-#include <vector>
 
 namespace velantro {
 
@@ -25,8 +23,8 @@ public:
     RespuestaHttp Atiende(const std::string& metodo, const std::string& ruta, const std::string& cuerpo,
                           const std::string& tipoContenido = "application/json") const;
 
-    // Every (method, full path) it answers, for the HTTP layer to route to Atiende.
-    static std::vector<std::pair<std::string, std::string>> Rutas();
+    // Whether `ruta` is one of its endpoints, whatever the method (the HTTP layer authorises those).
+    static bool Sirve(const std::string& ruta);
 
 private:
     ProcesadorPipeline& procesador_;

@@ -1,9 +1,11 @@
 #include "server/EjecutorSentencias.h"
 
 #include "server/CodigosSQLite.h"
+#include "server/ConexionSQLite.h"
 #include "server/ErrorPeticion.h"
 #include "server/ValoresHrana.h"
 
+#include <algorithm>
 #include <limits>
 #include <memory>
 #include <string>
@@ -24,7 +26,7 @@ using Sentencia = std::unique_ptr<sqlite3_stmt, FinalizaSentencia>;
 }
 
 [[noreturn]] void FallaSQL(sqlite3* db) {
-    throw ErrorPeticion(sqlite3_errmsg(db), NombreCodigoExtendido(sqlite3_extended_errcode(db)));
+    throw ErrorPeticion(MensajeErrorSQLite(db), NombreCodigoExtendido(sqlite3_extended_errcode(db)));
 }
 
 // The client names its parameters ":name"; a name without a prefix is tried with the three
@@ -127,6 +129,21 @@ private:
     json filas_ = json::array();
 };
 
+// About what a column's value takes in the JSON answer, counted before the answer is built, so a
+// huge result fails early instead of filling the memory.
+size_t TamanoEnRespuesta(sqlite3_stmt* s, int c) {
+    switch (sqlite3_column_type(s, c)) {
+    case SQLITE_TEXT:
+        return 28 + static_cast<size_t>(sqlite3_column_bytes(s, c));
+    case SQLITE_BLOB:
+        return 28 + (static_cast<size_t>(sqlite3_column_bytes(s, c)) + 2) / 3 * 4;
+    case SQLITE_NULL:
+        return 16;
+    default:
+        return 52;
+    }
+}
+
 } // namespace
 
 json EjecutorSentencias::ObjetoError(const std::string& mensaje, const std::string& codigo) {
@@ -181,6 +198,7 @@ void EjecutorSentencias::EjecutaPaso(const json& stmt, size_t paso, ReceptorLote
     receptor.Comienza(paso, std::move(cols));
 
     const sqlite3_int64 cambiosAntes = sqlite3_total_changes64(db_);
+    const size_t restanteAntes = restante_;
     for (;;) {
         const int rc = sqlite3_step(s.get());
         if (rc == SQLITE_DONE)
@@ -190,8 +208,22 @@ void EjecutorSentencias::EjecutaPaso(const json& stmt, size_t paso, ReceptorLote
         if (!quiereFilas)
             continue;
         json fila = json::array();
-        for (int c = 0; c < columnas; ++c)
+        size_t tamano = 4;
+        for (int c = 0; c < columnas; ++c) {
             fila.push_back(ValoresHrana::LeeColumna(s.get(), c));
+            tamano += TamanoEnRespuesta(s.get(), c);
+        }
+        if (tamano > restante_) {
+            mayor_ = maxRespuesta_;
+            // Rows of a step that fails are dropped from a batch answer, so they no longer count;
+            // a cursor has written them out already.
+            if (!receptor.ConservaFilas())
+                restante_ = restanteAntes;
+            throw ErrorPeticion("La respuesta excede el tamaño permitido por el servidor; pida menos filas",
+                                "RESPONSE_TOO_LARGE");
+        }
+        restante_ -= tamano;
+        mayor_ = std::max(mayor_, maxRespuesta_ - restante_);
         receptor.Fila(std::move(fila));
     }
     // sqlite3_changes64 keeps the count of the last write even after a select; only a statement

@@ -20,6 +20,9 @@ public:
     virtual void Termina(sqlite3_int64 afectadas, nlohmann::json ultimoId) = 0;
     // The step failed, before Comienza or after it.
     virtual void Falla(size_t paso, nlohmann::json error) = 0;
+    // Whether the rows told before a failure stay in the answer (a cursor has written them out),
+    // so they still count against the answer's size limit.
+    virtual bool ConservaFilas() const { return false; }
 };
 
 // Runs the requests of one stream on the stream's connection. Every fault of the request itself
@@ -29,7 +32,13 @@ public:
     using TextosSql = std::map<int32_t, std::string>;
 
     // `textos` are the stream's stored SQL texts; without them every "sql_id" is unknown.
-    explicit EjecutorSentencias(sqlite3* db, TextosSql* textos = nullptr) : db_(db), textos_(textos) {}
+    // `maxRespuesta`: how many bytes of rows all the statements run by this object may answer
+    // together (batch, execute and cursor alike); the statement whose rows go past it fails with
+    // RESPONSE_TOO_LARGE.
+    explicit EjecutorSentencias(sqlite3* db, TextosSql* textos = nullptr, size_t maxRespuesta = SIZE_MAX)
+        : db_(db), textos_(textos), maxRespuesta_(maxRespuesta), restante_(maxRespuesta) {}
+    // The largest answer its statements built, kept or refused (bytes, about).
+    size_t Mayor() const { return mayor_; }
 
     // `stmt` is {"sql" | "sql_id", "args"?, "named_args"?, "want_rows"?}; returns the statement result.
     nlohmann::json Ejecuta(const nlohmann::json& stmt);
@@ -58,6 +67,9 @@ private:
 
     sqlite3* db_;
     TextosSql* textos_;
+    size_t maxRespuesta_;
+    size_t restante_;
+    size_t mayor_ = 0;
 };
 
 } // namespace velantro

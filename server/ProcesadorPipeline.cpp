@@ -4,6 +4,7 @@
 #include "server/ErrorPeticion.h"
 
 #include <iostream>
+#include <malloc.h>
 
 namespace velantro {
 
@@ -52,6 +53,7 @@ public:
         salida_ += Serializa(entrada);
         salida_ += '\n';
     }
+    bool ConservaFilas() const override { return true; }
 
 private:
     std::string& salida_;
@@ -88,7 +90,13 @@ int ProcesadorPipeline::Abre(const std::string& cuerpo, const char* campo, bool 
     }
     if (baton == peticion.end() || baton->is_null()) {
         std::string error;
-        flujo = registro_.Abre(error);
+        bool porLimite = false;
+        flujo = registro_.Abre(error, porLimite);
+        if (porLimite) {
+            respuesta = CuerpoError(
+                "Se alcanzó el máximo de flujos abiertos; cierre flujos o intente más tarde", "STREAM_LIMIT");
+            return 503;
+        }
         if (!flujo) {
             std::cerr << "velantro-dbserver: no se pudo abrir la base de datos: " << error << '\n';
             respuesta = CuerpoError("No se pudo abrir la base de datos", "SERVER_ERROR");
@@ -145,7 +153,7 @@ int ProcesadorPipeline::Procesa(const std::string& cuerpo, std::string& respuest
         if (const int estado = Abre(cuerpo, "requests", true, peticion, flujo, respuesta))
             return estado;
 
-        EjecutorSentencias ejecutor(flujo->Conexion(), &flujo->TextosSql());
+        EjecutorSentencias ejecutor(flujo->Conexion(), &flujo->TextosSql(), maxRespuesta_);
         bool cerrado = false;
         json resultados = json::array();
         for (const json& p : peticion["requests"]) {
@@ -153,6 +161,9 @@ int ProcesadorPipeline::Procesa(const std::string& cuerpo, std::string& respuest
                 resultados.push_back(Atiende(p, ejecutor, version, cerrado));
             } catch (const ErrorPeticion& e) {
                 resultados.push_back(Error(e.what(), e.Codigo()));
+            } catch (const std::bad_alloc&) {
+                resultados.push_back(
+                    Error("El servidor no tiene memoria para esta petición", "SERVER_OUT_OF_MEMORY"));
             } catch (const std::exception&) {
                 resultados.push_back(Error("Petición mal formada", "PROTOCOL_ERROR"));
             }
@@ -165,7 +176,14 @@ int ProcesadorPipeline::Procesa(const std::string& cuerpo, std::string& respuest
             nuevoBaton = registro_.Devuelve(std::move(flujo));
         respuesta =
             Serializa({{"baton", nuevoBaton}, {"base_url", nullptr}, {"results", std::move(resultados)}});
+        // A big result's JSON tree (several times the answer's size) is freed by now: its memory
+        // goes back to the system instead of staying with the process.
+        if (ejecutor.Mayor() >= (4u << 20))
+            malloc_trim(0);
         return 200;
+    } catch (const std::bad_alloc&) {
+        respuesta = CuerpoError("El servidor no tiene memoria para esta petición", "SERVER_OUT_OF_MEMORY");
+        return 503;
     } catch (const std::exception& e) {
         std::cerr << "velantro-dbserver: error interno: " << e.what() << '\n';
         respuesta = CuerpoError("Error interno del servidor", "SERVER_ERROR");
@@ -183,12 +201,19 @@ int ProcesadorPipeline::ProcesaCursor(const std::string& cuerpo, std::string& re
         // The entries are written before the baton is known; the head line goes in front at the end.
         std::string entradas;
         ReceptorCursor receptor(entradas);
-        EjecutorSentencias ejecutor(flujo->Conexion(), &flujo->TextosSql());
+        EjecutorSentencias ejecutor(flujo->Conexion(), &flujo->TextosSql(), maxRespuesta_);
         try {
             ejecutor.RecorreLote(peticion["batch"], receptor);
         } catch (const ErrorPeticion& e) {
             receptor.Escribe(
                 {{"type", "error"}, {"error", EjecutorSentencias::ObjetoError(e.what(), e.Codigo())}});
+        } catch (const std::bad_alloc&) {
+            // What was written so far goes too: the client can't tell where a cut answer ends.
+            std::string().swap(entradas);
+            receptor.Escribe(
+                {{"type", "error"},
+                 {"error", EjecutorSentencias::ObjetoError("El servidor no tiene memoria para esta petición",
+                                                           "SERVER_OUT_OF_MEMORY")}});
         } catch (const std::exception&) {
             receptor.Escribe(
                 {{"type", "error"},
@@ -197,7 +222,13 @@ int ProcesadorPipeline::ProcesaCursor(const std::string& cuerpo, std::string& re
         respuesta = Serializa({{"baton", registro_.Devuelve(std::move(flujo))}, {"base_url", nullptr}});
         respuesta += '\n';
         respuesta += entradas;
+        std::string().swap(entradas);
+        if (ejecutor.Mayor() >= (4u << 20))
+            malloc_trim(0);
         return 200;
+    } catch (const std::bad_alloc&) {
+        respuesta = CuerpoError("El servidor no tiene memoria para esta petición", "SERVER_OUT_OF_MEMORY");
+        return 503;
     } catch (const std::exception& e) {
         std::cerr << "velantro-dbserver: error interno: " << e.what() << '\n';
         respuesta = CuerpoError("Error interno del servidor", "SERVER_ERROR");

@@ -14,8 +14,9 @@ class EjecutorSentencias;
 // 2 and 3 of the protocol share it, version 3 only adds get_autocommit and the cursor.
 class ProcesadorPipeline {
 public:
-    ProcesadorPipeline(RegistroFlujos& registro, size_t maxCuerpo)
-        : registro_(registro), maxCuerpo_(maxCuerpo) {}
+    // `maxRespuesta`: the most a request's answer may hold (EjecutorSentencias counts it).
+    ProcesadorPipeline(RegistroFlujos& registro, size_t maxCuerpo, size_t maxRespuesta = 64u << 20)
+        : registro_(registro), maxCuerpo_(maxCuerpo), maxRespuesta_(maxRespuesta) {}
 
     // POST v2/pipeline (version 2) or v3/pipeline (version 3).
     int Procesa(const std::string& cuerpo, std::string& respuesta, int version = 2);
@@ -36,6 +37,7 @@ private:
 
     RegistroFlujos& registro_;
     size_t maxCuerpo_;
+    size_t maxRespuesta_;
 };
 
 } // namespace velantro

@@ -1,7 +1,5 @@
 #include "server/RegistroFlujos.h"
 
-#include "server/ConexionSQLite.h"
-
 #include <openssl/rand.h>
 #include <stdexcept>
 #include <vector>
@@ -10,7 +8,17 @@ namespace velantro {
 
 RegistroFlujos::RegistroFlujos(std::string rutaBD, std::chrono::seconds inactividad,
                                std::string sincronizacion)
-    : rutaBD_(std::move(rutaBD)), inactividad_(inactividad), sincronizacion_(std::move(sincronizacion)) {}
+    : rutaBD_(std::move(rutaBD)) {
+    limites_.inactividad = inactividad;
+    limites_.inactividadEnTransaccion = std::min(limites_.inactividadEnTransaccion, inactividad);
+    limites_.sincronizacion = std::move(sincronizacion);
+    limites_.conexion.deteniendo = &deteniendo_;
+}
+
+RegistroFlujos::RegistroFlujos(std::string rutaBD, LimitesFlujos limites)
+    : rutaBD_(std::move(rutaBD)), limites_(std::move(limites)) {
+    limites_.conexion.deteniendo = &deteniendo_;
+}
 
 std::string RegistroFlujos::NuevoBaton() {
     unsigned char bytes[32];
@@ -27,17 +35,44 @@ std::string RegistroFlujos::NuevoBaton() {
 }
 
 std::shared_ptr<FlujoBD> RegistroFlujos::Abre(std::string& error) {
-    sqlite3* db = AbreConexionSQLite(rutaBD_, false, error);
-    if (!db)
+    bool porLimite = false;
+    auto flujo = Abre(error, porLimite);
+    if (porLimite)
+        error = "demasiados flujos abiertos";
+    return flujo;
+}
+
+std::shared_ptr<FlujoBD> RegistroFlujos::Abre(std::string& error, bool& porLimite) {
+    porLimite = false;
+    if (deteniendo_) {
+        error = "el servidor se está deteniendo";
         return nullptr;
-    auto flujo = std::make_shared<FlujoBD>(db);
-    if (!PreparaConexionCliente(db, sincronizacion_, error))
+    }
+    // Counted before the connection is opened, so concurrent opens can't pass the limit together.
+    if (abiertos_->fetch_add(1) >= limites_.maxFlujos) {
+        abiertos_->fetch_sub(1);
+        porLimite = true;
+        return nullptr;
+    }
+    sqlite3* db = AbreConexionSQLite(rutaBD_, false, error);
+    if (!db) {
+        abiertos_->fetch_sub(1);
+        return nullptr;
+    }
+    std::shared_ptr<FlujoBD> flujo(new FlujoBD(db), [contador = abiertos_](FlujoBD* f) {
+        delete f;
+        contador->fetch_sub(1);
+    });
+    if (!PreparaConexionCliente(db, limites_.sincronizacion, limites_.conexion, error))
         return nullptr;
     return flujo;
 }
 
 bool RegistroFlujos::Expirado(const FlujoBD& flujo, std::chrono::steady_clock::time_point ahora) const {
-    return ahora - flujo.UltimoUso() > inactividad_;
+    const auto inactivo = ahora - flujo.UltimoUso();
+    if (inactivo > limites_.inactividad)
+        return true;
+    return inactivo > limites_.inactividadEnTransaccion && !sqlite3_get_autocommit(flujo.Conexion());
 }
 
 std::shared_ptr<FlujoBD> RegistroFlujos::Toma(const std::string& baton) {
@@ -58,6 +93,8 @@ std::shared_ptr<FlujoBD> RegistroFlujos::Toma(const std::string& baton) {
 std::string RegistroFlujos::Devuelve(std::shared_ptr<FlujoBD> flujo) {
     std::string baton = NuevoBaton();
     flujo->MarcaUso();
+    if (deteniendo_)
+        return baton; // the stream closes here; the baton will find nothing
     std::lock_guard<std::mutex> guarda(candado_);
     flujos_.emplace(baton, std::move(flujo));
     return baton;
@@ -82,6 +119,15 @@ void RegistroFlujos::CierraInactivos() {
 size_t RegistroFlujos::Cantidad() const {
     std::lock_guard<std::mutex> guarda(candado_);
     return flujos_.size();
+}
+
+void RegistroFlujos::Detiene() {
+    deteniendo_ = true;
+    std::map<std::string, std::shared_ptr<FlujoBD>> cerrar;
+    {
+        std::lock_guard<std::mutex> guarda(candado_);
+        cerrar.swap(flujos_);
+    }
 }
 
 } // namespace velantro

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "server/ConexionSQLite.h"
 #include "server/FlujoBD.h"
 
+#include <atomic>
 #include <chrono>
 #include <map>
 #include <memory>
@@ -10,24 +12,46 @@
 
 namespace velantro {
 
+// How many streams may be open and how long they may sit unused.
+struct LimitesFlujos {
+    std::chrono::seconds inactividad{600};
+    // Idle inside an open transaction: the stream holds (or may take) the write lock, so a till that
+    // vanished mid-transaction must not keep the others from writing for long.
+    std::chrono::seconds inactividadEnTransaccion{15};
+    size_t maxFlujos = 512;
+    std::string sincronizacion = "FULL";
+    LimitesConexion conexion;
+};
+
 // The open streams, each reachable only through its current baton. A request takes its stream out
 // of the registry and gives it back under a new baton when it is done, so a baton works exactly
 // once and two requests never run on one connection at the same time.
 class RegistroFlujos {
 public:
     RegistroFlujos(std::string rutaBD, std::chrono::seconds inactividad, std::string sincronizacion = "FULL");
+    RegistroFlujos(std::string rutaBD, LimitesFlujos limites);
 
     // A new stream with its own connection, restricted as PreparaConexionCliente says; nullptr (and
-    // `error`) when the database can't be opened.
+    // `error`) when the database can't be opened or `porLimite` set when the streams open (in the
+    // registry or in use) already reach the limit.
+    std::shared_ptr<FlujoBD> Abre(std::string& error, bool& porLimite);
     std::shared_ptr<FlujoBD> Abre(std::string& error);
     // The stream `baton` names, taken out of the registry; nullptr when the baton is unknown, was
     // already used, or its stream sat idle too long.
     std::shared_ptr<FlujoBD> Toma(const std::string& baton);
     // Puts the stream back and returns its new baton.
     std::string Devuelve(std::shared_ptr<FlujoBD> flujo);
-    // Closes every stream idle longer than the limit.
+    // Closes every stream idle longer than its limit (rolling back its transaction).
     void CierraInactivos();
+    // Streams waiting in the registry.
     size_t Cantidad() const;
+    // Streams open, waiting or in use.
+    size_t Abiertos() const { return abiertos_->load(); }
+    // Ends the statements running and the waits for the lock, refuses new streams, and closes (so
+    // rolls back) every stream in the registry; those in use close when their request gives them back.
+    void Detiene();
+    // Takes streams again after Detiene.
+    void Reanuda() { deteniendo_ = false; }
 
     // 256 random bits from OpenSSL, in hex: nobody can guess another client's stream.
     static std::string NuevoBaton();
@@ -36,8 +60,10 @@ private:
     bool Expirado(const FlujoBD& flujo, std::chrono::steady_clock::time_point ahora) const;
 
     std::string rutaBD_;
-    std::chrono::seconds inactividad_;
-    std::string sincronizacion_;
+    LimitesFlujos limites_;
+    std::atomic<bool> deteniendo_{false};
+    // Shared with every stream's deleter, so a stream given back late still finds its counter.
+    std::shared_ptr<std::atomic<size_t>> abiertos_ = std::make_shared<std::atomic<size_t>>(0);
     mutable std::mutex candado_;
     std::map<std::string, std::shared_ptr<FlujoBD>> flujos_;
 };

@@ -3,13 +3,16 @@
 #include "server/ConfiguracionServidor.h"
 #include "server/DespachadorHrana.h"
 
+#include <map>
 #include <memory>
 #include <string>
 
 namespace velantro {
 
 // The database-access server: the schema brought up to date, HTTP Basic authorisation, and the
-// protocol endpoints DespachadorHrana serves, under "/ReglasNegocio/Quorvandel/" and "/".
+// protocol endpoints DespachadorHrana serves, under "/ReglasNegocio/Quorvandel/" and "/". Every
+// connection has its own thread (libmicrohttpd), so a request waiting for the write lock or running
+// a long statement never keeps another connection, the lock's holder among them, waiting.
 class ServidorBD {
 public:
     explicit ServidorBD(ConfiguracionServidor configuracion);
@@ -19,17 +22,27 @@ public:
 
     // Creates the database file if needed and applies the pending migrations; Inicia calls it.
     bool PreparaBase();
-    // Prepares the base, binds (puerto 0 = ephemeral) and serves in a background thread; false if
+    // Prepares the base, binds (puerto 0 = ephemeral) and serves in background threads; false if
     // it can't, with the reason in UltimoError().
     bool Inicia();
     int Puerto() const;
+    // Ends running statements, rolls back open transactions, closes every connection.
     void Detiene();
     const std::string& UltimoError() const;
 
+    // One HTTP request after its framing was checked: method, path (no query), headers with their
+    // names in lower case, body. Authorises and routes it; the socket layer only frames.
+    RespuestaHttp Atiende(const std::string& metodo, const std::string& ruta,
+                          const std::map<std::string, std::string>& encabezados, const std::string& cuerpo);
+
     // The whole pipeline handling without a socket: returns HTTP status and fills the response body.
     int ProcesaPipeline(const std::string& cuerpo, std::string& respuesta);
-    // Any endpoint of the protocol without a socket (authorisation is the HTTP layer's).
+    // Any endpoint of the protocol without a socket and without authorisation (tests, fuzzer).
     RespuestaHttp Despacha(const std::string& metodo, const std::string& ruta, const std::string& cuerpo);
+
+    // Streams and client connections open now (tests).
+    size_t FlujosAbiertos() const;
+    size_t ConexionesAbiertas() const;
 
 private:
     struct Implementacion;

@@ -9,12 +9,16 @@
 #include <iostream>
 #include <pthread.h>
 #include <string>
+#include <sys/resource.h>
 
 namespace {
 
 const char* const kUso = R"(Usage:
   velantro-dbserver --db FILE [--host ADDRESS] [--port N] [--credentials FILE]
                     [--idle-timeout SECONDS] [--max-body BYTES] [--synchronous full|normal]
+                    [--transaction-idle-timeout SECONDS] [--statement-timeout SECONDS]
+                    [--max-response BYTES] [--max-streams N] [--max-connections N]
+                    [--header-timeout SECONDS] [--keepalive-timeout SECONDS]
   velantro-dbserver --init --db FILE [--admin-password PASSWORD] [--company NAME] [--demo]
 
 Serves the database FILE over HTTP (Hrana over HTTP v2) at /ReglasNegocio/Quorvandel/v2 and /v2.
@@ -26,6 +30,18 @@ Serves the database FILE over HTTP (Hrana over HTTP v2) at /ReglasNegocio/Quorva
                         must not be readable by group or others (chmod 600). Without this option
                         VELANTRO_SERVICE_USER and VELANTRO_SERVICE_PASSWORD are used.
   --idle-timeout S      close streams idle for S seconds (default 600)
+  --transaction-idle-timeout S
+                        roll back and close a stream left idle S seconds inside a transaction, so
+                        a vanished till releases the write lock (default 15); a statement waits
+                        S + 5 seconds for the write lock
+  --statement-timeout S end a statement running longer than S seconds, its wait for the write
+                        lock included, with an error (default 30; more than the lock wait)
+  --max-response BYTES  fail a statement whose rows would make the answer larger (default 67108864)
+  --max-streams N       streams open at once; past it a new stream gets 503 (default 512)
+  --max-connections N   client connections served at once; past it a request gets 503 (default 512)
+  --header-timeout S    close a connection that has not sent its request headers within S seconds
+                        (default 10)
+  --keepalive-timeout S close a keep-alive connection idle for S seconds (default 30)
   --max-body BYTES      refuse request bodies larger than BYTES (default 16777216)
   --synchronous MODE    full (default): every commit is on the disk before it is answered;
                         normal: faster commits, but a power cut may lose the last ones (the
@@ -88,6 +104,34 @@ int main(int argc, char** argv) {
             if (!valor(texto) || !Numero(texto, 1, 86400, n))
                 return Falla("--idle-timeout needs seconds from 1 to 86400");
             cfg.inactividadSegundos = static_cast<int>(n);
+        } else if (opcion == "--transaction-idle-timeout") {
+            if (!valor(texto) || !Numero(texto, 1, 3600, n))
+                return Falla("--transaction-idle-timeout needs seconds from 1 to 3600");
+            cfg.expiraTransaccionSegundos = static_cast<int>(n);
+        } else if (opcion == "--statement-timeout") {
+            if (!valor(texto) || !Numero(texto, 1, 86400, n))
+                return Falla("--statement-timeout needs seconds from 1 to 86400");
+            cfg.limiteSentenciaSegundos = static_cast<int>(n);
+        } else if (opcion == "--max-response") {
+            if (!valor(texto) || !Numero(texto, 1024, 1L << 34, n))
+                return Falla("--max-response needs a size in bytes from 1024 to 17179869184");
+            cfg.maxRespuesta = static_cast<size_t>(n);
+        } else if (opcion == "--max-streams") {
+            if (!valor(texto) || !Numero(texto, 1, 100000, n))
+                return Falla("--max-streams needs a number from 1 to 100000");
+            cfg.maxFlujos = static_cast<size_t>(n);
+        } else if (opcion == "--max-connections") {
+            if (!valor(texto) || !Numero(texto, 1, 100000, n))
+                return Falla("--max-connections needs a number from 1 to 100000");
+            cfg.maxConexiones = static_cast<int>(n);
+        } else if (opcion == "--header-timeout") {
+            if (!valor(texto) || !Numero(texto, 1, 3600, n))
+                return Falla("--header-timeout needs seconds from 1 to 3600");
+            cfg.esperaEncabezadosSegundos = static_cast<int>(n);
+        } else if (opcion == "--keepalive-timeout") {
+            if (!valor(texto) || !Numero(texto, 1, 3600, n))
+                return Falla("--keepalive-timeout needs seconds from 1 to 3600");
+            cfg.inactividadConexionSegundos = static_cast<int>(n);
         } else if (opcion == "--max-body") {
             if (!valor(texto) || !Numero(texto, 1024, 1L << 31, n))
                 return Falla("--max-body needs a size in bytes from 1024 to 2147483648");
@@ -117,6 +161,10 @@ int main(int argc, char** argv) {
         std::cerr << kUso;
         return Falla("--db is required");
     }
+    if (cfg.limiteSentenciaSegundos <= cfg.expiraTransaccionSegundos + 5)
+        return Falla(
+            "--statement-timeout must be longer than --transaction-idle-timeout + 5 s (the wait for the "
+            "write lock)");
     if (!inicializar && (demo || hayContrasena || hayEmpresa))
         return Falla("--demo, --admin-password and --company go with --init");
 
@@ -152,6 +200,19 @@ int main(int argc, char** argv) {
     sigaddset(&senales, SIGTERM);
     pthread_sigmask(SIG_BLOCK, &senales, nullptr);
     std::signal(SIGPIPE, SIG_IGN);
+
+    // Each stream holds two descriptors (database and WAL) and each connection one: the soft limit
+    // (often 1024) goes up to the hard one so the caps, not the descriptors, decide who is refused.
+    rlimit descriptores{};
+    if (getrlimit(RLIMIT_NOFILE, &descriptores) == 0 && descriptores.rlim_cur < descriptores.rlim_max) {
+        descriptores.rlim_cur = descriptores.rlim_max;
+        setrlimit(RLIMIT_NOFILE, &descriptores);
+        getrlimit(RLIMIT_NOFILE, &descriptores);
+    }
+    const rlim_t necesarios = 2 * cfg.maxFlujos + static_cast<rlim_t>(cfg.maxConexiones) + 64 + 32;
+    if (descriptores.rlim_cur != RLIM_INFINITY && descriptores.rlim_cur < necesarios)
+        std::cerr << "velantro-dbserver: warning: " << descriptores.rlim_cur << " file descriptors allowed, "
+                  << necesarios << " needed for --max-streams and --max-connections\n";
 
     velantro::ServidorBD servidor(cfg);
     if (!servidor.Inicia())

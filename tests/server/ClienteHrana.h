@@ -49,6 +49,7 @@ public:
     ClienteHrana(int puerto, std::string usuario, std::string contrasena)
         : http_("127.0.0.1", puerto), usuario_(std::move(usuario)), contrasena_(std::move(contrasena)) {
         http_.set_read_timeout(30, 0);
+        http_.set_tcp_nodelay(true); // as the desktop client: no Nagle wait between headers and body
     }
 
     // Raw POST of `cuerpo`; returns the HTTP status (-1 when there was no answer).
