@@ -1,4 +1,4 @@
 #pragma once
 
-// Registers the catalogue screens with the main menu: item 1 customers, item 5 units of measure.
+// Registers the catalogue screens with the main menu: item 1 customers, item 3 kits, item 5 units of measure.
 void RegistraPantallasCatalogo();

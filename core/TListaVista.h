@@ -43,6 +43,7 @@ public:
     const TElementoLista& Elemento(int indice) const { return elementos_[indice]; }
     // Rewrites an item in place (the editors refresh the row they changed).
     void Modifica(int indice, const QString& texto, const QString& icono);
+    void FijaInsignia(int indice, const QString& insignia);
 
     int Seleccionado() const; // -1 when no item is selected
     void Selecciona(int indice);
@@ -64,9 +65,10 @@ public:
     int ElementoMostrado(int posicion) const; // item index, -1 for a heading
     QString TextoMostrado(int posicion) const;
 
-    // What a tap, an icon tap and the "Borrar" option do; the view's mouse handling calls them.
+    // What a tap, an icon tap, a badge tap and the "Borrar" option do; the view's mouse handling calls them.
     void PulsaElemento(int indice);
     void PulsaIcono(int indice);
+    void PulsaInsignia(int indice); // the badge, as a button of the row (the cart's quantity)
     void PulsaBorrar(int indice);
 
     QListWidget* Vista() const { return vista_; }
@@ -74,6 +76,7 @@ public:
 signals:
     void ItemClick(int indice);
     void ItemBitmapClick(int indice);
+    void ItemAccessoryClick(int indice);
     void ItemMoreOptionClick(int indice);
 
 private:
