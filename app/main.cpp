@@ -1,9 +1,9 @@
 #include <QApplication>
 #include <QFontDatabase>
 
-#include "catalogue/RegistroCatalogo.h"
-#include "core/TModuloDeDatos.h"
-#include "core/TQuorvandelF.h"
+#include "app/RegistroCatalogo.h"
+#include "core/data/TModuloDeDatos.h"
+#include "shell/TQuorvandelF.h"
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);

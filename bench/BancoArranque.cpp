@@ -2,8 +2,8 @@
 // from the process start to the login window's first paint, and the resident memory at that point.
 // Prints one line: start_ms=<from process start> main_ms=<from main()> rss_kb=<VmRSS>.
 
-#include "core/TModuloDeDatos.h"
-#include "core/TQuorvandelF.h"
+#include "core/data/TModuloDeDatos.h"
+#include "shell/TQuorvandelF.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -54,8 +54,10 @@ public:
         if (!hecho_ && (e->type() == QEvent::Paint || e->type() == QEvent::Expose)) {
             hecho_ = true;
             const double desdeMain =
-                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - kInicioMain).count();
-            std::printf("start_ms=%.0f main_ms=%.1f rss_kb=%ld\n", MsDesdeInicioProceso(), desdeMain, VmRssKb());
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - kInicioMain)
+                    .count();
+            std::printf("start_ms=%.0f main_ms=%.1f rss_kb=%ld\n", MsDesdeInicioProceso(), desdeMain,
+                        VmRssKb());
             std::fflush(stdout);
             QTimer::singleShot(0, qApp, &QCoreApplication::quit);
         }

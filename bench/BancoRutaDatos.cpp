@@ -3,9 +3,9 @@
 
 #include "ReporteBanco.h"
 #include "ServidorBanco.h"
-#include "core/ErrorBD.h"
-#include "core/TConexionBD.h"
-#include "core/TConsultaBD.h"
+#include "core/data/ErrorBD.h"
+#include "core/data/TConexionBD.h"
+#include "core/data/TConsultaBD.h"
 
 #include <QCoreApplication>
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "ServidorBanco.h"
 
-#include "core/TConexionBD.h"
+#include "core/data/TConexionBD.h"
 
 ServidorBanco::ServidorBanco(const std::string& sincronizacion) {
     if (!dir_.isValid()) {

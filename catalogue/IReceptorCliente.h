@@ -1,5 +1,5 @@
 #pragma once
-#include "catalogue/TDatosClientes.h"
+#include "catalogue/logic/TDatosClientes.h"
 
 // What the customer picker needs of the window that opened it (the point of sale, the kiosk sales
 // screen, quotes): the record to fill, and the step that applies the filled record to the document in

@@ -1,13 +1,13 @@
 #include "catalogue/TClientesEditaF.h"
 
 #include "catalogue/ValidaCliente.h"
-#include "core/TModuloDeDatos.h"
-#include "core/Utilerias.h"
+#include "core/data/TModuloDeDatos.h"
+#include "ui/Sonido.h"
 
 TClientesEditaF* ClientesEditaF = nullptr;
 
-TClientesEditaF::TClientesEditaF(QWidget* parent)
-    : TFormaEditor("ClientesEditaF", QStringLiteral("Edición de Cliente"), "Cliente", parent) {
+TClientesEditaF::TClientesEditaF(int id, QWidget* parent)
+    : TFormaEditor("ClientesEditaF", QStringLiteral("Edición de Cliente"), "Cliente", id, parent) {
     TConexionBD* c = ModuloDeDatos ? ModuloDeDatos->ConexionBD : nullptr;
     auto consulta = [this, c](const char* nombre, const QString& sql) {
         auto* q = new TConsultaBD(c, this);
@@ -15,7 +15,7 @@ TClientesEditaF::TClientesEditaF(QWidget* parent)
         q->SQL.append(sql);
         return q;
     };
-    ConsultarCliente = new TConsultaRegistro(c, this);
+    ConsultarCliente = new TConsultaBD(c, this);
     ConsultarCliente->setObjectName("ConsultarCliente");
     ConsultarCliente->SQL.append(
         "Select A.nombre, A.razonSocial, A.rfc, ifnull(A.precioVenta, 1) as precioVenta, "
@@ -52,8 +52,6 @@ TClientesEditaF::TClientesEditaF(QWidget* parent)
         consulta("ConsultaRegimenesFiscales",
                  "Select claveSAT, descripcion from RegimenesFiscales Order By descripcion");
     ConsultaEstados = consulta("ConsultaEstados", "select id, estado from Estados order by estado");
-    RegistrarCliente = consulta("RegistrarCliente", QString());
-    ModificarCliente = consulta("ModificarCliente", QString());
     InsertarCliente = NuevoTemporizador("InsertarCliente");
     CambiarCliente = NuevoTemporizador("CambiarCliente");
     connect(InsertarCliente, &QTimer::timeout, this, [this] { InsertarClienteTimer(); });
@@ -140,7 +138,7 @@ void TClientesEditaF::DescripcionChange() {
     const QString texto = MayusculasAZ(Descripcion->text()).trimmed();
     Vista->Fila(fila).Description = texto;
     // A new customer's legal name starts as the first text typed.
-    if (ConsultarCliente->Tag == 0 && Vista->Fila(FilaRazonSocial).Description.trimmed().isEmpty())
+    if (EsNuevo() && Vista->Fila(FilaRazonSocial).Description.trimmed().isEmpty())
         Vista->Fila(FilaRazonSocial).Description = texto;
     CierraDetalleFila();
 }
@@ -170,7 +168,7 @@ void TClientesEditaF::BotonSiguienteClick() {
     ReproduceSonido("Click.mp3");
     if (Vista->Fila(FilaLimiteCredito).Description.trimmed().isEmpty())
         Vista->Fila(FilaLimiteCredito).Description = QStringLiteral("0.00");
-    if (ConsultarCliente->Tag != 0) {
+    if (!EsNuevo()) {
         CrearHiloProgreso(QStringLiteral("Modificando Cliente"));
         CambiarCliente->start();
     } else {

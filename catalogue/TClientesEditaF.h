@@ -1,10 +1,11 @@
 #pragma once
-#include "core/TConsultaRegistro.h"
-#include "core/TFormaEditor.h"
+#include "catalogue/logic/ClientesBD.h"
+#include "core/data/TConsultaBD.h"
+#include "ui/TFormaEditor.h"
 
-// The editor of one customer, opened by the customer list with ConsultarCliente.Tag = the customer's id
-// (0 = a new customer). After a store it reloads the list, rewrites its row, or in picker mode hands the
-// customer straight to the window that asked for one.
+// The editor of one customer: id is the customer's (0 = a new customer). It stores through ClientesBD
+// and announces the stored customer with Guardado; the list decides what follows (reload, rewrite the
+// row, or in picker mode hand the customer to the window that asked for one).
 class TClientesEditaF : public TFormaEditor {
     Q_OBJECT
 public:
@@ -38,17 +39,15 @@ public:
         FilaRetencionIVA
     };
 
-    explicit TClientesEditaF(QWidget* parent = nullptr);
+    explicit TClientesEditaF(int id = 0, QWidget* parent = nullptr);
     ~TClientesEditaF() override;
 
-    TConsultaRegistro* ConsultarCliente;
+    TConsultaBD* ConsultarCliente;
     TConsultaBD* ConsultaMetodosPagos;
     TConsultaBD* ConsultaTiposPagos;
     TConsultaBD* ConsultaUsosCFDI;
     TConsultaBD* ConsultaRegimenesFiscales;
     TConsultaBD* ConsultaEstados;
-    TConsultaBD* RegistrarCliente;
-    TConsultaBD* ModificarCliente;
     TTemporizador* InsertarCliente;
     TTemporizador* CambiarCliente;
 
@@ -70,6 +69,7 @@ protected:
     void TemporizadorInicialTimer() override;
 
 private:
+    ClientesBD Datos() const;
     void CargaListas(QString& municipio, QString& estado, QString& dias, QString& pais);
     void CargaCliente(const QString& municipio, const QString& estado, const QString& dias);
     // Gives the row the item of the list whose TagString is the value; an unknown value empties the row.

@@ -1,27 +1,13 @@
 // The customer editor's database steps: loading the pick lists and the record, and storing it.
 #include <QLabel>
 
-#include "catalogue/FilaCliente.h"
 #include "catalogue/TClientesEditaF.h"
-#include "catalogue/TClientesF.h"
 #include "catalogue/ValoresCliente.h"
-#include "core/TModuloDeDatos.h"
-#include "core/TQuorvandelF.h"
-#include "core/Utilerias.h"
+#include "catalogue/logic/ClientesBD.h"
+#include "core/data/TModuloDeDatos.h"
+#include "core/rules/Textos.h"
 
 namespace {
-
-const QString& Modulo = ModulosSistema::CatalogosClientes;
-
-const char* Columnas[] = {"nombre",          "calle",         "numeroExterior",
-                          "numeroInterior",  "refDomicilio",  "colonia",
-                          "municipio",       "localidad",     "cp",
-                          "estado",          "pais",          "telefono",
-                          "telefonoCelular", "email",         "contacto",
-                          "EsHombre",        "limiteCredito", "diasCredito",
-                          "precioVenta",     "razonSocial",   "rfc",
-                          "feMetodoID",      "feFormaID",     "feUsoCFDI",
-                          "FERegimenFiscal", "retencionIVA",  "retencionISR"};
 
 void Llena(TConsultaBD* q, TListaSeleccion* lista, const char* caption, const char* clave) {
     q->Close();
@@ -68,7 +54,7 @@ void TClientesEditaF::TemporizadorInicialTimer() {
     try {
         QString municipio, estado, dias, pais;
         CargaListas(municipio, estado, dias, pais);
-        if (ConsultarCliente->Tag < 1) {
+        if (EsNuevo()) {
             EtiquetaSubPanelTituloForma->setText(QStringLiteral("Alta Cliente"));
             Vista->BeginUpdate();
             if (!municipio.isEmpty())
@@ -98,10 +84,10 @@ void TClientesEditaF::TemporizadorInicialTimer() {
 }
 
 void TClientesEditaF::CargaCliente(const QString& municipio, const QString& estado, const QString& dias) {
-    TConsultaRegistro* q = ConsultarCliente;
+    TConsultaBD* q = ConsultarCliente;
     q->Close();
     q->SetParam("empresaID", EmpresaSeleccionada());
-    q->SetParam("clienteID", q->Tag);
+    q->SetParam("clienteID", IdRegistro());
     q->Open();
     if (q->RecordCount() == 0)
         return;
@@ -154,92 +140,38 @@ void TClientesEditaF::CargaCliente(const QString& municipio, const QString& esta
     Vista->EndUpdate();
 }
 
+ClientesBD TClientesEditaF::Datos() const {
+    return ClientesBD(ModuloDeDatos ? ModuloDeDatos->ConexionBD : nullptr, EmpresaSeleccionada());
+}
+
 void TClientesEditaF::InsertarClienteTimer() {
     InsertarCliente->stop();
     const QString nombre = LimpiaTexto(Vista->Fila(FilaNombre).Description.trimmed());
     int id = 0;
     try {
-        QStringList cols{"empresaID", "usuarioID"}, params{":empresaID", ":usuarioID"};
-        for (const char* c : Columnas) {
-            cols << c;
-            params << QString(":") + c;
-        }
-        RegistrarCliente->Close();
-        RegistrarCliente->ClearParams();
-        RegistrarCliente->SQL.clear();
-        RegistrarCliente->SQL.append("Insert Into Clientes (" + cols.join(", ") + ") Values (" +
-                                     params.join(", ") + ")");
-        RegistrarCliente->SetParam("empresaID", EmpresaSeleccionada());
-        RegistrarCliente->SetParam("usuarioID", UsuarioActual());
-        VinculaValoresCliente(RegistrarCliente, Vista);
-        RegistrarCliente->ExecSQL();
-        RegistrarCliente->SQL.clear();
-        RegistrarCliente->SQL.append("select last_insert_rowid() as id");
-        RegistrarCliente->Open();
-        id = RegistrarCliente->FieldByName("ID").AsInteger();
-        RegistraAuditoria(EmpresaSeleccionada(), UsuarioActual(), QStringLiteral("Inserción"), nombre,
-                          QString(), QString::number(id), Modulo);
+        id = Datos().Inserta(UsuarioActual(), nombre, ValoresCliente(Vista));
     } catch (const ErrorBD&) {
         TerminarHiloProgreso();
         MuestraError(QStringLiteral("Error al Registrar la transacción, Intente de nuevo"));
         return;
     }
-    if (ClientesF) {
-        if (ClientesF->ModoSeleccionCliente) {
-            ClientesF->DevuelveSeleccionCliente->Tag = id;
-            ClientesF->DevuelveSeleccionCliente->start();
-        } else {
-            ClientesF->TemporizadorInicial->start();
-        }
-    }
-    TerminarHiloProgreso();
-    close();
+    TerminaGuardado(id);
 }
 
 void TClientesEditaF::CambiarClienteTimer() {
     CambiarCliente->stop();
     const QString nombre = LimpiaTexto(Vista->Fila(FilaNombre).Description.trimmed());
-    const int id = ConsultarCliente->Tag;
     try {
-        QStringList sets;
-        for (const char* c : Columnas)
-            sets << QString(c) + " = :" + c;
-        ModificarCliente->Close();
-        ModificarCliente->ClearParams();
-        ModificarCliente->SQL.clear();
-        ModificarCliente->SQL.append("Update Clientes Set " + sets.join(", ") +
-                                     " Where empresaID = :empresaID and id = :clienteID");
-        ModificarCliente->SetParam("empresaID", EmpresaSeleccionada());
-        ModificarCliente->SetParam("clienteID", id);
-        VinculaValoresCliente(ModificarCliente, Vista);
-        // A customer deleted from another device meanwhile changes nothing: say so instead of auditing it.
-        if (ModificarCliente->ExecSQL() == 0) {
+        if (!Datos().Modifica(UsuarioActual(), IdRegistro(), nombre, ValoresCliente(Vista))) {
             TerminarHiloProgreso();
             MuestraError(
                 QStringLiteral("El registro ya no existe, pudo haber sido eliminado desde otro dispositivo"));
             return;
         }
-        RegistraAuditoria(EmpresaSeleccionada(), UsuarioActual(), QStringLiteral("Actualización"), nombre,
-                          QString(), QString::number(id), Modulo);
     } catch (const ErrorBD&) {
         TerminarHiloProgreso();
         MuestraError(QStringLiteral("Error al Registrar la transacción, Intente de nuevo"));
         return;
     }
-    if (ClientesF) {
-        TListaVista* v = ClientesF->Vista;
-        const QString domicilio =
-            Vista->Fila(FilaCalle).Description + " " + Vista->Fila(FilaNumeroExterior).Description;
-        v->BeginUpdate();
-        v->Modifica(v->Seleccionado(), FilaCliente::Texto(nombre, QString(), domicilio, true),
-                    FilaCliente::Icono(Vista->Fila(FilaRFC).Description,
-                                       Vista->Fila(FilaEsHombre).Description == QStringLiteral("SÍ")));
-        v->EndUpdate();
-        if (ClientesF->ModoSeleccionCliente) {
-            ClientesF->DevuelveSeleccionCliente->Tag = id;
-            ClientesF->DevuelveSeleccionCliente->start();
-        }
-    }
-    TerminarHiloProgreso();
-    close();
+    TerminaGuardado(IdRegistro());
 }

@@ -1,7 +1,7 @@
 #pragma once
 #include "catalogue/IReceptorCliente.h"
-#include "core/TConsultaBD.h"
-#include "core/TFormaLista.h"
+#include "catalogue/logic/ClientesBD.h"
+#include "ui/TFormaLista.h"
 
 // The customers of the selected company: the catalogue (main menu item 1) and, with
 // ModoSeleccionCliente set by a sale, kiosk or quote window, the picker that hands a customer back to it.
@@ -16,23 +16,28 @@ public:
     IReceptorCliente* ManejadorKioskoVenta = nullptr;
     IReceptorCliente* ManejadorCotizaciones = nullptr;
 
-    TConsultaBD* ConsultaClientes;
-    TConsultaBD* ConsultaClientesRetornar;
     TTemporizador* CrearClientesEdita;
     TTemporizador* DevuelveSeleccionCliente; // Tag: the id of the customer to hand back
 
     void ItemClick(int indice) override;
     void ItemBitmapClick(int indice);
 
+    // A customer's list row as the list draws it.
+    static TElementoLista Elemento(const TRenglonCliente& c, bool html);
+
 protected:
     void TemporizadorInicialTimer() override;
-    void CrearEditaTimer() override;
+    TFormaEditor* CreaEditor(int id) override;
+    // In picker mode a stored customer is handed straight to the window that asked for one.
+    void RegistroGuardado(int id, bool nuevo) override;
+    std::optional<TElementoLista> Renglon(int id) override;
     QString MotivoNoBorrar(int id) override;
     void BorraRegistro(int id) override;
 
 private:
+    ClientesBD Datos() const;
+    bool Html() const;
     void DevuelveSeleccionClienteTimer();
-    int Cuenta(const QString& tabla, int id);
 };
 
 extern TClientesF* ClientesF;

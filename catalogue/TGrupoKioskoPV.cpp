@@ -6,12 +6,13 @@
 #include <QPixmap>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
-#include "core/ErrorBD.h"
-#include "core/TFormaBase.h"
-#include "core/TListaVista.h"
-#include "core/TQuorvandelF.h"
-#include "core/Utilerias.h"
+#include "core/data/ErrorBD.h"
+#include "core/session/TContextoSesion.h"
+#include "ui/Sonido.h"
+#include "ui/TFormaBase.h"
+#include "ui/TListaVista.h"
 
 namespace {
 QToolButton* Boton(const QString& nombre, const QString& texto, QWidget* padre) {
@@ -98,11 +99,11 @@ TGrupoKioskoPV::TGrupoKioskoPV(IFuenteMenuKiosko& fuente, IAnfitrionKiosko& anfi
 TGrupoKioskoPV::~TGrupoKioskoPV() = default;
 
 void TGrupoKioskoPV::CargaDiseno() {
-    if (!QuorvandelF || !QuorvandelF->ArchivoINI)
+    TContextoSesion* s = Sesion();
+    if (!s || !s->ArchivoINI)
         return;
     const QString palabra = anfitrion_.Palabra();
-    preferencias_ = std::make_unique<TPreferenciasKiosko>(*QuorvandelF->ArchivoINI,
-                                                          QuorvandelF->NombreIdentificadorINI, palabra,
+    preferencias_ = std::make_unique<TPreferenciasKiosko>(*s->ArchivoINI, s->NombreIdentificadorINI, palabra,
                                                           TPreferenciasKiosko::ClavesDe(palabra));
     diseno_ = preferencias_->Carga();
     Reconstruye();

@@ -7,16 +7,17 @@
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "catalogue/TGrupoKioskoPV.h"
 #include "catalogue/logic/KitsBD.h"
 #include "catalogue/logic/TDatosMenuKiosko.h"
-#include "core/TCantidadManualF.h"
-#include "core/TListaVista.h"
-#include "core/TModuloDeDatos.h"
-#include "core/TQuorvandelF.h"
-#include "core/Utilerias.h"
-#include "sales/logic/TTecladoCantidad.h"
+#include "core/data/TModuloDeDatos.h"
+#include "core/rules/TTecladoCantidad.h"
+#include "core/session/TContextoSesion.h"
+#include "ui/Sonido.h"
+#include "ui/TCantidadManualF.h"
+#include "ui/TListaVista.h"
 
 TKitsF* KitsF = nullptr;
 
@@ -127,7 +128,8 @@ TKitsF::TKitsF(QWidget* parent) : TFormaBase(QStringLiteral("KitsF"), Titulo(), 
     connect(LimpiarFiltro, &QTimer::timeout, this, &TKitsF::LimpiarFiltroTimer);
 
     connect(ListaKits, &TListaVista::ItemClick, this, &TKitsF::ListaKitsItemClick);
-    connect(ProductosUsuario, &TListaVista::ItemAccessoryClick, this, &TKitsF::ProductosUsuarioItemAccessoryClick);
+    connect(ProductosUsuario, &TListaVista::ItemAccessoryClick, this,
+            &TKitsF::ProductosUsuarioItemAccessoryClick);
     connect(ProductosUsuario, &TListaVista::ItemMoreOptionClick, this,
             &TKitsF::ProductosUsuarioItemMoreOptionClick);
     connect(Productos, &TListaVista::ItemClick, this, &TKitsF::ProductosItemClick);
@@ -140,10 +142,12 @@ TKitsF::TKitsF(QWidget* parent) : TFormaBase(QStringLiteral("KitsF"), Titulo(), 
         else
             FiltrarTexto->Habilita();
     });
-    connect(Divisor, &QSplitter::splitterMoved, this, [this] { GrupoKioskoPV->DivisorSplitterMoved(GrupoKioskoPV->width()); });
+    connect(Divisor, &QSplitter::splitterMoved, this,
+            [this] { GrupoKioskoPV->DivisorSplitterMoved(GrupoKioskoPV->width()); });
 
     GrupoKioskoPV->CargaDiseno();
-    Divisor->setSizes({std::max(100, width() - GrupoKioskoPV->Diseno().Ancho), GrupoKioskoPV->Diseno().Ancho});
+    Divisor->setSizes(
+        {std::max(100, width() - GrupoKioskoPV->Diseno().Ancho), GrupoKioskoPV->Diseno().Ancho});
     ProductosUsuario->EstablecePie(TCarritoKit::PieVacio());
     PaginadorDatos->setCurrentWidget(ConsultaKits);
 }

@@ -3,9 +3,9 @@
 
 #include "catalogue/logic/TCarritoKit.h"
 #include "catalogue/logic/TMenuKiosko.h"
-#include "core/IReceptorCantidad.h"
-#include "core/IReceptorCodigoLeido.h"
-#include "core/TFormaBase.h"
+#include "ui/IReceptorCantidad.h"
+#include "ui/IReceptorCodigoLeido.h"
+#include "ui/TFormaBase.h"
 
 class QLineEdit;
 class QSplitter;

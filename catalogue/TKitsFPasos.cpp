@@ -6,11 +6,12 @@
 #include "catalogue/TGrupoKioskoPV.h"
 #include "catalogue/TKitsF.h"
 #include "catalogue/logic/KitsBD.h"
-#include "core/ErrorBD.h"
-#include "core/TLectorCodigosBarraF.h"
-#include "core/TListaVista.h"
-#include "core/TQuorvandelF.h"
-#include "core/Utilerias.h"
+#include "core/data/ErrorBD.h"
+#include "core/rules/Textos.h"
+#include "core/session/TContextoSesion.h"
+#include "ui/Sonido.h"
+#include "ui/TLectorCodigosBarraF.h"
+#include "ui/TListaVista.h"
 
 namespace {
 const QString ErrorDatos = QStringLiteral("Error al obtener los datos, Intente de nuevo");
@@ -24,8 +25,8 @@ void TKitsF::TemporizadorInicialTimer() {
         ListaKits->Limpia();
         nombresKits_.clear();
         for (const auto& k : kits) {
-            ListaKits->Agrega(QStringLiteral("<b>") + k.producto.toHtmlEscaped() + QStringLiteral("</b>"), k.ID,
-                              QString());
+            ListaKits->Agrega(QStringLiteral("<b>") + k.producto.toHtmlEscaped() + QStringLiteral("</b>"),
+                              k.ID, QString());
             nombresKits_.append(k.producto);
         }
         ListaKits->EndUpdate();
@@ -141,7 +142,7 @@ void TKitsF::CargaProductosTimer() {
             CargaProductosDetalle->Tag = filas[0].ID;
             CargaProductosDetalle->Habilita();
         } else {
-            const bool claves = QuorvandelF && QuorvandelF->MostrarClavesIdentificacion;
+            const bool claves = Sesion() && Sesion()->MostrarClavesIdentificacion;
             Productos->BeginUpdate();
             for (const auto& f : filas) {
                 QString t = QStringLiteral("<b>");
@@ -270,7 +271,8 @@ void TKitsF::FiltrarTextoTimer() {
     FiltrarTexto->stop();
     ListaKits->AgregaFiltro(ArmaFiltroBusqueda(BuscarTexto->text()));
     ListaKits->AplicaFiltro();
-    ListaKits->EstablecePie(QStringLiteral("Registros Filtrados: %1").arg(CuentaElementosFiltrados(ListaKits)));
+    ListaKits->EstablecePie(
+        QStringLiteral("Registros Filtrados: %1").arg(CuentaElementosFiltrados(ListaKits)));
 }
 
 void TKitsF::LimpiarFiltroTimer() {

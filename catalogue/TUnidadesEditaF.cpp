@@ -2,29 +2,14 @@
 
 #include <QLabel>
 
-#include "catalogue/TUnidadesF.h"
-#include "core/TModuloDeDatos.h"
-#include "core/Utilerias.h"
+#include "core/data/TModuloDeDatos.h"
+#include "core/rules/Textos.h"
+#include "ui/Sonido.h"
 
 TUnidadesEditaF* UnidadesEditaF = nullptr;
 
-namespace {
-const QString& Modulo = ModulosSistema::CatalogosUnidadesMedida;
-}
-
-TUnidadesEditaF::TUnidadesEditaF(QWidget* parent)
-    : TFormaEditor("UnidadesEditaF", QStringLiteral("Edición de Unidades de Medida"), "Unidad", parent) {
-    TConexionBD* c = ModuloDeDatos ? ModuloDeDatos->ConexionBD : nullptr;
-    ConsultarUnidad = new TConsultaRegistro(c, this);
-    ConsultarUnidad->setObjectName("ConsultarUnidad");
-    ConsultarUnidad->SQL.append("Select * From Unidades Where empresaID = :empresaID and id = :unidadID");
-    RegistrarUnidad = new TConsultaBD(c, this);
-    RegistrarUnidad->setObjectName("RegistrarUnidad");
-    ModificarUnidad = new TConsultaBD(c, this);
-    ModificarUnidad->setObjectName("ModificarUnidad");
-    ModificarUnidad->SQL.append(
-        "Update Unidades Set unidad = :unidad, claveSAT = :claveSAT Where empresaID = "
-        ":empresaID and id = :unidadID");
+TUnidadesEditaF::TUnidadesEditaF(int id, QWidget* parent)
+    : TFormaEditor("UnidadesEditaF", QStringLiteral("Edición de Unidades de Medida"), "Unidad", id, parent) {
     InsertarUnidad = NuevoTemporizador("InsertarUnidad");
     CambiarUnidad = NuevoTemporizador("CambiarUnidad");
     connect(InsertarUnidad, &QTimer::timeout, this, [this] { InsertarUnidadTimer(); });
@@ -41,23 +26,23 @@ TUnidadesEditaF::~TUnidadesEditaF() {
         UnidadesEditaF = nullptr;
 }
 
+UnidadesBD TUnidadesEditaF::Datos() const {
+    return UnidadesBD(ModuloDeDatos ? ModuloDeDatos->ConexionBD : nullptr, EmpresaSeleccionada());
+}
+
 void TUnidadesEditaF::TemporizadorInicialTimer() {
     TemporizadorInicial->stop();
-    if (ConsultarUnidad->Tag < 1) {
+    if (EsNuevo()) {
         EtiquetaSubPanelTituloForma->setText(QStringLiteral("Alta Unidad"));
         TerminarHiloProgreso();
         return;
     }
     EtiquetaSubPanelTituloForma->setText(QStringLiteral("Modifica Unidad"));
     try {
-        ConsultarUnidad->Close();
-        ConsultarUnidad->SetParam("empresaID", EmpresaSeleccionada());
-        ConsultarUnidad->SetParam("unidadID", ConsultarUnidad->Tag);
-        ConsultarUnidad->Open();
-        if (ConsultarUnidad->RecordCount() > 0) {
+        if (const std::optional<TUnidad> u = Datos().Lee(IdRegistro())) {
             Vista->BeginUpdate();
-            Vista->Fila(0).Description = ConsultarUnidad->FieldByName("Unidad").AsString();
-            Vista->Fila(1).Description = ConsultarUnidad->FieldByName("ClaveSAT").AsString();
+            Vista->Fila(0).Description = u->unidad;
+            Vista->Fila(1).Description = u->claveSAT;
             Vista->EndUpdate();
         }
     } catch (const ErrorBD&) {
@@ -77,7 +62,7 @@ void TUnidadesEditaF::BotonSiguienteClick() {
         return;
     }
     ReproduceSonido("Click.mp3");
-    if (ConsultarUnidad->Tag != 0) {
+    if (!EsNuevo()) {
         CrearHiloProgreso(QStringLiteral("Modificando Unidad"));
         CambiarUnidad->start();
     } else {
@@ -90,32 +75,15 @@ void TUnidadesEditaF::InsertarUnidadTimer() {
     InsertarUnidad->stop();
     const QString unidad = LimpiaTexto(Vista->Fila(0).Description.trimmed());
     const QString clave = LimpiaTexto(Vista->Fila(1).Description.trimmed());
+    int id = 0;
     try {
-        RegistrarUnidad->Close();
-        RegistrarUnidad->ClearParams();
-        RegistrarUnidad->SQL.clear();
-        RegistrarUnidad->SQL.append("Insert Into Unidades (empresaID, usuarioID, unidad, claveSAT) Values "
-                                    "(:empresaID, :usuarioID, :unidad, :claveSAT)");
-        RegistrarUnidad->SetParam("empresaID", EmpresaSeleccionada());
-        RegistrarUnidad->SetParam("usuarioID", UsuarioActual());
-        RegistrarUnidad->SetParam("unidad", unidad.left(50));
-        RegistrarUnidad->SetParam("claveSAT", clave.left(10));
-        RegistrarUnidad->ExecSQL();
-        RegistrarUnidad->SQL.clear();
-        RegistrarUnidad->SQL.append("select last_insert_rowid() as id");
-        RegistrarUnidad->Open();
-        const QString id = RegistrarUnidad->FieldByName("ID").AsString();
-        RegistraAuditoria(EmpresaSeleccionada(), UsuarioActual(), QStringLiteral("Inserción"), unidad,
-                          QString(), id, Modulo);
+        id = Datos().Inserta(UsuarioActual(), unidad, clave);
     } catch (const ErrorBD&) {
         TerminarHiloProgreso();
         MuestraError(QStringLiteral("Error al Registrar la transacción, Intente de nuevo"));
         return;
     }
-    if (UnidadesF)
-        UnidadesF->TemporizadorInicial->start();
-    TerminarHiloProgreso();
-    close();
+    TerminaGuardado(id);
 }
 
 void TUnidadesEditaF::CambiarUnidadTimer() {
@@ -123,31 +91,16 @@ void TUnidadesEditaF::CambiarUnidadTimer() {
     const QString unidad = LimpiaTexto(Vista->Fila(0).Description.trimmed());
     const QString clave = LimpiaTexto(Vista->Fila(1).Description.trimmed());
     try {
-        ModificarUnidad->Close();
-        ModificarUnidad->SetParam("empresaID", EmpresaSeleccionada());
-        ModificarUnidad->SetParam("unidadID", ConsultarUnidad->Tag);
-        ModificarUnidad->SetParam("unidad", unidad.left(50));
-        ModificarUnidad->SetParam("claveSAT", clave.left(10));
-        // A unit deleted from another device meanwhile changes nothing: say so instead of auditing it.
-        if (ModificarUnidad->ExecSQL() == 0) {
+        if (!Datos().Modifica(UsuarioActual(), IdRegistro(), unidad, clave)) {
             TerminarHiloProgreso();
             MuestraError(
                 QStringLiteral("El registro ya no existe, pudo haber sido eliminado desde otro dispositivo"));
             return;
         }
-        RegistraAuditoria(EmpresaSeleccionada(), UsuarioActual(), QStringLiteral("Actualización"), unidad,
-                          QString(), QString::number(ConsultarUnidad->Tag), Modulo);
     } catch (const ErrorBD&) {
         TerminarHiloProgreso();
         MuestraError(QStringLiteral("Error al Registrar la transacción, Intente de nuevo"));
         return;
     }
-    if (UnidadesF) {
-        TListaVista* v = UnidadesF->Vista;
-        v->BeginUpdate();
-        v->Modifica(v->Seleccionado(), TUnidadesF::TextoFila(unidad, clave), QStringLiteral("UnidadMedida"));
-        v->EndUpdate();
-    }
-    TerminarHiloProgreso();
-    close();
+    TerminaGuardado(IdRegistro());
 }

@@ -1,18 +1,15 @@
 #pragma once
-#include "core/TConsultaRegistro.h"
-#include "core/TFormaEditor.h"
+#include "catalogue/logic/UnidadesBD.h"
+#include "ui/TFormaEditor.h"
 
-// The editor of one unit of measure, opened by the units list with ConsultarUnidad.Tag = the unit's id
-// (0 = a new unit).
+// The editor of one unit of measure: id is the unit's (0 = a new unit). It stores through UnidadesBD
+// and announces the stored unit with Guardado.
 class TUnidadesEditaF : public TFormaEditor {
     Q_OBJECT
 public:
-    explicit TUnidadesEditaF(QWidget* parent = nullptr);
+    explicit TUnidadesEditaF(int id = 0, QWidget* parent = nullptr);
     ~TUnidadesEditaF() override;
 
-    TConsultaRegistro* ConsultarUnidad;
-    TConsultaBD* RegistrarUnidad;
-    TConsultaBD* ModificarUnidad;
     TTemporizador* InsertarUnidad;
     TTemporizador* CambiarUnidad;
 
@@ -22,6 +19,7 @@ protected:
     void TemporizadorInicialTimer() override;
 
 private:
+    UnidadesBD Datos() const;
     void InsertarUnidadTimer();
     void CambiarUnidadTimer();
 };

@@ -1,9 +1,9 @@
 #include "catalogue/TUnidadesF.h"
 
 #include "catalogue/TUnidadesEditaF.h"
-#include "core/TModuloDeDatos.h"
-#include "core/TQuorvandelF.h"
-#include "core/Utilerias.h"
+#include "core/data/TModuloDeDatos.h"
+#include "core/rules/RenglonLista.h"
+#include "core/session/TContextoSesion.h"
 
 TUnidadesF* UnidadesF = nullptr;
 
@@ -24,12 +24,6 @@ TFormaLista::Nombres NombresUnidades() {
 
 TUnidadesF::TUnidadesF(QWidget* parent) : TFormaLista(NombresUnidades(), parent) {
     CrearUnidadesEdita = CrearEdita;
-    ConsultaUnidadesMedida = new TConsultaBD(ModuloDeDatos ? ModuloDeDatos->ConexionBD : nullptr, this);
-    ConsultaUnidadesMedida->setObjectName("ConsultaUnidadesMedida");
-    ConsultaUnidadesMedida->SQL.append("Select A.ID, A.unidad, A.claveSAT, ifnull(B.unidadIDProductos,0) as "
-                                       "UnidadMedidaDefaultProductos from "
-                                       "Unidades A, Configura B Where A.empresaID = :EmpresaID and "
-                                       "A.empresaID = B.empresaID Order By A.Unidad");
 }
 
 TUnidadesF::~TUnidadesF() {
@@ -37,31 +31,29 @@ TUnidadesF::~TUnidadesF() {
         UnidadesF = nullptr;
 }
 
+UnidadesBD TUnidadesF::Datos() const {
+    return UnidadesBD(ModuloDeDatos ? ModuloDeDatos->ConexionBD : nullptr, EmpresaSeleccionada());
+}
+
 QString TUnidadesF::TextoFila(const QString& unidad, const QString& claveSAT) {
-    return "<b>" + unidad.toHtmlEscaped() + "<br><font color=\"#1E90FF\">" + claveSAT.toHtmlEscaped() +
-           "</font></b>";
+    return RenglonLista::Texto(unidad, claveSAT);
+}
+
+TElementoLista TUnidadesF::Elemento(const TUnidad& u) {
+    TElementoLista e;
+    e.Texto = TextoFila(u.unidad, u.claveSAT);
+    e.Tag = u.ID;
+    e.Icono = QStringLiteral("UnidadMedida");
+    return e;
 }
 
 void TUnidadesF::TemporizadorInicialTimer() {
     TemporizadorInicial->stop();
     try {
-        ConsultaUnidadesMedida->Close();
-        ConsultaUnidadesMedida->SetParam("EmpresaID", EmpresaSeleccionada());
-        ConsultaUnidadesMedida->Open();
-        if (ConsultaUnidadesMedida->RecordCount() > 0) {
-            ConsultaUnidadesMedida->First();
-            Vista->LimpiaSeleccion();
-            Vista->BeginUpdate();
-            Vista->Limpia();
-            for (; !ConsultaUnidadesMedida->Eof(); ConsultaUnidadesMedida->Next())
-                Vista->Agrega(TextoFila(ConsultaUnidadesMedida->FieldByName("unidad").AsString(),
-                                        ConsultaUnidadesMedida->FieldByName("claveSAT").AsString()),
-                              ConsultaUnidadesMedida->FieldByName("ID").AsInteger(),
-                              QStringLiteral("UnidadMedida"));
-            Vista->EstablecePie(
-                QStringLiteral("Número de Registros: %1").arg(ConsultaUnidadesMedida->RecordCount()));
-            Vista->EndUpdate();
-        }
+        QVector<TElementoLista> renglones;
+        for (const TUnidad& u : Datos().Carga())
+            renglones.append(Elemento(u));
+        LlenaLista(renglones);
     } catch (const ErrorBD&) {
         TerminarHiloProgreso();
         MuestraError(ErrorCarga());
@@ -69,35 +61,22 @@ void TUnidadesF::TemporizadorInicialTimer() {
     TerminarHiloProgreso();
 }
 
-void TUnidadesF::CrearEditaTimer() {
-    UnidadesEditaF = new TUnidadesEditaF();
-    UnidadesEditaF->ConsultarUnidad->Tag = CrearUnidadesEdita->Tag;
-    UnidadesEditaF->show();
+TFormaEditor* TUnidadesF::CreaEditor(int id) {
+    UnidadesEditaF = new TUnidadesEditaF(id);
+    return UnidadesEditaF;
+}
+
+std::optional<TElementoLista> TUnidadesF::Renglon(int id) {
+    const std::optional<TUnidad> u = Datos().Lee(id);
+    if (!u)
+        return std::nullopt;
+    return Elemento(*u);
 }
 
 QString TUnidadesF::MotivoNoBorrar(int id) {
-    TConsultaBD* q = ModuloDeDatos->ConsultaConexionLocal;
-    q->Close();
-    q->ClearParams();
-    q->SQL.clear();
-    q->SQL.append(" Select Count(*) as Veces From Productos Where empresaID = :empresaID");
-    q->SQL.append(" and unidad = :id");
-    q->SetParam("empresaID", EmpresaSeleccionada());
-    q->SetParam("id", id);
-    q->Open();
-    if (q->RecordCount() > 0 && q->FieldByName("Veces").AsInteger() > 0)
-        return QStringLiteral("No puede eliminar la Unidad de Medida con Transacciones Registradas");
-    return QString();
+    return Datos().MotivoNoBorrar(id);
 }
 
 void TUnidadesF::BorraRegistro(int id) {
-    TConsultaBD* q = ModuloDeDatos->ConsultaConexionLocal;
-    q->Close();
-    q->ClearParams();
-    q->SQL.clear();
-    q->SQL.append(" Delete From Unidades Where empresaID = :empresaID");
-    q->SQL.append(" and id = :id");
-    q->SetParam("empresaID", EmpresaSeleccionada());
-    q->SetParam("id", id);
-    q->ExecSQL();
+    Datos().Borra(id);
 }

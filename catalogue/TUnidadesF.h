@@ -1,6 +1,6 @@
 #pragma once
-#include "core/TConsultaBD.h"
-#include "core/TFormaLista.h"
+#include "catalogue/logic/UnidadesBD.h"
+#include "ui/TFormaLista.h"
 
 // The units-of-measure catalogue of the selected company (main menu item 5).
 class TUnidadesF : public TFormaLista {
@@ -9,17 +9,21 @@ public:
     explicit TUnidadesF(QWidget* parent = nullptr);
     ~TUnidadesF() override;
 
-    TConsultaBD* ConsultaUnidadesMedida;
     TTemporizador* CrearUnidadesEdita; // the list's create-editor timer
 
-    // The row text of a unit, as the list and its editor write it.
+    // The row text of a unit, as the list writes it.
     static QString TextoFila(const QString& unidad, const QString& claveSAT);
+    static TElementoLista Elemento(const TUnidad& u);
 
 protected:
     void TemporizadorInicialTimer() override;
-    void CrearEditaTimer() override;
+    TFormaEditor* CreaEditor(int id) override;
+    std::optional<TElementoLista> Renglon(int id) override;
     QString MotivoNoBorrar(int id) override;
     void BorraRegistro(int id) override;
+
+private:
+    UnidadesBD Datos() const;
 };
 
 extern TUnidadesF* UnidadesF;

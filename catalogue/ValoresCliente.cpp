@@ -3,12 +3,21 @@
 #include <QLocale>
 
 #include "catalogue/TClientesEditaF.h"
-#include "core/TConsultaBD.h"
-#include "core/TVistaRegistro.h"
-#include "core/Utilerias.h"
+#include "core/data/TConexionBD.h"
+#include "core/rules/Textos.h"
+#include "ui/TVistaRegistro.h"
 
-void VinculaValoresCliente(TConsultaBD* q, const TVistaRegistro* v) {
+namespace {
+struct TValores {
+    TParametrosBD p;
+    void SetParam(const QString& nombre, const QVariant& valor) { p.append({nombre, valor}); }
+};
+} // namespace
+
+TParametrosBD ValoresCliente(const TVistaRegistro* v) {
     using F = TClientesEditaF;
+    TValores valores;
+    TValores* q = &valores;
     auto desc = [v](int fila) { return v->Fila(fila).Description.trimmed(); };
     auto texto = [&](const char* param, int fila, int ancho) {
         const QString t = desc(fila);
@@ -56,4 +65,5 @@ void VinculaValoresCliente(TConsultaBD* q, const TVistaRegistro* v) {
     clave("FERegimenFiscal", F::FilaRegimen, false);
     numero("retencionISR", F::FilaRetencionISR, false);
     numero("retencionIVA", F::FilaRetencionIVA, false);
+    return valores.p;
 }

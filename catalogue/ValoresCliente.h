@@ -1,8 +1,9 @@
 #pragma once
-class TConsultaBD;
+#include "core/data/TConexionBD.h"
+
 class TVistaRegistro;
 
-// Binds the customer editor's rows to the insert or update statement: texts trimmed and cleaned, the
-// catalogue rows by their stored key, numbers read with "." as separator. An empty row binds no value
-// (the column gets NULL), except the name and "¿Es Hombre?", which are always bound.
-void VinculaValoresCliente(TConsultaBD* consulta, const TVistaRegistro* filas);
+// The customer editor's rows as the values of an insert or update (ClientesBD::Columnas()): texts trimmed
+// and cleaned, the catalogue rows by their stored key, numbers read with "." as separator. An empty row
+// gives no value (the column gets NULL), except the name and "¿Es Hombre?", which always have one.
+TParametrosBD ValoresCliente(const TVistaRegistro* filas);

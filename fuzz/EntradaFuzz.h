@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 // How one fuzz input becomes a conversation with the server, shared by the fuzzer and the
@@ -8,7 +9,8 @@
 //
 // The input is up to kMaxCuerpos pipeline bodies separated by NUL bytes (a NUL never appears in a
 // JSON text). Every "@BATON@" in a body is replaced by the baton the previous body got back, so an
-// input can carry a stream across requests the way a client does.
+// input can carry a stream across requests the way a client does. A body that starts with "@V3@"
+// goes to v3/pipeline, one that starts with "@CURSOR@" to v3/cursor, any other to v2/pipeline.
 namespace entrada_fuzz {
 
 constexpr size_t kMaxCuerpos = 8;
@@ -19,12 +21,24 @@ inline std::vector<std::string> Cuerpos(const std::string& entrada) {
     size_t inicio = 0;
     while (cuerpos.size() < kMaxCuerpos) {
         const size_t fin = entrada.find('\0', inicio);
-        cuerpos.push_back(entrada.substr(inicio, fin == std::string::npos ? std::string::npos : fin - inicio));
+        cuerpos.push_back(
+            entrada.substr(inicio, fin == std::string::npos ? std::string::npos : fin - inicio));
         if (fin == std::string::npos)
             break;
         inicio = fin + 1;
     }
     return cuerpos;
+}
+
+// The endpoint of `cuerpo`, whose marker is taken off.
+inline std::string Ruta(std::string& cuerpo) {
+    for (const auto& [marca, ruta] : {std::pair<std::string, const char*>{"@V3@", "/v3/pipeline"},
+                                      std::pair<std::string, const char*>{"@CURSOR@", "/v3/cursor"}})
+        if (cuerpo.compare(0, marca.size(), marca) == 0) {
+            cuerpo.erase(0, marca.size());
+            return ruta;
+        }
+    return "/v2/pipeline";
 }
 
 inline std::string PonBaton(std::string cuerpo, const std::string& baton) {

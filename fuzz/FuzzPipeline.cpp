@@ -1,5 +1,5 @@
-// libFuzzer target: arbitrary bytes into the server's pipeline handling (JSON parsing, request
-// dispatch, value decoding, baton lookup), no socket, against a migrated database in a temp folder.
+// libFuzzer target: arbitrary bytes into the server's pipeline and cursor handling (JSON parsing,
+// request dispatch, value decoding, baton lookup), no socket, against a migrated database in a temp folder.
 
 #include "EntradaFuzz.h"
 #include "server/ServidorBD.h"
@@ -95,8 +95,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* datos, size_t largo) {
     std::string baton;
     gLimite = Reloj::now() + kPresupuesto;
     for (const std::string& cuerpo : entrada_fuzz::Cuerpos(entrada)) {
-        std::string respuesta;
-        const int estado = gServidor->ProcesaPipeline(entrada_fuzz::PonBaton(cuerpo, baton), respuesta);
+        std::string texto = cuerpo;
+        const std::string ruta = entrada_fuzz::Ruta(texto);
+        const velantro::RespuestaHttp r =
+            gServidor->Despacha("POST", ruta, entrada_fuzz::PonBaton(texto, baton));
+        const int estado = r.estado;
+        const std::string& respuesta = r.cuerpo;
         if (estado != 200 && estado != 400 && estado != 413 && estado != 500)
             std::abort(); // the handler answered with a status no client expects
         if (respuesta.empty())

@@ -1,7 +1,10 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
+#include <map>
 #include <sqlite3.h>
+#include <string>
 
 namespace velantro {
 
@@ -18,10 +21,14 @@ public:
     sqlite3* Conexion() const { return db_; }
     void MarcaUso() { ultimoUso_ = std::chrono::steady_clock::now(); }
     std::chrono::steady_clock::time_point UltimoUso() const { return ultimoUso_; }
+    // The SQL texts the client stored with store_sql, by the id it chose: they live as long as the
+    // stream and no other stream sees them.
+    std::map<int32_t, std::string>& TextosSql() { return textosSql_; }
 
 private:
     sqlite3* db_;
     std::chrono::steady_clock::time_point ultimoUso_;
+    std::map<int32_t, std::string> textosSql_;
 };
 
 } // namespace velantro

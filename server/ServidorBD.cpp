@@ -2,6 +2,7 @@
 
 #include "server/ConexionSQLite.h"
 #include "server/Credenciales.h"
+#include "server/DespachadorHrana.h"
 #include "server/EsquemaBD.h"
 #include "server/ProcesadorPipeline.h"
 #include "server/RegistroFlujos.h"
@@ -14,15 +15,11 @@
 
 namespace velantro {
 
-namespace {
-const char* const kPrefijos[] = {"/", "/ReglasNegocio/Quorvandel/"};
-}
-
 struct ServidorBD::Implementacion {
     explicit Implementacion(ConfiguracionServidor c)
         : cfg(std::move(c)), credenciales{cfg.usuario, cfg.contrasena},
           registro(cfg.rutaBD, std::chrono::seconds(cfg.inactividadSegundos), cfg.sincronizacion),
-          procesador(registro, cfg.maxCuerpo) {}
+          procesador(registro, cfg.maxCuerpo), despachador(procesador) {}
 
     bool Autoriza(const httplib::Request& req, httplib::Response& res) const {
         if (credenciales.AutorizaBasic(req.get_header_value("Authorization")))
@@ -51,6 +48,7 @@ struct ServidorBD::Implementacion {
     Credenciales credenciales;
     RegistroFlujos registro;
     ProcesadorPipeline procesador;
+    DespachadorHrana despachador;
     std::unique_ptr<httplib::Server> http;
     std::thread hiloHttp, hiloBarrido;
     std::mutex mutex;
@@ -109,19 +107,19 @@ bool ServidorBD::Inicia() {
     http->set_tcp_nodelay(true);
     http->set_payload_max_length(d_->cfg.maxCuerpo);
     Implementacion* d = d_.get();
-    for (const char* prefijo : kPrefijos) {
-        http->Get(std::string(prefijo) + "v2", [d](const httplib::Request& req, httplib::Response& res) {
-            if (d->Autoriza(req, res))
-                res.set_content("{}", "application/json");
-        });
-        http->Post(std::string(prefijo) + "v2/pipeline",
-                   [d](const httplib::Request& req, httplib::Response& res) {
-                       if (!d->Autoriza(req, res))
-                           return;
-                       std::string respuesta;
-                       res.status = d->procesador.Procesa(req.body, respuesta);
-                       res.set_content(respuesta, "application/json");
-                   });
+    const auto atiende = [d](const httplib::Request& req, httplib::Response& res) {
+        if (!d->Autoriza(req, res))
+            return;
+        RespuestaHttp r =
+            d->despachador.Atiende(req.method, req.path, req.body, req.get_header_value("Content-Type"));
+        res.status = r.estado;
+        res.set_content(std::move(r.cuerpo), r.tipo);
+    };
+    for (const auto& [metodo, ruta] : DespachadorHrana::Rutas()) {
+        if (metodo == "GET")
+            http->Get(ruta, atiende);
+        else
+            http->Post(ruta, atiende);
     }
     http->set_error_handler([](const httplib::Request&, httplib::Response& res) {
         if (res.body.empty()) {
@@ -181,6 +179,11 @@ void ServidorBD::Detiene() {
 
 int ServidorBD::ProcesaPipeline(const std::string& cuerpo, std::string& respuesta) {
     return d_->procesador.Procesa(cuerpo, respuesta);
+}
+
+RespuestaHttp ServidorBD::Despacha(const std::string& metodo, const std::string& ruta,
+                                   const std::string& cuerpo) {
+    return d_->despachador.Atiende(metodo, ruta, cuerpo);
 }
 
 } // namespace velantro

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "server/ConfiguracionServidor.h"
+#include "server/DespachadorHrana.h"
 
 #include <memory>
 #include <string>
@@ -8,7 +9,7 @@
 namespace velantro {
 
 // The database-access server: the schema brought up to date, HTTP Basic authorisation, and the
-// pipeline endpoint at "<prefix>v2/pipeline" for the prefixes "/ReglasNegocio/Quorvandel/" and "/".
+// protocol endpoints DespachadorHrana serves, under "/ReglasNegocio/Quorvandel/" and "/".
 class ServidorBD {
 public:
     explicit ServidorBD(ConfiguracionServidor configuracion);
@@ -27,6 +28,8 @@ public:
 
     // The whole pipeline handling without a socket: returns HTTP status and fills the response body.
     int ProcesaPipeline(const std::string& cuerpo, std::string& respuesta);
+    // Any endpoint of the protocol without a socket (authorisation is the HTTP layer's).
+    RespuestaHttp Despacha(const std::string& metodo, const std::string& ruta, const std::string& cuerpo);
 
 private:
     struct Implementacion;

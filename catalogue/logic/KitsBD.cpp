@@ -1,7 +1,7 @@
 #include "catalogue/logic/KitsBD.h"
 
-#include "core/TConexionBD.h"
-#include "core/TConsultaBD.h"
+#include "core/data/TConexionBD.h"
+#include "core/data/TConsultaBD.h"
 
 QVector<TKitLista> KitsBD::Kits() {
     TConsultaBD q(&conexion_);
@@ -127,18 +127,20 @@ std::optional<TProductoVenta> KitsBD::DetalleProducto(int claveProducto, const Q
 void KitsBD::Guarda(int kitID, const TTablaDetalles& detalles) {
     // The delete and the inserts together: a failure half-way leaves the kit as it was stored.
     TTransaccionBD t(conexion_);
-    conexion_.Ejecuta(QStringLiteral("Delete From ProductosPaquetes Where empresaID = :empresaID and id = :id"),
-                      {{"empresaID", empresaID_}, {"id", kitID}});
+    conexion_.Ejecuta(
+        QStringLiteral("Delete From ProductosPaquetes Where empresaID = :empresaID and id = :id"),
+        {{"empresaID", empresaID_}, {"id", kitID}});
     for (const auto& r : detalles.Renglones())
-        conexion_.Ejecuta(QStringLiteral("Insert Into ProductosPaquetes (id, posicion, clave, empresaID, cantidad,"
-                                         " compuestoBase, seleccionado) Values (:id, :posicion, :clave,"
-                                         " :empresaID, :cantidad, :compuestoBase, :seleccionado)"),
-                          {{"id", kitID},
-                           {"posicion", r.posicion},
-                           {"clave", r.clave},
-                           {"empresaID", empresaID_},
-                           {"cantidad", r.Cantidad},
-                           {"compuestoBase", r.compuestoBase},
-                           {"seleccionado", r.seleccionado}});
+        conexion_.Ejecuta(
+            QStringLiteral("Insert Into ProductosPaquetes (id, posicion, clave, empresaID, cantidad,"
+                           " compuestoBase, seleccionado) Values (:id, :posicion, :clave,"
+                           " :empresaID, :cantidad, :compuestoBase, :seleccionado)"),
+            {{"id", kitID},
+             {"posicion", r.posicion},
+             {"clave", r.clave},
+             {"empresaID", empresaID_},
+             {"cantidad", r.Cantidad},
+             {"compuestoBase", r.compuestoBase},
+             {"seleccionado", r.seleccionado}});
     t.Confirma();
 }

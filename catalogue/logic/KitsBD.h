@@ -3,7 +3,7 @@
 #include <QVector>
 
 #include "catalogue/logic/TCarritoKit.h"
-#include "sales/logic/IFuenteProductosVenta.h"
+#include "core/rules/IFuenteProductosVenta.h"
 
 class TConexionBD;
 

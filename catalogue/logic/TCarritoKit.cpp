@@ -1,6 +1,6 @@
 #include "catalogue/logic/TCarritoKit.h"
 
-#include "sales/logic/ReglasPrecio.h"
+#include "core/rules/ReglasPrecio.h"
 
 const QString TCarritoKit::MensajeMismoKit = QStringLiteral("Un KIT no puede formar parte de sí mismo");
 

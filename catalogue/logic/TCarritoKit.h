@@ -2,7 +2,7 @@
 #include <QString>
 #include <QVector>
 
-#include "sales/logic/TMotorVenta.h"
+#include "core/rules/TMotorVenta.h"
 
 // A stored component of a kit as the editor reads it back (its product joined by company and clave).
 struct TComponenteKit {

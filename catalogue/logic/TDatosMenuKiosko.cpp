@@ -1,6 +1,6 @@
 #include "catalogue/logic/TDatosMenuKiosko.h"
 
-#include "core/TConsultaBD.h"
+#include "core/data/TConsultaBD.h"
 
 QVector<TLineaKiosko> TDatosMenuKiosko::Lineas(int padre) {
     TConsultaBD q(&conexion_);

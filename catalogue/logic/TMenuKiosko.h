@@ -8,8 +8,8 @@
 // One tile: a line, a product, or the back tile.
 struct TCuadroKiosko {
     QString Title;
-    QString DataString; // line id, product id, or the level the back tile leads to
-    int DataInteger = 0; // line: its parent; back tile: the level it leads to
+    QString DataString;       // line id, product id, or the level the back tile leads to
+    int DataInteger = 0;      // line: its parent; back tile: the level it leads to
     bool DataBoolean = false; // a line tile
     QString ImageName;        // "Nodo" for a line without photo, "Regresar" for the back tile
     QByteArray Image;

@@ -1,6 +1,6 @@
 #include "catalogue/logic/TPreferenciasKiosko.h"
 
-#include "core/TArchivoINI.h"
+#include "core/session/TArchivoINI.h"
 
 TPreferenciasKiosko::TPreferenciasKiosko(TArchivoINI& ini, const QString& entrada, const QString& palabra,
                                          Claves claves)
@@ -41,6 +41,16 @@ TDisenoKiosko TPreferenciasKiosko::Carga() {
             d.Posicion = 0;
     }
     return d;
+}
+
+void TPreferenciasKiosko::MasColumnas(TDisenoKiosko& d) {
+    ++d.Columnas;
+    GuardaRejilla(d);
+}
+
+void TPreferenciasKiosko::MasRenglones(TDisenoKiosko& d) {
+    ++d.Renglones;
+    GuardaRejilla(d);
 }
 
 void TPreferenciasKiosko::MenosColumnas(TDisenoKiosko& d) {

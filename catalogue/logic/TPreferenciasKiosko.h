@@ -30,8 +30,8 @@ public:
     TDisenoKiosko Carga();
     // The four adjusters: one more or one less (never below 1), then both keys written and saved, also
     // when nothing changed.
-    void MasColumnas(TDisenoKiosko& d) { ++d.Columnas, GuardaRejilla(d); }
-    void MasRenglones(TDisenoKiosko& d) { ++d.Renglones, GuardaRejilla(d); }
+    void MasColumnas(TDisenoKiosko& d);
+    void MasRenglones(TDisenoKiosko& d);
     void MenosColumnas(TDisenoKiosko& d);
     void MenosRenglones(TDisenoKiosko& d);
     // The splitter was dragged: the width (and on hosts with a height, the height and the side) stored

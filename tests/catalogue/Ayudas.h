@@ -1,13 +1,16 @@
 #pragma once
 // Small steps the catalogue tests share: typing into a record view's row as a user would, and waiting
 // for a screen's deferred steps.
+#include <QAbstractAnimation>
+#include <QApplication>
 #include <QLineEdit>
 #include <QtTest>
 
-#include "core/TFormaEditor.h"
-#include "core/TMensajes.h"
-#include "core/TQuorvandelF.h"
-#include "core/TReproductorAudio.h"
+#include "shell/TQuorvandelF.h"
+#include "ui/TFormaEditor.h"
+#include "ui/TMensajes.h"
+#include "ui/TReproductorAudio.h"
+#include "ui/TTemporizador.h"
 
 // Taps the row, replaces the detail edit's text and presses Enter.
 inline void EscribeFila(TFormaEditor* e, int fila, const QString& texto) {
@@ -25,9 +28,25 @@ inline void EscribeFila(TFormaEditor* e, int fila, const QString& texto) {
     QTest::keyClick(edit, Qt::Key_Return);
 }
 
-// Lets the 5 ms step timers run.
-inline void Espera(int ms = 60) {
-    QTest::qWait(ms);
+// True while an open window still has a deferred step (an active step timer) or a running slide.
+inline bool PasosPendientes() {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        for (const TTemporizador* t : w->findChildren<TTemporizador*>())
+            if (t->isActive())
+                return true;
+        for (const QAbstractAnimation* a : w->findChildren<QAbstractAnimation*>())
+            if (a->state() == QAbstractAnimation::Running)
+                return true;
+    }
+    return false;
+}
+
+// Lets the screens' deferred steps run: returns once none is pending, with the windows that closed
+// meanwhile gone.
+inline void Espera() {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QTRY_VERIFY_WITH_TIMEOUT(!PasosPendientes(), 10000);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 inline QString UltimoMensaje() {

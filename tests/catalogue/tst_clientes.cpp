@@ -258,8 +258,9 @@ void TstClientes::modificarReescribeRenglon() {
         env.Valor("select feUsoCFDI || FERegimenFiscal || EsHombre from Clientes where nombre = 'ANA RUIZ'")
             .toString(),
         QStringLiteral("G036121"));
+    // The row is read back whole: the telephone stays in it.
     QCOMPARE(l->Vista->Elemento(i).Texto,
-             QStringLiteral("<b>ANA RUIZ<br><font color=\"#1E90FF\">AV JUAREZ 10</font></b>"));
+             QStringLiteral("<b>ANA RUIZ (0667123456)<br><font color=\"#1E90FF\">AV JUAREZ 10</font></b>"));
     QCOMPARE(l->Vista->Elemento(i).Icono, QStringLiteral("Hombre"));
 }
 
@@ -306,7 +307,7 @@ void TstClientes::pickerIconoAbreEditorYDevuelve() {
     ClientesEditaF->ListaRegimenesFiscales->PulsaOpcion(0);
     ClientesEditaF->Vista->Fila(F::FilaCP).Description = "80000";
     ClientesEditaF->BotonSiguienteClick();
-    Espera(120);
+    Espera();
     QCOMPARE(cotizacion->devoluciones, 1);
     QCOMPARE(cotizacion->datos.nombre, QStringLiteral("ABARROTES GARCIA"));
     QTRY_VERIFY(!ClientesF);

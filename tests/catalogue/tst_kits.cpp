@@ -1,11 +1,15 @@
 #include <QtTest>
 
+#include "Ayudas.h"
 #include "TEntornoPrueba.h"
+#include "catalogue/TGrupoKioskoPV.h"
+#include "catalogue/TKitsF.h"
 #include "catalogue/logic/KitsBD.h"
 #include "catalogue/logic/TCarritoKit.h"
 #include "catalogue/logic/TDatosMenuKiosko.h"
-#include "core/ErrorBD.h"
-#include "sales/logic/TTecladoCantidad.h"
+#include "core/data/ErrorBD.h"
+#include "ui/TCantidadManualF.h"
+#include "ui/TListaVista.h"
 
 namespace {
 TProductoVenta Producto(int id, const QString& nombre) {
@@ -22,6 +26,31 @@ QStringList Posiciones(const TCarritoKit& k) {
     for (const auto& d : k.Detalles().Renglones())
         r << QStringLiteral("%1:%2").arg(d.posicion).arg(d.ID);
     return r;
+}
+// Currencies and product lines come with their own catalogues; here only what the statements read.
+// A kit (10) and three components (11..13) in line 1 under the root, a line with a null parent, and a
+// product of another company with a repeated code.
+void Prepara(TEntornoPrueba& e) {
+    QVERIFY2(e.Listo(), qPrintable(e.Error()));
+    e.Sql("create table if not exists Monedas (ID integer, empresaID integer, descripcion text,"
+          " AbreviacionPAC text, tipoCambioVenta real, multiplica integer)");
+    e.Sql("create table if not exists Lineas (id integer primary key, empresaID integer, linea text,"
+          " padre integer, foto blob)");
+    e.Sql("insert into Monedas values (1, 1, 'Peso', 'MXN', 1, 1)");
+    e.Sql("insert into Configura (empresaID) select 1 where not exists"
+          " (select 1 from Configura where empresaID = 1)");
+    e.Sql("insert into Unidades (id, empresaID, unidad) values (1, 1, 'PZA')");
+    e.Sql("insert into Lineas values (1, 1, 'FERRETERIA', 0, null), (2, 1, 'SUELTA', null, null)");
+    const char* productos[][4] = {{"10", "K1", "KIT MUEBLE", "1"},
+                                  {"11", "T1", "tornillo", "0"},
+                                  {"12", "R1", "rondana", "0"},
+                                  {"13", "B1", "bisagra", "0"}};
+    for (const auto& p : productos)
+        e.Sql("insert into Productos (id, empresaID, linea, clave, producto, unidad, moneda, esPaquete,"
+              " Existencia, precio) values (:id, 1, 1, :clave, :producto, 1, 1, :paquete, 5, 2.5)",
+              {{"id", p[0]}, {"clave", p[1]}, {"producto", p[2]}, {"paquete", p[3]}});
+    e.Sql("insert into Productos (id, empresaID, linea, clave, producto, unidad, moneda) values"
+          " (14, 2, 1, 'T1', 'de otra empresa', 1, 1)");
 }
 } // namespace
 
@@ -76,50 +105,10 @@ private slots:
         QVERIFY(!k.Detalles().Renglon(0).compuestoBase);
     }
 
-    void teclado() {
-        // The keypad on a kit line: quantity and both flags, no money mode, nothing else touched.
-        TCarritoKit k;
-        k.Elige(99);
-        k.Agrega(Producto(5, "tornillo"));
-        TTecladoCantidad t(k.Motor(), 5);
-        t.MuestraCantidad();
-        QCOMPARE(t.Entrada(), QString("1.000000"));
-        QVERIFY(t.ComponenteBase);
-        t.Tecla("4");
-        t.ComponenteBase = false;
-        t.Seleccionado = true;
-        QCOMPARE(int(t.Tecla("Enter").accion), int(TRespuestaTeclado::Cierra));
-        const auto& r = k.Detalles().Renglon(0);
-        QCOMPARE(r.Cantidad, 4.0);
-        QVERIFY(!r.compuestoBase);
-        QVERIFY(r.seleccionado);
-        QCOMPARE(k.Insignia(0), QString("4.000"));
-    }
-
+    void pantalla();
     void guardaYLee() {
         TEntornoPrueba e;
-        QVERIFY2(e.Listo(), qPrintable(e.Error()));
-        // Currencies and product lines come with their own catalogues; here only what the statements read.
-        e.Sql("create table if not exists Monedas (ID integer, empresaID integer, descripcion text,"
-              " AbreviacionPAC text, tipoCambioVenta real, multiplica integer)");
-        e.Sql("create table if not exists Lineas (id integer primary key, empresaID integer, linea text,"
-              " padre integer, foto blob)");
-        e.Sql("insert into Monedas values (1, 1, 'Peso', 'MXN', 1, 1)");
-        e.Sql("insert into Configura (empresaID) select 1 where not exists"
-              " (select 1 from Configura where empresaID = 1)");
-        e.Sql("insert into Unidades (id, empresaID, unidad) values (1, 1, 'PZA')");
-        e.Sql("insert into Lineas values (1, 1, 'FERRETERIA', 0, null), (2, 1, 'SUELTA', null, null)");
-        const char* productos[][4] = {{"10", "K1", "KIT MUEBLE", "1"},
-                                      {"11", "T1", "tornillo", "0"},
-                                      {"12", "R1", "rondana", "0"},
-                                      {"13", "B1", "bisagra", "0"}};
-        for (const auto& p : productos)
-            e.Sql("insert into Productos (id, empresaID, linea, clave, producto, unidad, moneda, esPaquete,"
-                  " Existencia, precio) values (:id, 1, 1, :clave, :producto, 1, 1, :paquete, 5, 2.5)",
-                  {{"id", p[0]}, {"clave", p[1]}, {"producto", p[2]}, {"paquete", p[3]}});
-        e.Sql("insert into Productos (id, empresaID, linea, clave, producto, unidad, moneda) values"
-              " (14, 2, 1, 'T1', 'de otra empresa', 1, 1)");
-
+        Prepara(e);
         KitsBD bd(e.Conexion(), 1);
         const auto kits = bd.Kits();
         QCOMPARE(kits.size(), 1);
@@ -164,6 +153,68 @@ private slots:
         QCOMPARE(menu.ObtenPadreLinea("7"), QString("-1"));
     }
 };
+
+void TstKits::pantalla() {
+    TEntornoPrueba e;
+    Prepara(e);
+    TMensajes::Automatico = true;
+    TMensajes::Historial.clear();
+    QPointer<TKitsF> f = new TKitsF();
+    KitsF = f;
+    f->show();
+    QTRY_COMPARE(f->ListaKits->Cuenta(), 1);
+    QTRY_VERIFY(f->GrupoKioskoPV->CuadroEn(0));
+    QCOMPARE(f->GrupoKioskoPV->CuadroEn(0)->text(), QString("FERRETERIA"));
+
+    // No kit chosen: a tile only says so.
+    f->GrupoKioskoPV->KioskoProductosItemClick(0);
+    QCOMPARE(UltimoMensaje(), QString("Debe Seleccionar un KIT"));
+    QCOMPARE(f->GrupoKioskoPV->CuadroEn(0)->text(), QString("FERRETERIA"));
+
+    f->ListaKitsItemClick(0);
+    QTRY_COMPARE(f->PaginadorDatos->currentWidget(), f->CarritoCompra);
+    QCOMPARE(f->EtiquetaNombreKit->text(), QString("KIT MUEBLE"));
+    QVERIFY(!f->GrupoBotonSiguiente->isVisible());
+
+    // The line's products (kits left out), then the same tile twice.
+    f->GrupoKioskoPV->KioskoProductosItemClick(0);
+    QCOMPARE(f->GrupoKioskoPV->CuadroEn(0)->text(), QString("REGRESAR"));
+    QCOMPARE(f->GrupoKioskoPV->Menu().Cuadros().size(), 4);
+    f->GrupoKioskoPV->KioskoProductosItemClick(3); // tornillo, by description
+    QTRY_COMPARE(f->ProductosUsuario->Cuenta(), 1);
+    f->GrupoKioskoPV->KioskoProductosItemClick(3);
+    QTRY_COMPARE(f->ProductosUsuario->Elemento(0).Insignia, QString("2.000"));
+    f->GrupoKioskoPV->KioskoProductosItemClick(1); // bisagra
+    QTRY_COMPARE(f->ProductosUsuario->Cuenta(), 2);
+    QCOMPARE(f->ProductosUsuario->TextoPie(), QString("Número Productos= 3.00"));
+    QVERIFY(f->GrupoBotonSiguiente->isVisible());
+
+    // The badge opens the keypad on that row; "5", "Enter" rewrites the row and the footer.
+    f->ProductosUsuario->PulsaInsignia(1);
+    QVERIFY(CantidadManualF);
+    QCOMPARE(CantidadManualF->Cantidad->text(), QString("1.000000"));
+    QVERIFY(CantidadManualF->ValorComponenteBase->isChecked());
+    CantidadManualF->TecladoButtonUpChanged("5");
+    CantidadManualF->TecladoButtonUpChanged("Enter");
+    QTRY_VERIFY(!CantidadManualF);
+    QCOMPARE(f->ProductosUsuario->Elemento(1).Insignia, QString("5.000"));
+    QCOMPARE(f->ProductosUsuario->TextoPie(), QString("Número Productos= 7.00"));
+
+    f->GrupoBotonSiguienteClick();
+    QTRY_COMPARE(f->PaginadorDatos->currentWidget(), f->ConsultaKits);
+    QTRY_COMPARE(f->ProductosUsuario->Cuenta(), 0);
+    QCOMPARE(e.Valor("select group_concat(posicion || ':' || clave || ':' || cantidad, ' ') from"
+                     " (select * from ProductosPaquetes where id = 10 order by posicion)")
+                 .toString(),
+             QString("1:T1:2.0 2:B1:5.0"));
+
+    // Chosen again, the kit comes back as stored.
+    f->ListaKitsItemClick(0);
+    QTRY_COMPARE(f->ProductosUsuario->Cuenta(), 2);
+    QCOMPARE(f->ProductosUsuario->Elemento(1).Insignia, QString("5.000"));
+    f->close();
+    QTRY_VERIFY(f.isNull());
+}
 
 QTEST_MAIN(TstKits)
 #include "tst_kits.moc"

@@ -2,16 +2,16 @@
 
 #include "catalogue/logic/TMenuKiosko.h"
 #include "catalogue/logic/TPreferenciasKiosko.h"
-#include "core/ErrorBD.h"
-#include "core/TArchivoINI.h"
+#include "core/data/ErrorBD.h"
+#include "core/session/TArchivoINI.h"
 
 namespace {
 // Lines 1 BEBIDAS (sub-lines 3 REFRESCOS with two products, 4 AGUAS without, and a product of its own)
 // and 2 ABARROTES (a leaf with one product) at the root, and a product outside every line.
 class FuenteFalsa : public IFuenteMenuKiosko {
 public:
-    QVector<TLineaKiosko> lineas = {{2, "ABARROTES", 0, {}}, {1, "BEBIDAS", 0, "png"},
-                                    {4, "AGUAS", 1, {}},     {3, "REFRESCOS", 1, {}}};
+    QVector<TLineaKiosko> lineas = {
+        {2, "ABARROTES", 0, {}}, {1, "BEBIDAS", 0, "png"}, {4, "AGUAS", 1, {}}, {3, "REFRESCOS", 1, {}}};
     QVector<std::pair<int, TProductoKiosko>> productos;
     bool falla = false;
 
@@ -23,8 +23,11 @@ public:
             r.Precio = precio;
             return r;
         };
-        productos = {{3, p(10, "COLA", 15)}, {3, p(11, "NARANJADA", 14.5)}, {1, p(12, "HIELO", 20)},
-                     {2, p(20, "ARROZ", 30)}, {0, p(30, "BOLSA", 1)}};
+        productos = {{3, p(10, "COLA", 15)},
+                     {3, p(11, "NARANJADA", 14.5)},
+                     {1, p(12, "HIELO", 20)},
+                     {2, p(20, "ARROZ", 30)},
+                     {0, p(30, "BOLSA", 1)}};
     }
     QVector<TLineaKiosko> Lineas(int padre) override {
         if (falla)
@@ -92,8 +95,8 @@ private slots:
         QTest::addColumn<QStringList>("cuadros");
         QTest::addColumn<int>("ultimaAccion");
 
-        QTest::newRow("raíz sin regreso") << QStringList{} << QStringList{"ABARROTES", "BEBIDAS"}
-                                          << int(TToqueKiosko::Nada);
+        QTest::newRow("raíz sin regreso")
+            << QStringList{} << QStringList{"ABARROTES", "BEBIDAS"} << int(TToqueKiosko::Nada);
         QTest::newRow("sub-líneas antes que productos")
             << QStringList{"BEBIDAS"} << QStringList{"<0", "AGUAS", "REFRESCOS", "HIELO $20"}
             << int(TToqueKiosko::Nivel);

@@ -26,6 +26,7 @@ private slots:
     void borrarFallidoConservaRenglon();
     void sinDerechos();
     void atrasCierra();
+    void recargaVaciaVaciaLista();
 
 private:
     TUnidadesF* AbreLista() {
@@ -240,6 +241,19 @@ void TstUnidades::atrasCierra() {
     QVERIFY(UnidadesF);      // deferred once through Atras
     QTRY_VERIFY(!UnidadesF); // then closed, freed and its global cleared
     QVERIFY(Sonidos().contains("Regresar.mp3"));
+}
+
+void TstUnidades::recargaVaciaVaciaLista() {
+    TEntornoPrueba env;
+    QVERIFY2(env.Listo(), qPrintable(env.Error()));
+    env.Sql("insert into Unidades (empresaID, unidad, claveSAT) values (1, 'PIEZA', 'H87')");
+    TUnidadesF* l = AbreLista();
+    QCOMPARE(l->Vista->Cuenta(), 1);
+    env.Sql("delete from Unidades"); // deleted from another device
+    l->TemporizadorInicial->start();
+    Espera();
+    QCOMPARE(l->Vista->Cuenta(), 0);
+    QCOMPARE(l->Vista->TextoPie(), QString());
 }
 
 QTEST_MAIN(TstUnidades)

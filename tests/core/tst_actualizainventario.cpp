@@ -2,9 +2,9 @@
 #include <memory>
 
 #include "TEntornoPrueba.h"
-#include "core/TModuloDeDatos.h"
-#include "core/TQuorvandelF.h"
-#include "core/Utilerias.h"
+#include "core/data/TModuloDeDatos.h"
+#include "core/rules/ActualizaInventario.h"
+#include "shell/TQuorvandelF.h"
 
 // Every move runs against a migrated database through the server, on the data module's connection.
 class TstActualizaInventario : public QObject {
@@ -118,7 +118,7 @@ private slots:
         Linea(base, 1, 8, conInventario, "P1", 100.0, 1);
         Linea(base, 2, folio, otraEmpresa, "P1", 100.0, 1);
 
-        ActualizaInventario(tipo, 1, folio, QString::fromUtf8("  \tmotivo d'ejemplo \r\n"));
+        ActualizaInventario(tipo, 1, 1, folio, QString::fromUtf8("  \tmotivo d'ejemplo \r\n"));
 
         QCOMPARE(Existencia(conInventario), 10.0 + cambio);
         QCOMPARE(Existencia(existenciaNula), cambio);
@@ -150,12 +150,12 @@ private slots:
         const qint64 p = Producto("P1", 10.0, 1);
         Linea(0, 1, 3, p, "P1", 1.5, 1);
         Linea(0, 1, 3, p, "P1", 2.25, 2);
-        ActualizaInventario(0, 1, 3, QString());
+        ActualizaInventario(0, 1, 1, 3, QString());
         QCOMPARE(Existencia(p), 6.25);
         // Stock may go below zero; nothing stops a move.
         Linea(2, 1, 4, p, "P1", 4.0, 1);
         Linea(2, 1, 4, p, "P1", 4.0, 2);
-        ActualizaInventario(2, 1, 4, QString());
+        ActualizaInventario(2, 1, 1, 4, QString());
         QCOMPARE(Existencia(p), -1.75);
         QCOMPARE(Auditorias(), 2);
     }
@@ -166,8 +166,8 @@ private slots:
         Linea(1, 1, 5, 0, "P1", 3.0, 2);
         Linea(3, 1, 5, 0, "NO-EXISTE", 3.0, 1);
         Ajuste(1, 5, true);
-        ActualizaInventario(1, 1, 5, QString());
-        ActualizaInventario(3, 1, 5, QString());
+        ActualizaInventario(1, 1, 1, 5, QString());
+        ActualizaInventario(3, 1, 1, 5, QString());
         QCOMPARE(Existencia(p), 13.0);
         QCOMPARE(env->Valor("Select Count(*) From Productos").toInt(), 1);
         QCOMPARE(Auditorias(), 2);
@@ -209,7 +209,7 @@ private slots:
         for (const QVariant& c : costos)
             Linea(1, 1, 9, p, "P1", 1.0, pos++, c);
         Linea(1, 2, 9, otra, "P1", 1.0, 1, 50.0);
-        ActualizaInventario(1, 1, 9, QString());
+        ActualizaInventario(1, 1, 1, 9, QString());
         QCOMPARE(PCompra(p), esperado);
         QCOMPARE(PCompra(otra), 20.0);
         QCOMPARE(Existencia(p), maneja ? double(costos.size()) : 0.0);
@@ -240,7 +240,7 @@ private slots:
                  {{":c", cliente}, {":p", puntosRemision}});
         env->Sql("Insert Into Remision (empresaID, folio, cliente, puntosRemision) Values (1, 5, :c, 30)",
                  {{":c", otro}});
-        ActualizaInventario(tipo, 1, 4, QString());
+        ActualizaInventario(tipo, 1, 1, 4, QString());
         QCOMPARE(
             env->Valor("Select Ifnull(Puntos, 0) From Clientes Where Id = :i", {{":i", cliente}}).toDouble(),
             esperado);
@@ -258,7 +258,7 @@ private slots:
         for (int base = 0; base < 4; ++base)
             Linea(base, 1, 6, p, "P1", 5.0, 1);
         Ajuste(1, 6, true);
-        ActualizaInventario(tipo, 1, 6, "x");
+        ActualizaInventario(tipo, 1, 1, 6, "x");
         QCOMPARE(Existencia(p), 10.0);
         QCOMPARE(PCompra(p), 20.0);
         QCOMPARE(Auditorias(), 0);
@@ -266,7 +266,7 @@ private slots:
 
     void documentoSinLineasSoloAudita() {
         const qint64 p = Producto("P1", 10.0, 1);
-        ActualizaInventario(0, 1, 99, QString());
+        ActualizaInventario(0, 1, 1, 99, QString());
         QCOMPARE(Existencia(p), 10.0);
         QCOMPARE(Auditorias(), 1);
     }
@@ -277,7 +277,7 @@ private slots:
         Linea(0, 1, 2, p, "P1", 4.0, 1);
         {
             TTransaccionBD t(*ModuloDeDatos->ConexionBD);
-            ActualizaInventario(0, 1, 2, QString());
+            ActualizaInventario(0, 1, 1, 2, QString());
             QCOMPARE(Existencia(p), 6.0);
             QVERIFY(ModuloDeDatos->ConexionBD->EnTransaccion());
         }
@@ -285,7 +285,7 @@ private slots:
         QCOMPARE(Auditorias(), 0);
         {
             TTransaccionBD t(*ModuloDeDatos->ConexionBD);
-            ActualizaInventario(0, 1, 2, QString());
+            ActualizaInventario(0, 1, 1, 2, QString());
             t.Confirma();
         }
         QCOMPARE(Existencia(p), 6.0);
@@ -300,7 +300,7 @@ private slots:
         env->Sql("Alter Table Clientes Rename To ClientesFuera");
         bool fallo = false;
         try {
-            ActualizaInventario(10, 1, 4, QString());
+            ActualizaInventario(10, 1, 1, 4, QString());
         } catch (const ErrorBD&) {
             fallo = true;
         }

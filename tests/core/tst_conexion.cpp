@@ -1,16 +1,17 @@
 #include <QtTest>
 
 #include "TEntornoPrueba.h"
-#include "core/TConsultaBD.h"
-#include "core/TModuloDeDatos.h"
+#include "core/data/TConsultaBD.h"
+#include "core/data/TModuloDeDatos.h"
 
 // The data module's connection and datasets against a real server.
 class TstConexion : public QObject {
     Q_OBJECT
 private slots:
     void nombresDeParametros() {
-        QCOMPARE(TConsultaBD::NombresParametros("select :a, ':b' as x, :C_1 from t where y = :a -- :z\n and w=:d"),
-                 (QStringList{"a", "C_1", "d"}));
+        QCOMPARE(
+            TConsultaBD::NombresParametros("select :a, ':b' as x, :C_1 from t where y = :a -- :z\n and w=:d"),
+            (QStringList{"a", "C_1", "d"}));
         QCOMPARE(TConsultaBD::NombresParametros("select 'O''Neil:x' || :n"), QStringList{"n"});
     }
 
@@ -18,8 +19,9 @@ private slots:
         TEntornoPrueba env;
         QVERIFY2(env.Listo(), qPrintable(env.Error()));
         TConsultaBD q(&env.Conexion());
-        q.SQL << "Insert Into AuditoriasSistema (tipoAuditoria, usuarioID, empresaID, datoAnterior, datoNuevo,"
-              << " comentarios, moduloSistema) Values (:tipo, :usuario, 1, :ant, :nuevo, :com, :mod)";
+        q.SQL
+            << "Insert Into AuditoriasSistema (tipoAuditoria, usuarioID, empresaID, datoAnterior, datoNuevo,"
+            << " comentarios, moduloSistema) Values (:tipo, :usuario, 1, :ant, :nuevo, :com, :mod)";
         q.SetParam("tipo", QStringLiteral("Inserción"));
         q.SetParam("usuario", 1);
         q.SetParam("ANT", QVariant()); // names are matched without regard to case
@@ -40,7 +42,8 @@ private slots:
               << "Where comentarios = :com";
         q.Open();
         QCOMPARE(q.RecordCount(), 1);
-        QCOMPARE(q.FieldByName("Comentarios").AsString(), QStringLiteral("O'Neil; DROP TABLE Usuarios; -- ñandú"));
+        QCOMPARE(q.FieldByName("Comentarios").AsString(),
+                 QStringLiteral("O'Neil; DROP TABLE Usuarios; -- ñandú"));
         QVERIFY(q.FieldByName("datoAnterior").IsNull());
         QCOMPARE(q.FieldByName("datonuevo").AsInteger(), 7);
         QVERIFY(env.Valor("select count(*) from Usuarios").toInt() == 1);
@@ -86,7 +89,8 @@ private slots:
         q->SetParam("moneda", 1);
         q->SetParam("tipoCambio", 1.0);
         QCOMPARE(q->ExecSQL(), 1);
-        const TResultadoBD r = env.Sql("select descripcion, importeAplicado, factorAplicado from PagosRemision");
+        const TResultadoBD r =
+            env.Sql("select descripcion, importeAplicado, factorAplicado from PagosRemision");
         QCOMPARE(r.Filas.size(), 1);
         QCOMPARE(r.Filas[0][0].toString(), QStringLiteral("Pago a remisión 42"));
         QCOMPARE(r.Filas[0][1].toDouble(), 150.25);
@@ -109,6 +113,43 @@ private slots:
             t.Confirma();
         }
         QCOMPARE(env.Valor("select count(*) from UsuariosEmpresa where usuarioID = 6").toInt(), 1);
+    }
+
+    // A guard made inside an open transaction joins it: the outer one commits everything, and an inner
+    // one left unconfirmed takes the outer work back with it (its Confirma then refuses to report success).
+    void transaccionAnidadaSeUne() {
+        TEntornoPrueba env;
+        QVERIFY2(env.Listo(), qPrintable(env.Error()));
+        auto cuenta = [&env](int u) {
+            return env.Valor(QString("select count(*) from UsuariosEmpresa where usuarioID = %1").arg(u))
+                .toInt();
+        };
+        {
+            TTransaccionBD externa(env.Conexion());
+            env.Sql("insert into UsuariosEmpresa (usuarioID, empresaID) values (7, 7)");
+            {
+                TTransaccionBD interna(env.Conexion());
+                QVERIFY(interna.Unida());
+                env.Sql("insert into UsuariosEmpresa (usuarioID, empresaID) values (8, 8)");
+                interna.Confirma();
+            }
+            QVERIFY(env.Conexion().EnTransaccion()); // the inner Confirma left the commit to the outer guard
+            externa.Confirma();
+        }
+        QCOMPARE(cuenta(7), 1);
+        QCOMPARE(cuenta(8), 1);
+        {
+            TTransaccionBD externa(env.Conexion());
+            env.Sql("insert into UsuariosEmpresa (usuarioID, empresaID) values (9, 9)");
+            {
+                TTransaccionBD interna(env.Conexion());
+                env.Sql("insert into UsuariosEmpresa (usuarioID, empresaID) values (10, 10)");
+            } // an inner failure: no Confirma
+            QVERIFY(!env.Conexion().EnTransaccion());
+            QVERIFY_THROWS_EXCEPTION(ErrorBD, externa.Confirma());
+        }
+        QCOMPARE(cuenta(9), 0);
+        QCOMPARE(cuenta(10), 0);
     }
 
     void fallasLevantanErrorBD() {

@@ -1,8 +1,8 @@
 // The list view's text filter and its counting, without a database.
 #include <QtTest>
 
-#include "core/TFiltroLista.h"
-#include "core/TListaVista.h"
+#include "core/rules/TFiltroLista.h"
+#include "ui/TListaVista.h"
 
 class TstFiltroLista : public QObject {
     Q_OBJECT

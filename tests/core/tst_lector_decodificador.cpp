@@ -1,6 +1,6 @@
 #include <QtTest>
 
-#include "core/TDecodificadorCodigos.h"
+#include "reader/TDecodificadorCodigos.h"
 #include "tst_lector_imagenes.h"
 
 class TstLectorDecodificador : public QObject {

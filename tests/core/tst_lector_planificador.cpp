@@ -5,7 +5,7 @@
 #include <stdexcept>
 #include <thread>
 
-#include "core/TPlanificadorCuadros.h"
+#include "reader/TPlanificadorCuadros.h"
 #include "tst_lector_imagenes.h"
 
 // Decodes on command: each decode waits until the test lets it go, so the test can look at the

@@ -1,6 +1,6 @@
 #include <QtTest>
 
-#include "core/TRuteoLector.h"
+#include "core/rules/TRuteoLector.h"
 
 Q_DECLARE_METATYPE(TAbridorLector)
 Q_DECLARE_METATYPE(TAccionLector::TEntrega)
@@ -137,7 +137,7 @@ private slots:
         // The same barcode held in front of the camera goes in once; after another product, again.
         QString ultimo;
         QStringList entregados;
-        for (const QString& leido : {"A1", "A1", "A1", "B2", "B2", "A1", "A1"}) {
+        for (const char* leido : {"A1", "A1", "A1", "B2", "B2", "A1", "A1"}) {
             const TAccionLector a = TRuteoLector::Rutea(A::Kits, leido, ultimo, true);
             if (a.Ignorado)
                 continue;

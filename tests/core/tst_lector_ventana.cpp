@@ -9,13 +9,13 @@
 #include <QSvgWidget>
 #include <QToolButton>
 
-#include "core/IFuenteCuadros.h"
-#include "core/TLectorCodigosBarraF.h"
-#include "core/TModuloDeDatos.h"
-#include "core/TPlanificadorCuadros.h"
-#include "core/TQuorvandelF.h"
-#include "core/TReproductorAudio.h"
+#include "core/data/TModuloDeDatos.h"
+#include "reader/IFuenteCuadros.h"
+#include "reader/TPlanificadorCuadros.h"
+#include "shell/TQuorvandelF.h"
 #include "tst_lector_imagenes.h"
+#include "ui/TLectorCodigosBarraF.h"
+#include "ui/TReproductorAudio.h"
 
 namespace {
 // A camera the test holds in its hand: it shows whatever picture the test puts in front of it.

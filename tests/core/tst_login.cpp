@@ -7,14 +7,14 @@
 #include <QToolButton>
 
 #include "TEntornoPrueba.h"
-#include "core/TCuadroLogeo.h"
-#include "core/THashContrasena.h"
-#include "core/TInicioSesion.h"
-#include "core/TMenuPrimarioF.h"
-#include "core/TModuloDeDatos.h"
-#include "core/TQuorvandelF.h"
-#include "core/TReproductorAudio.h"
-#include "core/TTerminosYCondicionesF.h"
+#include "shell/TCuadroLogeo.h"
+#include "core/session/THashContrasena.h"
+#include "core/session/TInicioSesion.h"
+#include "shell/TMenuPrimarioF.h"
+#include "core/data/TModuloDeDatos.h"
+#include "shell/TQuorvandelF.h"
+#include "ui/TReproductorAudio.h"
+#include "shell/TTerminosYCondicionesF.h"
 
 namespace {
 // Fills the frame, presses "Conectar" and waits for the sign-in step to run.

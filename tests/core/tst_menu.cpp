@@ -8,14 +8,14 @@
 #include <QStackedWidget>
 
 #include "TEntornoPrueba.h"
-#include "core/TCuadroLogeo.h"
-#include "core/TFormaBase.h"
-#include "core/TMenuLateral.h"
-#include "core/TMenuPrimarioF.h"
-#include "core/TModuloDeDatos.h"
-#include "core/TQuorvandelF.h"
-#include "core/TRegistroPantallas.h"
-#include "core/TReproductorAudio.h"
+#include "core/data/TModuloDeDatos.h"
+#include "shell/TCuadroLogeo.h"
+#include "shell/TMenuLateral.h"
+#include "shell/TMenuPrimarioF.h"
+#include "shell/TQuorvandelF.h"
+#include "shell/TRegistroPantallas.h"
+#include "ui/TFormaBase.h"
+#include "ui/TReproductorAudio.h"
 
 // A screen of a later subsystem, as it registers itself with the menu.
 class TPantallaPruebaF : public TFormaBase {
@@ -39,11 +39,23 @@ struct Empresa {
 
 // The menu as sign-in leaves it, once its start step has run.
 void AbreMenu(const QVector<Empresa>& empresas) {
-    MenuPrimarioF = new TMenuPrimarioF();
-    for (const Empresa& e : empresas)
-        MenuPrimarioF->AgregaEmpresa(e.id, e.nombre, e.restaurante, "Empresa");
+    QVector<TFilaEmpresaSesion> filas;
+    for (const Empresa& e : empresas) {
+        TFilaEmpresaSesion f;
+        f.empresaID = e.id;
+        f.NombreEmpresa = e.nombre;
+        f.controlRestaurantes = e.restaurante;
+        f.Rfc = QStringLiteral("AAA010101AAA"); // a company's: the "Empresa" icon
+        filas.append(f);
+    }
     QuorvandelF->EmpresaIDSeleccionada = QString::number(empresas.first().id);
-    MenuPrimarioF->NombreEmpresa->setText(empresas.first().nombre);
+    // Wired as the login window wires it.
+    MenuPrimarioF = new TMenuPrimarioF(filas, QStringLiteral("Servidor: 127.0.0.1 [80]"));
+    QObject::connect(MenuPrimarioF, &TMenuPrimarioF::Mostrado, QuorvandelF, &QWidget::hide);
+    QObject::connect(MenuPrimarioF, &TMenuPrimarioF::SesionTerminada, QuorvandelF,
+                     &TQuorvandelF::CierraSesion);
+    QCOMPARE(MenuPrimarioF->NombreEmpresa->text(), empresas.first().nombre);
+    QCOMPARE(MenuPrimarioF->DireccionIPServidor->text(), QStringLiteral("Servidor: 127.0.0.1 [80]"));
     MenuPrimarioF->TemporizadorInicial->start();
     QTRY_VERIFY(!MenuPrimarioF->TemporizadorInicial->isActive());
 }
@@ -91,6 +103,17 @@ private slots:
         delete MenuPrimarioF;
         delete PantallaPruebaF;
         RegistroPantallas::Quita(OpcionMenu::BotonBitacoras);
+    }
+
+    void filaEmpresaEscapaNombre() {
+        TEntornoPrueba env;
+        QVERIFY2(env.Listo(), qPrintable(env.Error()));
+        AbreMenu({{1, "<i>PEREZ & HIJOS</i>", false}});
+        QCOMPARE(MenuPrimarioF->ListaEmpresas->item(0)->text(),
+                 QStringLiteral("<b>&lt;i&gt;PEREZ &amp; HIJOS&lt;/i&gt;<br><font color=\"#1E90FF\">"
+                                "&lt;i&gt;PEREZ &amp; HIJOS&lt;/i&gt;</font></b>"));
+        QCOMPARE(MenuPrimarioF->ListaEmpresas->item(0)->data(TMenuPrimarioF::RolNombre).toString(),
+                 QStringLiteral("<i>PEREZ & HIJOS</i>"));
     }
 
     void inicioDelAdministrador() {

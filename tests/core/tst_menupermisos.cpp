@@ -1,9 +1,9 @@
 #include <QtTest>
 
-#include "core/TContextoSesion.h"
-#include "core/TOpcionesMenuLateral.h"
-#include "core/TPermisosMenu.h"
-#include "core/TVisibilidadMenu.h"
+#include "core/session/TContextoSesion.h"
+#include "core/session/TOpcionesMenuLateral.h"
+#include "core/session/TPermisosMenu.h"
+#include "core/session/TVisibilidadMenu.h"
 
 namespace {
 
@@ -34,7 +34,7 @@ QStringList TodasMenos(const QStringList& fuera) {
 }
 
 // What every signed-in user who is not an administrator keeps: the way out.
-QStringList Sesion(const QStringList& mas = {}) {
+QStringList SoloSalida(const QStringList& mas = {}) {
     QStringList n = mas;
     n << "SesionSistema"
       << "BotonFinalizarSesion";
@@ -87,61 +87,61 @@ private slots:
             << "Catálogos (TabCatalogos)=4;Clientes (BarManagerBar3)=4;Productos (BarManagerBar1)=4;"
                "Proveedores (BarManagerBar19)=4;Unidades (BarManagerBar4)=4;Formas de Pago (BotonFE1)=4;"
                "Monedas (BarManagerBar31)=4;Estados (BarManagerBar49)=4"
-            << Sesion(QStringList{"Catalogos"} + siete);
+            << SoloSalida(QStringList{"Catalogos"} + siete);
         QTest::newRow("encabezado de catálogos sin catálogo")
-            << 0 << false << false << "Catálogos (TabCatalogos)=4;Clientes (BarManagerBar3)=2" << Sesion();
+            << 0 << false << false << "Catálogos (TabCatalogos)=4;Clientes (BarManagerBar3)=2" << SoloSalida();
         QTest::newRow("catálogo sin encabezado")
-            << 0 << false << false << "Monedas (BarManagerBar31)=4" << Sesion({"BotonMonedas"});
+            << 0 << false << false << "Monedas (BarManagerBar31)=4" << SoloSalida({"BotonMonedas"});
 
         QTest::newRow("ventas sin operación de venta")
-            << 0 << false << false << "Ventas (TabVentas)=4;Cotización (BarManagerBar27)=2" << Sesion();
+            << 0 << false << false << "Ventas (TabVentas)=4;Cotización (BarManagerBar27)=2" << SoloSalida();
         QTest::newRow("operación de venta sin ventas")
-            << 0 << false << false << "Punto Venta (BarManagerBar41)=4" << Sesion();
+            << 0 << false << false << "Punto Venta (BarManagerBar41)=4" << SoloSalida();
         QTest::newRow("ventas con comandero")
             << 0 << false << false << "Ventas (TabVentas)=4;Comandero (BarManagerBar54)=4"
-            << Sesion({"Modulos", "BotonVentas"});
+            << SoloSalida({"Modulos", "BotonVentas"});
         QTest::newRow("cotización en 3 no cuenta")
-            << 0 << false << false << "Ventas (TabVentas)=4;Cotización (BarManagerBar27)=3" << Sesion();
+            << 0 << false << false << "Ventas (TabVentas)=4;Cotización (BarManagerBar27)=3" << SoloSalida();
         QTest::newRow("compras sin operación de compra")
-            << 0 << false << false << "Compras (TabCompras)=4;Orden Compra (BarManagerBar40)=2" << Sesion();
+            << 0 << false << false << "Compras (TabCompras)=4;Orden Compra (BarManagerBar40)=2" << SoloSalida();
         QTest::newRow("compras con gastos")
             << 0 << false << false << "Compras (TabCompras)=4;Gastos (BarManagerBar53)=4"
-            << Sesion({"Modulos", "BotonCompras"});
+            << SoloSalida({"Modulos", "BotonCompras"});
 
         QTest::newRow("cxc sin cartera")
-            << 0 << false << false << "CxC (TabCxC)=4;Cartera (BarManagerBar16)=2" << Sesion();
+            << 0 << false << false << "CxC (TabCxC)=4;Cartera (BarManagerBar16)=2" << SoloSalida();
         QTest::newRow("cxc con la cartera de cxp")
-            << 0 << false << false << "CxC (TabCxC)=4;Cartera (BarManagerBar25)=4" << Sesion();
+            << 0 << false << false << "CxC (TabCxC)=4;Cartera (BarManagerBar25)=4" << SoloSalida();
         QTest::newRow("cxc y cxp con sus carteras")
             << 0 << false << false
             << "CxC (TabCxC)=4;Cartera (BarManagerBar16)=4;CxP (TabCxP)=4;Cartera (BarManagerBar25)=4"
-            << Sesion({"Modulos", "BotonCxC", "BotonCxP"});
+            << SoloSalida({"Modulos", "BotonCxC", "BotonCxP"});
 
         QTest::newRow("visor en 3") << 0 << false << false << "Visor (BarManagerBar13)=3"
-                                    << Sesion({"Consultas", "BotonVisor"});
+                                    << SoloSalida({"Consultas", "BotonVisor"});
         QTest::newRow("visores en 2") << 0 << false << false
                                       << "Visor (BarManagerBar21)=2;Visor (BarManagerBar15)=2;"
                                          "Visor (BarManagerBar24)=2;Graficas (BarManagerBar14)=2"
-                                      << Sesion();
+                                      << SoloSalida();
         QTest::newRow("gráficas en 3") << 0 << false << false << "Graficas (BarManagerBar14)=3"
-                                       << Sesion({"Consultas", "BotonGraficas"});
+                                       << SoloSalida({"Consultas", "BotonGraficas"});
 
         QTest::newRow("claves en otra caja, con acentos")
             << 0 << false << false
             << "CATÁLOGOS (TABCATALOGOS)=4;clientes (barmanagerbar3)=4;VENTAS (TABVENTAS)=4;"
                "remisión (barmanagerbar11)=4"
-            << Sesion({"Catalogos", "BotonClientes", "Modulos", "BotonVentas"});
+            << SoloSalida({"Catalogos", "BotonClientes", "Modulos", "BotonVentas"});
         QTest::newRow("todo concedido no abre lo del administrador")
             << 0 << true << true
             << "Catálogos (TabCatalogos)=4;Clientes (BarManagerBar3)=4;Ventas (TabVentas)=4;"
                "Remisión (BarManagerBar11)=4;Configuración (BarManagerBar2)=4"
-            << Sesion({"Catalogos", "BotonClientes", "Modulos", "BotonVentas", "BotonSelectorEmpresas"});
+            << SoloSalida({"Catalogos", "BotonClientes", "Modulos", "BotonVentas", "BotonSelectorEmpresas"});
         QTest::newRow("solo claves sin elemento")
-            << 0 << false << false << "Pagos (BarManagerBar23)=4" << Sesion();
+            << 0 << false << false << "Pagos (BarManagerBar23)=4" << SoloSalida();
         QTest::newRow("sin filas, varias empresas")
-            << 0 << true << false << "" << Sesion({"BotonSelectorEmpresas"});
+            << 0 << true << false << "" << SoloSalida({"BotonSelectorEmpresas"});
         QTest::newRow("solo claves ajenas")
-            << 0 << false << false << "Reportes (BarManagerBar99)=4" << Sesion();
+            << 0 << false << false << "Reportes (BarManagerBar99)=4" << SoloSalida();
     }
 
     void visibilidad() {

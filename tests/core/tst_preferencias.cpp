@@ -3,9 +3,9 @@
 #include <QLineEdit>
 #include <QSettings>
 
-#include "core/TCuadroLogeo.h"
-#include "core/TModuloDeDatos.h"
-#include "core/TQuorvandelF.h"
+#include "core/data/TModuloDeDatos.h"
+#include "shell/TCuadroLogeo.h"
+#include "shell/TQuorvandelF.h"
 
 namespace {
 const QStringList ClavesInicio = {"DireccionWEBService",
@@ -105,7 +105,7 @@ private slots:
                            "QuorvandelVelantro=14\n");
         auto* w = new TQuorvandelF(ruta_);
         QCOMPARE(w->UtilizarSonidos, sonidos);
-        QCOMPARE(w->AnchoImpresionMM, 57);      // not a whole number: the default
+        QCOMPARE(w->AnchoImpresionMM, 57);     // not a whole number: the default
         QCOMPARE(w->TamanoFuenteCabecera, 14); // edited by hand before start
     }
 

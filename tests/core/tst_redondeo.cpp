@@ -1,6 +1,6 @@
 #include <QtTest>
 
-#include "core/Redondeo.h"
+#include "core/rules/Redondeo.h"
 
 class TstRedondeo : public QObject {
     Q_OBJECT

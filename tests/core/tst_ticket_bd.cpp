@@ -1,10 +1,10 @@
 #include <QtTest>
 
 #include "TEntornoPrueba.h"
-#include "core/TModuloDeDatos.h"
-#include "core/TQuorvandelF.h"
-#include "core/TTicketEntorno.h"
-#include "core/TTicketImpresion.h"
+#include "core/data/TModuloDeDatos.h"
+#include "shell/TQuorvandelF.h"
+#include "tickets/TTicketEntorno.h"
+#include "tickets/TTicketImpresion.h"
 
 // The print switches and the company block as the database holds them.
 class TstTicketBD : public QObject {

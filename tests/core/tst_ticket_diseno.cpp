@@ -1,10 +1,10 @@
 #include <QtTest>
 
-#include "core/Redondeo.h"
-#include "core/TTicketCotizacion.h"
-#include "core/TTicketDiseno.h"
-#include "core/TTicketMedidor.h"
-#include "core/TTicketRemision.h"
+#include "core/rules/Redondeo.h"
+#include "tickets/TTicketCotizacion.h"
+#include "tickets/TTicketDiseno.h"
+#include "tickets/TTicketMedidor.h"
+#include "tickets/TTicketRemision.h"
 
 // Fixed metrics: every character is half the font size wide, a line is 1.25 × the size high, and
 // wrapping breaks greedily at blanks. Heights and positions become plain arithmetic.

@@ -7,10 +7,10 @@
 #include <ZXing/ReadBarcode.h>
 #include <cmath>
 
-#include "core/TTicketCotizacion.h"
-#include "core/TTicketEntorno.h"
-#include "core/TTicketPDF.h"
-#include "core/TTicketRemision.h"
+#include "tickets/TTicketCotizacion.h"
+#include "tickets/TTicketEntorno.h"
+#include "tickets/TTicketPDF.h"
+#include "tickets/TTicketRemision.h"
 
 // Real tickets written with Lato and read back with Qt Pdf.
 namespace {

@@ -3,11 +3,40 @@
 #include <memory>
 
 #include "TEntornoPrueba.h"
-#include "core/TFiltroLista.h"
-#include "core/TModuloDeDatos.h"
-#include "core/TQuorvandelF.h"
-#include "core/TReproductorAudio.h"
-#include "core/Utilerias.h"
+#include "core/data/TModuloDeDatos.h"
+#include "core/rules/Auditoria.h"
+#include "core/rules/Folios.h"
+#include "core/rules/TFiltroLista.h"
+#include "core/rules/Textos.h"
+#include "shell/TQuorvandelF.h"
+#include "ui/Sonido.h"
+#include "ui/TReproductorAudio.h"
+
+namespace {
+
+// Every counter column of Configura set to 5, read from the table itself (not from the routine's list).
+QStringList PreparaContadores(TEntornoPrueba* env) {
+    QStringList folios;
+    const TResultadoBD info = env->Sql("Select name From pragma_table_info('Configura')");
+    for (const auto& fila : info.Filas)
+        if (fila[0].toString().startsWith("folio", Qt::CaseInsensitive))
+            folios << fila[0].toString();
+    env->Sql("Update Configura Set " + folios.join(" = 5, ") + " = 5");
+    return folios;
+}
+// The counters that moved, per company, as "empresa:column=value".
+QStringList Movidos(TEntornoPrueba* env, const QStringList& folios) {
+    QStringList r;
+    const TResultadoBD t =
+        env->Sql("Select empresaID, " + folios.join(", ") + " From Configura Order By empresaID");
+    for (const auto& fila : t.Filas)
+        for (int i = 0; i < folios.size(); ++i)
+            if (fila[i + 1].toInt() != 5)
+                r << QString("%1:%2=%3").arg(fila[0].toInt()).arg(folios[i]).arg(fila[i + 1].toInt());
+    return r;
+}
+
+} // namespace
 
 class TstUtilerias : public QObject {
     Q_OBJECT
@@ -201,38 +230,36 @@ private slots:
 
     void incrementaFolio_data() {
         QTest::addColumn<int>("tipo");
-        QTest::addColumn<QString>("columna");
-        const char* columnas[] = {
-            "FolioCot",     "FolioRem",          "FolioFact",    "FolioNC",    "FolioRM",
-            "FolioOC",      "FolioDevolucionOC", "FolioAjustes", "FolioGasto", "folioPagosRemision",
-            "folioPagosOC", "folioComanda"};
-        for (int i = 0; i < 12; ++i)
-            QTest::newRow(columnas[i]) << i << QString(columnas[i]);
+        QTest::addColumn<QString>("columna"); // a few kinds whose counter the documents name
+        QTest::newRow("cotización") << 0 << "FolioCot";
+        QTest::newRow("remisión") << 1 << "FolioRem";
+        QTest::newRow("ajuste") << 7 << "FolioAjustes";
+        QTest::newRow("comanda") << 11 << "folioComanda";
+        for (int i : {2, 3, 4, 5, 6, 8, 9, 10})
+            QTest::newRow(qPrintable(QString("tipo %1").arg(i))) << i << QString();
     }
     void incrementaFolio() {
+        // Two increments move exactly one counter of the selected company by two, and no other company's.
         QFETCH(int, tipo);
         QFETCH(QString, columna);
-        QCOMPARE(ColumnaFolio(tipo), columna);
-        QStringList todas;
-        for (int i = 0; i < 12; ++i)
-            todas << ColumnaFolio(i);
-        env->Sql("Update Configura Set " + todas.join(" = 5, ") + " = 5");
-
+        const QStringList folios = PreparaContadores(env.get());
         IncrementaFolio(tipo);
         IncrementaFolio(tipo);
-
-        const TResultadoBD r =
-            env->Sql("Select empresaID, " + todas.join(", ") + " From Configura Order By empresaID");
-        QCOMPARE(r.Filas.size(), 2);
-        for (const auto& fila : r.Filas) {
-            for (int i = 0; i < 12; ++i) {
-                const int esperado = (fila[0].toInt() == 1 && i == tipo) ? 7 : 5;
-                QVERIFY2(fila[i + 1].toInt() == esperado, qPrintable(QString("empresa %1 %2 = %3")
-                                                                         .arg(fila[0].toInt())
-                                                                         .arg(todas[i])
-                                                                         .arg(fila[i + 1].toInt())));
-            }
-        }
+        const QStringList movidos = Movidos(env.get(), folios);
+        QCOMPARE(movidos.size(), 1);
+        QVERIFY2(movidos[0].startsWith("1:") && movidos[0].endsWith("=7"), qPrintable(movidos[0]));
+        if (!columna.isEmpty())
+            QCOMPARE(movidos[0].mid(2).section('=', 0, 0).toLower(), columna.toLower());
+    }
+    void incrementaFolioUnContadorPorTipo() {
+        // The twelve kinds own twelve different counters.
+        const QStringList folios = PreparaContadores(env.get());
+        for (int tipo = 0; tipo < 12; ++tipo)
+            IncrementaFolio(tipo);
+        const QStringList movidos = Movidos(env.get(), folios);
+        QCOMPARE(movidos.size(), 12);
+        for (const QString& m : movidos)
+            QVERIFY2(m.startsWith("1:") && m.endsWith("=6"), qPrintable(m));
     }
 
     void incrementaFolioTipoFueraDeRango() {

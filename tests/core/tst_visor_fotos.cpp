@@ -4,9 +4,9 @@
 #include <QLabel>
 
 #include "TEntornoPrueba.h"
-#include "core/TMensajes.h"
-#include "core/TReproductorAudio.h"
-#include "core/TVisorFotosF.h"
+#include "ui/TMensajes.h"
+#include "ui/TReproductorAudio.h"
+#include "ui/TVisorFotosF.h"
 
 namespace {
 QByteArray Png(const QColor& color) {
@@ -39,7 +39,7 @@ private slots:
         TVisorFotosF* v = TVisorFotosF::Abre(7);
         QCOMPARE(v->windowTitle(), QString("Visor de Fotos"));
         QCOMPARE(v->findChild<QLabel*>("EtiquetaSubPanelTituloForma")->text(), QString("Visor Fotos"));
-        QCOMPARE(v->TemporizadorInicial->interval(), 100);
+        QCOMPARE(v->ProductoID(), 7); // given when it is made, no wait for it
         QTRY_VERIFY(!v->Foto().isNull());
         QCOMPARE(v->Foto().size(), QSize(64, 48));
         QCOMPARE(v->Foto().pixelColor(0, 0), QColor(Qt::red));

@@ -7,10 +7,10 @@
 #include <QTemporaryDir>
 #include <QToolButton>
 
-#include "core/TTicketEntorno.h"
-#include "core/TTicketPDF.h"
-#include "core/TTicketRemision.h"
-#include "core/TVisorPDFF.h"
+#include "tickets/TTicketEntorno.h"
+#include "tickets/TTicketPDF.h"
+#include "tickets/TTicketRemision.h"
+#include "ui/TVisorPDFF.h"
 
 class TstVisorPDF : public QObject {
     Q_OBJECT

@@ -1,9 +1,9 @@
 #include <QtTest>
 
 #include "FuenteFalsa.h"
-#include "core/Redondeo.h"
-#include "sales/logic/ReglasPrecio.h"
-#include "sales/logic/TMotorVenta.h"
+#include "core/rules/Redondeo.h"
+#include "core/rules/ReglasPrecio.h"
+#include "core/rules/TMotorVenta.h"
 
 Q_DECLARE_METATYPE(TipoCarrito)
 

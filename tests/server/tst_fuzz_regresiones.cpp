@@ -22,6 +22,29 @@ class TstFuzzRegresiones : public QObject {
     std::unique_ptr<velantro::ServidorBD> servidor_;
 
     // status and answer of one body; fails the test for a status or body no client expects.
+    // A cursor's answer: a head line with the baton, then entries, each a JSON object on its line.
+    static bool Cursor(const std::string& respuesta, QString& error) {
+        size_t inicio = 0;
+        bool cabeza = true;
+        while (inicio < respuesta.size()) {
+            const size_t fin = respuesta.find('\n', inicio);
+            if (fin == std::string::npos) {
+                error = QStringLiteral("a cursor line without its newline");
+                return false;
+            }
+            const json j = json::parse(respuesta.substr(inicio, fin - inicio), nullptr, false);
+            if (j.is_discarded() || !j.is_object() || (cabeza ? !j.contains("baton") : !j.contains("type"))) {
+                error = QStringLiteral("a bad cursor line: %1")
+                            .arg(QString::fromStdString(respuesta.substr(inicio, fin - inicio)));
+                return false;
+            }
+            cabeza = false;
+            inicio = fin + 1;
+        }
+        if (cabeza)
+            error = QStringLiteral("a cursor answer without its head line");
+        return !cabeza;
+    }
     static bool Respuesta(int estado, const std::string& respuesta, QString& error) {
         if (estado != 200 && estado != 400 && estado != 413 && estado != 500) {
             error = QStringLiteral("unexpected HTTP status %1").arg(estado);
@@ -29,7 +52,8 @@ class TstFuzzRegresiones : public QObject {
         }
         const json j = json::parse(respuesta, nullptr, false);
         if (j.is_discarded() || !j.is_object()) {
-            error = QStringLiteral("the answer is not a JSON object: %1").arg(QString::fromStdString(respuesta));
+            error =
+                QStringLiteral("the answer is not a JSON object: %1").arg(QString::fromStdString(respuesta));
             return false;
         }
         if (estado == 200 && (!j.contains("results") || !j["results"].is_array())) {
@@ -73,10 +97,15 @@ private slots:
         std::vector<std::string> batones;
         std::string baton;
         for (const std::string& cuerpo : entrada_fuzz::Cuerpos(bytes.toStdString())) {
-            std::string respuesta;
-            const int estado = servidor_->ProcesaPipeline(entrada_fuzz::PonBaton(cuerpo, baton), respuesta);
+            std::string texto = cuerpo;
+            const std::string ruta = entrada_fuzz::Ruta(texto);
+            const velantro::RespuestaHttp r =
+                servidor_->Despacha("POST", ruta, entrada_fuzz::PonBaton(texto, baton));
+            const bool cursor = ruta == "/v3/cursor" && r.estado == 200;
+            const std::string& respuesta = r.cuerpo;
             QString error;
-            QVERIFY2(Respuesta(estado, respuesta, error), qPrintable(error));
+            QVERIFY2(cursor ? Cursor(respuesta, error) : Respuesta(r.estado, respuesta, error),
+                     qPrintable(error));
             const std::string nuevo = entrada_fuzz::BatonDe(respuesta);
             if (!nuevo.empty()) {
                 baton = nuevo;
@@ -89,10 +118,11 @@ private slots:
         }
 
         std::string respuesta;
-        QCOMPARE(servidor_->ProcesaPipeline(
-                     R"({"baton":null,"requests":[{"type":"execute","stmt":{"sql":"select 1"}},{"type":"close"}]})",
-                     respuesta),
-                 200);
+        QCOMPARE(
+            servidor_->ProcesaPipeline(
+                R"({"baton":null,"requests":[{"type":"execute","stmt":{"sql":"select 1"}},{"type":"close"}]})",
+                respuesta),
+            200);
         const json j = json::parse(respuesta);
         QCOMPARE(j["results"][0]["type"].get<std::string>(), std::string("ok"));
     }

@@ -3,11 +3,11 @@
 #include <QApplication>
 #include <QDir>
 
-#include "core/THashContrasena.h"
-#include "core/TMensajes.h"
-#include "core/TModuloDeDatos.h"
-#include "core/TQuorvandelF.h"
+#include "core/data/TModuloDeDatos.h"
+#include "core/session/THashContrasena.h"
 #include "server/ServidorBD.h"
+#include "shell/TQuorvandelF.h"
+#include "ui/TMensajes.h"
 
 TEntornoPrueba::TEntornoPrueba(const QString& contrasenaAdmin) {
     if (!dir_.isValid()) {
@@ -71,11 +71,17 @@ TEntornoPrueba::~TEntornoPrueba() {
         servidor_->Detiene();
 }
 
-int TEntornoPrueba::Puerto() const { return servidor_ ? servidor_->Puerto() : 0; }
+int TEntornoPrueba::Puerto() const {
+    return servidor_ ? servidor_->Puerto() : 0;
+}
 
-TConexionBD& TEntornoPrueba::Conexion() { return *ModuloDeDatos->ConexionBD; }
+TConexionBD& TEntornoPrueba::Conexion() {
+    return *ModuloDeDatos->ConexionBD;
+}
 
-TResultadoBD TEntornoPrueba::Sql(const QString& sql, const TParametrosBD& p) { return Conexion().Ejecuta(sql, p); }
+TResultadoBD TEntornoPrueba::Sql(const QString& sql, const TParametrosBD& p) {
+    return Conexion().Ejecuta(sql, p);
+}
 
 QVariant TEntornoPrueba::Valor(const QString& sql, const TParametrosBD& p) {
     const TResultadoBD r = Sql(sql, p);

@@ -4,7 +4,7 @@
 #include <QVariant>
 #include <memory>
 
-#include "core/TConexionBD.h"
+#include "core/data/TConexionBD.h"
 
 namespace velantro {
 class ServidorBD;

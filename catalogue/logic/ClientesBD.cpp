@@ -1,0 +1,167 @@
+#include "catalogue/logic/ClientesBD.h"
+
+#include "core/data/TConsultaBD.h"
+#include "core/rules/Auditoria.h"
+
+namespace {
+
+const QString& Modulo = ModulosSistema::CatalogosClientes;
+
+const char* SelectClientes =
+    "Select A.ID, A.nombre, A.precioVenta, A.telefono, A.Rfc, Trim(A.calle || ' ' || A.numeroExterior) as "
+    "domicilio, Ifnull(A.limiteCredito, 0) as limiteCredito, Ifnull(A.puntos, 0) as puntos, ";
+const char* SelectClientesResto =
+    "Ifnull(B.desglosaCot, 0) as ivaCotizacion, Ifnull(B.desglosarem, 0) as ivaRemision, "
+    "Ifnull(B.desglosafact, "
+    "0) as ivaCFDI, Ifnull(A.retencionIVA, 0) as retencionIVA, Ifnull(A.retencionISR, 0) as retencionISR, "
+    "A.Email, A.feUsoCFDI, Ifnull(A.esHombre, 1) as esHombre, A.FEformaID, A.FEmetodoID from Clientes A, "
+    "Configura B ";
+
+TRenglonCliente Renglon(const TConsultaBD& q) {
+    TRenglonCliente r;
+    r.ID = q.FieldByName("ID").AsInteger();
+    r.nombre = q.FieldByName("Nombre").AsString();
+    r.telefono = q.FieldByName("Telefono").AsString();
+    r.domicilio = q.FieldByName("Domicilio").AsString();
+    r.rfc = q.FieldByName("Rfc").AsString();
+    r.esHombre = q.FieldByName("esHombre").AsInteger() == 1;
+    r.puntos = q.FieldByName("puntos").AsFloat();
+    return r;
+}
+
+void Vincula(TConsultaBD& q, const TParametrosBD& valores) {
+    for (const auto& v : valores)
+        q.SetParam(v.first, v.second);
+}
+
+} // namespace
+
+const QStringList& ClientesBD::Columnas() {
+    static const QStringList columnas = {"nombre",          "calle",         "numeroExterior",
+                                         "numeroInterior",  "refDomicilio",  "colonia",
+                                         "municipio",       "localidad",     "cp",
+                                         "estado",          "pais",          "telefono",
+                                         "telefonoCelular", "email",         "contacto",
+                                         "EsHombre",        "limiteCredito", "diasCredito",
+                                         "precioVenta",     "razonSocial",   "rfc",
+                                         "feMetodoID",      "feFormaID",     "feUsoCFDI",
+                                         "FERegimenFiscal", "retencionIVA",  "retencionISR"};
+    return columnas;
+}
+
+QVector<TRenglonCliente> ClientesBD::Carga() const {
+    TConsultaBD q(conexion_);
+    q.SQL.append(QString(SelectClientes) + SelectClientesResto +
+                 "Where A.empresaID = :EmpresaID and A.empresaID = B.empresaID Order By A.nombre");
+    q.SetParam("EmpresaID", empresaID_);
+    q.Open();
+    QVector<TRenglonCliente> r;
+    for (q.First(); !q.Eof(); q.Next())
+        r.append(Renglon(q));
+    return r;
+}
+
+std::optional<TRenglonCliente> ClientesBD::Lee(int id) const {
+    TConsultaBD q(conexion_);
+    q.SQL.append(QString(SelectClientes) + SelectClientesResto +
+                 "Where A.empresaID = :EmpresaID and A.ID = :ClienteID and A.empresaID = B.empresaID");
+    q.SetParam("EmpresaID", empresaID_);
+    q.SetParam("ClienteID", id);
+    q.Open();
+    if (q.IsEmpty())
+        return std::nullopt;
+    return Renglon(q);
+}
+
+std::optional<TDatosClientes> ClientesBD::Retorno(int id) const {
+    TConsultaBD q(conexion_);
+    q.SQL.append(QString(SelectClientes) + "Ifnull(A.diasCredito, 0) as diasCredito, " + SelectClientesResto +
+                 "Where A.empresaID = :EmpresaID and A.ID = :ClienteID and A.empresaID = "
+                 "B.empresaID");
+    q.SetParam("EmpresaID", empresaID_);
+    q.SetParam("ClienteID", id);
+    q.Open();
+    if (q.IsEmpty())
+        return std::nullopt;
+    TDatosClientes d;
+    d.ID = q.FieldByName("ID").AsInteger();
+    d.nombre = q.FieldByName("nombre").AsString();
+    d.domicilio = q.FieldByName("domicilio").AsString();
+    d.limiteCredito = q.FieldByName("limiteCredito").AsFloat();
+    d.precioVenta = q.FieldByName("precioVenta").AsInteger();
+    d.email = q.FieldByName("Email").AsString();
+    d.puntos = q.FieldByName("puntos").AsFloat();
+    d.diasCredito = q.FieldByName("diasCredito").AsInteger();
+    d.retencionIVA = q.FieldByName("retencionIVA").AsFloat();
+    d.retencionISR = q.FieldByName("retencionISR").AsFloat();
+    return d;
+}
+
+int ClientesBD::Inserta(int usuarioID, const QString& nombre, const TParametrosBD& valores) const {
+    QStringList cols{"empresaID", "usuarioID"}, params{":empresaID", ":usuarioID"};
+    for (const QString& c : Columnas()) {
+        cols << c;
+        params << ":" + c;
+    }
+    TTransaccionBD t(*conexion_);
+    TConsultaBD q(conexion_);
+    q.SQL.append("Insert Into Clientes (" + cols.join(", ") + ") Values (" + params.join(", ") + ")");
+    q.SetParam("empresaID", empresaID_);
+    q.SetParam("usuarioID", usuarioID);
+    Vincula(q, valores);
+    q.ExecSQL();
+    q.SQL.clear();
+    q.ClearParams();
+    q.SQL.append("select last_insert_rowid() as id");
+    q.Open();
+    const int id = q.FieldByName("ID").AsInteger();
+    RegistraAuditoria(empresaID_, usuarioID, TiposAuditoria::Insercion, nombre, QString(),
+                      QString::number(id), Modulo);
+    t.Confirma();
+    return id;
+}
+
+bool ClientesBD::Modifica(int usuarioID, int id, const QString& nombre, const TParametrosBD& valores) const {
+    QStringList sets;
+    for (const QString& c : Columnas())
+        sets << c + " = :" + c;
+    TTransaccionBD t(*conexion_);
+    TConsultaBD q(conexion_);
+    q.SQL.append("Update Clientes Set " + sets.join(", ") +
+                 " Where empresaID = :empresaID and id = :clienteID");
+    q.SetParam("empresaID", empresaID_);
+    q.SetParam("clienteID", id);
+    Vincula(q, valores);
+    // A customer deleted from another device meanwhile changes nothing: nothing to audit.
+    if (q.ExecSQL() == 0)
+        return false;
+    RegistraAuditoria(empresaID_, usuarioID, TiposAuditoria::Actualizacion, nombre, QString(),
+                      QString::number(id), Modulo);
+    t.Confirma();
+    return true;
+}
+
+int ClientesBD::Cuenta(const QString& tabla, int id) const {
+    TConsultaBD q(conexion_);
+    q.SQL.append(" Select Count(*) as Veces From " + tabla + " Where empresaID = :empresaID");
+    q.SQL.append(" and cliente = :id");
+    q.SetParam("empresaID", empresaID_);
+    q.SetParam("id", id);
+    q.Open();
+    return q.RecordCount() > 0 ? q.FieldByName("Veces").AsInteger() : 0;
+}
+
+QString ClientesBD::MotivoNoBorrar(int id) const {
+    if (Cuenta(QStringLiteral("Cotizacion"), id) > 0 || Cuenta(QStringLiteral("Remision"), id) > 0)
+        return QStringLiteral("No puede eliminar un Cliente con Transacciones Registradas");
+    return QString();
+}
+
+void ClientesBD::Borra(int id) const {
+    TConsultaBD q(conexion_);
+    q.SQL.append(" Delete From Clientes Where empresaID = :empresaID");
+    q.SQL.append(" and id = :id");
+    q.SetParam("empresaID", empresaID_);
+    q.SetParam("id", id);
+    q.ExecSQL();
+}

@@ -1,0 +1,23 @@
+#pragma once
+#include <QString>
+
+// Document kinds of ActualizaInventario; a cancellation is the stored kind plus 10.
+enum TipoMovimientoInventario {
+    MovimientoRemision = 0,    // sales note stored: stock down
+    MovimientoRecepcion = 1,   // goods receipt stored: stock up, purchase price updated
+    MovimientoDevolucion = 2,  // return to supplier stored: stock down
+    MovimientoAjuste = 3,      // adjustment stored: up for an entry, down for an exit
+    CancelacionRemision = 10,  // stock back up, the sale's loyalty points taken back
+    CancelacionRecepcion = 11, // stock down again; the purchase price stays as the receipt left it
+    CancelacionDevolucion = 12,
+    CancelacionAjuste = 13,
+};
+
+// Turns a stored (or cancelled) document into its effect on the catalogue: the stock of each of its
+// products that keeps inventory, the purchase price on a goods receipt, a cancelled sale's points, and
+// one audit row. Every change is a relative update evaluated by the database, so moves of several
+// devices on one product never overwrite each other. Inside a caller's transaction on the data
+// module's connection it joins it (a failure then rolls back the caller's whole transaction); otherwise
+// it runs as its own unit, so a failure leaves no half move. The audit row names the company and user
+// given. Any other kind does nothing. Raises ErrorBD on a failing statement.
+void ActualizaInventario(int tipo, int empresaID, int usuarioID, int folio, const QString& comentario);

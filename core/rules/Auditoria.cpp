@@ -1,0 +1,21 @@
+#include "core/rules/Auditoria.h"
+
+#include "core/data/TModuloDeDatos.h"
+
+void RegistraAuditoria(int empresaID, int usuarioID, const QString& tipoAuditoria, const QString& comentarios,
+                       const QString& datoAnterior, const QString& datoNuevo, const QString& moduloSistema) {
+    TConsultaBD q(ModuloDeDatos->ConexionBD);
+    q.SQL << QStringLiteral(
+                 "Insert Into AuditoriasSistema (tipoAuditoria, usuarioID, empresaID, datoAnterior, "
+                 "datoNuevo, comentarios, moduloSistema)")
+          << QStringLiteral("Values (:tipoAuditoria, :usuarioID, :empresaID, :datoAnterior, :datoNuevo, "
+                            ":comentarios, :moduloSistema)");
+    q.SetParam("EmpresaID", empresaID);
+    q.SetParam("UsuarioID", usuarioID);
+    q.SetParam("TipoAuditoria", tipoAuditoria);
+    q.SetParam("Comentarios", comentarios);
+    q.SetParam("DatoAnterior", datoAnterior);
+    q.SetParam("DatoNuevo", datoNuevo);
+    q.SetParam("ModuloSistema", moduloSistema);
+    q.ExecSQL();
+}

@@ -1,0 +1,49 @@
+#pragma once
+#include <QByteArray>
+#include <QString>
+#include <QVector>
+#include <optional>
+
+#include "core/rules/ReglasPrecio.h"
+
+// A product as the add step reads it (one row of the product lookup, the photo of the lowest position).
+struct TProductoVenta {
+    int ID = 0;
+    QString Clave;
+    QString producto;
+    QString Unidad;
+    int Moneda = 0;
+    double tipoCambioVenta = 0;
+    double tipoCambioCompra = 0;
+    QString abreviacionPAC;
+    double Existencia = 0;
+    int manejaInventarios = 0, manejaSeries = 0, caduca = 0, precioAbierto = 0, esPaquete = 0;
+    int requiereAutorizacionVenta = 0, utilizaBascula = 0, bonificaPuntos = 0;
+    double pCompra = 0;
+    double porcentajeImpuesto = 0;
+    double ieps = 0;
+    double porcentajeBonificacion = 0;
+    double VPrecioVenta[5] = {0, 0, 0, 0, 0}; // stored list prices of levels 1..5
+    QByteArray Foto;                          // thumbnail; empty when the product has no photo
+};
+
+// A currency of the company.
+struct TMoneda {
+    int ID = 0;
+    QString descripcion;
+    QString abreviacionPAC;
+    double tipoCambioCompra = 0;
+    double tipoCambioVenta = 0;
+    bool multiplica = true; // a price in this currency × the rate gives the base currency; false: ÷
+};
+
+// Where the engine reads products, their ranges and the currencies. The screens give the database's;
+// tests give fakes. Failures raise ErrorBD, which the screen's step reports.
+class IFuenteProductosVenta {
+public:
+    virtual ~IFuenteProductosVenta() = default;
+    // The active product of the company whose ID is `claveProducto` or whose barcode is `codigoBarra`.
+    virtual std::optional<TProductoVenta> DetalleProducto(int claveProducto, const QString& codigoBarra) = 0;
+    virtual QVector<TRangoPrecio> RangosPrecios(int productoID) = 0;
+    virtual QVector<TMoneda> Monedas() = 0;
+};

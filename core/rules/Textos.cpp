@@ -1,0 +1,74 @@
+#include "core/rules/Textos.h"
+
+#include <QIODevice>
+
+namespace {
+
+bool EsAsciiMinuscula(QChar c) {
+    return c >= QLatin1Char('a') && c <= QLatin1Char('z');
+}
+bool EsAsciiMayuscula(QChar c) {
+    return c >= QLatin1Char('A') && c <= QLatin1Char('Z');
+}
+
+} // namespace
+
+QString RecortaExtremos(const QString& texto) {
+    int inicio = 0;
+    int fin = texto.size();
+    while (inicio < fin && texto.at(inicio).unicode() <= 32)
+        ++inicio;
+    while (fin > inicio && texto.at(fin - 1).unicode() <= 32)
+        --fin;
+    return texto.mid(inicio, fin - inicio);
+}
+
+QString LimpiaTexto(const QString& texto) {
+    QString t = texto;
+    // Only a to z: accented letters and ñ keep their case, which is why "café" ends as "CAFe".
+    for (QChar& c : t)
+        if (EsAsciiMinuscula(c))
+            c = QChar(c.unicode() - 'a' + 'A');
+    static const QString acentos = QStringLiteral("áéíóúÁÉÍÓÚ");
+    static const QString vocales = QStringLiteral("aeiouAEIOU");
+    for (int i = 0; i < acentos.size(); ++i)
+        t.replace(acentos.at(i), vocales.at(i));
+    static const QString quitados = QStringLiteral("`|°¬^¨´~");
+    for (QChar c : quitados)
+        t.remove(c);
+    t.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+    return RecortaExtremos(t);
+}
+
+QString CapitalizaTexto(const QString& texto) {
+    if (texto.isEmpty())
+        return QString();
+    QString t = texto;
+    if (EsAsciiMinuscula(t[0]))
+        t[0] = QChar(t[0].unicode() - 'a' + 'A');
+    for (int i = 1; i < t.size(); ++i)
+        if (EsAsciiMayuscula(t[i]))
+            t[i] = QChar(t[i].unicode() - 'A' + 'a');
+    return t;
+}
+
+QString ArmaFiltroBusqueda(const QString& texto) {
+    const QString recortado = RecortaExtremos(texto);
+    if (recortado.isEmpty())
+        return QString();
+    // A double blank would give an empty word, and its pattern "**" would match every row.
+    const QStringList palabras = recortado.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    QStringList patrones;
+    for (const QString& p : palabras)
+        patrones.append('*' + p + '*');
+    return patrones.join(QStringLiteral(" | "));
+}
+
+void EscribeBytes(const QByteArray& bytes, QIODevice& flujo) {
+    if (!bytes.isEmpty())
+        flujo.write(bytes);
+}
+
+QString CopiaIzquierda(const QString& texto, int n) {
+    return n <= 0 ? QString() : texto.left(n);
+}

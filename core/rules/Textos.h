@@ -1,0 +1,22 @@
+#pragma once
+#include <QByteArray>
+#include <QString>
+
+class QIODevice;
+
+// Text routines of the catalogue fields and list filters; no state, no database.
+
+// Text typed into catalogue fields as it is stored: ASCII letters upper-cased, the accents of the five
+// vowels dropped (a lower-case accented vowel stays lower-case), a few marks removed, CR LF turned into a
+// blank, ends trimmed.
+QString LimpiaTexto(const QString& texto);
+// Removes leading and trailing characters whose code is 32 or below (blanks and control characters).
+QString RecortaExtremos(const QString& texto);
+// First character upper-cased, ASCII letters of the rest lower-cased.
+QString CapitalizaTexto(const QString& texto);
+// Search pattern of a list filter: "*leche* | *entera*", or the empty text for a blank search.
+QString ArmaFiltroBusqueda(const QString& texto);
+// Writes the whole array at the stream's current position.
+void EscribeBytes(const QByteArray& bytes, QIODevice& flujo);
+// The first n characters; the whole text when n reaches its length, the empty text when n <= 0.
+QString CopiaIzquierda(const QString& texto, int n);

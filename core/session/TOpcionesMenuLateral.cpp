@@ -1,0 +1,41 @@
+#include "core/session/TOpcionesMenuLateral.h"
+
+const QVector<TOpcionMenuLateral>& TOpcionesMenuLateral::Lista() {
+    static const QVector<TOpcionMenuLateral> lista = {
+        {OpcionMenu::Catalogos, "Catalogos", QStringLiteral("Catálogos"), true},
+        {OpcionMenu::BotonClientes, "BotonClientes", QStringLiteral("Clientes"), false},
+        {OpcionMenu::BotonProductosYServicios, "BotonProductosYServicios", QStringLiteral("Productos"),
+         false},
+        {OpcionMenu::BotonKits, "BotonKits", QStringLiteral("Kits"), false},
+        {OpcionMenu::BotonProveedores, "BotonProveedores", QStringLiteral("Proveedores"), false},
+        {OpcionMenu::BotonUnidades, "BotonUnidades", QStringLiteral("Unidades de Medida"), false},
+        {OpcionMenu::BotonAreasComida, "BotonAreasComida", QStringLiteral("Áreas de Comida"), false},
+        {OpcionMenu::BotonFormasPago, "BotonFormasPago", QStringLiteral("Formas de Pago"), false},
+        {OpcionMenu::BotonMonedas, "BotonMonedas", QStringLiteral("Monedas"), false},
+        {OpcionMenu::BotonEstados, "BotonEstados", QStringLiteral("Estados"), false},
+        {OpcionMenu::Modulos, "Modulos", QStringLiteral("Módulos Operativos"), true},
+        {OpcionMenu::BotonVentas, "BotonVentas", QStringLiteral("Ventas"), false},
+        {OpcionMenu::BotonCompras, "BotonCompras", QStringLiteral("Compras"), false},
+        {OpcionMenu::BotonCxC, "BotonCxC", QStringLiteral("Cuentas por Cobrar"), false},
+        {OpcionMenu::BotonCxP, "BotonCxP", QStringLiteral("Cuentas por Pagar"), false},
+        {OpcionMenu::Consultas, "Consultas", QStringLiteral("Consultas"), true},
+        {OpcionMenu::BotonVisor, "BotonVisor", QStringLiteral("Visor de Registros"), false},
+        {OpcionMenu::BotonGraficas, "BotonGraficas", QStringLiteral("Estadísticas"), false},
+        {OpcionMenu::ParametrosSistema, "ParametrosSistema", QStringLiteral("Parámetros del Sistema"), true},
+        {OpcionMenu::BotonEmpresa, "BotonEmpresa", QStringLiteral("Datos de la Empresa"), false},
+        {OpcionMenu::BotonConfiguracion, "BotonConfiguracion", QStringLiteral("Configuración"), false},
+        {OpcionMenu::BotonImpresiones, "BotonImpresiones", QStringLiteral("Impresiones"), false},
+        {OpcionMenu::SeguridadSistema, "SeguridadSistema", QStringLiteral("Seguridad del Sistema"), true},
+        {OpcionMenu::BotonPerfiles, "BotonPerfiles", QStringLiteral("Perfiles de Acceso"), false},
+        {OpcionMenu::BotonUsuarios, "BotonUsuarios", QStringLiteral("Usuarios"), false},
+        {OpcionMenu::BotonBitacoras, "BotonBitacoras", QStringLiteral("Bitácoras"), false},
+        {OpcionMenu::UtileriasSistema, "UtileriasSistema", QStringLiteral("Utilerías"), true},
+        {OpcionMenu::BotonUtileriasProductos, "BotonUtileriasProductos", QStringLiteral("Productos"), false},
+        {OpcionMenu::BotonImportadorExcel, "BotonImportadorExcel", QStringLiteral("Importador de Excel"),
+         false},
+        {OpcionMenu::SesionSistema, "SesionSistema", QStringLiteral("Sesión del Sistema"), true},
+        {OpcionMenu::BotonSelectorEmpresas, "BotonSelectorEmpresas", QStringLiteral("Cambia Empresa"), false},
+        {OpcionMenu::BotonFinalizarSesion, "BotonFinalizarSesion", QStringLiteral("Cerrar Sesión"), false},
+    };
+    return lista;
+}

@@ -1,0 +1,42 @@
+#include "tickets/TTicketCotizacion.h"
+
+#include "core/rules/Redondeo.h"
+#include "tickets/TTicketDiseno.h"
+
+using Redondeo::FormatoMoneda;
+
+TTicketDatos TTicketCotizacion::Contenido() const {
+    TTicketDatos d;
+    d.NombreDocumento = QStringLiteral("Cotización");
+    d.Folio = Folio;
+    d.NombreVisor = QStringLiteral("Cotización_") + Folio + QStringLiteral(".pdf");
+    d.ImprimeLogotipo = Impresion.ImprimeLogotipo;
+    d.ImprimeEmail = Impresion.ImprimeEmail;
+    d.Adicional = Impresion.Adicional;
+    d.Pie = Impresion.Pie;
+    d.Titulo = QStringLiteral("Cotización: ") + Folio;
+    d.EtiquetaParte = QStringLiteral("Cliente: ");
+    d.NombreParte = Cliente;
+    d.Observaciones = Observaciones;
+    d.FilasCabecera << QStringLiteral("Vigencia: ") + Vigencia;
+    for (const auto& l : Lineas)
+        d.Lineas.append({TTicketLinea::Detalle,
+                         TextoLineaProducto(l.Cantidad, DecimalesCantidad, l.Unidad, l.Producto),
+                         FormatoMoneda(l.Importe)});
+    d.Totales << QStringLiteral("Subtotal: ") + FormatoMoneda(Subtotal)
+              << QStringLiteral("Descuento: ") + FormatoMoneda(Descuento)
+              << QStringLiteral("Iva: ") + FormatoMoneda(Iva)
+              << QStringLiteral("Ieps: ") + FormatoMoneda(Ieps)
+              << QStringLiteral("Total: ") + FormatoMoneda(Total);
+    d.LineaCierre = QStringLiteral("Emitido desde Quorvandel ");
+    if (Impresion.ImprimeQR) {
+        d.DatosQR = QStringLiteral("QVCotizacion@") + Folio;
+        d.EspacioQR = EspacioQR;
+    }
+    return d;
+}
+
+double CalculaAltoTicketCotizacion(const TTicketCotizacion& ticket, const TTicketEntorno& entorno,
+                                   TTicketMedidor& medidor, double& anchoImporte) {
+    return TTicketDiseno(entorno, medidor).Mide(ticket.Contenido(), anchoImporte);
+}

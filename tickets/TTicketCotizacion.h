@@ -1,0 +1,35 @@
+#pragma once
+#include <QVector>
+
+#include "tickets/TTicketDatos.h"
+#include "tickets/TTicketImpresion.h"
+
+class TTicketMedidor;
+struct TTicketEntorno;
+
+// The quote ticket (switches of suffix "Cotizacion"); with imprimeQRCotizacion a QR code of
+// "QVCotizacion@" + folio under the closing line, which the camera reader turns back into the quote.
+class TTicketCotizacion {
+public:
+    struct Linea {
+        double Cantidad = 0;
+        QString Unidad, Producto;
+        double Importe = 0;
+    };
+
+    QString Folio;
+    QString Cliente;
+    QString Observaciones;
+    QString Vigencia;          // expiry date as printed
+    int DecimalesCantidad = 2; // NumeroDecimalesCotizacion of the signed-in context
+    QVector<Linea> Lineas;
+    double Subtotal = 0, Descuento = 0, Iva = 0, Ieps = 0, Total = 0;
+    TTicketImpresion Impresion;
+
+    static constexpr double EspacioQR = 50 * 72 / 25.4; // 50 mm
+
+    TTicketDatos Contenido() const;
+};
+
+double CalculaAltoTicketCotizacion(const TTicketCotizacion& ticket, const TTicketEntorno& entorno,
+                                   TTicketMedidor& medidor, double& anchoImporte);

@@ -1,0 +1,52 @@
+#include "tickets/TTicketCuenta.h"
+
+#include <QSet>
+
+#include "core/rules/Redondeo.h"
+#include "core/rules/Textos.h"
+#include "tickets/TTicketDiseno.h"
+
+using Redondeo::FormatoMoneda;
+
+TTicketDatos TTicketCuenta::Contenido() const {
+    TTicketDatos d;
+    d.NombreDocumento = QStringLiteral("Comanda");
+    d.Folio = Folio;
+    d.Titulo = QStringLiteral("Comanda: ") + Folio;
+    d.Observaciones = Observaciones;
+
+    QSet<int> comensales;
+    for (const auto& l : Lineas)
+        comensales.insert(l.Comensal);
+    const bool variosGrupos = comensales.size() > 1;
+
+    double subtotal = 0, total = 0;
+    int comensal = -1;
+    auto cierraGrupo = [&] {
+        if (variosGrupos && comensal != -1)
+            d.Lineas.append(
+                {TTicketLinea::Subtotal, QStringLiteral("SubTotal: ") + FormatoMoneda(subtotal), QString()});
+        subtotal = 0;
+    };
+    for (const auto& l : Lineas) {
+        if (l.Comensal != comensal) {
+            cierraGrupo();
+            comensal = l.Comensal;
+            d.Lineas.append(
+                {TTicketLinea::Grupo, QStringLiteral("Comensal ") + QString::number(comensal), QString()});
+        }
+        d.Lineas.append({TTicketLinea::Detalle,
+                         Redondeo::FormatoCantidad(l.Cantidad, 2) + ' ' + CapitalizaTexto(l.Producto),
+                         FormatoMoneda(l.Importe)});
+        subtotal = Redondeo::Redondea6(subtotal + l.Importe);
+        total = Redondeo::Redondea6(total + l.Importe);
+    }
+    cierraGrupo();
+    d.Totales << QStringLiteral("Total: ") + FormatoMoneda(total);
+    return d;
+}
+
+double CalculaAltoTicketCuenta(const TTicketCuenta& ticket, const TTicketEntorno& entorno,
+                               TTicketMedidor& medidor, double& anchoImporte) {
+    return TTicketDiseno(entorno, medidor).Mide(ticket.Contenido(), anchoImporte);
+}

@@ -1,0 +1,9 @@
+#include "tickets/TTicketDatos.h"
+
+#include "core/rules/Redondeo.h"
+#include "core/rules/Textos.h"
+
+QString TextoLineaProducto(double cantidad, int decimales, const QString& unidad, const QString& producto) {
+    return Redondeo::FormatoCantidad(cantidad, decimales) + ' ' + CapitalizaTexto(unidad) + ' ' +
+           CapitalizaTexto(producto);
+}

@@ -1,0 +1,64 @@
+#include "tickets/TTicketDocumentoCompra.h"
+
+#include "core/rules/Redondeo.h"
+#include "tickets/TTicketDiseno.h"
+
+using Redondeo::FormatoMoneda;
+
+QString TTicketDocumentoCompra::Sufijo(Clase tipo) {
+    switch (tipo) {
+    case OrdenCompra:
+        return QStringLiteral("OC");
+    case RecepcionMercancia:
+        return QStringLiteral("RM");
+    case DevolucionMercancia:
+        return QStringLiteral("DM");
+    default:
+        return QString();
+    }
+}
+
+TTicketDatos TTicketDocumentoCompra::Contenido() const {
+    struct Nombres {
+        const char16_t* documento;
+        const char16_t* visor;
+        const char16_t* usuario;
+    };
+    static const Nombres n[] = {
+        {u"Órden de Compra", u"OrdenCompra_", u"Atendió: "},
+        {u"Recepción de Mercancía", u"RecepciónMercancía_", u"Recibió: "},
+        {u"Devolución de Mercancía", u"DevoluciónMercancía_", u"Devolvió: "},
+        {u"Ajuste de Entrada", u"Ajuste_", u"Atendió: "},
+        {u"Ajuste de Salida", u"Ajuste_", u"Atendió: "},
+    };
+    const Nombres& k = n[Tipo];
+    TTicketDatos d;
+    d.NombreDocumento = QString::fromUtf16(k.documento);
+    d.Folio = Folio;
+    d.NombreVisor = QString::fromUtf16(k.visor) + Folio + QStringLiteral(".pdf");
+    if (!Sufijo(Tipo).isEmpty()) {
+        d.ImprimeLogotipo = Impresion.ImprimeLogotipo;
+        d.ImprimeEmail = Impresion.ImprimeEmail;
+        d.Adicional = Impresion.Adicional;
+        d.Pie = Impresion.Pie;
+    }
+    d.Titulo = d.NombreDocumento + QStringLiteral(": ") + Folio;
+    d.EtiquetaParte = QStringLiteral("Proveedor: ");
+    d.NombreParte = Proveedor;
+    d.EtiquetaUsuario = QString::fromUtf16(k.usuario);
+    d.Observaciones = Observaciones;
+    for (const auto& l : Lineas)
+        d.Lineas.append({TTicketLinea::Detalle,
+                         TextoLineaProducto(l.Cantidad, DecimalesCantidad, l.Unidad, l.Producto),
+                         FormatoMoneda(l.Importe)});
+    d.Totales << QStringLiteral("Subtotal: ") + FormatoMoneda(Subtotal)
+              << QStringLiteral("Iva: ") + FormatoMoneda(Iva)
+              << QStringLiteral("Ieps: ") + FormatoMoneda(Ieps)
+              << QStringLiteral("Total: ") + FormatoMoneda(Total);
+    return d;
+}
+
+double CalculaAltoDocumento(const TTicketDocumentoCompra& documento, const TTicketEntorno& entorno,
+                            TTicketMedidor& medidor, double& anchoImporte) {
+    return TTicketDiseno(entorno, medidor).Mide(documento.Contenido(), anchoImporte);
+}

@@ -1,0 +1,37 @@
+#pragma once
+#include <QVector>
+
+#include "tickets/TTicketDatos.h"
+#include "tickets/TTicketImpresion.h"
+
+class TTicketMedidor;
+struct TTicketEntorno;
+
+// Purchase documents: purchase order ("OC"), goods receipt ("RM"), return to supplier ("DM") and
+// inventory adjustments (no settings of their own: no logo, e-mail or texts).
+class TTicketDocumentoCompra {
+public:
+    enum Clase { OrdenCompra, RecepcionMercancia, DevolucionMercancia, AjusteEntrada, AjusteSalida };
+    struct Linea {
+        double Cantidad = 0;
+        QString Unidad, Producto;
+        double Importe = 0;
+    };
+
+    Clase Tipo = OrdenCompra;
+    QString Folio;
+    QString Proveedor;
+    QString Observaciones;
+    int DecimalesCantidad = 2; // NumeroDecimalesCompras of the signed-in context
+    QVector<Linea> Lineas;
+    double Subtotal = 0, Iva = 0, Ieps = 0, Total = 0;
+    TTicketImpresion Impresion; // ignored for adjustments
+
+    // "OC", "RM", "DM"; empty for adjustments.
+    static QString Sufijo(Clase tipo);
+
+    TTicketDatos Contenido() const;
+};
+
+double CalculaAltoDocumento(const TTicketDocumentoCompra& documento, const TTicketEntorno& entorno,
+                            TTicketMedidor& medidor, double& anchoImporte);

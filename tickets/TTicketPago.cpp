@@ -1,0 +1,37 @@
+#include "tickets/TTicketPago.h"
+
+#include "core/rules/Redondeo.h"
+#include "core/rules/Textos.h"
+#include "tickets/TTicketDiseno.h"
+
+using Redondeo::FormatoMoneda;
+
+TTicketDatos TTicketPago::Contenido() const {
+    TTicketDatos d;
+    d.NombreDocumento = QStringLiteral("Pago");
+    d.Folio = Folio;
+    d.NombreVisor = QStringLiteral("PagoRemisión_") + Folio + QStringLiteral(".pdf");
+    d.ImprimeLogotipo = Impresion.ImprimeLogotipo;
+    d.ImprimeEmail = Impresion.ImprimeEmail;
+    d.Adicional = Impresion.Adicional;
+    d.Pie = Impresion.Pie;
+    d.Titulo = QStringLiteral("Pago: ") + Folio;
+    d.EtiquetaParte = QStringLiteral("Cliente: ");
+    d.NombreParte = Cliente;
+    d.Observaciones = Observaciones;
+    d.ColumnaProducto = QStringLiteral("Folio de Remisión");
+    for (const auto& l : Lineas)
+        d.Lineas.append({TTicketLinea::Detalle, l.FolioRemision, FormatoMoneda(l.Importe)});
+    d.Totales << QStringLiteral("Total de Pago ") + FormatoMoneda(TotalPago)
+              << QStringLiteral("Forma de Pago");
+    for (const auto& f : FormasPago)
+        d.Totales << CapitalizaTexto(f.Nombre) + ' ' + FormatoMoneda(f.Importe);
+    d.Totales << QStringLiteral("Saldo Pendiente ") + FormatoMoneda(SaldoPendiente)
+              << QStringLiteral("Adeudo Total ") + FormatoMoneda(AdeudoTotal);
+    return d;
+}
+
+double CalculaAltoTicketPago(const TTicketPago& ticket, const TTicketEntorno& entorno,
+                             TTicketMedidor& medidor, double& anchoImporte) {
+    return TTicketDiseno(entorno, medidor).Mide(ticket.Contenido(), anchoImporte);
+}

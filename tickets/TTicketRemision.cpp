@@ -1,0 +1,74 @@
+#include "tickets/TTicketRemision.h"
+
+#include "core/rules/Redondeo.h"
+#include "core/rules/Textos.h"
+#include "tickets/TTicketDiseno.h"
+
+using Redondeo::FormatoMoneda;
+
+TTicketDatos TTicketRemision::Contenido() const {
+    TTicketDatos d;
+    d.NombreDocumento = QStringLiteral("Remisión");
+    d.Folio = Folio;
+    d.NombreVisor = QStringLiteral("Remisión_") + Folio + QStringLiteral(".pdf");
+    d.ImprimeLogotipo = Impresion.ImprimeLogotipo;
+    d.ImprimeEmail = Impresion.ImprimeEmail;
+    d.Adicional = Impresion.Adicional;
+    d.Pie = Impresion.Pie;
+    d.Titulo = QStringLiteral("Remisión: ") + Folio;
+    d.EtiquetaParte = QStringLiteral("Cliente: ");
+    d.NombreParte = Cliente;
+    d.Observaciones = Observaciones;
+    d.SeparacionColumnas = 5;
+    d.MargenInferior = 20 + 6;
+
+    for (const auto& l : Lineas) {
+        const QString texto = TextoLineaProducto(l.Cantidad, DecimalesCantidad, l.Unidad, l.Producto) + ' ' +
+                              CapitalizaTexto(l.Nota);
+        d.Lineas.append({TTicketLinea::Detalle, texto, FormatoMoneda(l.Importe)});
+    }
+
+    if (Descuento > 0 || Iva > 0 || Ieps > 0)
+        d.Totales << QStringLiteral("Subtotal: ") + FormatoMoneda(Subtotal);
+    if (Descuento > 0)
+        d.Totales << QStringLiteral("Descuento: ") + FormatoMoneda(Descuento);
+    if (Iva > 0)
+        d.Totales << QStringLiteral("Iva: ") + FormatoMoneda(Iva);
+    if (Ieps > 0)
+        d.Totales << QStringLiteral("Ieps: ") + FormatoMoneda(Ieps);
+    d.Totales << QStringLiteral("Total: ") + FormatoMoneda(Total);
+
+    auto filaPago = [](const Pago& p) {
+        const bool monedero = p.Nombre.toUpper().contains(QStringLiteral("MONEDERO ELECTRONICO"));
+        const QString nombre = CapitalizaTexto(monedero ? QStringLiteral("MONEDERO ELECTRÓNICO ") : p.Nombre);
+        return nombre + ' ' + FormatoMoneda(p.Importe);
+    };
+    QStringList& f = d.FilasPosteriores;
+    if (Credito) {
+        f << (Anticipo > 0 ? QStringLiteral("Venta a Crédito con Anticipo: ") + FormatoMoneda(Anticipo)
+                           : QStringLiteral("Venta a Crédito"));
+        f << QStringLiteral("Vence ") + Vence;
+        for (const auto& p : Pagos)
+            f << filaPago(p);
+        f << QStringLiteral("----------------------------") << QStringLiteral("Firma");
+    } else {
+        f << QStringLiteral("Forma de Pago");
+        for (const auto& p : Pagos)
+            f << filaPago(p);
+        const double cambio =
+            Redondeo::Redondea2(Redondeo::Redondea2(ImportePagado) - Redondeo::Redondea2(Total));
+        if (cambio > 0)
+            f << QStringLiteral("Cambio: ") + FormatoMoneda(cambio);
+    }
+    if (PuntosObtenidos > 0) {
+        f << QStringLiteral("Puntos Obtenidos: ") + FormatoMoneda(PuntosObtenidos);
+        if (PuntosAcumulados > 0)
+            f << QStringLiteral("Puntos Acumulados: ") + FormatoMoneda(PuntosAcumulados);
+    }
+    return d;
+}
+
+double CalculaAltoTicketRemision(const TTicketRemision& ticket, const TTicketEntorno& entorno,
+                                 TTicketMedidor& medidor, double& anchoImporte) {
+    return TTicketDiseno(entorno, medidor).Mide(ticket.Contenido(), anchoImporte);
+}

@@ -1,0 +1,35 @@
+#include "tickets/TTicketVisor.h"
+
+#include "core/rules/Redondeo.h"
+#include "core/rules/Textos.h"
+#include "tickets/TTicketDiseno.h"
+
+using Redondeo::FormatoMoneda;
+
+TTicketDatos TTicketVisor::Contenido() const {
+    TTicketDatos d;
+    d.NombreDocumento = NombreDocumento;
+    d.Folio = Folio;
+    d.NombreVisor = PrefijoArchivo + Folio + QStringLiteral(".pdf");
+    d.ImprimeLogotipo = Impresion.ImprimeLogotipo;
+    d.ImprimeEmail = Impresion.ImprimeEmail;
+    d.Adicional = Impresion.Adicional;
+    d.Pie = Impresion.Pie;
+    d.Titulo = NombreDocumento + QStringLiteral(": ") + Folio;
+    d.EtiquetaParte = EsProveedor ? QStringLiteral("Proveedor: ") : QStringLiteral("Cliente: ");
+    d.NombreParte = NombreParte;
+    d.EtiquetaUsuario = QStringLiteral("Reimpreso por: ");
+    d.SeparacionColumnas = 2;
+    d.MargenInferior = 30 + 10;
+    for (const auto& l : Lineas)
+        d.Lineas.append({TTicketLinea::Detalle,
+                         Redondeo::FormatoCantidad(l.Cantidad, 3) + ' ' + CapitalizaTexto(l.Producto),
+                         FormatoMoneda(l.Importe)});
+    d.Totales << QStringLiteral("Total ") + FormatoMoneda(Total);
+    return d;
+}
+
+double CalculaAltoTicketVisor(const TTicketVisor& ticket, const TTicketEntorno& entorno,
+                              TTicketMedidor& medidor, double& anchoImporte) {
+    return TTicketDiseno(entorno, medidor).Mide(ticket.Contenido(), anchoImporte);
+}

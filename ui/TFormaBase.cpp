@@ -1,0 +1,121 @@
+#include "ui/TFormaBase.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "core/session/TContextoSesion.h"
+#include "ui/Sonido.h"
+#include "ui/TListaVista.h"
+
+TFormaBase::TFormaBase(const QString& nombre, const QString& titulo, QWidget* parent) : QWidget(parent) {
+    setObjectName(nombre);
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(titulo);
+    resize(420, 748);
+
+    auto* lay = new QVBoxLayout(this);
+    lay->setContentsMargins(0, 0, 0, 0);
+    lay->setSpacing(0);
+
+    PanelTituloForma = new QFrame(this);
+    PanelTituloForma->setObjectName("PanelTituloForma");
+    PanelTituloForma->setFixedHeight(48);
+    PanelTituloForma->setStyleSheet(
+        "#PanelTituloForma { background: #1E90FF; } QLabel, QToolButton { color: white; }");
+    auto* barra = new QHBoxLayout(PanelTituloForma);
+    barra->setContentsMargins(6, 0, 6, 0);
+    BotonAnterior = new QToolButton(PanelTituloForma);
+    BotonAnterior->setObjectName("BotonAnterior");
+    BotonAnterior->setText(QStringLiteral("‹"));
+    BotonAnterior->setIcon(IconoRecurso(QStringLiteral("Atras")));
+    BotonAnterior->setIconSize(QSize(32, 32));
+    BotonAnterior->setAutoRaise(true);
+    BotonAnterior->setToolTip(QStringLiteral("Regresar"));
+    EtiquetaSubPanelTituloForma = new QLabel(titulo, PanelTituloForma);
+    EtiquetaSubPanelTituloForma->setObjectName("EtiquetaSubPanelTituloForma");
+    EtiquetaSubPanelTituloForma->setAlignment(Qt::AlignCenter);
+    QFont f = EtiquetaSubPanelTituloForma->font();
+    f.setPointSize(13);
+    f.setBold(true);
+    EtiquetaSubPanelTituloForma->setFont(f);
+    BotonAccion = new QToolButton(PanelTituloForma);
+    BotonAccion->setObjectName("BotonAccion");
+    BotonAccion->setAutoRaise(true);
+    BotonAccion->setIconSize(QSize(32, 32));
+    barra->addWidget(BotonAnterior);
+    barra->addWidget(EtiquetaSubPanelTituloForma, 1);
+    barra->addWidget(BotonAccion);
+    lay->addWidget(PanelTituloForma);
+
+    contenido_ = new QWidget(this);
+    contenido_->setObjectName("Contenido");
+    contenidoLayout_ = new QVBoxLayout(contenido_);
+    contenidoLayout_->setContentsMargins(0, 0, 0, 0);
+    lay->addWidget(contenido_, 1);
+
+    Mensajes = new TMensajes(this);
+    if (Sesion())
+        Mensajes->Pie = Sesion()->PieMensaje;
+
+    connect(BotonAnterior, &QToolButton::clicked, this, [this] { BotonAnteriorClick(); });
+    connect(BotonAccion, &QToolButton::clicked, this, [this] { BotonAccionClick(); });
+
+    TemporizadorInicial = NuevoTemporizador("TemporizadorInicial");
+    connect(TemporizadorInicial, &QTimer::timeout, this, [this] { TemporizadorInicialTimer(); });
+    TemporizadorInicial->start();
+}
+
+TTemporizador* TFormaBase::NuevoTemporizador(const QString& nombre, int ms) {
+    return new TTemporizador(this, nombre, ms);
+}
+
+void TFormaBase::MuestraError(const QString& texto) {
+    ReproduceSonido("Error.mp3");
+    MuestraMensaje(texto);
+}
+
+void TFormaBase::MuestraMensaje(const QString& texto) {
+    Mensajes->BotonUnico();
+    Mensajes->Muestra(texto);
+}
+
+void TFormaBase::CrearHiloProgreso(const QString& texto) {
+    if (Sesion())
+        Sesion()->CrearHiloProgreso(texto);
+}
+
+void TFormaBase::TerminarHiloProgreso() {
+    if (Sesion())
+        Sesion()->TerminarHiloProgreso();
+}
+
+bool TFormaBase::TieneDerecho(bool permiso) {
+    return Sesion() && (Sesion()->EsAdmin == 1 || permiso);
+}
+
+int TFormaBase::EmpresaSeleccionada() {
+    return Sesion() ? Sesion()->EmpresaIDSeleccionada.toInt() : 0;
+}
+
+int TFormaBase::UsuarioActual() {
+    return Sesion() ? Sesion()->IDusuario : 0;
+}
+
+void TFormaBase::BotonAnteriorClick() {
+    ReproduceSonido("Regresar.mp3");
+    close();
+}
+
+void TFormaBase::keyReleaseEvent(QKeyEvent* e) {
+    // The hardware back key of a handheld, and Escape on a desktop keyboard.
+    if (e->key() == Qt::Key_Back || e->key() == Qt::Key_Escape) {
+        e->accept();
+        BotonAnteriorClick();
+        return;
+    }
+    QWidget::keyReleaseEvent(e);
+}

@@ -1,0 +1,58 @@
+#pragma once
+#include <QWidget>
+
+#include "ui/TMensajes.h"
+#include "ui/TTemporizador.h"
+
+class QFrame;
+class QLabel;
+class QToolButton;
+class QVBoxLayout;
+
+// The frame every screen stands on: a 420 x 748 client area, the title bar `PanelTituloForma` with its
+// caption `EtiquetaSubPanelTituloForma`, the back button `BotonAnterior` and an action button `BotonAccion`,
+// the message dialog `Mensajes` and the start timer `TemporizadorInicial` (5 ms) started on creation.
+// The screen frees itself when closed; the derived class clears its global in its destructor.
+class TFormaBase : public QWidget {
+    Q_OBJECT
+public:
+    explicit TFormaBase(const QString& nombre, const QString& titulo, QWidget* parent = nullptr);
+
+    QFrame* PanelTituloForma;
+    QLabel* EtiquetaSubPanelTituloForma;
+    QToolButton* BotonAnterior;
+    QToolButton* BotonAccion;
+    TMensajes* Mensajes;
+    TTemporizador* TemporizadorInicial;
+
+    // Area below the title bar where the screen lays out its own controls.
+    QWidget* Contenido() const { return contenido_; }
+    QVBoxLayout* ContenidoLayout() const { return contenidoLayout_; }
+
+    // Creates a one-shot step timer owned by the screen and named as the screen calls it.
+    TTemporizador* NuevoTemporizador(const QString& nombre, int ms = 5);
+
+    // Plays "Error.mp3" and shows the text in the screen's dialog.
+    void MuestraError(const QString& texto);
+    // Shows a text with the single "Aceptar" button.
+    void MuestraMensaje(const QString& texto);
+
+    // The login window's busy hooks around a deferred step.
+    static void CrearHiloProgreso(const QString& texto);
+    static void TerminarHiloProgreso();
+    // An administrator, or a user who holds the given right of the signed-in context.
+    static bool TieneDerecho(bool permiso);
+    static int EmpresaSeleccionada(); // EmpresaIDSeleccionada as an integer
+    static int UsuarioActual();       // IDusuario
+
+protected:
+    virtual void TemporizadorInicialTimer() {}
+    // The back button and the back key; by default plays "Regresar.mp3" and closes the screen.
+    virtual void BotonAnteriorClick();
+    virtual void BotonAccionClick() {}
+    void keyReleaseEvent(QKeyEvent* e) override;
+
+private:
+    QWidget* contenido_;
+    QVBoxLayout* contenidoLayout_;
+};

@@ -1,0 +1,198 @@
+#include "ui/TFormaEditor.h"
+
+#include <QGuiApplication>
+#include <QInputMethod>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "ui/TListaVista.h"
+
+#include "ui/Sonido.h"
+
+TFormaEditor::TFormaEditor(const QString& nombre, const QString& caption, const QString& vista,
+                           int idRegistro, QWidget* parent)
+    : TFormaBase(nombre, caption, parent), idRegistro_(idRegistro) {
+    BotonSiguiente = BotonAccion;
+    BotonSiguiente->setObjectName("BotonSiguiente");
+    BotonSiguiente->setIcon(IconoRecurso(QStringLiteral("Siguiente")));
+    BotonSiguiente->setToolTip(QStringLiteral("Siguiente"));
+    Vista = new TVistaRegistro(vista, Contenido());
+    ContenidoLayout()->addWidget(Vista, 1);
+    Descripcion = new TEdicion("Descripcion", TEdicion::Texto, this);
+    Vista->AgregaDetalle(Descripcion);
+    connect(Descripcion, &TEdicion::Confirmado, this, [this] {
+        if (Vista->EnDetalle() && Descripcion->isVisibleTo(Vista))
+            DescripcionChange();
+    });
+    connect(Vista, &TVistaRegistro::ItemClick, this, [this](int fila) { ItemClick(fila); });
+}
+
+TEdicion* TFormaEditor::NuevaCantidad() {
+    Cantidad = new TEdicion("Cantidad", TEdicion::Decimal, this);
+    Vista->AgregaDetalle(Cantidad);
+    connect(Cantidad, &TEdicion::Confirmado, this, [this] {
+        if (Vista->EnDetalle() && Cantidad->isVisibleTo(Vista))
+            CantidadChange();
+    });
+    return Cantidad;
+}
+
+TEdicion* TFormaEditor::NuevaCantidadSinDecimal() {
+    CantidadSinDecimal = new TEdicion("CantidadSinDecimal", TEdicion::Digitos, this);
+    Vista->AgregaDetalle(CantidadSinDecimal);
+    connect(CantidadSinDecimal, &TEdicion::Confirmado, this, [this] {
+        if (Vista->EnDetalle() && CantidadSinDecimal->isVisibleTo(Vista))
+            CantidadSinDecimalChange();
+    });
+    return CantidadSinDecimal;
+}
+
+TListaSeleccion* TFormaEditor::NuevaLista(const QString& nombre, const QString& categoria) {
+    auto* l = new TListaSeleccion(nombre, categoria, this);
+    Listas << l;
+    Vista->AgregaDetalle(l);
+    connect(l, &TListaSeleccion::ItemClick, this, [this, l](int i) { TablaPreciosItemClick(l, i); });
+    return l;
+}
+
+int TFormaEditor::AgregaFila(int categoria, const QString& caption, int tag, const QString& icono,
+                             bool requerido, QWidget* detalle) {
+    TFilaRegistro f;
+    f.Caption = caption;
+    f.Categoria = categoria;
+    f.Tag = tag;
+    f.Icono = icono;
+    f.Requerido = requerido;
+    f.Detalle = detalle;
+    return Vista->AgregaFila(f);
+}
+
+void TFormaEditor::OcultaDetalles(QWidget* excepto) {
+    for (QWidget* w : {static_cast<QWidget*>(Descripcion), static_cast<QWidget*>(Cantidad),
+                       static_cast<QWidget*>(CantidadSinDecimal)})
+        if (w && w != excepto)
+            w->hide();
+    for (TListaSeleccion* l : Listas)
+        if (l != excepto)
+            l->hide();
+}
+
+void TFormaEditor::AbreEdicion(TEdicion* edicion, const QString& texto) {
+    BotonSiguiente->hide();
+    OcultaDetalles(edicion);
+    edicion->EscribeTexto(texto);
+    edicion->setFocus();
+}
+
+void TFormaEditor::ItemClick(int fila) {
+    ReproduceSonido("Click.mp3");
+    const TFilaRegistro& f = Vista->Fila(fila);
+    switch (f.Tag) {
+    case 0:
+        AbreEdicion(Descripcion, f.Description);
+        break;
+    case 1:
+        if (Cantidad)
+            AbreEdicion(Cantidad, f.Description);
+        break;
+    case 7:
+        if (CantidadSinDecimal)
+            AbreEdicion(CantidadSinDecimal, f.Description);
+        break;
+    default:
+        BotonSiguiente->hide();
+        OcultaDetalles(f.Detalle);
+        break;
+    }
+}
+
+QString TFormaEditor::MayusculasAZ(const QString& texto) {
+    QString r = texto;
+    for (QChar& c : r)
+        if (c >= 'a' && c <= 'z')
+            c = QChar(c.unicode() - 'a' + 'A');
+    return r;
+}
+
+void TFormaEditor::DescripcionChange() {
+    const int fila = Vista->Seleccionada();
+    if (Descripcion->Tag != 0 || fila < 0 || Descripcion->text().trimmed().isEmpty())
+        return; // an empty text leaves the row as it was and the detail open
+    Vista->Fila(fila).Description = MayusculasAZ(Descripcion->text());
+    CierraDetalleFila();
+}
+
+void TFormaEditor::CantidadChange() {
+    if (!Cantidad || Cantidad->Tag == 1)
+        return;
+    const int fila = Vista->Seleccionada();
+    if (fila >= 0) {
+        TFilaRegistro& f = Vista->Fila(fila);
+        const QString texto = Cantidad->text().trimmed();
+        if (texto.isEmpty()) {
+            f.Description.clear();
+            f.TagString.clear();
+            f.TagFloat = 0;
+        } else if (texto.toDouble() >= 0) {
+            f.Description = QString::number(texto.toDouble(), 'f', 2);
+            f.TagFloat = texto.toDouble();
+            f.TagString = texto;
+        }
+    }
+    CierraDetalleFila();
+}
+
+void TFormaEditor::CantidadSinDecimalChange() {
+    if (!CantidadSinDecimal || CantidadSinDecimal->Tag == 1)
+        return;
+    const int fila = Vista->Seleccionada();
+    if (fila >= 0) {
+        TFilaRegistro& f = Vista->Fila(fila);
+        const QString texto = CantidadSinDecimal->text().trimmed();
+        if (texto.isEmpty()) {
+            f.Description.clear();
+            f.TagString.clear();
+            f.TagFloat = 0;
+        } else {
+            f.Description = QString::number(texto.toLongLong());
+            f.TagFloat = texto.toDouble();
+            f.TagString = texto;
+        }
+    }
+    CierraDetalleFila();
+}
+
+void TFormaEditor::TablaPreciosItemClick(TListaSeleccion* lista, int indice) {
+    const int fila = Vista->Seleccionada();
+    if (!lista || indice < 0 || indice >= lista->Cuenta() || fila < 0)
+        return;
+    TFilaRegistro& f = Vista->Fila(fila);
+    f.Description = lista->Opcion(indice).Caption;
+    f.TagFloat = lista->Opcion(indice).TagFloat;
+    f.TagString = lista->Opcion(indice).TagString;
+    CierraDetalleFila();
+}
+
+void TFormaEditor::CierraDetalleFila() {
+    Vista->CierraDetalle();
+    BotonSiguiente->show();
+}
+
+void TFormaEditor::BotonAnteriorClick() {
+    if (Vista->EnDetalle()) {
+        ReproduceSonido("Deslizar.mp3");
+        CierraDetalleFila();
+        if (QGuiApplication::inputMethod())
+            QGuiApplication::inputMethod()->hide();
+        return;
+    }
+    ReproduceSonido("Regresar.mp3");
+    close();
+}
+
+void TFormaEditor::TerminaGuardado(int id) {
+    const bool nuevo = EsNuevo();
+    TerminarHiloProgreso();
+    emit Guardado(id, nuevo);
+    close();
+}

@@ -1,0 +1,64 @@
+#pragma once
+#include "ui/TEdicion.h"
+#include "ui/TFormaBase.h"
+#include "ui/TListaSeleccion.h"
+#include "ui/TVistaRegistro.h"
+
+// The editor half of the catalogue pattern: one record shown as grouped captioned rows, one row edited
+// at a time in its detail control (the text edit `Descripcion`, the amount `Cantidad`, the digits
+// `CantidadSinDecimal` or a pick list), then checked and stored by the next button. Row Tags: 0 text,
+// 1 amount, 7 digits; any other Tag is a row whose detail is a pick list.
+//
+// Hand-over with its list: the list makes the editor with the record's id (0 = a new record); once the
+// record is stored the editor emits Guardado with the stored id and closes. It never touches the list.
+class TFormaEditor : public TFormaBase {
+    Q_OBJECT
+public:
+    TFormaEditor(const QString& nombre, const QString& caption, const QString& vista, int idRegistro = 0,
+                 QWidget* parent = nullptr);
+
+    // The record shown: its id, 0 while it is a new record.
+    int IdRegistro() const { return idRegistro_; }
+    bool EsNuevo() const { return idRegistro_ < 1; }
+
+    TVistaRegistro* Vista;
+    QToolButton* BotonSiguiente; // the title bar's action button
+    TEdicion* Descripcion;
+    TEdicion* Cantidad = nullptr;
+    TEdicion* CantidadSinDecimal = nullptr;
+    QVector<TListaSeleccion*> Listas;
+
+    // What the user's taps do; the view's and edits' signals call these.
+    virtual void ItemClick(int fila);
+    virtual void DescripcionChange();
+    virtual void CantidadChange();
+    virtual void CantidadSinDecimalChange();
+    void TablaPreciosItemClick(TListaSeleccion* lista, int indice);
+    virtual void BotonSiguienteClick() = 0;
+
+    // Letters a to z upper-cased, every other character as typed.
+    static QString MayusculasAZ(const QString& texto);
+
+signals:
+    // The record was stored: its id (the new one after an insert) and whether it was an insert.
+    void Guardado(int id, bool nuevo);
+
+protected:
+    // Emits Guardado for the stored record and closes the editor.
+    void TerminaGuardado(int id);
+    TEdicion* NuevaCantidad();
+    TEdicion* NuevaCantidadSinDecimal();
+    TListaSeleccion* NuevaLista(const QString& nombre, const QString& categoria);
+    int AgregaFila(int categoria, const QString& caption, int tag, const QString& icono, bool requerido,
+                   QWidget* detalle);
+
+    // Closes the open row's detail control and shows the next button again.
+    void CierraDetalleFila();
+    void BotonAnteriorClick() override;
+    void BotonAccionClick() override { BotonSiguienteClick(); }
+
+private:
+    int idRegistro_;
+    void AbreEdicion(TEdicion* edicion, const QString& texto);
+    void OcultaDetalles(QWidget* excepto);
+};

@@ -1,0 +1,348 @@
+#include "ui/TListaVista.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QContextMenuEvent>
+#include <QFile>
+#include <QHash>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QStyledItemDelegate>
+#include <QTextDocument>
+#include <QVBoxLayout>
+#include <algorithm>
+
+namespace {
+
+constexpr int RolIndice = Qt::UserRole;       // item index, -1 for a heading
+constexpr int RolInsignia = Qt::UserRole + 1; // badge text
+constexpr int AltoMinimo = 48;
+
+// Rows with markup, an icon at the leading edge and the badge at the trailing edge.
+class TDelegadoLista : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter* p, const QStyleOptionViewItem& op, const QModelIndex& ix) const override {
+        p->save();
+        const bool categoria = ix.data(RolIndice).toInt() < 0;
+        const QRect r = op.rect;
+        if (categoria) {
+            p->fillRect(r, QColor("#ECECEC"));
+            QFont f = op.font;
+            f.setBold(true);
+            p->setFont(f);
+            p->setPen(Qt::black);
+            p->drawText(r.adjusted(10, 0, -10, 0), Qt::AlignVCenter | Qt::AlignLeft, ix.data().toString());
+            p->restore();
+            return;
+        }
+        const bool seleccionado = op.state & QStyle::State_Selected;
+        p->fillRect(r, seleccionado ? QColor("#1E90FF") : op.palette.base().color());
+        const QSize ti = TListaVista::TamanoIcono();
+        const QRect ri(r.left() + 4, r.top() + (r.height() - ti.height()) / 2, ti.width(), ti.height());
+        ix.data(Qt::DecorationRole).value<QIcon>().paint(p, ri);
+        int derecha = r.right() - 6;
+        const QString insignia = ix.data(RolInsignia).toString();
+        if (!insignia.isEmpty()) {
+            const QFontMetrics fm(op.font);
+            const int w = fm.horizontalAdvance(insignia) + 14;
+            const QRect rb(derecha - w, r.center().y() - 11, w, 22);
+            p->setRenderHint(QPainter::Antialiasing);
+            p->setBrush(QColor("#800080"));
+            p->setPen(Qt::NoPen);
+            p->drawRoundedRect(rb, 11, 11);
+            p->setPen(Qt::white);
+            p->drawText(rb, Qt::AlignCenter, insignia);
+            derecha = rb.left() - 6;
+        }
+        QTextDocument doc;
+        doc.setDefaultFont(op.font);
+        QString html = ix.data().toString();
+        if (seleccionado) // the selected row is drawn white, whatever colour its markup asks for
+            html = "<font color=\"#FFFFFF\">" +
+                   QString(html).replace(QStringLiteral("#1E90FF"), QStringLiteral("#FFFFFF")) + "</font>";
+        doc.setHtml(html);
+        const int x = ri.right() + 8;
+        doc.setTextWidth(qMax(10, derecha - x));
+        const int y = r.top() + qMax(0, (r.height() - int(doc.size().height())) / 2);
+        p->translate(x, y);
+        doc.drawContents(p, QRectF(0, 0, derecha - x, r.height()));
+        p->restore();
+    }
+
+    QSize sizeHint(const QStyleOptionViewItem& op, const QModelIndex& ix) const override {
+        if (ix.data(RolIndice).toInt() < 0)
+            return QSize(op.rect.width(), 26);
+        QTextDocument doc;
+        doc.setDefaultFont(op.font);
+        doc.setHtml(ix.data().toString());
+        doc.setTextWidth(qMax(100, op.rect.width() - 120));
+        return QSize(op.rect.width(), qMax(AltoMinimo, int(doc.size().height()) + 8));
+    }
+};
+
+// Taps, icon taps and the more-option, told apart by where the pointer went.
+class TVistaInterna : public QListWidget {
+public:
+    TVistaInterna(TListaVista* lista, QWidget* parent) : QListWidget(parent), lista_(lista) {}
+
+protected:
+    void mousePressEvent(QMouseEvent* e) override {
+        inicio_ = e->position().toPoint();
+        QListWidget::mousePressEvent(e);
+    }
+    void mouseReleaseEvent(QMouseEvent* e) override {
+        QListWidget::mouseReleaseEvent(e);
+        if (e->button() != Qt::LeftButton)
+            return;
+        QListWidgetItem* it = itemAt(inicio_);
+        if (!it)
+            return;
+        const int indice = it->data(RolIndice).toInt();
+        if (indice < 0)
+            return;
+        const QPoint fin = e->position().toPoint();
+        if (inicio_.x() - fin.x() > 60) { // swipe to the left: the row's options
+            MenuBorrar(indice, mapToGlobal(fin));
+            return;
+        }
+        const QRect r = visualItemRect(it);
+        const QString insignia = it->data(RolInsignia).toString();
+        if (!insignia.isEmpty() &&
+            fin.x() > r.right() - 6 - QFontMetrics(font()).horizontalAdvance(insignia) - 14) {
+            lista_->PulsaInsignia(indice);
+            return;
+        }
+        if (fin.x() < r.left() + 4 + TListaVista::TamanoIcono().width())
+            lista_->PulsaIcono(indice);
+        else
+            lista_->PulsaElemento(indice);
+    }
+    void contextMenuEvent(QContextMenuEvent* e) override {
+        QListWidgetItem* it = itemAt(e->pos());
+        if (it && it->data(RolIndice).toInt() >= 0)
+            MenuBorrar(it->data(RolIndice).toInt(), e->globalPos());
+    }
+
+private:
+    void MenuBorrar(int indice, const QPoint& donde) {
+        if (!lista_->OpcionBorrar)
+            return;
+        QMenu menu(this);
+        menu.setStyleSheet("QMenu::item { color: white; background: #FF0000; padding: 8px 24px; }");
+        QAction* borrar = menu.addAction(QStringLiteral("Borrar"));
+        if (menu.exec(donde) == borrar)
+            lista_->PulsaBorrar(indice);
+    }
+    TListaVista* lista_;
+    QPoint inicio_;
+};
+
+} // namespace
+
+QIcon IconoRecurso(const QString& nombre) {
+    static QHash<QString, QIcon> cache;
+    auto it = cache.constFind(nombre);
+    if (it != cache.constEnd())
+        return *it;
+    const QString ruta = QStringLiteral(":/images/%1.svg").arg(nombre);
+    const QIcon icono = QFile::exists(ruta) ? QIcon(ruta) : QIcon();
+    cache.insert(nombre, icono);
+    return icono;
+}
+
+TListaVista::TListaVista(const QString& nombre, QWidget* parent) : QWidget(parent) {
+    setObjectName(nombre);
+    auto* lay = new QVBoxLayout(this);
+    lay->setContentsMargins(0, 0, 0, 0);
+    lay->setSpacing(0);
+    vista_ = new TVistaInterna(this, this);
+    vista_->setObjectName(nombre + "Vista");
+    vista_->setItemDelegate(new TDelegadoLista(vista_));
+    vista_->setIconSize(TamanoIcono());
+    vista_->setSelectionMode(QAbstractItemView::SingleSelection);
+    vista_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    vista_->setUniformItemSizes(false);
+    pie_ = new QLabel(QStringLiteral("Total Registros: 0"), this);
+    pie_->setObjectName("Pie");
+    pie_->setAlignment(Qt::AlignCenter);
+    pie_->setFixedHeight(30);
+    pie_->setStyleSheet("background: #1E90FF; color: white;");
+    lay->addWidget(vista_, 1);
+    lay->addWidget(pie_);
+    connect(vista_, &QListWidget::itemSelectionChanged, this, [this] {
+        if (reconstruyendo_)
+            return;
+        const auto sel = vista_->selectedItems();
+        seleccion_ = sel.isEmpty() ? -1 : sel.first()->data(RolIndice).toInt();
+    });
+}
+
+void TListaVista::EndUpdate() {
+    if (actualizando_ > 0)
+        --actualizando_;
+    if (actualizando_ == 0)
+        Reconstruye();
+}
+
+void TListaVista::Limpia() {
+    elementos_.clear();
+    seleccion_ = -1;
+    Reconstruye();
+}
+
+int TListaVista::Agrega(const QString& texto, int tag, const QString& icono, const QString& insignia) {
+    elementos_.push_back({texto, tag, icono, insignia});
+    Reconstruye();
+    return elementos_.size() - 1;
+}
+
+void TListaVista::Quita(int indice) {
+    if (indice < 0 || indice >= elementos_.size())
+        return;
+    elementos_.remove(indice);
+    if (seleccion_ == indice)
+        seleccion_ = -1;
+    else if (seleccion_ > indice)
+        --seleccion_;
+    Reconstruye();
+}
+
+void TListaVista::Modifica(int indice, const QString& texto, const QString& icono) {
+    if (indice < 0 || indice >= elementos_.size())
+        return;
+    elementos_[indice].Texto = texto;
+    elementos_[indice].Icono = icono;
+    Reconstruye();
+}
+
+void TListaVista::FijaInsignia(int indice, const QString& insignia) {
+    if (indice < 0 || indice >= elementos_.size())
+        return;
+    elementos_[indice].Insignia = insignia;
+    Reconstruye();
+}
+
+int TListaVista::Seleccionado() const {
+    return seleccion_;
+}
+
+void TListaVista::Selecciona(int indice) {
+    seleccion_ = (indice >= 0 && indice < elementos_.size()) ? indice : -1;
+    const bool antes = reconstruyendo_;
+    reconstruyendo_ = true;
+    vista_->clearSelection();
+    for (int i = 0; i < vista_->count(); ++i)
+        if (seleccion_ >= 0 && vista_->item(i)->data(RolIndice).toInt() == seleccion_) {
+            vista_->setCurrentRow(i);
+            vista_->item(i)->setSelected(true);
+            break;
+        }
+    reconstruyendo_ = antes;
+}
+
+void TListaVista::LimpiaSeleccion() {
+    Selecciona(-1);
+}
+
+QString TListaVista::TextoPie() const {
+    return pie_->text();
+}
+
+void TListaVista::EstablecePie(const QString& texto) {
+    pie_->setText(texto);
+}
+
+void TListaVista::QuitaFiltro() {
+    filtro_.Limpia();
+    Reconstruye();
+}
+
+int TListaVista::CuentaMostrados() const {
+    return vista_->count();
+}
+
+bool TListaVista::EsCategoria(int posicion) const {
+    return ElementoMostrado(posicion) < 0;
+}
+
+int TListaVista::ElementoMostrado(int posicion) const {
+    if (posicion < 0 || posicion >= vista_->count())
+        return -1;
+    return vista_->item(posicion)->data(RolIndice).toInt();
+}
+
+QString TListaVista::TextoMostrado(int posicion) const {
+    if (posicion < 0 || posicion >= vista_->count())
+        return QString();
+    return vista_->item(posicion)->text();
+}
+
+void TListaVista::PulsaElemento(int indice) {
+    Selecciona(indice);
+    emit ItemClick(indice);
+}
+
+void TListaVista::PulsaIcono(int indice) {
+    emit ItemBitmapClick(indice);
+}
+
+void TListaVista::PulsaInsignia(int indice) {
+    emit ItemAccessoryClick(indice);
+}
+
+void TListaVista::PulsaBorrar(int indice) {
+    if (OpcionBorrar && indice >= 0 && indice < elementos_.size())
+        emit ItemMoreOptionClick(indice);
+}
+
+QString TListaVista::Categoria(const QString& texto) {
+    const QString visible = TFiltroLista::TextoVisible(texto).trimmed();
+    return visible.isEmpty() ? QStringLiteral("#") : visible.left(1).toUpper();
+}
+
+void TListaVista::Reconstruye() {
+    if (actualizando_ > 0)
+        return;
+    reconstruyendo_ = true;
+    QVector<int> orden;
+    for (int i = 0; i < elementos_.size(); ++i)
+        if (!filtro_.Activo() || filtro_.Coincide(elementos_[i].Texto))
+            orden << i;
+    if (CategoriasAlfanumericas) // headings in order, the rows keep their order within each heading
+        std::stable_sort(orden.begin(), orden.end(), [this](int a, int b) {
+            return Categoria(elementos_[a].Texto) < Categoria(elementos_[b].Texto);
+        });
+    vista_->clear();
+    QString ultima;
+    bool primera = true;
+    for (int i : orden) {
+        const TElementoLista& e = elementos_[i];
+        if (CategoriasAlfanumericas) {
+            const QString c = Categoria(e.Texto);
+            if (primera || c != ultima) {
+                auto* cab = new QListWidgetItem(c, vista_);
+                cab->setData(RolIndice, -1);
+                cab->setFlags(Qt::ItemIsEnabled);
+                ultima = c;
+                primera = false;
+            }
+        }
+        auto* it = new QListWidgetItem(IconoRecurso(e.Icono), e.Texto, vista_);
+        it->setData(RolIndice, i);
+        it->setData(RolInsignia, e.Insignia);
+    }
+    Selecciona(seleccion_);
+    reconstruyendo_ = false;
+}
+
+int CuentaElementosFiltrados(const TListaVista* vista) {
+    int n = 0;
+    for (int p = 0; p < vista->CuentaMostrados(); ++p)
+        if (!vista->EsCategoria(p))
+            ++n;
+    return n;
+}

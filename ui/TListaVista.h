@@ -1,0 +1,98 @@
+#pragma once
+#include <QIcon>
+#include <QString>
+#include <QVector>
+#include <QWidget>
+
+#include "core/rules/TFiltroLista.h"
+
+class QLabel;
+class QListWidget;
+class QListWidgetItem;
+
+// One row of a list: its text in the list's markup ("<b>", "<br>", "<font color=...>"), the record id in
+// Tag, the icon's image name and an optional badge shown trailing in white on purple.
+struct TElementoLista {
+    QString Texto;
+    int Tag = 0;
+    QString Icono;
+    QString Insignia;
+};
+
+// The list view of the catalogue screens: rows with markup, icons 40 x 40, a footer text, headings by
+// the first character of each row ("alphanumeric first"), the "Borrar" more-option (right click, or a
+// swipe to the left) and the text filter. Row indexes are those of the items, not of the display,
+// which also holds the headings.
+class TListaVista : public QWidget {
+    Q_OBJECT
+public:
+    explicit TListaVista(const QString& nombre, QWidget* parent = nullptr);
+
+    bool CategoriasAlfanumericas = true;
+    bool OpcionBorrar = true;
+    static QSize TamanoIcono() { return QSize(40, 40); }
+
+    // Changes between BeginUpdate and EndUpdate are drawn once at the end.
+    void BeginUpdate() { ++actualizando_; }
+    void EndUpdate();
+
+    void Limpia();
+    int Agrega(const QString& texto, int tag, const QString& icono, const QString& insignia = QString());
+    void Quita(int indice);
+    int Cuenta() const { return elementos_.size(); }
+    const TElementoLista& Elemento(int indice) const { return elementos_[indice]; }
+    // Rewrites an item in place (the editors refresh the row they changed).
+    void Modifica(int indice, const QString& texto, const QString& icono);
+    void FijaInsignia(int indice, const QString& insignia);
+
+    int Seleccionado() const; // -1 when no item is selected
+    void Selecciona(int indice);
+    void LimpiaSeleccion();
+
+    QString TextoPie() const;
+    void EstablecePie(const QString& texto);
+
+    // The filter: each entry accumulates until QuitaFiltro.
+    void AgregaFiltro(const QString& condicion) { filtro_.Agrega(condicion); }
+    void AplicaFiltro() { Reconstruye(); }
+    void QuitaFiltro();
+    bool Filtrando() const { return filtro_.Activo(); }
+    const TFiltroLista& Filtro() const { return filtro_; }
+
+    // The display list, headings included, in the order shown.
+    int CuentaMostrados() const;
+    bool EsCategoria(int posicion) const;
+    int ElementoMostrado(int posicion) const; // item index, -1 for a heading
+    QString TextoMostrado(int posicion) const;
+
+    // What a tap, an icon tap, a badge tap and the "Borrar" option do; the view's mouse handling calls them.
+    void PulsaElemento(int indice);
+    void PulsaIcono(int indice);
+    void PulsaInsignia(int indice); // the badge, as a button of the row (the cart's quantity)
+    void PulsaBorrar(int indice);
+
+    QListWidget* Vista() const { return vista_; }
+
+signals:
+    void ItemClick(int indice);
+    void ItemBitmapClick(int indice);
+    void ItemAccessoryClick(int indice);
+    void ItemMoreOptionClick(int indice);
+
+private:
+    void Reconstruye();
+    static QString Categoria(const QString& texto);
+    QVector<TElementoLista> elementos_;
+    TFiltroLista filtro_;
+    QListWidget* vista_;
+    QLabel* pie_;
+    int actualizando_ = 0;
+    int seleccion_ = -1; // item index of the selected row
+    bool reconstruyendo_ = false;
+};
+
+// Number of rows the view shows after filtering; headings are not counted.
+int CuentaElementosFiltrados(const TListaVista* vista);
+
+// An image of the program's resources (":/images/<nombre>.svg"), or an empty icon.
+QIcon IconoRecurso(const QString& nombre);

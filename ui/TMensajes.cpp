@@ -1,0 +1,78 @@
+#include "ui/TMensajes.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+bool TMensajes::Automatico = false;
+int TMensajes::RespuestaAutomatica = 100;
+QStringList TMensajes::Historial;
+
+TMensajes::TMensajes(QWidget* parent) : QDialog(parent) {
+    setObjectName("Mensajes");
+    setWindowTitle(QStringLiteral("Centro de Mensajes"));
+    setModal(true);
+    botones_ << QStringLiteral("Aceptar");
+}
+
+void TMensajes::BotonesPersonalizados(const QStringList& titulos) {
+    botones_ = titulos;
+}
+
+void TMensajes::BotonUnico() {
+    botones_ = QStringList{QStringLiteral("Aceptar")};
+}
+
+int TMensajes::Muestra(const QString& contenido) {
+    Contenido = contenido;
+    return Muestra();
+}
+
+void TMensajes::Construye() {
+    delete layout();
+    qDeleteAll(findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly));
+    auto* lay = new QVBoxLayout(this);
+    auto* instr = new QLabel(Instruccion, this);
+    instr->setObjectName("Instruccion");
+    QFont f = instr->font();
+    f.setBold(true);
+    instr->setFont(f);
+    auto* cont = new QLabel(Contenido, this);
+    cont->setObjectName("Contenido");
+    cont->setWordWrap(true);
+    lay->addWidget(instr);
+    lay->addWidget(cont);
+    auto* fila = new QHBoxLayout;
+    fila->addStretch();
+    for (int i = 0; i < botones_.size(); ++i) {
+        auto* b = new QPushButton(botones_[i], this);
+        b->setObjectName(QStringLiteral("Boton%1").arg(100 + i));
+        const int id = 100 + i;
+        connect(b, &QPushButton::clicked, this, [this, id] {
+            ultimo_ = id;
+            done(id);
+        });
+        fila->addWidget(b);
+    }
+    lay->addLayout(fila);
+    if (!Pie.isEmpty()) {
+        auto* pie = new QLabel(Pie, this);
+        pie->setObjectName("Pie");
+        pie->setStyleSheet("color: gray; font-size: 10px;");
+        lay->addWidget(pie);
+    }
+}
+
+int TMensajes::Muestra() {
+    Historial << Contenido;
+    if (Automatico) {
+        ultimo_ = RespuestaAutomatica;
+    } else {
+        Construye();
+        ultimo_ = 0;
+        exec();
+    }
+    emit DialogButtonClick(ultimo_);
+    return ultimo_;
+}
