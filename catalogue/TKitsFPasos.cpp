@@ -2,6 +2,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QStackedWidget>
+#include <QToolButton>
 
 #include "catalogue/TGrupoKioskoPV.h"
 #include "catalogue/TKitsF.h"

@@ -1,3 +1,8 @@
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QStackedWidget>
+#include <QToolButton>
 #include <QtTest>
 
 #include "Ayudas.h"

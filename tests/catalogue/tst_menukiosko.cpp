@@ -129,8 +129,10 @@ private slots:
             r = m.Toca(i);
             QVERIFY(r.Click);
         }
-        QCOMPARE(Vista(m), QFETCH(QStringList, cuadros));
-        QCOMPARE(int(r.accion), QFETCH(int, ultimaAccion));
+        QFETCH(QStringList, cuadros);
+        QFETCH(int, ultimaAccion);
+        QCOMPARE(Vista(m), cuadros);
+        QCOMPARE(int(r.accion), ultimaAccion);
         if (r.accion == TToqueKiosko::Producto)
             QCOMPARE(r.ProductoID, 20);
     }
@@ -195,7 +197,9 @@ private slots:
         TProductoKiosko p;
         p.Precio = 20.5;
         p.porcentajeImpuesto = 16;
-        QCOMPARE(InsigniaKiosko::PrecioConImpuesto(p, QFETCH(int, manejoIVA)), QFETCH(QString, insignia));
+        QFETCH(int, manejoIVA);
+        QFETCH(QString, insignia);
+        QCOMPARE(InsigniaKiosko::PrecioConImpuesto(p, manejoIVA), insignia);
     }
 
     void preferencias() {
