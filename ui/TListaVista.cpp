@@ -110,6 +110,12 @@ protected:
             return;
         }
         const QRect r = visualItemRect(it);
+        const QString insignia = it->data(RolInsignia).toString();
+        if (!insignia.isEmpty() &&
+            fin.x() > r.right() - 6 - QFontMetrics(font()).horizontalAdvance(insignia) - 14) {
+            lista_->PulsaInsignia(indice);
+            return;
+        }
         if (fin.x() < r.left() + 4 + TListaVista::TamanoIcono().width())
             lista_->PulsaIcono(indice);
         else
@@ -227,6 +233,13 @@ void TListaVista::Modifica(int indice, const QString& texto, const QString& icon
     Modifica(indice, texto, icono);
 }
 
+void TListaVista::FijaInsignia(int indice, const QString& insignia) {
+    if (indice < 0 || indice >= elementos_.size())
+        return;
+    elementos_[indice].Insignia = insignia;
+    Reconstruye();
+}
+
 int TListaVista::Seleccionado() const {
     return seleccion_;
 }
@@ -289,6 +302,10 @@ void TListaVista::PulsaElemento(int indice) {
 
 void TListaVista::PulsaIcono(int indice) {
     emit ItemBitmapClick(indice);
+}
+
+void TListaVista::PulsaInsignia(int indice) {
+    emit ItemAccessoryClick(indice);
 }
 
 void TListaVista::PulsaBorrar(int indice) {

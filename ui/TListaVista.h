@@ -47,6 +47,7 @@ public:
     void Modifica(int indice, const QString& texto, const QString& icono);
     // The same, badge included (an empty text removes it).
     void Modifica(int indice, const QString& texto, const QString& icono, const QString& insignia);
+    void FijaInsignia(int indice, const QString& insignia);
 
     int Seleccionado() const; // -1 when no item is selected
     void Selecciona(int indice);
@@ -68,9 +69,10 @@ public:
     int ElementoMostrado(int posicion) const; // item index, -1 for a heading
     QString TextoMostrado(int posicion) const;
 
-    // What a tap, an icon tap and the "Borrar" option do; the view's mouse handling calls them.
+    // What a tap, an icon tap, a badge tap and the "Borrar" option do; the view's mouse handling calls them.
     void PulsaElemento(int indice);
     void PulsaIcono(int indice);
+    void PulsaInsignia(int indice); // the badge, as a button of the row (the cart's quantity)
     void PulsaBorrar(int indice);
 
     QListWidget* Vista() const { return vista_; }
@@ -78,6 +80,7 @@ public:
 signals:
     void ItemClick(int indice);
     void ItemBitmapClick(int indice);
+    void ItemAccessoryClick(int indice);
     void ItemMoreOptionClick(int indice);
 
 private:

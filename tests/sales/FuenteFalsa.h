@@ -2,7 +2,7 @@
 #include <QHash>
 #include <QStringList>
 
-#include "sales/logic/IFuenteProductosVenta.h"
+#include "core/rules/IFuenteProductosVenta.h"
 
 // Products, ranges and currencies held in memory, as the engine's tests need them.
 class FuenteFalsa : public IFuenteProductosVenta {

@@ -2,8 +2,8 @@
 
 #include "FuenteFalsa.h"
 #include "core/rules/Redondeo.h"
-#include "sales/logic/ReglasPrecio.h"
-#include "sales/logic/TMotorVenta.h"
+#include "core/rules/ReglasPrecio.h"
+#include "core/rules/TMotorVenta.h"
 
 Q_DECLARE_METATYPE(TipoCarrito)
 

@@ -1,8 +1,14 @@
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QtTest>
 
 #include "FuenteFalsa.h"
 #include "core/rules/Redondeo.h"
-#include "sales/logic/TTecladoCantidad.h"
+#include "core/rules/TTecladoCantidad.h"
+#include "ui/TCantidadManualF.h"
+#include "ui/TMensajes.h"
 
 class TstTeclado : public QObject {
     Q_OBJECT
@@ -14,6 +20,7 @@ private slots:
     void dinero();
     void existencias();
     void compraYKit();
+    void ventana();
 };
 
 namespace {
@@ -223,5 +230,93 @@ void TstTeclado::compraYKit() {
     QCOMPARE(kit.Insignia(0), QString("3.000"));
 }
 
-QTEST_GUILESS_MAIN(TstTeclado)
+namespace {
+// An opener that records the keypad's call-backs in order.
+class AbridorFalso : public QWidget, public IReceptorCantidad {
+public:
+    TMotorVenta& motor;
+    QStringList llamadas;
+    explicit AbridorFalso(TMotorVenta& m) : motor(m) {}
+    QWidget* VentanaReceptora() override { return this; }
+    int RegresaPosicionProducto(int productoID) const override {
+        const_cast<AbridorFalso*>(this)->llamadas << QStringLiteral("posicion %1").arg(productoID);
+        return motor.Detalles().RegresaPosicionProducto(productoID);
+    }
+    void EscribeElementoCantidad(int indice) override {
+        llamadas
+            << QStringLiteral("escribe %1 %2").arg(indice).arg(motor.Detalles().Renglon(indice).Cantidad);
+    }
+    void TotalizaVentaActual() override { llamadas << QStringLiteral("totaliza"); }
+};
+
+void Pulsa(TCantidadManualF* k, const QString& teclas) {
+    for (const auto& t : teclas.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        auto* b =
+            k->findChild<QPushButton*>(QStringLiteral("Tecla") + (t == "." ? QStringLiteral("Punto") : t));
+        QVERIFY2(b, qPrintable(t));
+        QTest::mouseClick(b, Qt::LeftButton);
+    }
+}
+} // namespace
+
+void TstTeclado::ventana() {
+    TMensajes::Automatico = true;
+    TMensajes::Historial.clear();
+    TMotorVenta motor;
+    motor.ManejoIVA = 4;
+    auto p = Producto(1, 10);
+    p.manejaInventarios = 1;
+    p.Existencia = 30;
+    motor.AgregaProducto(p, {});
+    motor.AgregaProducto(Producto(2, 10), {});
+    AbridorFalso abridor(motor);
+
+    // A refusal keeps the window and calls nothing back; the entry then commits and the opener is
+    // asked for the entry, its rewrite and the totals, in that order, before the window closes.
+    QPointer<TCantidadManualF> k =
+        TCantidadManualF::Abre(std::make_unique<TTecladoCantidad>(motor, 1), &abridor);
+    QCOMPARE(k->parentWidget(), &abridor);
+    QVERIFY(k->EsDinero->isVisibleTo(k));
+    QVERIFY(!k->GrupoKits->isVisibleTo(k));
+    QCOMPARE(k->Cantidad->text(), QString("1"));
+    Pulsa(k, "4 0 Enter");
+    QCOMPARE(TMensajes::Historial.last(), TTecladoCantidad::MensajeExistencias);
+    QCOMPARE(k->Cantidad->text(), QString("30.000000"));
+    QVERIFY(abridor.llamadas.isEmpty());
+    Pulsa(k, "Enter");
+    QCOMPARE(abridor.llamadas, (QStringList{"posicion 1", "escribe 0 30", "totaliza"}));
+    QTRY_VERIFY(k.isNull());
+    QVERIFY(!CantidadManualF);
+
+    // Money mode on the second line: the summary previews, the clear button empties it.
+    abridor.llamadas.clear();
+    k = TCantidadManualF::Abre(std::make_unique<TTecladoCantidad>(motor, 2), &abridor);
+    k->EsDinero->setChecked(true);
+    Pulsa(k, "2 4");
+    QCOMPARE(k->ValorCantidad->text(), QString("2.4"));
+    QCOMPARE(k->ValorDinero->text(), QString("24"));
+    k->GrupoBotonSiguienteClick();
+    QCOMPARE(k->Cantidad->text(), QString());
+    QCOMPARE(k->ValorDinero->text(), QString("$0.00"));
+    k->close();
+    QTRY_VERIFY(k.isNull());
+    QVERIFY(abridor.llamadas.isEmpty());
+
+    // A kit line: the check boxes instead of money mode, written at "Enter".
+    TMotorVenta kit(TPerfilMotor::Para(TipoCarrito::Kit));
+    kit.AgregaProducto(Producto(4, 10), {});
+    AbridorFalso abridorKit(kit);
+    k = TCantidadManualF::Abre(std::make_unique<TTecladoCantidad>(kit, 4), &abridorKit);
+    QVERIFY(!k->EsDinero->isVisibleTo(k));
+    QVERIFY(!k->GrupoResumen->isVisibleTo(k));
+    QVERIFY(k->GrupoKits->isVisibleTo(k));
+    k->ValorSeleccionado->setChecked(true);
+    Pulsa(k, "2 Enter");
+    QTRY_VERIFY(k.isNull());
+    QCOMPARE(kit.Detalles().Renglon(0).Cantidad, 2.0);
+    QVERIFY(kit.Detalles().Renglon(0).seleccionado);
+    QCOMPARE(abridorKit.llamadas, (QStringList{"posicion 4", "escribe 0 2", "totaliza"}));
+}
+
+QTEST_MAIN(TstTeclado)
 #include "tst_teclado.moc"

@@ -1,4 +1,4 @@
-#include "sales/logic/TTablaDetalles.h"
+#include "core/rules/TTablaDetalles.h"
 
 int TTablaDetalles::RegresaPosicionProducto(int productoID) const {
     for (int i = 0; i < renglones_.size(); ++i)

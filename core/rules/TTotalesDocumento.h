@@ -1,9 +1,9 @@
 #pragma once
 #include <QVector>
 
-#include "sales/logic/IFuenteProductosVenta.h"
-#include "sales/logic/TPerfilMotor.h"
-#include "sales/logic/TRenglonDetalle.h"
+#include "core/rules/IFuenteProductosVenta.h"
+#include "core/rules/TPerfilMotor.h"
+#include "core/rules/TRenglonDetalle.h"
 
 // The document's currency: the selected row of the currency list and the rate typed for it.
 struct TMonedaDocumento {

@@ -1,9 +1,9 @@
-#include "sales/logic/TTecladoCantidad.h"
+#include "core/rules/TTecladoCantidad.h"
 
 #include <algorithm>
 
 #include "core/rules/Redondeo.h"
-#include "sales/logic/ReglasPrecio.h"
+#include "core/rules/ReglasPrecio.h"
 
 const QString TTecladoCantidad::MensajeCantidad = QStringLiteral("Debe introducir una cantidad mayor a cero");
 const QString TTecladoCantidad::MensajeExistencias = QStringLiteral("No se permite vender SIN existencias");

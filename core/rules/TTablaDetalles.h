@@ -1,7 +1,7 @@
 #pragma once
 #include <QVector>
 
-#include "sales/logic/TRenglonDetalle.h"
+#include "core/rules/TRenglonDetalle.h"
 
 // The in-memory cart table: rows in table order, `posicion` numbering them 1..n without gaps. The cart list
 // of a screen holds one entry per row in the same order, so a row's index is also its entry's index.

@@ -1,4 +1,4 @@
-#include "sales/logic/ReglasPrecio.h"
+#include "core/rules/ReglasPrecio.h"
 
 #include <algorithm>
 

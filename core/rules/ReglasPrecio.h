@@ -3,7 +3,7 @@
 #include <QVector>
 #include <optional>
 
-#include "sales/logic/TRenglonDetalle.h"
+#include "core/rules/TRenglonDetalle.h"
 
 // A volume price range: from `Rango` units on, the unit price is `precioVenta` (stored like the list prices).
 struct TRangoPrecio {

@@ -4,7 +4,7 @@
 #include <QVector>
 #include <optional>
 
-#include "sales/logic/ReglasPrecio.h"
+#include "core/rules/ReglasPrecio.h"
 
 // A product as the add step reads it (one row of the product lookup, the photo of the lowest position).
 struct TProductoVenta {

@@ -1,4 +1,4 @@
-#include "sales/logic/TTotalesDocumento.h"
+#include "core/rules/TTotalesDocumento.h"
 
 #include <cmath>
 #include <functional>

@@ -1,7 +1,7 @@
-#include "sales/logic/TMotorVenta.h"
+#include "core/rules/TMotorVenta.h"
 
 #include "core/rules/Redondeo.h"
-#include "sales/logic/ReglasPrecio.h"
+#include "core/rules/ReglasPrecio.h"
 
 using namespace ReglasPrecio;
 

@@ -1,4 +1,4 @@
-#include "sales/logic/TPerfilMotor.h"
+#include "core/rules/TPerfilMotor.h"
 
 TPerfilMotor TPerfilMotor::Para(TipoCarrito tipo) {
     TPerfilMotor p;

@@ -2,10 +2,10 @@
 #include <QString>
 #include <QVector>
 
-#include "sales/logic/IFuenteProductosVenta.h"
-#include "sales/logic/TPerfilMotor.h"
-#include "sales/logic/TTablaDetalles.h"
-#include "sales/logic/TTotalesDocumento.h"
+#include "core/rules/IFuenteProductosVenta.h"
+#include "core/rules/TPerfilMotor.h"
+#include "core/rules/TTablaDetalles.h"
+#include "core/rules/TTotalesDocumento.h"
 
 // The outcome of an add: which line, whether it is new, and whether the keypad should follow.
 struct TResultadoAlta {

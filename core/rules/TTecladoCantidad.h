@@ -1,48 +1,44 @@
 #pragma once
 #include <QString>
 
-#include "sales/logic/TMotorVenta.h"
-
-// What a key or "Enter" asks the keypad window to do.
-struct TRespuestaTeclado {
-    enum Accion {
-        Nada,      // an empty entry at "Enter"
-        Actualiza, // redraw the entry and the summary
-        Rechaza,   // play "Error.mp3" and show `Mensaje`; the keypad stays open
-        Cierra     // the line was written: refresh the entry `Indice` (-1: none), total, "Click.mp3", close
-    };
-    Accion accion = Nada;
-    QString Mensaje;
-    int Indice = -1;
-    bool DineroApagado = false; // a stock refusal put a quantity into the entry: untick "¿Es Dinero?"
-};
+#include "core/rules/ITecladoCantidad.h"
+#include "core/rules/TMotorVenta.h"
 
 // The entry rules of the quantity keypad for one cart line, apart from its window: the first key replaces
 // what was shown, one "." at most, the preview of quantity and money, and the commit that re-prices the
 // line by its ranges, checks stock and writes quantity, price and amount through the engine.
-class TTecladoCantidad {
+class TTecladoCantidad : public ITecladoCantidad {
 public:
     TTecladoCantidad(TMotorVenta& motor, int productoID);
 
     // Fills the entry: "1", or the stock with six decimals when it is below 1 and the document may not
     // go without stock; a kit line shows its quantity.
-    void MuestraCantidad();
+    void MuestraCantidad() override;
     // A released keypad button, by its caption: a digit, "." or "Enter".
-    TRespuestaTeclado Tecla(const QString& tecla);
+    TRespuestaTeclado Tecla(const QString& tecla) override;
     // The button at the right of the title: empties the entry and the summary.
-    void Limpia();
+    void Limpia() override;
     // "¿Es Dinero?" switched: clears as above (not for kits).
-    void FijaDinero(bool esDinero);
+    void FijaDinero(bool esDinero) override;
 
-    bool EsDinero() const { return esDinero_; }
-    QString Entrada() const { return entrada_; }
-    QString ValorCantidad() const { return valorCantidad_; }
-    QString ValorDinero() const { return valorDinero_; }
+    bool EsDinero() const override { return esDinero_; }
+    QString Entrada() const override { return entrada_; }
+    QString ValorCantidad() const override { return valorCantidad_; }
+    QString ValorDinero() const override { return valorDinero_; }
+    int ProductoID() const override { return productoID_; }
+    bool ModoKit() const override { return motor_.Perfil().tipo == TipoCarrito::Kit; }
+    bool PermiteDinero() const override { return motor_.Perfil().modoDinero; }
     bool PrimeraVez() const { return primeraVez_; }
 
     // Kit lines: the two check boxes, written at "Enter".
     bool ComponenteBase = false;
     bool Seleccionado = false;
+    bool EsComponenteBase() const override { return ComponenteBase; }
+    bool EsSeleccionado() const override { return Seleccionado; }
+    void FijaMarcas(bool componenteBase, bool seleccionado) override {
+        ComponenteBase = componenteBase;
+        Seleccionado = seleccionado;
+    }
 
     static const QString MensajeCantidad;    // "Debe introducir una cantidad mayor a cero"
     static const QString MensajeExistencias; // "No se permite vender SIN existencias"
