@@ -82,31 +82,16 @@ void TEstadosEditaF::BotonSiguienteClick() {
 
 void TEstadosEditaF::InsertarEstadoTimer() {
     InsertarEstado->stop();
-    int id = 0;
-    try {
-        id = EstadosBD(ModuloDeDatos->ConexionBD).Inserta(EmpresaSeleccionada(), UsuarioActual(), Valores());
-    } catch (const ErrorBD&) {
-        TerminarHiloProgreso();
-        MuestraError(QStringLiteral("Error al Registrar la transacción, Intente de nuevo"));
-        return;
-    }
-    TerminaGuardado(id);
+    GuardaNuevo([&] {
+        return EstadosBD(ModuloDeDatos->ConexionBD)
+            .Inserta(EmpresaSeleccionada(), UsuarioActual(), Valores());
+    });
 }
 
 void TEstadosEditaF::CambiarEstadoTimer() {
     CambiarEstado->stop();
     const TEstado e = Valores();
-    try {
-        if (!EstadosBD(ModuloDeDatos->ConexionBD).Modifica(EmpresaSeleccionada(), UsuarioActual(), e)) {
-            TerminarHiloProgreso();
-            MuestraError(
-                QStringLiteral("El registro ya no existe, pudo haber sido eliminado desde otro dispositivo"));
-            return;
-        }
-    } catch (const ErrorBD&) {
-        TerminarHiloProgreso();
-        MuestraError(QStringLiteral("Error al Registrar la transacción, Intente de nuevo"));
-        return;
-    }
-    TerminaGuardado(IdRegistro());
+    GuardaCambio([&] {
+        return EstadosBD(ModuloDeDatos->ConexionBD).Modifica(EmpresaSeleccionada(), UsuarioActual(), e);
+    });
 }

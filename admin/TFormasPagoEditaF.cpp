@@ -107,32 +107,16 @@ void TFormasPagoEditaF::BotonSiguienteClick() {
 
 void TFormasPagoEditaF::InsertarFormaPagoTimer() {
     InsertarFormaPago->stop();
-    int id = 0;
-    try {
-        id = FormasPagoBD(ModuloDeDatos->ConexionBD)
-                 .Inserta(EmpresaSeleccionada(), UsuarioActual(), Valores());
-    } catch (const ErrorBD&) {
-        TerminarHiloProgreso();
-        MuestraError(QStringLiteral("Error al Registrar la transacción, Intente de nuevo"));
-        return;
-    }
-    TerminaGuardado(id);
+    GuardaNuevo([&] {
+        return FormasPagoBD(ModuloDeDatos->ConexionBD)
+            .Inserta(EmpresaSeleccionada(), UsuarioActual(), Valores());
+    });
 }
 
 void TFormasPagoEditaF::CambiarFormaPagoTimer() {
     CambiarFormaPago->stop();
     const TFormaPago f = Valores();
-    try {
-        if (!FormasPagoBD(ModuloDeDatos->ConexionBD).Modifica(EmpresaSeleccionada(), UsuarioActual(), f)) {
-            TerminarHiloProgreso();
-            MuestraError(
-                QStringLiteral("El registro ya no existe, pudo haber sido eliminado desde otro dispositivo"));
-            return;
-        }
-    } catch (const ErrorBD&) {
-        TerminarHiloProgreso();
-        MuestraError(QStringLiteral("Error al Registrar la transacción, Intente de nuevo"));
-        return;
-    }
-    TerminaGuardado(IdRegistro());
+    GuardaCambio([&] {
+        return FormasPagoBD(ModuloDeDatos->ConexionBD).Modifica(EmpresaSeleccionada(), UsuarioActual(), f);
+    });
 }

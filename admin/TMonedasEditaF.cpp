@@ -120,31 +120,16 @@ void TMonedasEditaF::BotonSiguienteClick() {
 
 void TMonedasEditaF::InsertarMonedaTimer() {
     InsertarMoneda->stop();
-    int id = 0;
-    try {
-        id = MonedasBD(ModuloDeDatos->ConexionBD).Inserta(EmpresaSeleccionada(), UsuarioActual(), Valores());
-    } catch (const ErrorBD&) {
-        TerminarHiloProgreso();
-        MuestraError(QStringLiteral("Error al Registrar la transacción, Intente de nuevo"));
-        return;
-    }
-    TerminaGuardado(id);
+    GuardaNuevo([&] {
+        return MonedasBD(ModuloDeDatos->ConexionBD)
+            .Inserta(EmpresaSeleccionada(), UsuarioActual(), Valores());
+    });
 }
 
 void TMonedasEditaF::CambiarMonedaTimer() {
     CambiarMoneda->stop();
     const TMoneda m = Valores();
-    try {
-        if (!MonedasBD(ModuloDeDatos->ConexionBD).Modifica(EmpresaSeleccionada(), UsuarioActual(), m)) {
-            TerminarHiloProgreso();
-            MuestraError(
-                QStringLiteral("El registro ya no existe, pudo haber sido eliminado desde otro dispositivo"));
-            return;
-        }
-    } catch (const ErrorBD&) {
-        TerminarHiloProgreso();
-        MuestraError(QStringLiteral("Error al Registrar la transacción, Intente de nuevo"));
-        return;
-    }
-    TerminaGuardado(IdRegistro());
+    GuardaCambio([&] {
+        return MonedasBD(ModuloDeDatos->ConexionBD).Modifica(EmpresaSeleccionada(), UsuarioActual(), m);
+    });
 }

@@ -122,30 +122,11 @@ void TPerfilesEditaF::BotonSiguienteClick() {
 
 void TPerfilesEditaF::InsertarPerfilTimer() {
     InsertarPerfil->stop();
-    int id = 0;
-    try {
-        id = Base().Inserta(Datos(), EmpresaSeleccionada(), UsuarioActual());
-    } catch (const ErrorBD&) {
-        TerminarHiloProgreso();
-        MuestraError(QStringLiteral("Error al Registrar la transacción, Intente de nuevo"));
-        return;
-    }
-    TerminaGuardado(id);
+    GuardaNuevo([&] { return Base().Inserta(Datos(), EmpresaSeleccionada(), UsuarioActual()); });
 }
 
 void TPerfilesEditaF::CambiarPerfilTimer() {
     CambiarPerfil->stop();
-    try {
-        if (!Base().Modifica(IdRegistro(), Datos(), EmpresaSeleccionada(), UsuarioActual())) {
-            TerminarHiloProgreso();
-            MuestraError(
-                QStringLiteral("El registro ya no existe, pudo haber sido eliminado desde otro dispositivo"));
-            return;
-        }
-    } catch (const ErrorBD&) {
-        TerminarHiloProgreso();
-        MuestraError(QStringLiteral("Error al Registrar la transacción, Intente de nuevo"));
-        return;
-    }
-    TerminaGuardado(IdRegistro());
+    GuardaCambio(
+        [&] { return Base().Modifica(IdRegistro(), Datos(), EmpresaSeleccionada(), UsuarioActual()); });
 }

@@ -184,33 +184,19 @@ void TUsuariosEditaF::BotonSiguienteClick() {
 
 void TUsuariosEditaF::InsertarUsuarioTimer() {
     InsertarUsuario->stop();
-    int id = 0;
-    try {
-        id = Base().Inserta(Datos(), EmpresaSeleccionada(), UsuarioActual());
-    } catch (const ErrorBD&) {
-        // Also a sign-in name that another user already has.
-        TerminarHiloProgreso();
-        MuestraError(QStringLiteral("Error al Registrar la transacción, Intente de nuevo"));
-        return;
-    }
-    contrasena_.clear();
-    TerminaGuardado(id);
+    GuardaNuevo([&] {
+        const int id = Base().Inserta(Datos(), EmpresaSeleccionada(), UsuarioActual());
+        contrasena_.clear();
+        return id;
+    });
 }
 
 void TUsuariosEditaF::CambiarUsuarioTimer() {
     CambiarUsuario->stop();
-    try {
-        if (!Base().Modifica(IdRegistro(), Datos(), EmpresaSeleccionada(), UsuarioActual())) {
-            TerminarHiloProgreso();
-            MuestraError(
-                QStringLiteral("El registro ya no existe, pudo haber sido eliminado desde otro dispositivo"));
-            return;
-        }
-    } catch (const ErrorBD&) {
-        TerminarHiloProgreso();
-        MuestraError(QStringLiteral("Error al Registrar la transacción, Intente de nuevo"));
-        return;
-    }
-    contrasena_.clear();
-    TerminaGuardado(IdRegistro());
+    GuardaCambio([&] {
+        const bool hecho = Base().Modifica(IdRegistro(), Datos(), EmpresaSeleccionada(), UsuarioActual());
+        if (hecho)
+            contrasena_.clear();
+        return hecho;
+    });
 }

@@ -147,31 +147,12 @@ ClientesBD TClientesEditaF::Datos() const {
 void TClientesEditaF::InsertarClienteTimer() {
     InsertarCliente->stop();
     const QString nombre = LimpiaTexto(Vista->Fila(FilaNombre).Description.trimmed());
-    int id = 0;
-    try {
-        id = Datos().Inserta(UsuarioActual(), nombre, ValoresCliente(Vista));
-    } catch (const ErrorBD&) {
-        TerminarHiloProgreso();
-        MuestraError(QStringLiteral("Error al Registrar la transacción, Intente de nuevo"));
-        return;
-    }
-    TerminaGuardado(id);
+    GuardaNuevo([&] { return Datos().Inserta(UsuarioActual(), nombre, ValoresCliente(Vista)); });
 }
 
 void TClientesEditaF::CambiarClienteTimer() {
     CambiarCliente->stop();
     const QString nombre = LimpiaTexto(Vista->Fila(FilaNombre).Description.trimmed());
-    try {
-        if (!Datos().Modifica(UsuarioActual(), IdRegistro(), nombre, ValoresCliente(Vista))) {
-            TerminarHiloProgreso();
-            MuestraError(
-                QStringLiteral("El registro ya no existe, pudo haber sido eliminado desde otro dispositivo"));
-            return;
-        }
-    } catch (const ErrorBD&) {
-        TerminarHiloProgreso();
-        MuestraError(QStringLiteral("Error al Registrar la transacción, Intente de nuevo"));
-        return;
-    }
-    TerminaGuardado(IdRegistro());
+    GuardaCambio(
+        [&] { return Datos().Modifica(UsuarioActual(), IdRegistro(), nombre, ValoresCliente(Vista)); });
 }

@@ -75,32 +75,12 @@ void TUnidadesEditaF::InsertarUnidadTimer() {
     InsertarUnidad->stop();
     const QString unidad = LimpiaTexto(Vista->Fila(0).Description.trimmed());
     const QString clave = LimpiaTexto(Vista->Fila(1).Description.trimmed());
-    int id = 0;
-    try {
-        id = Datos().Inserta(UsuarioActual(), unidad, clave);
-    } catch (const ErrorBD&) {
-        TerminarHiloProgreso();
-        MuestraError(QStringLiteral("Error al Registrar la transacción, Intente de nuevo"));
-        return;
-    }
-    TerminaGuardado(id);
+    GuardaNuevo([&] { return Datos().Inserta(UsuarioActual(), unidad, clave); });
 }
 
 void TUnidadesEditaF::CambiarUnidadTimer() {
     CambiarUnidad->stop();
     const QString unidad = LimpiaTexto(Vista->Fila(0).Description.trimmed());
     const QString clave = LimpiaTexto(Vista->Fila(1).Description.trimmed());
-    try {
-        if (!Datos().Modifica(UsuarioActual(), IdRegistro(), unidad, clave)) {
-            TerminarHiloProgreso();
-            MuestraError(
-                QStringLiteral("El registro ya no existe, pudo haber sido eliminado desde otro dispositivo"));
-            return;
-        }
-    } catch (const ErrorBD&) {
-        TerminarHiloProgreso();
-        MuestraError(QStringLiteral("Error al Registrar la transacción, Intente de nuevo"));
-        return;
-    }
-    TerminaGuardado(IdRegistro());
+    GuardaCambio([&] { return Datos().Modifica(UsuarioActual(), IdRegistro(), unidad, clave); });
 }

@@ -5,6 +5,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "core/data/ErrorBD.h"
 #include "ui/TListaVista.h"
 
 #include "ui/Sonido.h"
@@ -195,4 +196,32 @@ void TFormaEditor::TerminaGuardado(int id) {
     TerminarHiloProgreso();
     emit Guardado(id, nuevo);
     close();
+}
+
+void TFormaEditor::GuardaNuevo(const std::function<int()>& inserta) {
+    int id = 0;
+    try {
+        id = inserta();
+    } catch (const ErrorBD&) {
+        TerminarHiloProgreso();
+        MuestraError(QStringLiteral("Error al Registrar la transacción, Intente de nuevo"));
+        return;
+    }
+    TerminaGuardado(id);
+}
+
+void TFormaEditor::GuardaCambio(const std::function<bool()>& modifica) {
+    try {
+        if (!modifica()) {
+            TerminarHiloProgreso();
+            MuestraError(
+                QStringLiteral("El registro ya no existe, pudo haber sido eliminado desde otro dispositivo"));
+            return;
+        }
+    } catch (const ErrorBD&) {
+        TerminarHiloProgreso();
+        MuestraError(QStringLiteral("Error al Registrar la transacción, Intente de nuevo"));
+        return;
+    }
+    TerminaGuardado(IdRegistro());
 }

@@ -1,4 +1,6 @@
 #pragma once
+#include <functional>
+
 #include "ui/TEdicion.h"
 #include "ui/TFormaBase.h"
 #include "ui/TListaSeleccion.h"
@@ -46,6 +48,12 @@ signals:
 protected:
     // Emits Guardado for the stored record and closes the editor.
     void TerminaGuardado(int id);
+    // The store step of an editor's insert and update timers. `inserta` returns the new id; `modifica`
+    // returns false when the record was deleted on another device meanwhile. A failure ends the busy
+    // indicator, shows the screen's message and keeps the editor open with what was typed, so the user
+    // can try again; success hands the stored id over and closes.
+    void GuardaNuevo(const std::function<int()>& inserta);
+    void GuardaCambio(const std::function<bool()>& modifica);
     TEdicion* NuevaCantidad();
     TEdicion* NuevaCantidadSinDecimal();
     TListaSeleccion* NuevaLista(const QString& nombre, const QString& categoria);

@@ -33,19 +33,17 @@ QStringList Posiciones(const TCarritoKit& k) {
     return r;
 }
 // Currencies and product lines come with their own catalogues; here only what the statements read.
-// A kit (10) and three components (11..13) in line 1 under the root, a line with a null parent, and a
+// A kit (10) and three components (11..13) in line 1 under the root, a line whose parent is missing, and a
 // product of another company with a repeated code.
 void Prepara(TEntornoPrueba& e) {
     QVERIFY2(e.Listo(), qPrintable(e.Error()));
-    e.Sql("create table if not exists Monedas (ID integer, empresaID integer, descripcion text,"
-          " AbreviacionPAC text, tipoCambioVenta real, multiplica integer)");
-    e.Sql("create table if not exists Lineas (id integer primary key, empresaID integer, linea text,"
-          " padre integer, foto blob)");
-    e.Sql("insert into Monedas values (1, 1, 'Peso', 'MXN', 1, 1)");
+    e.Sql("insert into Monedas (id, empresaID, descripcion, abreviacionPAC, tipoCambioVenta, multiplica)"
+          " values (1, 1, 'Peso', 'MXN', 1, 1)");
     e.Sql("insert into Configura (empresaID) select 1 where not exists"
           " (select 1 from Configura where empresaID = 1)");
     e.Sql("insert into Unidades (id, empresaID, unidad) values (1, 1, 'PZA')");
-    e.Sql("insert into Lineas values (1, 1, 'FERRETERIA', 0, null), (2, 1, 'SUELTA', null, null)");
+    e.Sql("insert into Lineas (ID, empresaID, linea, padre) values (1, 1, 'FERRETERIA', 0), (2, 1, 'SUELTA', "
+          "99)");
     const char* productos[][4] = {{"10", "K1", "KIT MUEBLE", "1"},
                                   {"11", "T1", "tornillo", "0"},
                                   {"12", "R1", "rondana", "0"},
@@ -147,7 +145,7 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(ErrorBD, bd.Guarda(10, malo));
         QCOMPARE(e.Valor("select count(*) from ProductosPaquetes where id = 10").toInt(), 2);
 
-        // A search with text, and the tile menu's products without kits; a line with a null parent
+        // A search with text, and the tile menu's products without kits; a line whose parent is missing
         // is on no level.
         QCOMPARE(bd.Busca("orni", false).size(), 1);
         QCOMPARE(bd.Busca("orni", true).size(), 4);
