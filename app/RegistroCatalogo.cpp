@@ -1,8 +1,8 @@
 #include "app/RegistroCatalogo.h"
 
 #include "catalogue/TClientesF.h"
-#include "catalogue/TProductosF.h"
 #include "catalogue/TKitsF.h"
+#include "catalogue/TProductosF.h"
 #include "catalogue/TUnidadesF.h"
 #include "shell/TRegistroPantallas.h"
 

@@ -3,8 +3,8 @@
 
 #include "app/RegistroAdmin.h"
 #include "app/RegistroCatalogo.h"
-#include "app/RegistroNucleo.h"
 #include "app/RegistroEmpresa.h"
+#include "app/RegistroNucleo.h"
 #include "app/RegistroUsuarios.h"
 #include "core/data/TModuloDeDatos.h"
 #include "shell/TQuorvandelF.h"

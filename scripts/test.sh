@@ -6,8 +6,8 @@ export QT_QPA_PLATFORM=offscreen
 export XDG_RUNTIME_DIR=$(mktemp -d /tmp/velantro-rt.XXXXXX)
 chmod 700 "$XDG_RUNTIME_DIR"
 trap 'rm -rf "$XDG_RUNTIME_DIR"' EXIT
-# The format check runs once the whole tree has been formatted in one step:
-# bash scripts/check-format.sh
+# Every tracked C++ file follows .clang-format; the check rewrites nothing.
+bash scripts/check-format.sh
 cd "$BUILD_DIR"
 ctest --output-on-failure -j "$(nproc)" --timeout 600
 cd ..

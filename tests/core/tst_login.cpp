@@ -7,18 +7,19 @@
 #include <QToolButton>
 
 #include "TEntornoPrueba.h"
-#include "shell/TCuadroLogeo.h"
+#include "core/data/TModuloDeDatos.h"
 #include "core/session/THashContrasena.h"
 #include "core/session/TInicioSesion.h"
+#include "shell/TCuadroLogeo.h"
 #include "shell/TMenuPrimarioF.h"
-#include "core/data/TModuloDeDatos.h"
 #include "shell/TQuorvandelF.h"
-#include "ui/TReproductorAudio.h"
 #include "shell/TTerminosYCondicionesF.h"
+#include "ui/TReproductorAudio.h"
 
 namespace {
 // Fills the frame, presses "Conectar" and waits for the sign-in step to run.
-void Conecta(const QString& servidor, const QString& puerto, const QString& usuario, const QString& contrasena) {
+void Conecta(const QString& servidor, const QString& puerto, const QString& usuario,
+             const QString& contrasena) {
     TCuadroLogeo* c = QuorvandelF->VentanaDeLogeo;
     c->ServidorUsuario->setText(servidor);
     c->ServidorPuerto->setText(puerto);
@@ -28,7 +29,9 @@ void Conecta(const QString& servidor, const QString& puerto, const QString& usua
     QVERIFY(QuorvandelF->Conectar->isActive());
     QTRY_VERIFY(!QuorvandelF->Conectar->isActive());
 }
-QString Ultimo() { return TMensajes::Historial.isEmpty() ? QString() : TMensajes::Historial.last(); }
+QString Ultimo() {
+    return TMensajes::Historial.isEmpty() ? QString() : TMensajes::Historial.last();
+}
 } // namespace
 
 class TstLogin : public QObject {
@@ -43,8 +46,8 @@ private slots:
         ModuloDeDatos = new TModuloDeDatos();
         new TQuorvandelF(dir_->filePath("q.ini"));
         Conecta("", "   ", "", "");
-        QCOMPARE(TMensajes::Historial, (QStringList{"Ingrese el Dominio ó IP", "Ingrese el Puerto", "Ingrese Usuario",
-                                                    "Ingrese Contraseña"}));
+        QCOMPARE(TMensajes::Historial, (QStringList{"Ingrese el Dominio ó IP", "Ingrese el Puerto",
+                                                    "Ingrese Usuario", "Ingrese Contraseña"}));
         QVERIFY(!ModuloDeDatos->ConexionBD->Connected());
         QCOMPARE(QuorvandelF->Intentos, 0);
         TMensajes::Historial.clear();
@@ -93,9 +96,10 @@ private slots:
         env.Sql("insert into Empresa (empresaID, nombreEmpresaCorto, Rfc, esHombre, activo) values "
                 "(2, 'SEGUNDA', 'XAXX010101000', 1, 1)");
         env.Sql("insert into Configura (empresaID) values (2)");
-        env.Sql("insert into Usuarios (usuarioID, nombre, nUsuario, Contrasena, esAdmin, activo, accesaMovil) "
-                "values (7, 'O''NEIL', 'o''neil', :c, 0, 1, 1)",
-                {{":c", HashContrasena::Genera("d'Artagnan 1", 1000)}});
+        env.Sql(
+            "insert into Usuarios (usuarioID, nombre, nUsuario, Contrasena, esAdmin, activo, accesaMovil) "
+            "values (7, 'O''NEIL', 'o''neil', :c, 0, 1, 1)",
+            {{":c", HashContrasena::Genera("d'Artagnan 1", 1000)}});
         env.Sql("insert into UsuariosEmpresa (usuarioID, empresaID) values (7, 2)");
         Conecta("127.0.0.1", QString::number(env.Puerto()), "o'neil", "d'Artagnan 1");
         QVERIFY2(MenuPrimarioF, qPrintable(Ultimo()));
@@ -123,7 +127,8 @@ private slots:
         Conecta("127.0.0.1", "1", "admin", "Secreta#123"); // nobody listens there
         QCOMPARE(Ultimo(), QString("Error de conexión, verifique los datos introducidos."));
         QCOMPARE(QuorvandelF->Intentos, 1);
-        QCOMPARE(QuorvandelF->ArchivoINI->ReadString("PuertoWEBService", "QuorvandelVelantro", ""), QString("1"));
+        QCOMPARE(QuorvandelF->ArchivoINI->ReadString("PuertoWEBService", "QuorvandelVelantro", ""),
+                 QString("1"));
         Conecta("127.0.0.1", puerto, "admin", "mala");
         Conecta("127.0.0.1", puerto, "nadie", "Secreta#123");
         QCOMPARE(QuorvandelF->Intentos, 3);
@@ -151,12 +156,21 @@ private slots:
         QTest::addColumn<QString>("servidor");
         QTest::addColumn<QString>("puerto");
         QTest::addColumn<QString>("esperado");
-        QTest::newRow("IPv4") << "192.0.2.7" << "8088" << "http://192.0.2.7:8088/R/";
-        QTest::newRow("puerto 80 se omite") << "tienda.example" << "80" << "http://tienda.example/R/";
-        QTest::newRow("IPv6 entre corchetes") << "::1" << "8088" << "http://[::1]:8088/R/";
-        QTest::newRow("IPv6 ya con corchetes") << "[fe80::1]" << "80" << "http://[fe80::1]/R/";
-        QTest::newRow("nombre que no resuelve no es IPv6") << "no-existe.invalid" << "9000"
-                                                            << "http://no-existe.invalid:9000/R/";
+        QTest::newRow("IPv4") << "192.0.2.7"
+                              << "8088"
+                              << "http://192.0.2.7:8088/R/";
+        QTest::newRow("puerto 80 se omite") << "tienda.example"
+                                            << "80"
+                                            << "http://tienda.example/R/";
+        QTest::newRow("IPv6 entre corchetes") << "::1"
+                                              << "8088"
+                                              << "http://[::1]:8088/R/";
+        QTest::newRow("IPv6 ya con corchetes") << "[fe80::1]"
+                                               << "80"
+                                               << "http://[fe80::1]/R/";
+        QTest::newRow("nombre que no resuelve no es IPv6") << "no-existe.invalid"
+                                                           << "9000"
+                                                           << "http://no-existe.invalid:9000/R/";
     }
     void normalizaDireccion() {
         QFETCH(QString, servidor);

@@ -89,7 +89,8 @@ private slots:
                "Monedas (BarManagerBar31)=4;Estados (BarManagerBar49)=4"
             << SoloSalida(QStringList{"Catalogos"} + siete);
         QTest::newRow("encabezado de catálogos sin catálogo")
-            << 0 << false << false << "Catálogos (TabCatalogos)=4;Clientes (BarManagerBar3)=2" << SoloSalida();
+            << 0 << false << false << "Catálogos (TabCatalogos)=4;Clientes (BarManagerBar3)=2"
+            << SoloSalida();
         QTest::newRow("catálogo sin encabezado")
             << 0 << false << false << "Monedas (BarManagerBar31)=4" << SoloSalida({"BotonMonedas"});
 
@@ -103,7 +104,8 @@ private slots:
         QTest::newRow("cotización en 3 no cuenta")
             << 0 << false << false << "Ventas (TabVentas)=4;Cotización (BarManagerBar27)=3" << SoloSalida();
         QTest::newRow("compras sin operación de compra")
-            << 0 << false << false << "Compras (TabCompras)=4;Orden Compra (BarManagerBar40)=2" << SoloSalida();
+            << 0 << false << false << "Compras (TabCompras)=4;Orden Compra (BarManagerBar40)=2"
+            << SoloSalida();
         QTest::newRow("compras con gastos")
             << 0 << false << false << "Compras (TabCompras)=4;Gastos (BarManagerBar53)=4"
             << SoloSalida({"Modulos", "BotonCompras"});
