@@ -4,6 +4,7 @@
 
 #include "Ayudas.h"
 #include "TEntornoPrueba.h"
+#include "catalogue/TPanelFoto.h"
 #include "catalogue/TProductosEditaF.h"
 #include "catalogue/logic/ProductoEdicion.h"
 #include "core/data/TModuloDeDatos.h"
@@ -18,6 +19,7 @@ private slots:
     void valoresDeUnNuevo();
     void altaYCambio();
     void movimientoDuranteLaEdicionSeConserva();
+    void fotoPorEstado();
 
 private:
     static void Catalogos(TEntornoPrueba& env) {
@@ -159,6 +161,39 @@ void TstProductosEditaF::movimientoDuranteLaEdicionSeConserva() {
     Espera();
     QCOMPARE(env.Valor("select Existencia || '/' || pCompra from Productos where id = 9").toString(),
              QStringLiteral("20.0/4.0"));
+}
+
+void TstProductosEditaF::fotoPorEstado() {
+    TEntornoPrueba env;
+    QVERIFY2(env.Listo(), qPrintable(env.Error()));
+    Catalogos(env);
+    QImage imagen(300, 200, QImage::Format_RGB32);
+    imagen.fill(Qt::red);
+    TProductosEditaF* e = Abre(0);
+    int id = 0;
+    connect(e, &TFormaEditor::Guardado, this, [&](int g, bool) { id = g; });
+    EscribeFila(e, 1, "foco");
+    e->Foto->AccionTomarFotoDidFinishTaking(imagen);
+    e->BotonSiguienteClick();
+    Espera();
+    QVERIFY(id > 0);
+    const QString fotos = "select count(*) from ProductosFotos where ID = :id and Posicion = 1";
+    QCOMPARE(env.Valor(fotos, {{":id", id}}).toInt(), 1);
+
+    // A new picture for a product that has one rewrites it: never a second position-1 row.
+    e = Abre(id);
+    QVERIFY(e->Foto->Canal.HayImagen());
+    imagen.fill(Qt::blue);
+    e->Foto->AccionTomarFotoDidFinishTaking(imagen);
+    e->BotonSiguienteClick();
+    Espera();
+    QCOMPARE(env.Valor(fotos, {{":id", id}}).toInt(), 1);
+
+    e = Abre(id);
+    e->Foto->BotonBorrarFotoClick();
+    e->BotonSiguienteClick();
+    Espera();
+    QCOMPARE(env.Valor("select count(*) from ProductosFotos where ID = :id", {{":id", id}}).toInt(), 0);
 }
 
 QTEST_MAIN(TstProductosEditaF)
