@@ -1,0 +1,276 @@
+#include "catalogue/logic/ProductoEdicion.h"
+
+#include "core/data/TConsultaBD.h"
+#include "core/rules/Auditoria.h"
+
+QString ValidaProducto(const TRequeridosProducto& r, bool nuevo,
+                       const std::function<bool(const QString&)>& claveExiste) {
+    if (r.clave.trimmed().isEmpty())
+        return QStringLiteral("No especificó la Clave del Producto");
+    if (nuevo && claveExiste && claveExiste(r.clave.trimmed()))
+        return QStringLiteral("Ya existe esa Clave del Producto");
+    if (r.producto.trimmed().isEmpty())
+        return QStringLiteral("No especificó la Descripción del Producto");
+    if (r.unidad.trimmed().isEmpty())
+        return QStringLiteral("No especificó la Unidad de Medida del Producto");
+    if (r.moneda.trimmed().isEmpty())
+        return QStringLiteral("No especificó la Moneda del Producto");
+    if (r.claveSAT.trimmed().isEmpty())
+        return QStringLiteral("No especificó la Clave del SAT del Producto");
+    if (r.claveSAT.trimmed().size() != 8)
+        return QStringLiteral("La Clave del SAT debe contener 8 dígitos");
+    return QString();
+}
+
+AccionFoto DecideFoto(bool nuevo, int estado, bool hayFotoNueva) {
+    if (hayFotoNueva)
+        return AccionFoto::Guarda;
+    return !nuevo && estado == 2 ? AccionFoto::Elimina : AccionFoto::Nada;
+}
+
+TConfiguracionProductos ProductoEdicionBD::Configuracion() const {
+    TConsultaBD q(c_);
+    q.SQL.append(
+        "Select A.ID, A.descripcion, A.tipoCambioVenta, A.multiplica, ifnull(B.monedaIDProductos, 0) as "
+        "MonedaDefaultProductos, ifnull(B.unidadIDProductos, 0) as UnidadMedidaDefaultProductos, "
+        "ifnull(B.claveSATProductos, 0) as claveSATProductos, ifnull(B.lotesYCaducidades, 0) as "
+        "lotesYCaducidades, ifnull(B.series, 0) as series, ifnull(B.CapInvInicial, 0) as CapInvInicial, "
+        "ifnull(B.AutoNumeraCatalogosProductos, 0) as AutoNumeraCatalogosProductos, (Select "
+        "ifnull(max(P.id), "
+        "0) + 1 From Productos P Where P.empresaID = A.empresaID) as idProducto From Monedas A, Configura B "
+        "Where A.empresaID = :EmpresaID and B.empresaID = A.empresaID Order By A.ID");
+    q.SetParam("EmpresaID", empresaID_);
+    q.Open();
+    TConfiguracionProductos r;
+    for (q.First(); !q.Eof(); q.Next())
+        r.Monedas.append({q.FieldByName("ID").AsInteger(), q.FieldByName("descripcion").AsString(),
+                          q.FieldByName("tipoCambioVenta").AsFloat(),
+                          q.FieldByName("multiplica").AsInteger() != 0});
+    if (r.Monedas.isEmpty())
+        return r;
+    q.First();
+    r.unidadDefault = q.FieldByName("UnidadMedidaDefaultProductos").AsInteger();
+    r.monedaDefault = q.FieldByName("MonedaDefaultProductos").AsInteger();
+    r.claveSAT = q.FieldByName("claveSATProductos").AsString();
+    if (r.claveSAT == QLatin1String("0"))
+        r.claveSAT.clear(); // ifnull's 0 stands for "no default key"
+    r.lotesYCaducidades = q.FieldByName("lotesYCaducidades").AsInteger() == 1;
+    r.series = q.FieldByName("series").AsInteger() == 1;
+    r.capInvInicial = q.FieldByName("CapInvInicial").AsInteger() == 1;
+    r.autoNumera = q.FieldByName("AutoNumeraCatalogosProductos").AsInteger() == 1;
+    r.idProducto = q.FieldByName("idProducto").AsInteger();
+    return r;
+}
+
+std::optional<TProductoLeido> ProductoEdicionBD::Lee(int productoID) const {
+    TConsultaBD q(c_);
+    q.SQL.append(
+        "Select A.Clave, A.Producto, A.PCompra, A.Precio, A.Precio2, A.Precio3, A.Precio4, A.Precio5, "
+        "A.Unidad, A.Existencia, A.PrecioAbierto, A.PorcentajeImpuesto, A.DatoAdicional1, A.IEPS, "
+        "substring(A.CodigoBarra, 1, 150) as CodigoBarra, A.BonificaPuntos, A.PorcentajeBonificacion, "
+        "A.Maximo, A.Minimo, A.Moneda, A.EsPaquete, A.ManejaInventarios, A.ClaveSAT, A.MostrarKioskoPV, "
+        "A.Recurrente, A.Activo, A.RequiereAutorizacionVenta, A.ManejaSeries, A.Caduca, A.Peso, "
+        "A.UtilizaBascula, B.Foto, B.Miniatura From Productos A Left Outer Join ProductosFotos B On A.id = "
+        "B.ID and B.Posicion = 1 Where A.empresaID = :EmpresaID And A.ID = :ProductoID");
+    q.SetParam("EmpresaID", empresaID_);
+    q.SetParam("ProductoID", productoID);
+    q.Open();
+    if (q.IsEmpty())
+        return std::nullopt;
+    TProductoLeido r;
+    TProductoEdicion& p = r.Datos;
+    auto t = [&](const char* c) { return q.FieldByName(c).AsString(); };
+    auto n = [&](const char* c) { return q.FieldByName(c).AsFloat(); };
+    auto b = [&](const char* c) { return q.FieldByName(c).AsInteger() == 1; };
+    p.clave = t("Clave");
+    p.producto = t("Producto");
+    p.claveSAT = t("ClaveSAT");
+    p.datoAdicional1 = t("DatoAdicional1");
+    p.codigoBarra = t("CodigoBarra");
+    p.unidad = q.FieldByName("Unidad").AsInteger();
+    p.moneda = q.FieldByName("Moneda").AsInteger();
+    p.existencia = n("Existencia");
+    p.pCompra = n("PCompra");
+    p.manejaInventarios = b("ManejaInventarios");
+    p.requiereAutorizacionVenta = b("RequiereAutorizacionVenta");
+    p.manejaSeries = b("ManejaSeries");
+    p.esPaquete = b("EsPaquete");
+    p.recurrente = b("Recurrente");
+    p.caduca = b("Caduca");
+    p.mostrarKioskoPV = b("MostrarKioskoPV");
+    p.utilizaBascula = b("UtilizaBascula");
+    p.bonificaPuntos = b("BonificaPuntos");
+    p.activo = b("Activo");
+    const char* precios[5] = {"Precio", "Precio2", "Precio3", "Precio4", "Precio5"};
+    for (int i = 0; i < 5; ++i)
+        p.precio[i] = n(precios[i]);
+    p.precioAbierto = q.FieldByName("PrecioAbierto").AsInteger() == 1 ? 1 : 0;
+    p.porcentajeImpuesto = n("PorcentajeImpuesto");
+    p.ieps = n("IEPS");
+    p.porcentajeBonificacion = n("PorcentajeBonificacion");
+    p.maximo = n("Maximo");
+    p.minimo = n("Minimo");
+    p.peso = n("Peso");
+    r.Foto = q.FieldByName("Foto").AsBytes();
+    r.Miniatura = q.FieldByName("Miniatura").AsBytes();
+    return r;
+}
+
+bool ProductoEdicionBD::ClaveExiste(const QString& clave) const {
+    TConsultaBD q(c_);
+    q.SQL.append("Select Clave From Productos Where Clave = :clave And EmpresaID = :EmpresaID");
+    q.SetParam("clave", clave.left(255));
+    q.SetParam("EmpresaID", empresaID_);
+    q.Open();
+    return !q.IsEmpty();
+}
+
+namespace {
+// The columns both statements write besides stock and cost, with their values.
+void Parametros(TConsultaBD& q, const TProductoEdicion& p) {
+    q.SetParam("Clave", p.clave.trimmed());
+    q.SetParam("Producto", p.producto.trimmed());
+    q.SetParam("Unidad", p.unidad);
+    q.SetParam("Moneda", p.moneda);
+    q.SetParam("ClaveSAT", p.claveSAT.trimmed());
+    q.SetParam("ManejaInventarios", p.manejaInventarios ? 1 : 0);
+    q.SetParam("RequiereAutorizacionVenta", p.requiereAutorizacionVenta ? 1 : 0);
+    q.SetParam("ManejaSeries", p.manejaSeries ? 1 : 0);
+    q.SetParam("EsPaquete", p.esPaquete ? 1 : 0);
+    q.SetParam("Recurrente", p.recurrente ? 1 : 0);
+    q.SetParam("Caduca", p.caduca ? 1 : 0);
+    q.SetParam("MostrarKioskoPV", p.mostrarKioskoPV ? 1 : 0);
+    q.SetParam("UtilizaBascula", p.utilizaBascula ? 1 : 0);
+    q.SetParam("Precio", p.precio[0]);
+    q.SetParam("Precio2", p.precio[1]);
+    q.SetParam("Precio3", p.precio[2]);
+    q.SetParam("Precio4", p.precio[3]);
+    q.SetParam("Precio5", p.precio[4]);
+    q.SetParam("PrecioAbierto", p.precioAbierto);
+    q.SetParam("PorcentajeImpuesto", p.porcentajeImpuesto);
+    q.SetParam("IEPS", p.ieps);
+    q.SetParam("DatoAdicional1", p.datoAdicional1.trimmed());
+    q.SetParam("CodigoBarra", p.codigoBarra.trimmed());
+    q.SetParam("BonificaPuntos", p.bonificaPuntos ? 1 : 0);
+    q.SetParam("PorcentajeBonificacion", p.porcentajeBonificacion);
+    q.SetParam("Maximo", p.maximo);
+    q.SetParam("Minimo", p.minimo);
+    q.SetParam("Peso", p.peso);
+    q.SetParam("Activo", p.activo ? 1 : 0);
+}
+
+const char* const ColumnasComunes[] = {"clave",
+                                       "producto",
+                                       "unidad",
+                                       "moneda",
+                                       "claveSAT",
+                                       "manejaInventarios",
+                                       "requiereAutorizacionVenta",
+                                       "manejaSeries",
+                                       "esPaquete",
+                                       "Recurrente",
+                                       "caduca",
+                                       "MostrarKioskoPV",
+                                       "utilizaBascula",
+                                       "precio",
+                                       "precio2",
+                                       "precio3",
+                                       "precio4",
+                                       "precio5",
+                                       "precioAbierto",
+                                       "porcentajeImpuesto",
+                                       "IEPS",
+                                       "datoAdicional1",
+                                       "codigoBarra",
+                                       "bonificaPuntos",
+                                       "porcentajeBonificacion",
+                                       "maximo",
+                                       "minimo",
+                                       "Peso",
+                                       "activo"};
+} // namespace
+
+void ProductoEdicionBD::GuardaFoto(int productoID, AccionFoto foto, const QByteArray& imagen,
+                                   const QByteArray& miniatura) const {
+    TConsultaBD q(c_);
+    if (foto == AccionFoto::Elimina) {
+        q.SQL.append("Delete From ProductosFotos Where ID = :ProductoID");
+        q.SetParam("ProductoID", productoID);
+        q.ExecSQL();
+        return;
+    }
+    if (foto != AccionFoto::Guarda)
+        return;
+    // The stored position-1 row is rewritten when there is one, so a product never gets a second.
+    q.SQL.append("Update ProductosFotos Set Foto = :Foto, Miniatura = :Miniatura Where ID = :ProductoID And "
+                 "Posicion = 1");
+    q.SetParam("Foto", imagen);
+    q.SetParam("Miniatura", miniatura);
+    q.SetParam("ProductoID", productoID);
+    if (q.ExecSQL() > 0)
+        return;
+    q.SQL.clear();
+    q.SQL.append("Insert Into ProductosFotos (ID, Posicion, Foto, Miniatura) Values (:ProductoID, 1, :Foto, "
+                 ":Miniatura)");
+    q.ExecSQL();
+}
+
+int ProductoEdicionBD::Inserta(int usuarioID, int lineaID, const TProductoEdicion& p, AccionFoto foto,
+                               const QByteArray& imagen, const QByteArray& miniatura) const {
+    TTransaccionBD t(*c_);
+    QStringList columnas{"empresaID", "linea", "usuarioID", "existencia", "pCompra"};
+    for (const char* c : ColumnasComunes)
+        columnas << QString::fromLatin1(c);
+    QStringList valores;
+    for (const QString& c : columnas)
+        valores << ":" + c;
+    TConsultaBD q(c_);
+    q.SQL.append("Insert Into Productos (" + columnas.join(", ") + ") Values (" + valores.join(", ") + ")");
+    q.SetParam("empresaID", empresaID_);
+    q.SetParam("linea", lineaID);
+    q.SetParam("usuarioID", usuarioID);
+    q.SetParam("existencia", p.existencia);
+    q.SetParam("pCompra", p.pCompra);
+    Parametros(q, p);
+    q.ExecSQL();
+    TConsultaBD u(c_);
+    u.SQL.append("select last_insert_rowid() as id");
+    u.Open();
+    const int id = u.FieldByName("id").AsInteger();
+    RegistraAuditoria(empresaID_, usuarioID, TiposAuditoria::Insercion, p.producto.trimmed(), QString(),
+                      QString::number(id), ModulosSistema::CatalogosProductos);
+    if (id > 0)
+        GuardaFoto(id, foto, imagen, miniatura);
+    t.Confirma();
+    return id;
+}
+
+bool ProductoEdicionBD::Modifica(int usuarioID, int productoID, const TProductoEdicion& p,
+                                 bool escribeExistencia, bool escribeCosto, AccionFoto foto,
+                                 const QByteArray& imagen, const QByteArray& miniatura) const {
+    TTransaccionBD t(*c_);
+    QStringList asignaciones;
+    for (const char* c : ColumnasComunes)
+        asignaciones << QString::fromLatin1(c) + " = :" + QString::fromLatin1(c);
+    if (escribeExistencia)
+        asignaciones << "existencia = :existencia";
+    if (escribeCosto)
+        asignaciones << "pCompra = :pCompra";
+    TConsultaBD q(c_);
+    q.SQL.append("Update Productos Set " + asignaciones.join(", ") +
+                 " Where empresaID = :EmpresaID and id = :ProductoID");
+    Parametros(q, p);
+    if (escribeExistencia)
+        q.SetParam("existencia", p.existencia);
+    if (escribeCosto)
+        q.SetParam("pCompra", p.pCompra);
+    q.SetParam("EmpresaID", empresaID_);
+    q.SetParam("ProductoID", productoID);
+    if (q.ExecSQL() == 0)
+        return false;
+    RegistraAuditoria(empresaID_, usuarioID, TiposAuditoria::Actualizacion, p.producto.trimmed(), QString(),
+                      QString::number(productoID), ModulosSistema::CatalogosProductos);
+    GuardaFoto(productoID, foto, imagen, miniatura);
+    t.Confirma();
+    return true;
+}

@@ -1,0 +1,200 @@
+// The product editor: its checks, a new product's defaults, and insert and update against a real server.
+#include <QLabel>
+#include <QtTest>
+
+#include "Ayudas.h"
+#include "TEntornoPrueba.h"
+#include "catalogue/TPanelFoto.h"
+#include "catalogue/TProductosEditaF.h"
+#include "catalogue/logic/ProductoEdicion.h"
+#include "core/data/TModuloDeDatos.h"
+
+class TstProductosEditaF : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { TMensajes::Historial.clear(); }
+    void cleanup() { delete ProductosEditaF; }
+    void validacion_data();
+    void validacion();
+    void valoresDeUnNuevo();
+    void altaYCambio();
+    void movimientoDuranteLaEdicionSeConserva();
+    void fotoPorEstado();
+
+private:
+    static void Catalogos(TEntornoPrueba& env) {
+        env.Sql("Insert Into Unidades (ID, empresaID, unidad, claveSAT) Values (4, 1, 'PIEZA', 'H87')");
+        env.Sql("Insert Into Monedas (id, empresaID, descripcion, tipoCambioVenta) Values (2, 1, 'PESO', 1)");
+        env.Sql("Update Configura Set unidadIDProductos = 4, monedaIDProductos = 2, claveSATProductos = "
+                "'01010101', AutoNumeraCatalogosProductos = 1, CapInvInicial = 0 Where empresaID = 1");
+    }
+    static TProductosEditaF* Abre(int id, int linea = 3) {
+        ProductosEditaF = new TProductosEditaF(id, linea);
+        ProductosEditaF->show();
+        Espera();
+        return ProductosEditaF;
+    }
+};
+
+void TstProductosEditaF::validacion_data() {
+    QTest::addColumn<QStringList>("filas");
+    QTest::addColumn<bool>("nuevo");
+    QTest::addColumn<QString>("mensaje");
+    const QStringList bien{"A1", "TORNILLO", "PIEZA", "PESO", "01010101"};
+    auto con = [&](int i, const QString& v) {
+        QStringList f = bien;
+        f[i] = v;
+        return f;
+    };
+    QTest::newRow("sin clave") << con(0, "  ") << true << "No especificó la Clave del Producto";
+    QTest::newRow("clave usada") << con(0, "USADA") << true << "Ya existe esa Clave del Producto";
+    QTest::newRow("clave usada, guardado") << con(0, "USADA") << false << "";
+    QTest::newRow("sin descripción") << con(1, "") << true << "No especificó la Descripción del Producto";
+    QTest::newRow("sin unidad") << con(2, "") << true << "No especificó la Unidad de Medida del Producto";
+    QTest::newRow("sin moneda") << con(3, "") << false << "No especificó la Moneda del Producto";
+    QTest::newRow("sin SAT") << con(4, " ") << true << "No especificó la Clave del SAT del Producto";
+    QTest::newRow("SAT de 7") << con(4, "0101010") << true << "La Clave del SAT debe contener 8 dígitos";
+    QTest::newRow("SAT de 9") << con(4, "010101010") << true << "La Clave del SAT debe contener 8 dígitos";
+    QTest::newRow("SAT de letras") << con(4, "ABCDEFGH") << true << "";
+    QTest::newRow("orden: clave antes que SAT")
+        << QStringList{"", "", "", "", "1"} << true << "No especificó la Clave del Producto";
+}
+
+void TstProductosEditaF::validacion() {
+    QFETCH(QStringList, filas);
+    QFETCH(bool, nuevo);
+    QFETCH(QString, mensaje);
+    const TRequeridosProducto r{filas[0], filas[1], filas[2], filas[3], filas[4]};
+    QCOMPARE(ValidaProducto(r, nuevo, [](const QString& c) { return c == QLatin1String("USADA"); }), mensaje);
+}
+
+void TstProductosEditaF::valoresDeUnNuevo() {
+    TEntornoPrueba env;
+    QVERIFY2(env.Listo(), qPrintable(env.Error()));
+    Catalogos(env);
+    TProductosEditaF* e = Abre(0);
+    QCOMPARE(e->EtiquetaSubPanelTituloForma->text(), QStringLiteral("Alta Producto"));
+    QCOMPARE(e->Vista->Cuenta(), 33);                             // no ranges row for a new product
+    QCOMPARE(e->Vista->Fila(0).Description, QStringLiteral("1")); // automatic code, no product yet
+    QCOMPARE(e->Vista->Fila(2).Description, QStringLiteral("PIEZA"));
+    QCOMPARE(e->Vista->Fila(2).TagString, QStringLiteral("4"));
+    QCOMPARE(e->Vista->Fila(3).Description, QStringLiteral("PESO"));
+    QCOMPARE(e->Vista->Fila(4).Description, QStringLiteral("01010101"));
+    QCOMPARE(e->Vista->Fila(5).Description, QStringLiteral("0.00"));
+    QCOMPARE(e->Vista->Fila(7).Description, QStringLiteral("SÍ"));
+    QCOMPARE(e->Vista->Fila(8).Description, QStringLiteral("NO"));
+    QCOMPARE(e->Vista->Fila(31).Description, QStringLiteral("SÍ"));
+    // Without CapInvInicial stock and cost cannot be typed.
+    e->Vista->PulsaFila(5);
+    QVERIFY(!e->Vista->EnDetalle());
+}
+
+void TstProductosEditaF::altaYCambio() {
+    TEntornoPrueba env;
+    QVERIFY2(env.Listo(), qPrintable(env.Error()));
+    Catalogos(env);
+    TProductosEditaF* e = Abre(0, 3);
+    int guardado = 0;
+    connect(e, &TFormaEditor::Guardado, this, [&](int id, bool) { guardado = id; });
+    EscribeFila(e, 1, "tornillo");
+    EscribeFila(e, 15, "12.5");
+    e->Vista->PulsaFila(13); // kiosk: yes
+    e->BotonSiguienteClick();
+    Espera();
+    QVERIFY(!ProductosEditaF);
+    QVERIFY(guardado > 0);
+    QCOMPARE(
+        env.Valor("select clave || '/' || producto || '/' || linea || '/' || unidad || '/' || moneda || "
+                  "'/' || precio || '/' || MostrarKioskoPV || '/' || activo from Productos where id = :id",
+                  {{":id", guardado}})
+            .toString(),
+        QStringLiteral("1/TORNILLO/3/4/2/12.5/1/1"));
+    QCOMPARE(
+        env.Valor("select count(*) from AuditoriasSistema where moduloSistema = 'Catálogos -> Productos' and "
+                  "tipoAuditoria = 'Inserción' and datoNuevo = :id",
+                  {{":id", QString::number(guardado)}})
+            .toInt(),
+        1);
+
+    e = Abre(guardado);
+    QCOMPARE(e->EtiquetaSubPanelTituloForma->text(), QStringLiteral("Modifica Producto"));
+    QCOMPARE(e->Vista->Cuenta(), 34);
+    QCOMPARE(e->Vista->Fila(15).Description, QStringLiteral("12.500000"));
+    e->Vista->PulsaFila(0); // a stored code cannot change
+    QVERIFY(!e->Vista->EnDetalle());
+    EscribeFila(e, 4, "1234567");
+    e->BotonSiguienteClick();
+    QCOMPARE(UltimoMensaje(), QStringLiteral("La Clave del SAT debe contener 8 dígitos"));
+    EscribeFila(e, 4, "12345678");
+    e->BotonSiguienteClick();
+    Espera();
+    QVERIFY(!ProductosEditaF);
+    QCOMPARE(env.Valor("select claveSAT from Productos where id = :id", {{":id", guardado}}).toString(),
+             QStringLiteral("12345678"));
+    QCOMPARE(
+        env.Valor("select count(*) from AuditoriasSistema where tipoAuditoria = 'Actualización'").toInt(), 1);
+}
+
+void TstProductosEditaF::movimientoDuranteLaEdicionSeConserva() {
+    TEntornoPrueba env;
+    QVERIFY2(env.Listo(), qPrintable(env.Error()));
+    Catalogos(env);
+    env.Sql("Update Configura Set CapInvInicial = 1"); // stock and cost editable, yet not edited here
+    env.Sql("Insert Into Productos (id, empresaID, clave, producto, unidad, moneda, claveSAT, Existencia, "
+            "pCompra, manejaInventarios, activo) Values (9, 1, 'X', 'CLAVO', 4, 2, '01010101', 10, 3, 1, 1)");
+    TProductosEditaF* e = Abre(9);
+    QCOMPARE(e->Vista->Fila(5).Description, QStringLiteral("10.000000"));
+    // A sale and a receipt on another station while the editor is open.
+    env.Sql("Update Productos Set Existencia = 7, pCompra = 3.5 Where id = 9");
+    EscribeFila(e, 1, "clavo largo");
+    e->BotonSiguienteClick();
+    Espera();
+    QVERIFY(!ProductosEditaF);
+    QCOMPARE(env.Valor("select producto || '/' || Existencia || '/' || pCompra from Productos where id = 9")
+                 .toString(),
+             QStringLiteral("CLAVO LARGO/7.0/3.5"));
+    // Typed stock is written; the cost left alone keeps the stored one.
+    e = Abre(9);
+    env.Sql("Update Productos Set pCompra = 4 Where id = 9");
+    EscribeFila(e, 5, "20");
+    e->BotonSiguienteClick();
+    Espera();
+    QCOMPARE(env.Valor("select Existencia || '/' || pCompra from Productos where id = 9").toString(),
+             QStringLiteral("20.0/4.0"));
+}
+
+void TstProductosEditaF::fotoPorEstado() {
+    TEntornoPrueba env;
+    QVERIFY2(env.Listo(), qPrintable(env.Error()));
+    Catalogos(env);
+    QImage imagen(300, 200, QImage::Format_RGB32);
+    imagen.fill(Qt::red);
+    TProductosEditaF* e = Abre(0);
+    int id = 0;
+    connect(e, &TFormaEditor::Guardado, this, [&](int g, bool) { id = g; });
+    EscribeFila(e, 1, "foco");
+    e->Foto->AccionTomarFotoDidFinishTaking(imagen);
+    e->BotonSiguienteClick();
+    Espera();
+    QVERIFY(id > 0);
+    const QString fotos = "select count(*) from ProductosFotos where ID = :id and Posicion = 1";
+    QCOMPARE(env.Valor(fotos, {{":id", id}}).toInt(), 1);
+
+    // A new picture for a product that has one rewrites it: never a second position-1 row.
+    e = Abre(id);
+    QVERIFY(e->Foto->Canal.HayImagen());
+    imagen.fill(Qt::blue);
+    e->Foto->AccionTomarFotoDidFinishTaking(imagen);
+    e->BotonSiguienteClick();
+    Espera();
+    QCOMPARE(env.Valor(fotos, {{":id", id}}).toInt(), 1);
+
+    e = Abre(id);
+    e->Foto->BotonBorrarFotoClick();
+    e->BotonSiguienteClick();
+    Espera();
+    QCOMPARE(env.Valor("select count(*) from ProductosFotos where ID = :id", {{":id", id}}).toInt(), 0);
+}
+
+QTEST_MAIN(TstProductosEditaF)
+#include "tst_productoseditaf.moc"

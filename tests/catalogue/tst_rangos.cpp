@@ -1,0 +1,111 @@
+// Volume price ranges: the data class, and the list and editor against a real server.
+#include <QLabel>
+#include <QtTest>
+
+#include "Ayudas.h"
+#include "TEntornoPrueba.h"
+#include "catalogue/TRangosEditaF.h"
+#include "catalogue/TRangosF.h"
+#include "catalogue/logic/RangosBD.h"
+#include "core/data/TModuloDeDatos.h"
+
+class TstRangos : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { TMensajes::Historial.clear(); }
+    void cleanup() {
+        delete RangosEditaF;
+        delete RangosF;
+    }
+    void datosDecimalesYDuplicados();
+    void altaCambioYDuplicadoEnPantalla();
+
+private:
+    TRangosF* AbreLista(int productoID) {
+        RangosF = new TRangosF(productoID);
+        RangosF->show();
+        Espera();
+        return RangosF;
+    }
+};
+
+void TstRangos::datosDecimalesYDuplicados() {
+    TEntornoPrueba env;
+    QVERIFY2(env.Listo(), qPrintable(env.Error()));
+    const RangosBD datos(ModuloDeDatos->ConexionBD, 1);
+    QVERIFY(datos.Inserta(3, 7, 2.5, 9.5, "2.500000", "9.500000"));
+    QVERIFY(datos.Inserta(3, 7, 0.3, 10, "0.300000", "10.000000"));
+    QVERIFY(!datos.Inserta(3, 7, 2.5, 1, "2.500000", "1.000000")); // one range per quantity
+    QVERIFY(datos.Inserta(3, 8, 2.5, 1, "2.500000", "1.000000"));  // another product's is its own
+    QCOMPARE(RangosBD(ModuloDeDatos->ConexionBD, 2).Carga(7).size(), 0);
+    const QVector<TRangoPrecio> r = datos.Carga(7);
+    QCOMPARE(r.size(), 2);
+    QCOMPARE(r[0].Rango, 0.3); // by quantity, decimals found again exactly
+    QVERIFY(datos.Lee(7, 0.3));
+    // Moving onto another range's quantity is refused; changing only the price is accepted.
+    QVERIFY(!datos.Modifica(3, 7, 0.3, 2.5, 4, "2.500000"));
+    QVERIFY(datos.Modifica(3, 7, 2.5, 2.5, 8, "2.500000"));
+    QVERIFY(datos.Modifica(3, 7, 0.3, 20, 7, "20.000000"));
+    QVERIFY(!datos.Lee(7, 0.3));
+    QCOMPARE(datos.Lee(7, 20)->precioVenta, 7.0);
+    QCOMPARE(env.Valor("select comentarios || '|' || datoAnterior || '|' || datoNuevo from AuditoriasSistema "
+                       "where tipoAuditoria = 'Actualización' and moduloSistema = 'Catálogos -> Productos -> "
+                       "Rangos de Precios' order by rowid desc limit 1")
+                 .toString(),
+             QStringLiteral("20.000000|0.3|20.000000"));
+    QCOMPARE(env.Valor("select comentarios || '|' || datoNuevo from AuditoriasSistema where tipoAuditoria = "
+                       "'Inserción' limit 1")
+                 .toString(),
+             QStringLiteral("9.500000|2.500000"));
+    datos.Borra(7, 20);
+    QCOMPARE(datos.Carga(7).size(), 1);
+}
+
+void TstRangos::altaCambioYDuplicadoEnPantalla() {
+    TEntornoPrueba env;
+    QVERIFY2(env.Listo(), qPrintable(env.Error()));
+    env.Sql("insert into ProductosRangosPrecios values (1, 5, 10, 9.5)");
+    TRangosF* l = AbreLista(5);
+    QCOMPARE(l->Vista->Cuenta(), 1);
+    QCOMPARE(l->Vista->Elemento(0).Texto,
+             QStringLiteral("<b>10.000000<br><font color=\"#1E90FF\">$9.500000</font></b>"));
+
+    // A new range of an existing quantity is refused and the editor keeps what was typed.
+    l->BotonNuevoClick();
+    Espera();
+    QVERIFY(RangosEditaF);
+    QCOMPARE(RangosEditaF->EtiquetaSubPanelTituloForma->text(), QStringLiteral("Alta Rango de Precio"));
+    RangosEditaF->BotonSiguienteClick();
+    QCOMPARE(UltimoMensaje(), QStringLiteral("No especificar la cantidad"));
+    EscribeFila(RangosEditaF, 0, "10");
+    QCOMPARE(RangosEditaF->Vista->Fila(0).Description, QStringLiteral("10.000000"));
+    RangosEditaF->BotonSiguienteClick();
+    QCOMPARE(UltimoMensaje(), QStringLiteral("No especificó el Precio de Venta"));
+    EscribeFila(RangosEditaF, 1, "8");
+    RangosEditaF->BotonSiguienteClick();
+    Espera();
+    QVERIFY(RangosEditaF);
+    QCOMPARE(UltimoMensaje(), QStringLiteral("Ya existe el rango: 10.000000"));
+    EscribeFila(RangosEditaF, 0, "50");
+    RangosEditaF->BotonSiguienteClick();
+    Espera();
+    QVERIFY(!RangosEditaF);
+    QCOMPARE(l->Vista->Cuenta(), 2);
+
+    // The stored range of 50 opens for a change of its price only.
+    l->ItemClick(1);
+    Espera();
+    QVERIFY(RangosEditaF);
+    QCOMPARE(RangosEditaF->EtiquetaSubPanelTituloForma->text(), QStringLiteral("Modifica Rango de Precio"));
+    QCOMPARE(RangosEditaF->Vista->Fila(0).Description, QStringLiteral("50.000000"));
+    EscribeFila(RangosEditaF, 1, "7.25");
+    RangosEditaF->BotonSiguienteClick();
+    Espera();
+    QVERIFY(!RangosEditaF);
+    QCOMPARE(env.Valor("select precioVenta from ProductosRangosPrecios where productoID = 5 and rango = 50")
+                 .toDouble(),
+             7.25);
+}
+
+QTEST_MAIN(TstRangos)
+#include "tst_rangos.moc"
