@@ -1,13 +1,16 @@
 // Barcode labels: the symbology list against the installed zint, the remembered settings, and labels
 // written as PDF, rasterised and read back with the camera's decoder.
+#include <QLabel>
 #include <QPainter>
 #include <QPdfDocument>
 #include <QtTest>
 
 #include "TEntornoPrueba.h"
 #include "catalogue/logic/EtiquetaCodigoBarra.h"
+#include "core/session/Rutas.h"
 #include "core/session/TContextoSesion.h"
 #include "reader/TDecodificadorCodigos.h"
+#include "ui/TVisorPDFF.h"
 
 class TstEtiquetas : public QObject {
     Q_OBJECT
@@ -17,6 +20,7 @@ private slots:
     void etiqueta_data();
     void etiqueta();
     void simbologiaSinSimbolo();
+    void enElVisor();
 };
 
 void TstEtiquetas::simbologias() {
@@ -122,6 +126,25 @@ void TstEtiquetas::simbologiaSinSimbolo() {
     a.Simbologia = QStringLiteral("No existe");
     QVERIFY(EtiquetaCodigoBarra::Simbolo(QStringLiteral("ABC"), a).isNull());
     QCOMPARE(EtiquetaCodigoBarra::MensajeError, QStringLiteral("Error al mostrar el código de barra"));
+}
+
+// A demo product's label with the default settings, written to the output file and opened in the PDF
+// viewer: the page it shows carries a QR code that reads back as the product's code.
+void TstEtiquetas::enElVisor() {
+    TEntornoPrueba env;
+    QVERIFY2(env.Listo(), qPrintable(env.Error()));
+    const QString ruta = RutaDocumento(QStringLiteral("ArchivoQuorvandelLocal.pdf"));
+    QVERIFY(EtiquetaCodigoBarra::Genera(
+        ruta, {QStringLiteral("CAF-500"), QStringLiteral("CAFE MOLIDO 500 G"), 89.9},
+        TAjustesEtiqueta::Lee()));
+    TVisorPDFF* visor = TVisorPDFF::Abre(QStringLiteral("Etiqueta.pdf"), ruta);
+    QVERIFY(visor);
+    QTRY_VERIFY(!visor->VisorPDF->pixmap().isNull());
+    QCOMPARE(TDecodificadorCodigos().Decodifica(visor->VisorPDF->pixmap().toImage()),
+             QStringLiteral("CAF-500"));
+    if (!qEnvironmentVariableIsEmpty("VELANTRO_CAPTURAS"))
+        visor->grab().save(qEnvironmentVariable("VELANTRO_CAPTURAS") + QStringLiteral("/etiqueta.png"));
+    visor->close();
 }
 
 QTEST_MAIN(TstEtiquetas)
