@@ -1,5 +1,6 @@
 #include "catalogue/TProductosF.h"
 
+#include <QDateEdit>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -12,6 +13,7 @@
 
 #include "catalogue/TAsignaFotoLineaF.h"
 #include "catalogue/TDialogoTarea.h"
+#include "catalogue/logic/KardexBD.h"
 #include "catalogue/logic/LineasBD.h"
 #include "core/data/ErrorBD.h"
 #include "core/data/TModuloDeDatos.h"
@@ -129,6 +131,130 @@ TProductosF::TProductosF(QWidget* parent) : TFormaLista(NombresProductos(), pare
     });
     connect(EditaFotoLinea, &QTimer::timeout, this, [this] { EditaFotoLineaTimer(); });
     connect(AlmacenaDatos, &QTimer::timeout, this, [this] { AlmacenaDatos->stop(); });
+
+    // Stock movement view: the date page and the result page after the product list.
+    const auto lista = [](QWidget* padre, const char* nombre) {
+        auto* t = new QTreeWidget(padre);
+        t->setObjectName(QLatin1String(nombre));
+        t->setColumnCount(2);
+        t->setHeaderHidden(true);
+        t->setRootIsDecorated(false);
+        t->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+        t->header()->setStretchLastSection(false);
+        return t;
+    };
+    ConsultaFechaKardex = new QWidget(PaginadorDatos);
+    ConsultaFechaKardex->setObjectName(QStringLiteral("ConsultaFechaKardex"));
+    auto* layFechas = new QVBoxLayout(ConsultaFechaKardex);
+    TablaFechas = lista(ConsultaFechaKardex, "TablaFechas");
+    FechaInicio = new QDateEdit(QDate::currentDate(), ConsultaFechaKardex);
+    FechaInicio->setObjectName(QStringLiteral("FechaInicio"));
+    FechaFin = new QDateEdit(QDate::currentDate(), ConsultaFechaKardex);
+    FechaFin->setObjectName(QStringLiteral("FechaFin"));
+    const QString hoy = KardexBD::FechaCorta(QDate::currentDate());
+    const QStringList categorias{QStringLiteral("Fecha de Inicio"), QStringLiteral("Fecha de Fin"),
+                                 QStringLiteral("Mostrar Resultados")};
+    for (int i = 0; i < 3; ++i) {
+        auto* cat = new QTreeWidgetItem(TablaFechas, {categorias[i]});
+        cat->setFlags(Qt::ItemIsEnabled);
+        auto* fila = new QTreeWidgetItem(cat, {i < 2 ? QStringLiteral("Presione aquí para modificar fecha")
+                                                     : QStringLiteral("Presione aquí para Consultar"),
+                                               i < 2 ? hoy : QString()});
+        fila->setData(0, Qt::UserRole, i);
+        fila->setForeground(0, QColor(0x1E, 0x90, 0xFF));
+        cat->setExpanded(true);
+    }
+    for (QDateEdit* f : {FechaInicio, FechaFin}) {
+        f->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+        f->setCalendarPopup(true);
+        f->hide();
+    }
+    layFechas->addWidget(TablaFechas);
+    layFechas->addWidget(FechaInicio);
+    layFechas->addWidget(FechaFin);
+    connect(TablaFechas, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* i) {
+        if (i && i->parent())
+            TablaFechasItemClick(i->data(0, Qt::UserRole).toInt());
+    });
+    connect(FechaInicio, &QDateEdit::editingFinished, this, [this] { FechaElegida(FechaInicio, 0); });
+    connect(FechaFin, &QDateEdit::editingFinished, this, [this] { FechaElegida(FechaFin, 1); });
+    PaginadorDatos->addWidget(ConsultaFechaKardex);
+
+    ResultadoKardex = new QWidget(PaginadorDatos);
+    ResultadoKardex->setObjectName(QStringLiteral("ResultadoKardex"));
+    auto* layResultado = new QVBoxLayout(ResultadoKardex);
+    GrupoExistenciaProducto = new QWidget(ResultadoKardex);
+    GrupoExistenciaProducto->setObjectName(QStringLiteral("GrupoExistenciaProducto"));
+    auto* layExistencia = new QHBoxLayout(GrupoExistenciaProducto);
+    EtiquetaExistenciaProducto = new QLabel(QStringLiteral("Existencia Actual:"), GrupoExistenciaProducto);
+    EtiquetaExistenciaProducto->setObjectName(QStringLiteral("EtiquetaExistenciaProducto"));
+    layExistencia->addWidget(EtiquetaExistenciaProducto);
+    ListaDetalle = lista(ResultadoKardex, "ListaDetalle");
+    layResultado->addWidget(GrupoExistenciaProducto);
+    layResultado->addWidget(ListaDetalle);
+    PaginadorDatos->addWidget(ResultadoKardex);
+
+    CargarResultados = NuevoTemporizador("CargarResultados");
+    connect(CargarResultados, &QTimer::timeout, this, [this] { CargarResultadosTimer(); });
+}
+
+void TProductosF::FechaElegida(QDateEdit* fecha, int fila) {
+    TablaFechas->topLevelItem(fila)->child(0)->setText(1, KardexBD::FechaCorta(fecha->date()));
+    fecha->hide();
+}
+
+void TProductosF::TablaFechasItemClick(int tag) {
+    if (tag == 2) {
+        BotonConsultaClick();
+        return;
+    }
+    QDateEdit* f = tag == 0 ? FechaInicio : FechaFin;
+    f->show();
+    f->setFocus();
+}
+
+void TProductosF::BotonConsultaClick() {
+    if (!KardexBD::RangoValido(FechaInicio->date(), FechaFin->date())) {
+        MuestraError(QStringLiteral("La Fecha de Inicio debe ser igual o menor a la Fecha de Fin"));
+        return;
+    }
+    CrearHiloProgreso(QStringLiteral("Obteniendo Información"));
+    CargarResultados->start();
+}
+
+void TProductosF::CargarResultadosTimer() {
+    CargarResultados->stop();
+    ListaDetalle->clear();
+    try {
+        const QVector<TGrupoKardex> grupos =
+            KardexBD(*Conexion(), EmpresaSeleccionada())
+                .Movimientos(ClaveKardex, FechaInicio->date(), FechaFin->date());
+        for (const TGrupoKardex& g : grupos) {
+            auto* cat = new QTreeWidgetItem(ListaDetalle, {g.Titulo});
+            cat->setFlags(Qt::ItemIsEnabled);
+            for (const TMovimientoKardex& m : g.Movimientos) {
+                auto* fila = new QTreeWidgetItem(
+                    cat, {m.Usuario + QStringLiteral("\n") + m.Fecha, KardexBD::TextoCantidad(m.Cantidad)});
+                fila->setData(0, Qt::UserRole, m.Salida);
+                fila->setData(0, Qt::UserRole + 1,
+                              m.Salida ? QStringLiteral("Cancelacion") : QStringLiteral("Insercion"));
+                fila->setForeground(0, QColor(0x1E, 0x90, 0xFF));
+                fila->setForeground(1, m.Salida ? QColor(0xFF, 0, 0) : QColor(0, 0x80, 0));
+            }
+            cat->setExpanded(true);
+        }
+        TerminarHiloProgreso();
+        if (grupos.isEmpty()) {
+            MuestraError(QStringLiteral("No hubo resultados con esa información"));
+            return;
+        }
+        ReproduceSonido("MostrarResultados.mp3");
+        PaginadorDatos->setCurrentWidget(ResultadoKardex);
+        EtiquetaSubPanelTituloForma->setText(KardexBD::Titulo(FechaInicio->date(), FechaFin->date()));
+    } catch (const ErrorBD&) {
+        TerminarHiloProgreso();
+        MuestraError(QStringLiteral("Error al obtener los datos, Intente de nuevo"));
+    }
 }
 
 TProductosF::~TProductosF() {
@@ -414,8 +540,13 @@ void TProductosF::ItemClick(int indice) {
     if (modoKardex_) {
         ReproduceSonido("Click.mp3");
         const FilaProducto* f = Fila(Vista->Elemento(indice).Tag);
-        if (f)
-            emit KardexProductoElegido(f->ID, f->Clave, f->Existencia);
+        if (!f)
+            return;
+        ClaveKardex = f->Clave;
+        PaginadorDatos->setCurrentWidget(ConsultaFechaKardex);
+        EtiquetaSubPanelTituloForma->setText(QStringLiteral("Indique Rango Fechas"));
+        EtiquetaExistenciaProducto->setText(KardexBD::TextoExistencia(f->Existencia));
+        emit KardexProductoElegido(f->ID, f->Clave, f->Existencia);
         return;
     }
     if (HayEditor())
@@ -496,6 +627,18 @@ void TProductosF::BotonAnteriorClick() {
         return;
     }
     Atras->Tag = 1;
+    if (PaginadorDatos->currentWidget() == ResultadoKardex) {
+        ReproduceSonido("Deslizar.mp3");
+        PaginadorDatos->setCurrentWidget(ConsultaFechaKardex);
+        EtiquetaSubPanelTituloForma->setText(QStringLiteral("Indique Rango Fechas"));
+        return;
+    }
+    if (PaginadorDatos->currentWidget() == ConsultaFechaKardex) {
+        ReproduceSonido("Deslizar.mp3");
+        PaginadorDatos->setCurrentWidget(PaginaLista);
+        EtiquetaSubPanelTituloForma->setText(QStringLiteral("Productos"));
+        return;
+    }
     if (PaginadorDatos->currentWidget() == PaginaLista) {
         MuestraArbol();
         return;

@@ -8,6 +8,8 @@
 #include "ui/IReceptorCodigoLeido.h"
 #include "ui/TFormaLista.h"
 
+class QDateEdit;
+class QLabel;
 class QTreeWidget;
 class QTreeWidgetItem;
 class TDialogoTarea;
@@ -52,6 +54,18 @@ public:
     TTemporizador* CrearProductosEdita;
     TTemporizador* AlmacenaDatos;
 
+    // The stock movement view (kardex mode): the date page and the result page.
+    QWidget* ConsultaFechaKardex;
+    QTreeWidget* TablaFechas; // one category per row: start date, end date, run the query
+    QDateEdit* FechaInicio;
+    QDateEdit* FechaFin;
+    QWidget* ResultadoKardex;
+    QWidget* GrupoExistenciaProducto;
+    QLabel* EtiquetaExistenciaProducto;
+    QTreeWidget* ListaDetalle; // the movements, grouped under their kind
+    TTemporizador* CargarResultados;
+    QString ClaveKardex; // the product key of the chosen row
+
     // The selected line's id, 0 when none.
     int LineaSeleccionada() const;
     QTreeWidgetItem* NodoDeLinea(int id) const;
@@ -68,6 +82,8 @@ public:
     void BuscarProductoEnter();
     void BotonEscanerClick();
     void ItemClick(int indice) override;
+    void TablaFechasItemClick(int tag);
+    void BotonConsultaClick();
 
     // Hand-back of the line photo screen.
     void FotoLineaGuardada(int lineaID, const QByteArray& miniatura);
@@ -92,6 +108,8 @@ protected:
 
 private:
     void CargaProductosTimer();
+    void CargarResultadosTimer();
+    void FechaElegida(QDateEdit* fecha, int fila);
     void EditaFotoLineaTimer();
     void AgregaNodos(QTreeWidgetItem* padre, const QVector<NodoLinea>& nodos);
     void EliminaNodo();

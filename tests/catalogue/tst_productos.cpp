@@ -1,5 +1,6 @@
 // The product browser and the line photo screen against a real server: the tree and its menu, the
 // product list, the delete guard, the hand-over to a product editor and the line photo.
+#include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -255,6 +256,39 @@ void TstProductos::borrarProducto() {
     QCOMPARE(kardex.size(), 1);
     QCOMPARE(kardex.at(0).at(1).toString(), QStringLiteral("A'1"));
     QCOMPARE(kardex.at(0).at(2).toDouble(), 0.0);
+    // The date page, then the movements of the range.
+    QCOMPARE(p->PaginadorDatos->currentWidget(), p->ConsultaFechaKardex);
+    QCOMPARE(p->EtiquetaSubPanelTituloForma->text(), QStringLiteral("Indique Rango Fechas"));
+    QCOMPARE(p->EtiquetaExistenciaProducto->text(), QStringLiteral("Existencia Actual: 0.0000"));
+    const QDate hoy = QDate::currentDate();
+    env.Sql("insert into AjusteProductos (empresaID, folio, esAjusteEntrada, fecha, cancelada, usuarioID) "
+            "values (1, 5, 1, :f, 0, 1)",
+            {{":f", hoy.toString("yyyy-MM-dd") + " 10:00:00"}});
+    env.Sql(
+        "insert into AjusteProductosDetalle (id, empresaID, clave, cantidad) values (5, 1, 'A''1', 1234.5)");
+    p->FechaInicio->setDate(hoy.addDays(1));
+    p->TablaFechasItemClick(2);
+    QCOMPARE(UltimoMensaje(), QStringLiteral("La Fecha de Inicio debe ser igual o menor a la Fecha de Fin"));
+    p->FechaInicio->setDate(hoy.addDays(-1));
+    p->TablaFechasItemClick(2);
+    Espera();
+    QCOMPARE(p->PaginadorDatos->currentWidget(), p->ResultadoKardex);
+    QCOMPARE(p->EtiquetaSubPanelTituloForma->text(),
+             QStringLiteral("Kardex %1 al %2")
+                 .arg(hoy.addDays(-1).toString("dd/MM/yyyy"), hoy.toString("dd/MM/yyyy")));
+    QCOMPARE(p->ListaDetalle->topLevelItemCount(), 1);
+    QCOMPARE(p->ListaDetalle->topLevelItem(0)->text(0), QStringLiteral("Ajuste de Entrada"));
+    QCOMPARE(p->ListaDetalle->topLevelItem(0)->child(0)->text(1), QStringLiteral("1,234.5000"));
+    p->BotonAnterior->click();
+    Espera();
+    QCOMPARE(p->PaginadorDatos->currentWidget(), p->ConsultaFechaKardex);
+    // No movement in the range: the date page stays.
+    p->FechaInicio->setDate(hoy.addDays(-30));
+    p->FechaFin->setDate(hoy.addDays(-20));
+    p->TablaFechasItemClick(2);
+    Espera();
+    QCOMPARE(UltimoMensaje(), QStringLiteral("No hubo resultados con esa información"));
+    QCOMPARE(p->PaginadorDatos->currentWidget(), p->ConsultaFechaKardex);
 }
 
 void TstProductos::entregaAlEditor() {
