@@ -36,7 +36,6 @@ void RegistraPantallasEmpresa() {
             if (!MenuPrimarioF)
                 return;
             MenuPrimarioF->EstableceRestauranteSeleccionado(restaurante);
-            MenuPrimarioF->BotonAreasComida->setVisible(restaurante);
         });
     });
     RegistraCon<TImpresionesF>(21, ImpresionesF, nullptr);

@@ -146,3 +146,9 @@ QString TClientesF::MotivoNoBorrar(int id) {
 void TClientesF::BorraRegistro(int id) {
     Datos().Borra(id);
 }
+
+void TClientesF::OlvidaReceptor(const IReceptorCliente* receptor) {
+    for (IReceptorCliente** m : {&ManejadorPuntoVenta, &ManejadorKioskoVenta, &ManejadorCotizaciones})
+        if (*m == receptor)
+            *m = nullptr;
+}

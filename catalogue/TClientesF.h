@@ -15,6 +15,8 @@ public:
     IReceptorCliente* ManejadorPuntoVenta = nullptr;
     IReceptorCliente* ManejadorKioskoVenta = nullptr;
     IReceptorCliente* ManejadorCotizaciones = nullptr;
+    // An opener that goes away is forgotten, so a late pick reaches no freed screen.
+    void OlvidaReceptor(const IReceptorCliente* receptor);
 
     TTemporizador* CrearClientesEdita;
     TTemporizador* DevuelveSeleccionCliente; // Tag: the id of the customer to hand back

@@ -295,9 +295,14 @@ bool TMenuPrimarioF::RestauranteSeleccionado() const {
     return it && it->data(RolRestaurante).toBool();
 }
 
+void TMenuPrimarioF::Inicia() {
+    TemporizadorInicial->start();
+}
+
 void TMenuPrimarioF::EstableceRestauranteSeleccionado(bool valor) {
     if (QListWidgetItem* it = ListaEmpresas->currentItem())
         it->setData(RolRestaurante, valor);
+    BotonAreasComida->setVisible(valor);
 }
 
 void TMenuPrimarioF::SeleccionaFilaEmpresa(int empresaID) {

@@ -19,7 +19,7 @@ class TMenuLateral;
 
 // The home screen after sign-in: the selected company's name and logo, the side drawer with the modules
 // the user's profile allows, and the page of the companies the user may work for. Sign-in creates it
-// with the user's company rows and the server text and starts TemporizadorInicial; it reads the signed-in
+// with the user's company rows and the server text and calls Inicia(); it reads the signed-in
 // context through Sesion(), announces with Mostrado() that it took over from the login window, and with
 // SesionTerminada() that the user signed out (it closes itself after).
 class TMenuPrimarioF : public QMainWindow {
@@ -67,6 +67,8 @@ public:
     // One row of the company list as sign-in builds it; the first row becomes the selected one.
     void AgregaEmpresa(int empresaID, const QString& nombre, bool controlRestaurantes, const QString& icono);
     // Shows the selected company's logo, or "LogotipoVacio" for an empty or unreadable one.
+    // Starts the menu's first step (company data, rights, the drawer), deferred so the window paints first.
+    void Inicia();
     void MuestraLogotipo(const QByteArray& png);
     bool LogotipoVacio() const { return logotipoVacio_; }
 

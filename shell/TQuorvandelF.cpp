@@ -225,7 +225,7 @@ void TQuorvandelF::ConectarTimer() {
         MenuPrimarioF = new TMenuPrimarioF(filas, "Servidor: " + servidor + " [" + puerto + "]");
         connect(MenuPrimarioF, &TMenuPrimarioF::Mostrado, this, &QWidget::hide);
         connect(MenuPrimarioF, &TMenuPrimarioF::SesionTerminada, this, &TQuorvandelF::CierraSesion);
-        MenuPrimarioF->TemporizadorInicial->start();
+        MenuPrimarioF->Inicia();
     } catch (const ErrorBD&) {
         ReproduceSonido("Error.mp3");
         TerminarHiloProgreso();

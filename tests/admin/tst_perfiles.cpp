@@ -25,7 +25,7 @@ QStringList MenuDe(int usuarioID) {
     f.NombreEmpresa = QStringLiteral("MI TIENDA");
     f.Rfc = QStringLiteral("AAA010101AAA");
     MenuPrimarioF = new TMenuPrimarioF({f}, QStringLiteral("Servidor: 127.0.0.1 [80]"));
-    MenuPrimarioF->TemporizadorInicial->start();
+    MenuPrimarioF->Inicia();
     QStringList n;
     if (!QTest::qWaitFor([] { return !MenuPrimarioF->TemporizadorInicial->isActive(); }))
         return {QStringLiteral("menu did not start")};

@@ -56,7 +56,7 @@ void AbreMenu(const QVector<Empresa>& empresas) {
                      &TQuorvandelF::CierraSesion);
     QCOMPARE(MenuPrimarioF->NombreEmpresa->text(), empresas.first().nombre);
     QCOMPARE(MenuPrimarioF->DireccionIPServidor->text(), QStringLiteral("Servidor: 127.0.0.1 [80]"));
-    MenuPrimarioF->TemporizadorInicial->start();
+    MenuPrimarioF->Inicia();
     QTRY_VERIFY(!MenuPrimarioF->TemporizadorInicial->isActive());
 }
 
