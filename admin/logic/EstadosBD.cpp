@@ -49,12 +49,7 @@ int EstadosBD::Inserta(int empresaID, int usuarioID, const TEstado& estado) cons
     q.SQL.append("Insert Into Estados (estado, claveSAT) Values (:estado, :claveSAT)");
     q.SetParam("estado", e.Estado);
     q.SetParam("claveSAT", e.ClaveSAT);
-    q.ExecSQL();
-    q.SQL.clear();
-    q.ClearParams();
-    q.SQL.append("select last_insert_rowid() as id");
-    q.Open();
-    const int id = q.FieldByName("ID").AsInteger();
+    const int id = q.InsertaRegistro();
     RegistraAuditoria(empresaID, usuarioID, TiposAuditoria::Insercion, e.Estado, QString(),
                       QString::number(id), ModulosSistema::CatalogosEstados);
     t.Confirma();

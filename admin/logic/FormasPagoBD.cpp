@@ -57,12 +57,7 @@ int FormasPagoBD::Inserta(int empresaID, int usuarioID, const TFormaPago& forma)
     q.SetParam("descripcion", f.Descripcion);
     q.SetParam("claveSAT", f.ClaveSAT);
     q.SetParam("usaCuenta", f.UsaCuenta ? 1 : 0);
-    q.ExecSQL();
-    q.SQL.clear();
-    q.ClearParams();
-    q.SQL.append("select last_insert_rowid() as id");
-    q.Open();
-    const int id = q.FieldByName("ID").AsInteger();
+    const int id = q.InsertaRegistro();
     RegistraAuditoria(empresaID, usuarioID, TiposAuditoria::Insercion, f.Descripcion, QString(),
                       QString::number(id), ModulosSistema::CatalogosFormasPago);
     t.Confirma();

@@ -77,12 +77,8 @@ int MonedasBD::Inserta(int empresaID, int usuarioID, const TMoneda& moneda) cons
     q.SetParam("tipoCambioCompra", m.TipoCambioCompra);
     q.SetParam("tipoCambioVenta", m.TipoCambioVenta);
     q.ExecSQL();
-    q.SQL.clear();
-    q.ClearParams();
-    q.SQL.append("select last_insert_rowid() as id");
-    q.Open();
     RegistraAuditoria(empresaID, usuarioID, TiposAuditoria::Insercion, m.Descripcion, QString(),
-                      q.FieldByName("ID").AsString(), ModulosSistema::CatalogosMonedas);
+                      QString::number(id), ModulosSistema::CatalogosMonedas);
     t.Confirma();
     return id;
 }

@@ -160,12 +160,7 @@ int PerfilesBD::Inserta(const TPerfilDatos& d, int empresaID, int usuarioID) {
     TConsultaBD q(c_);
     q.SQL.append(QStringLiteral("Insert Into PerfilesUsuarios (Padre, nombre) Values (0, :nombre)"));
     q.SetParam("nombre", d.Nombre);
-    q.ExecSQL();
-    q.SQL.clear();
-    q.ClearParams();
-    q.SQL.append(QStringLiteral("select last_insert_rowid() as id"));
-    q.Open();
-    const int id = q.FieldByName("id").AsInteger();
+    const int id = q.InsertaRegistro();
     EscribeDerechos(id, d, true);
     RegistraAuditoria(empresaID, usuarioID, TiposAuditoria::Insercion, d.Nombre, QString(),
                       QString::number(id), ModulosSistema::SeguridadPerfiles);

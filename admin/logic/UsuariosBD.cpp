@@ -85,12 +85,7 @@ int UsuariosBD::Inserta(const TUsuarioDatos& d, int empresaID, int usuarioID) {
                        ":accesaMovil, :activo)"));
     EnlazaCampos(q, d);
     q.SetParam("contrasena", HashContrasena::Genera(ContrasenaAlmacenada(d.Contrasena)));
-    q.ExecSQL();
-    q.ClearParams();
-    q.SQL.clear();
-    q.SQL.append(QStringLiteral("select last_insert_rowid() as id"));
-    q.Open();
-    const int id = q.FieldByName("id").AsInteger();
+    const int id = q.InsertaRegistro();
 
     q.SQL.clear();
     q.SQL.append(QStringLiteral("Select Count(*) as NumeroEmpresas From Empresa"));

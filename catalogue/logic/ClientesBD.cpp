@@ -109,12 +109,7 @@ int ClientesBD::Inserta(int usuarioID, const QString& nombre, const TParametrosB
     q.SetParam("empresaID", empresaID_);
     q.SetParam("usuarioID", usuarioID);
     Vincula(q, valores);
-    q.ExecSQL();
-    q.SQL.clear();
-    q.ClearParams();
-    q.SQL.append("select last_insert_rowid() as id");
-    q.Open();
-    const int id = q.FieldByName("ID").AsInteger();
+    const int id = q.InsertaRegistro();
     RegistraAuditoria(empresaID_, usuarioID, TiposAuditoria::Insercion, nombre, QString(),
                       QString::number(id), Modulo);
     t.Confirma();

@@ -232,11 +232,7 @@ int ProductoEdicionBD::Inserta(int usuarioID, int lineaID, const TProductoEdicio
     q.SetParam("existencia", p.existencia);
     q.SetParam("pCompra", p.pCompra);
     Parametros(q, p);
-    q.ExecSQL();
-    TConsultaBD u(c_);
-    u.SQL.append("select last_insert_rowid() as id");
-    u.Open();
-    const int id = u.FieldByName("id").AsInteger();
+    const int id = q.InsertaRegistro();
     RegistraAuditoria(empresaID_, usuarioID, TiposAuditoria::Insercion, p.producto.trimmed(), QString(),
                       QString::number(id), ModulosSistema::CatalogosProductos);
     if (id > 0)

@@ -49,12 +49,7 @@ int UnidadesBD::Inserta(int usuarioID, const QString& unidad, const QString& cla
     q.SetParam("usuarioID", usuarioID);
     q.SetParam("unidad", unidad.left(50));
     q.SetParam("claveSAT", claveSAT.left(10));
-    q.ExecSQL();
-    q.SQL.clear();
-    q.ClearParams();
-    q.SQL.append("select last_insert_rowid() as id");
-    q.Open();
-    const int id = q.FieldByName("ID").AsInteger();
+    const int id = q.InsertaRegistro();
     RegistraAuditoria(empresaID_, usuarioID, TiposAuditoria::Insercion, unidad, QString(),
                       QString::number(id), Modulo);
     t.Confirma();

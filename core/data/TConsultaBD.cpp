@@ -195,3 +195,12 @@ bool TConsultaBD::Locate(const QString& campo, const QVariant& valor) {
     }
     return false;
 }
+
+int TConsultaBD::InsertaRegistro() {
+    ExecSQL();
+    SQL.clear();
+    ClearParams();
+    SQL.append(QStringLiteral("select last_insert_rowid() as id"));
+    Open();
+    return FieldByName("id").AsInteger();
+}

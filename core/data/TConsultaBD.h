@@ -54,6 +54,9 @@ public:
     bool Active() const { return activo_; }
     // Runs the statement; the number of rows affected.
     int ExecSQL();
+    // Runs an insert and returns the new row's id, read on the same stream right after it. The dataset
+    // is left open on that id's row, its text and parameters cleared.
+    int InsertaRegistro();
 
     int RecordCount() const { return activo_ ? filas_.size() : 0; }
     bool IsEmpty() const { return RecordCount() == 0; }

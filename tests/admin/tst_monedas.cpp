@@ -58,8 +58,10 @@ void TstMonedas::idsConHuecos() {
                        {{":id", id}})
                  .toString(),
              QStringLiteral("DOLAR/USD/0.0/17.25/2/1"));
+    // The audit names the currency's id, not SQLite's row id (they differ once another company has rows).
     QCOMPARE(env.Valor("select count(*) from AuditoriasSistema where tipoAuditoria = 'Inserción' and "
-                       "moduloSistema = 'Catálogos -> Monedas' and comentarios = 'DOLAR'")
+                       "moduloSistema = 'Catálogos -> Monedas' and comentarios = 'DOLAR' and datoNuevo = :id",
+                       {{":id", QString::number(id)}})
                  .toInt(),
              1);
     // A change writes decimales 2 again, whatever it was.
