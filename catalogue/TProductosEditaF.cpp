@@ -1,10 +1,14 @@
 #include "catalogue/TProductosEditaF.h"
 
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QInputMethod>
 #include <QLabel>
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "catalogue/TGeneraCodigoBarra.h"
 #include "catalogue/TPanelFoto.h"
 #include "catalogue/TRangosF.h"
 #include "catalogue/logic/UnidadesBD.h"
@@ -43,8 +47,19 @@ TProductosEditaF::TProductosEditaF(int productoID, int lineaID, QWidget* parent)
     auto* layFotos = new QVBoxLayout(EditaFotos);
     Foto = new TPanelFoto(TCanalFoto::Producto(), this, EditaFotos);
     layFotos->addWidget(Foto);
+    GrupoBotonDescarga = new QToolButton(PanelTituloForma);
+    GrupoBotonDescarga->setObjectName("GrupoBotonDescarga");
+    GrupoBotonDescarga->setText(QStringLiteral("Compartir"));
+    GrupoBotonDescarga->setToolTip(QStringLiteral("Ver la etiqueta en el visor PDF"));
+    GrupoBotonDescarga->setAutoRaise(true);
+    GrupoBotonDescarga->hide();
+    if (auto* barra = qobject_cast<QHBoxLayout*>(PanelTituloForma->layout()))
+        barra->insertWidget(barra->indexOf(BotonAccion), GrupoBotonDescarga);
+    // The label settings are read here, when the editor is made.
+    GeneraCodigoBarra = new TGeneraCodigoBarra(Mensajes, GrupoBotonDescarga, PaginadorDatos);
     PaginadorDatos->addWidget(EditaProducto);
     PaginadorDatos->addWidget(EditaFotos);
+    PaginadorDatos->addWidget(GeneraCodigoBarra);
     ContenidoLayout()->addWidget(PaginadorDatos, 1);
 
     AlmacenarDatosProducto = NuevoTemporizador("AlmacenarDatosProducto");
@@ -170,6 +185,7 @@ void TProductosEditaF::TemporizadorInicialTimer() {
     Foto->Canal.Reinicia();
     estadoFoto_ = 0;
     EtiquetaSubPanelTituloForma->setText(Titulo());
+    GeneraCodigoBarra->LlenaSimbologias();
     try {
         ListaUnidadesMedida->BeginUpdate();
         for (const TUnidad& u : UnidadesBD(ModuloDeDatos->ConexionBD, EmpresaSeleccionada()).Carga())
@@ -274,6 +290,12 @@ void TProductosEditaF::ItemClick(int fila) {
         PaginadorDatos->setCurrentWidget(EditaFotos);
         if (!Foto->Canal.HayImagen())
             Foto->BotonFotoRegistroClick();
+    } else if (fila == FEtiqueta) {
+        BotonSiguiente->hide();
+        GrupoBotonDescarga->show();
+        GeneraCodigoBarra->Abre(ProductoEtiqueta());
+        PaginadorDatos->setCurrentWidget(GeneraCodigoBarra);
+        EtiquetaSubPanelTituloForma->setText(QStringLiteral("Genera Código Barra"));
     } else if (fila == FRangos) {
         CrearHiloProgreso(QStringLiteral("Cargando Información"));
         RangosEdita->Tag = IdRegistro();
@@ -409,7 +431,34 @@ void TProductosEditaF::AlmacenarDatosProductoTimer() {
     }
 }
 
+TProductoEtiqueta TProductosEditaF::ProductoEtiqueta() const {
+    TProductoEtiqueta p;
+    p.Clave = Vista->Fila(FClave).Description;
+    p.Descripcion = Vista->Fila(FProducto).Description;
+    p.CodigoBarra = Vista->Fila(FCodigoBarra).Description;
+    for (int i = 0; i < 5; ++i)
+        p.Precios << Vista->Fila(FPrecio1 + i).Description;
+    p.Existencia = Vista->Fila(FExistencia).Description;
+    return p;
+}
+
 void TProductosEditaF::BotonAnteriorClick() {
+    if (PaginadorDatos->currentWidget() == GeneraCodigoBarra) {
+        if (GeneraCodigoBarra->EnDetalle()) {
+            GrupoBotonDescarga->show();
+            ReproduceSonido("Click.mp3");
+            GeneraCodigoBarra->CierraDetalle();
+            if (QGuiApplication::inputMethod())
+                QGuiApplication::inputMethod()->hide();
+            return;
+        }
+        GrupoBotonDescarga->hide();
+        ReproduceSonido("Deslizar.mp3");
+        BotonSiguiente->show();
+        EtiquetaSubPanelTituloForma->setText(Titulo());
+        PaginadorDatos->setCurrentWidget(EditaProducto);
+        return;
+    }
     if (PaginadorDatos->currentWidget() == EditaFotos) {
         ReproduceSonido("Deslizar.mp3");
         BotonSiguiente->show();

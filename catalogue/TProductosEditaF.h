@@ -4,7 +4,10 @@
 #include "ui/TFormaEditor.h"
 
 class QStackedWidget;
+class QToolButton;
+class TGeneraCodigoBarra;
 class TPanelFoto;
+struct TProductoEtiqueta;
 
 // "Edición de Producto": one product of the selected company (id 0 = a new product, stored into the
 // line given). Rows 0-4 required data, 5-6 stock and cost, 7-14 flags, 15-20 prices, 21-22 taxes,
@@ -52,6 +55,8 @@ public:
     QWidget* EditaProducto;
     QWidget* EditaFotos;
     TPanelFoto* Foto;
+    TGeneraCodigoBarra* GeneraCodigoBarra; // the label page
+    QToolButton* GrupoBotonDescarga;       // the label page's share button, in the title bar
     TListaSeleccion* ListaUnidadesMedida;
     TListaSeleccion* ListaMoneda;
     TTemporizador* AlmacenarDatosProducto;
@@ -64,6 +69,8 @@ public:
     // The product as the rows hold it; false when a number row holds no number.
     bool LeeFilas(TProductoEdicion& p) const;
     void EscaneaCodigoBarra();
+    // What the label page prints of the product: the rows as they stand, saved or not.
+    TProductoEtiqueta ProductoEtiqueta() const;
 
     QWidget* VentanaReceptora() override { return this; }
     void EscribeCodigoLeido(const QString& codigo) override;

@@ -6,6 +6,7 @@
 #include <QPdfWriter>
 #include <cmath>
 #include <memory>
+#include <utility>
 #include <zint.h>
 
 #include "core/rules/Redondeo.h"
@@ -139,28 +140,59 @@ const TSimbologia simbologias[] = {
     {"IBM BC412 (SEMI T1-95)", BARCODE_BC412},
 };
 
+// A setting as the file holds it; a missing or unreadable one takes its default without being written.
 double LeeNumero(const QString& clave, double omision) {
+    TContextoSesion* s = Sesion();
     bool ok = false;
-    const double v = Sesion()->LeeTexto(clave, QString::number(omision, 'g', 15)).trimmed().toDouble(&ok);
+    const double v =
+        s->ArchivoINI->ReadString(clave, s->NombreIdentificadorINI, QString()).trimmed().toDouble(&ok);
     return ok ? v : omision;
+}
+
+QString LeeTextoSinEscribir(const QString& clave, const QString& omision) {
+    TContextoSesion* s = Sesion();
+    return s->ArchivoINI->ValueExists(clave, s->NombreIdentificadorINI)
+               ? s->ArchivoINI->ReadString(clave, s->NombreIdentificadorINI, omision)
+               : omision;
 }
 
 } // namespace
 
 TAjustesEtiqueta TAjustesEtiqueta::Lee() {
     TAjustesEtiqueta a;
-    a.TipoCampo = Sesion()->LeeTexto(QStringLiteral("TipoCampoCB"), a.TipoCampo);
-    a.Simbologia = Sesion()->LeeTexto(QStringLiteral("SimbologiaCB"), a.Simbologia);
+    TContextoSesion* s = Sesion();
+    if (!s || !s->ArchivoINI)
+        return a;
+    if (!s->ArchivoINI->ValueExists(QStringLiteral("TipoCampoCB"), s->NombreIdentificadorINI)) {
+        // First use on this device: all eleven keys with their defaults, the dot size among them.
+        s->EscribeTexto(QStringLiteral("TipoCampoCB"), a.TipoCampo);
+        s->EscribeTexto(QStringLiteral("SimbologiaCB"), a.Simbologia);
+        const std::pair<const char*, double> numeros[] = {
+            {"BordeCB", a.BordeCB},
+            {"EspaciadoCB", a.EspaciadoCB},
+            {"EscalaCB", a.EscalaCB},
+            {"TamanoPuntoCB", 0},
+            {"AlturaCB", a.AlturaCB},
+            {"RotacionCB", a.RotacionCB},
+            {"AnchuraCB", a.AnchuraCB},
+            {"TamanoLetraCB", a.TamanoLetraCB},
+            {"PrecioVentaCB", a.PrecioVentaCB},
+        };
+        for (const auto& [clave, valor] : numeros)
+            s->EscribeTexto(QString::fromLatin1(clave), QString::number(valor, 'g', 15));
+        s->GuardaPreferencias();
+        return a;
+    }
+    a.TipoCampo = LeeTextoSinEscribir(QStringLiteral("TipoCampoCB"), a.TipoCampo);
+    a.Simbologia = LeeTextoSinEscribir(QStringLiteral("SimbologiaCB"), a.Simbologia);
     a.BordeCB = LeeNumero(QStringLiteral("BordeCB"), a.BordeCB);
     a.EspaciadoCB = LeeNumero(QStringLiteral("EspaciadoCB"), a.EspaciadoCB);
     a.EscalaCB = LeeNumero(QStringLiteral("EscalaCB"), a.EscalaCB);
-    LeeNumero(QStringLiteral("TamanoPuntoCB"), 0);
     a.AlturaCB = LeeNumero(QStringLiteral("AlturaCB"), a.AlturaCB);
     a.RotacionCB = LeeNumero(QStringLiteral("RotacionCB"), a.RotacionCB);
     a.AnchuraCB = LeeNumero(QStringLiteral("AnchuraCB"), a.AnchuraCB);
     a.TamanoLetraCB = LeeNumero(QStringLiteral("TamanoLetraCB"), a.TamanoLetraCB);
     a.PrecioVentaCB = LeeNumero(QStringLiteral("PrecioVentaCB"), a.PrecioVentaCB);
-    Sesion()->GuardaPreferencias();
     return a;
 }
 

@@ -16,8 +16,9 @@ struct TAjustesEtiqueta {
     double TamanoLetraCB = 6;
     double PrecioVentaCB = 1; // price level 1 to 5
 
-    // Reads the eleven keys of the preferences file (a missing one is written with its default; the dot
-    // size key is only ever written) and saves the file.
+    // The remembered settings. On a device that has none yet ("TipoCampoCB" missing) the eleven keys are
+    // written with their defaults and the file saved; otherwise a missing key takes its default without
+    // being written. The dot size key is only ever written.
     static TAjustesEtiqueta Lee();
     // Writes one numeric setting as the file keeps it, "." as decimal separator.
     static void EscribeNumero(const QString& clave, double valor);

@@ -8,6 +8,7 @@
 #include "TEntornoPrueba.h"
 #include "catalogue/logic/EtiquetaCodigoBarra.h"
 #include "core/session/Rutas.h"
+#include "core/session/TArchivoINI.h"
 #include "core/session/TContextoSesion.h"
 #include "reader/TDecodificadorCodigos.h"
 #include "ui/TVisorPDFF.h"
@@ -17,6 +18,7 @@ class TstEtiquetas : public QObject {
 private slots:
     void simbologias();
     void ajustes();
+    void ajustesDeUnDispositivoUsado();
     void etiqueta_data();
     void etiqueta();
     void simbologiaSinSimbolo();
@@ -61,6 +63,23 @@ void TstEtiquetas::ajustes() {
     QCOMPARE(TAjustesEtiqueta::Lee().AnchuraCB, 70.5);
 }
 
+// Once the device has its settings, a key that went missing takes its default and is not written back.
+void TstEtiquetas::ajustesDeUnDispositivoUsado() {
+    TEntornoPrueba env;
+    QVERIFY2(env.Listo(), qPrintable(env.Error()));
+    TArchivoINI& ini = *Sesion()->ArchivoINI;
+    const QString id = Sesion()->NombreIdentificadorINI;
+    ini.WriteString(QStringLiteral("TipoCampoCB"), id, QStringLiteral("Código de Barra"));
+    ini.WriteString(QStringLiteral("EscalaCB"), id, QStringLiteral("3.5"));
+    const TAjustesEtiqueta a = TAjustesEtiqueta::Lee();
+    QCOMPARE(a.TipoCampo, QStringLiteral("Código de Barra"));
+    QCOMPARE(a.EscalaCB, 3.5);
+    QCOMPARE(a.Simbologia, QStringLiteral("QR Code"));
+    QCOMPARE(a.AnchuraCB, 58.0);
+    for (const char* clave : {"SimbologiaCB", "AnchuraCB", "TamanoPuntoCB"})
+        QVERIFY2(!ini.ValueExists(QString::fromLatin1(clave), id), clave);
+}
+
 void TstEtiquetas::etiqueta_data() {
     QTest::addColumn<QString>("simbologia");
     QTest::addColumn<QString>("texto");
@@ -82,6 +101,20 @@ void TstEtiquetas::etiqueta_data() {
                              << "ABC123" << 0.0 << "ABC123";
     QTest::newRow("EAN-13") << "EAN (European Article Number)"
                             << "750123456789" << 0.0 << "7501234567893";
+    QTest::newRow("EAN-13 turned") << "EAN (European Article Number)"
+                                   << "750123456789" << 270.0 << "7501234567893";
+    QTest::newRow("UPC-A") << "UPC-A"
+                           << "03600029145" << 0.0 << "036000291452";
+    QTest::newRow("Code 93") << "Code 93"
+                             << "CAF500" << 0.0 << "CAF500";
+    QTest::newRow("Codabar") << "Codabar"
+                             << "A40156B" << 0.0 << "40156"; // the reader drops the start and stop characters
+    QTest::newRow("2 of 5 Interleaved") << "2 of 5 Interleaved"
+                                        << "12345670" << 0.0 << "12345670";
+    QTest::newRow("Micro QR") << "Micro QR Code"
+                              << "P0001" << 0.0 << "P0001";
+    QTest::newRow("QR Code upside down") << "QR Code"
+                                         << "PAN DULCE Ñ" << 180.0 << "PAN DULCE Ñ";
 }
 
 void TstEtiquetas::etiqueta() {
