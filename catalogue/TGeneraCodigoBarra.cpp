@@ -138,6 +138,7 @@ void TGeneraCodigoBarra::Abre(const TProductoEtiqueta& producto) {
     for (int i = 0; i < valores.size(); ++i)
         ParametrosCodigoBarra->Fila(i).Description = valores[i];
     ParametrosCodigoBarra->EndUpdate();
+    layout()->activate();
     MostrarCodigoBarra();
 }
 

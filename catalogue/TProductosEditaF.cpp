@@ -293,9 +293,10 @@ void TProductosEditaF::ItemClick(int fila) {
     } else if (fila == FEtiqueta) {
         BotonSiguiente->hide();
         GrupoBotonDescarga->show();
-        GeneraCodigoBarra->Abre(ProductoEtiqueta());
-        PaginadorDatos->setCurrentWidget(GeneraCodigoBarra);
         EtiquetaSubPanelTituloForma->setText(QStringLiteral("Genera Código Barra"));
+        // The page is laid out first, so that the preview can fill its width.
+        PaginadorDatos->setCurrentWidget(GeneraCodigoBarra);
+        GeneraCodigoBarra->Abre(ProductoEtiqueta());
     } else if (fila == FRangos) {
         CrearHiloProgreso(QStringLiteral("Cargando Información"));
         RangosEdita->Tag = IdRegistro();
