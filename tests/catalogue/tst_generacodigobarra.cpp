@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPdfDocument>
+#include <QScrollArea>
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QtTest>
@@ -155,6 +156,14 @@ void TstGeneraCodigoBarra::filasAlAbrir() {
     QVERIFY2(texto.contains("CAFE MOLIDO 500 G") && texto.contains("$10.50"), qPrintable(texto));
     QCOMPARE(LeePrevia(e), QStringLiteral("CAF-500"));
     QVERIFY(TMensajes::Historial.isEmpty());
+
+    // The preview fills its box's width, and a pinch zooms it in proportion.
+    const int ancho = g->VisorPDF->width();
+    QVERIFY2(qAbs(ancho - g->CajaVisorPDF->viewport()->width()) <= 2, qPrintable(QString::number(ancho)));
+    g->CajaVisorPDFGesture(100, true, false);
+    g->CajaVisorPDFGesture(150, false, false);
+    g->CajaVisorPDFGesture(150, false, true);
+    QVERIFY(qAbs(g->VisorPDF->width() - 1.5 * ancho) <= 2);
 }
 
 void TstGeneraCodigoBarra::numeroSeRecuerda_data() {
