@@ -124,21 +124,6 @@ TPuntoVentaF::TPuntoVentaF(int manejadorVentana, QWidget* parent)
         PreguntaVentaEnEspera->EstablecePie(Sesion()->PieMensaje);
     }
 
-    ConstruyeTitulo();
-    PaginadorDatos = new QStackedWidget(Contenido());
-    PaginadorDatos->setObjectName("PaginadorDatos");
-    ContenidoLayout()->addWidget(PaginadorDatos, 1);
-    ConstruyeCarrito();
-    PaginadorDatos->addWidget(CarritoCompra);
-    ConsultaProductos = CreaPaginaConsulta();
-    ConsultaProductosDetalles = CreaPaginaDetalle();
-    FinalizarTransaccion = CreaPaginaCobro();
-    PaginadorDatos->addWidget(ConsultaProductos);
-    PaginadorDatos->addWidget(ConsultaProductosDetalles);
-    PaginadorDatos->addWidget(FinalizarTransaccion);
-    PaginadorDatos->setCurrentWidget(CarritoCompra);
-    ConstruyeMenuLateral();
-
     // Device settings of the sales note.
     if (auto* s = Sesion()) {
         ajustes_.PlantillaRemision = s->LeeTexto("PlantillaRemision", QString());
@@ -146,12 +131,34 @@ TPuntoVentaF::TPuntoVentaF(int manejadorVentana, QWidget* parent)
         indiceFinalizar_ = s->LeeEntero("IndiceFinalizarTransaccion", -1);
         ajustes_.NumeroCopiasPuntoVenta = s->LeeTexto("NumeroCopiasRemision", QStringLiteral("1")).toInt();
     }
+
+    ConstruyeTitulo();
+    PaginadorDatos = new QStackedWidget(Contenido());
+    PaginadorDatos->setObjectName("PaginadorDatos");
+    ContenidoLayout()->addWidget(PaginadorDatos, 1);
+    ConstruyeCarrito();
+    PaginadorDatos->addWidget(CarritoCompra);
+    ConstruyeMenuLateral();
+    // The other pages last: they may link themselves to anything above.
+    ConsultaProductos = CreaPaginaConsulta();
+    ConsultaProductosDetalles = CreaPaginaDetalle();
+    FinalizarTransaccion = CreaPaginaCobro();
+    PaginadorDatos->addWidget(ConsultaProductos);
+    PaginadorDatos->addWidget(ConsultaProductosDetalles);
+    PaginadorDatos->addWidget(FinalizarTransaccion);
+    PaginadorDatos->setCurrentWidget(CarritoCompra);
+
     VerPedidoUpdate();
     BuscarProducto->setFocus();
 }
 
 TPuntoVentaF::~TPuntoVentaF() {
     Ventanas().removeAll(this);
+    // The pages go while the engine and the settings they may hold on to are still here.
+    enlaces_.clear();
+    buscador_ = nullptr;
+    abreDetalle_ = nullptr;
+    delete PaginadorDatos;
 }
 
 void TPuntoVentaF::ConstruyeTitulo() {
@@ -277,7 +284,7 @@ void TPuntoVentaF::TemporizadorInicialTimer() {
     } catch (const ErrorBD&) {
         MuestraMensaje(ErrorDatos);
     }
-    if (!ajustes_.FormasPago.isEmpty() || ajustes_.PermisoCambiarVendedorRemision)
+    if (ajustes_.HayMetodosPago)
         s->PermisoCambiarVendedorRemision = ajustes_.PermisoCambiarVendedorRemision;
     motor_.ManejoIVA = ajustes_.ManejoIVA;
     motor_.PermiteSinExistencias = ajustes_.PermiteVenderSINExistencias;
@@ -476,10 +483,14 @@ void TPuntoVentaF::CargaProductosDetalleTimer() {
         return;
     }
     ProductosUsuario->BeginUpdate();
-    if (r.Nueva)
-        ProductosUsuario->Agrega(motor_.TextoNuevo(r.Indice), motor_.Detalles().Renglon(r.Indice).ID,
-                                 QString(), motor_.Insignia(r.Indice));
-    else
+    if (r.Nueva) {
+        const bool fotos = Sesion() && Sesion()->MostrarFotografiaEnVentas;
+        const int i = ProductosUsuario->Agrega(
+            motor_.TextoNuevo(r.Indice), motor_.Detalles().Renglon(r.Indice).ID,
+            fotos ? QStringLiteral("Producto") : QString(), motor_.Insignia(r.Indice));
+        if (fotos && !r.Foto.isEmpty())
+            ProductosUsuario->FijaImagen(i, r.Foto);
+    } else
         EscribeElemento(r.Indice, false);
     ProductosUsuario->EndUpdate();
     TotalizaVentaActual();

@@ -116,14 +116,11 @@ void TPuntoVentaF::GrupoVentaEsperaClick() {
     EjecutaVentaEspera->stop();
     PreguntaVentaEnEspera->Opciones({});
     QVector<int> numeros;
-    QStringList titulos;
-    for (TPuntoVentaF* v : Abiertas()) {
+    for (TPuntoVentaF* v : Abiertas())
         numeros << v->ManejadorVentana();
-        titulos << v->Titulo();
-    }
     const int mayor = NumeroMasAlto(numeros);
     if (Abiertas().size() > 1) {
-        PreguntaVentaEnEspera->Opciones(OpcionesVentaEnEspera(titulos, Titulo()));
+        PreguntaVentaEnEspera->Opciones(OpcionesVentaEnEspera(numeros, Titulo()));
         PreguntaVentaEnEspera->Muestra();
         return;
     }
@@ -139,6 +136,7 @@ void TPuntoVentaF::PreguntaVentaEnEsperaDialogButtonClick(int boton) {
             return;
         }
         ReproduceSonido("Click.mp3");
+        // A window is found by its title, so one on its checkout page ("Finalizar Transacción") is not.
         const QString elegido = PreguntaVentaEnEspera->TextosOpciones().value(r - 200);
         for (TPuntoVentaF* v : Abiertas()) {
             if (v->Titulo() == elegido) {

@@ -14,7 +14,7 @@ void DatosInicioVenta::Carga(TAjustesVenta& a, int usuarioID, bool esAdmin) cons
     // Both Configura values ride on every method row, so a company without methods keeps its defaults.
     int tipoPago = a.TipoPagoDefaultRemision;
     bool cambiaVendedor = a.PermisoCambiarVendedorRemision;
-    a.FormasPago = FormasPago(&tipoPago, &cambiaVendedor);
+    a.FormasPago = FormasPago(&tipoPago, &cambiaVendedor, &a.HayMetodosPago);
     a.PermisoCambiarVendedorRemision = cambiaVendedor;
     a.TipoPagoDefaultRemision = tipoPago;
     Monedas(a);
@@ -85,8 +85,8 @@ QVector<TVendedorVenta> DatosInicioVenta::Vendedores() const {
     return r;
 }
 
-QVector<TFormaPagoVenta> DatosInicioVenta::FormasPago(int* tipoPagoDefault,
-                                                      bool* permisoCambiarVendedor) const {
+QVector<TFormaPagoVenta> DatosInicioVenta::FormasPago(int* tipoPagoDefault, bool* permisoCambiarVendedor,
+                                                      bool* hayMetodos) const {
     TConsultaBD q(conexion_);
     q.SQL.append("Select A.ID, A.descripcion, A.claveSAT, Ifnull(A.usaCuenta, 0) as usaCuenta, "
                  "Ifnull(B.feMetodoIDRem, 0) as TipoPagoDefaultRemision, "
@@ -96,6 +96,8 @@ QVector<TFormaPagoVenta> DatosInicioVenta::FormasPago(int* tipoPagoDefault,
     q.SetParam("EmpresaID", empresaID_);
     q.Open();
     QVector<TFormaPagoVenta> r;
+    if (hayMetodos)
+        *hayMetodos = !q.IsEmpty();
     for (q.First(); !q.Eof(); q.Next()) {
         if (tipoPagoDefault)
             *tipoPagoDefault = q.FieldByName("TipoPagoDefaultRemision").AsInteger();

@@ -19,7 +19,8 @@ public:
     TPerfilVentaUsuario PerfilUsuario(int usuarioID) const;
     QVector<TVendedorVenta> Vendedores() const;
     // Methods offered at the till, with the two Configura values every row carries.
-    QVector<TFormaPagoVenta> FormasPago(int* tipoPagoDefault, bool* permisoCambiarVendedor) const;
+    QVector<TFormaPagoVenta> FormasPago(int* tipoPagoDefault, bool* permisoCambiarVendedor,
+                                        bool* hayMetodos = nullptr) const;
     // Currencies and the company's sale settings (left as they are when the company has no currency).
     void Monedas(TAjustesVenta& a) const;
     // A customer as the sale holds it, or nothing when it is not the company's.

@@ -4,6 +4,9 @@
 
 std::optional<TProductoVenta> FuenteProductosBD::DetalleProducto(int claveProducto,
                                                                  const QString& codigoBarra) {
+    // By id when there is one: the barcode the id lookup carries ("0") must not bring in another product
+    // whose barcode happens to be "0".
+    const bool porId = claveProducto > 0;
     TConsultaBD q(conexion_);
     q.SQL.append(
         "Select A.ID, A.Clave, A.producto, Ifnull(C.Posicion, 0) as Posicion, C.Miniatura as Foto, "
@@ -23,11 +26,14 @@ std::optional<TProductoVenta> FuenteProductosBD::DetalleProducto(int claveProduc
         "Join Monedas G On G.empresaID = A.empresaID And G.id = A.moneda "
         "Join Configura H On H.empresaID = A.empresaID "
         "Where A.empresaID = :EmpresaID And Ifnull(A.activo, 0) = 1 "
-        "And (A.ID = :ClaveProducto Or A.codigoBarra = :CodigoBarra) "
-        "Order By C.Posicion Limit 1");
+        "And " +
+        QString(porId ? "A.ID = :ClaveProducto " : "A.codigoBarra = :CodigoBarra ") +
+        "Order By C.Posicion, A.ID Limit 1");
     q.SetParam("EmpresaID", empresaID_);
-    q.SetParam("ClaveProducto", claveProducto);
-    q.SetParam("CodigoBarra", codigoBarra);
+    if (porId)
+        q.SetParam("ClaveProducto", claveProducto);
+    else
+        q.SetParam("CodigoBarra", codigoBarra);
     q.Open();
     if (q.IsEmpty())
         return std::nullopt;

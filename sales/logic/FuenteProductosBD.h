@@ -8,9 +8,8 @@ class FuenteProductosBD : public IFuenteProductosVenta {
 public:
     FuenteProductosBD(TConexionBD* conexion, int empresaID) : conexion_(conexion), empresaID_(empresaID) {}
 
-    // The active product whose ID is `claveProducto` or whose barcode is `codigoBarra` (looking up by
-    // id passes "0" as the barcode, so a product whose barcode is "0" matches as well: the first row in
-    // photo order is taken, with the thumbnail of the lowest position).
+    // The company's active product whose ID is `claveProducto` (when above 0), else whose barcode is
+    // `codigoBarra`; with the thumbnail of its lowest photo position. One statement.
     std::optional<TProductoVenta> DetalleProducto(int claveProducto, const QString& codigoBarra) override;
     // The product's ranges, the largest Rango first.
     QVector<TRangoPrecio> RangosPrecios(int productoID) override;

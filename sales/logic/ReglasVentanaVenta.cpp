@@ -44,11 +44,11 @@ int NumeroMasAlto(const QVector<int>& numeros) {
     return n;
 }
 
-QStringList OpcionesVentaEnEspera(const QStringList& titulos, const QString& tituloPropio) {
+QStringList OpcionesVentaEnEspera(const QVector<int>& numeros, const QString& tituloPropio) {
     QStringList r;
-    for (const QString& t : titulos)
-        if (t != tituloPropio)
-            r << t;
+    for (int n : numeros)
+        if (TituloVentana(n) != tituloPropio)
+            r << TituloVentana(n);
     return r;
 }
 

@@ -49,8 +49,9 @@ TAccionAtras AccionAtras(PaginaVenta pagina, bool diferido, bool editorAbierto, 
 QString TituloVentana(int numero);
 // The highest window number among those open, at least 1.
 int NumeroMasAlto(const QVector<int>& numeros);
-// The held-sale chooser's choices: the titles of the other windows that differ from this one's.
-QStringList OpcionesVentaEnEspera(const QStringList& titulos, const QString& tituloPropio);
+// The held-sale chooser's choices: "Punto de Venta N" of every open window whose text differs from
+// this window's title (so two windows numbered 1 do not list each other).
+QStringList OpcionesVentaEnEspera(const QVector<int>& numeros, const QString& tituloPropio);
 
 // The global discount as typed: a number from 0 to 100, or nothing.
 std::optional<double> PorcentajeDescuento(const QString& texto);

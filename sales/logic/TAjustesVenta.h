@@ -59,6 +59,7 @@ struct TAjustesVenta {
     // default method's id (0 for none).
     QVector<TFormaPagoVenta> FormasPago;
     int TipoPagoDefaultRemision = 0;
+    bool HayMetodosPago = false; // the company has payment methods at all (offered or not)
     QVector<TVendedorVenta> Vendedores;
     TImpresionRemision Impresion;
     // The company's default customer, as found (ID 0 when it was not).

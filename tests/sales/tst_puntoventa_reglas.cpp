@@ -72,12 +72,10 @@ private slots:
         QCOMPARE(NumeroMasAlto({}), 1);
         QCOMPARE(NumeroMasAlto({1, 1}), 1);
         QCOMPARE(NumeroMasAlto({1, 3, 2}), 3);
-        // Two windows both numbered 1 do not list each other; one at checkout is listed by its title.
-        QCOMPARE(OpcionesVentaEnEspera({"Punto de Venta 1", "Punto de Venta 1", "Punto de Venta 2"},
-                                       "Punto de Venta 1"),
-                 QStringList{"Punto de Venta 2"});
-        QCOMPARE(OpcionesVentaEnEspera({"Punto de Venta 1", "Finalizar Transacción"}, "Punto de Venta 1"),
-                 QStringList{"Finalizar Transacción"});
+        // Two windows both numbered 1 do not list each other; this window at checkout would list itself.
+        QCOMPARE(OpcionesVentaEnEspera({1, 1, 2}, "Punto de Venta 1"), QStringList{"Punto de Venta 2"});
+        QCOMPARE(OpcionesVentaEnEspera({1, 3}, "Finalizar Transacción"),
+                 QStringList({"Punto de Venta 1", "Punto de Venta 3"}));
         QCOMPARE(TituloVentana(4), QString("Punto de Venta 4"));
     }
 
