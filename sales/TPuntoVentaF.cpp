@@ -240,6 +240,9 @@ void TPuntoVentaF::ConstruyeCarrito() {
     VentaEnEspera->setIcon(IconoRecurso(QStringLiteral("Ventas")));
     VentaEnEspera->setIconSize(QSize(32, 32));
     VentaEnEspera->setAutoRaise(true);
+    VentaEnEspera->setText(QStringLiteral("En Espera"));
+    VentaEnEspera->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    VentaEnEspera->setStyleSheet("color: white;");
     VentaEnEspera->setToolTip(QStringLiteral("Venta en Espera"));
     total->addWidget(EtiquetaTotalVenta, 1);
     total->addWidget(VentaEnEspera);

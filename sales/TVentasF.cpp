@@ -36,6 +36,9 @@ TVentasF::TVentasF(QWidget* parent)
     TablaTipoOperacion->CategoriasAlfanumericas = false;
     TablaTipoOperacion->OpcionBorrar = false;
     TablaTipoOperacion->hide();
+    // A fixed menu of operations: no record count under it.
+    if (auto* pie = TablaTipoOperacion->findChild<QLabel*>("Pie"))
+        pie->hide();
     ContenidoLayout()->addWidget(TablaTipoOperacion, 1);
     SeleccionMenuPrincipal = NuevoTemporizador("SeleccionMenuPrincipal");
     connect(SeleccionMenuPrincipal, &QTimer::timeout, this, [this] { SeleccionMenuPrincipalTimer(); });
