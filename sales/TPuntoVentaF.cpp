@@ -5,6 +5,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -248,6 +249,10 @@ void TPuntoVentaF::ConstruyeCarrito() {
     total->addWidget(VentaEnEspera);
     lay->addWidget(GrupoTotalVenta);
 
+    connect(Mensajes, &TMensajes::DialogButtonClick, this, [this](int b) {
+        if (b == 100)
+            BuscarProducto->setFocus();
+    });
     connect(BuscarProducto, &QLineEdit::returnPressed, this, [this] { BuscarProductoEnter(); });
     connect(BotonConsultarTodaBD, &QToolButton::clicked, this, [this] { BotonConsultarTodaBDClick(); });
     connect(BotonEscaner, &QToolButton::clicked, this, [this] { BotonEscanerClick(); });
@@ -267,8 +272,11 @@ bool TPuntoVentaF::eventFilter(QObject* o, QEvent* e) {
             AbreMenuLateral();
         return true;
     }
+    // A tap on the veil beside the panel closes the drawer; one on the panel's blank area does not.
     if (o == MenuLateral && e->type() == QEvent::MouseButtonPress) {
-        CierraMenuLateral();
+        const QPoint p = MenuLateral->mapFromGlobal(static_cast<QMouseEvent*>(e)->globalPosition().toPoint());
+        if (!ListaOpcionesMenuLateral->geometry().contains(p))
+            CierraMenuLateral();
         return true;
     }
     return TFormaBase::eventFilter(o, e);

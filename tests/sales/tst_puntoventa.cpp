@@ -122,8 +122,10 @@ void TstPuntoVenta::paginas() {
     // The drawer opens from the title's centre on the cart page only.
     QTest::mouseClick(v->EtiquetaSubPanelTituloForma, Qt::LeftButton);
     QVERIFY(v->MenuLateralAbierto());
-    v->ListaOpcionesMenuLateralItemClick(0);
-    QVERIFY(!v->MenuLateralAbierto());
+    QTest::mouseClick(v->ListaOpcionesMenuLateral, Qt::LeftButton, {}, QPoint(5, v->height() - 5));
+    QVERIFY(v->MenuLateralAbierto()); // the panel's blank area
+    QTest::mouseClick(v->MenuLateral, Qt::LeftButton, {}, QPoint(v->width() - 5, v->height() / 2));
+    QVERIFY(!v->MenuLateralAbierto()); // the veil beside it
     v->MuestraPagina(PaginaVenta::Detalle);
     QTest::mouseClick(v->EtiquetaSubPanelTituloForma, Qt::LeftButton);
     QVERIFY(!v->MenuLateralAbierto());
