@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPixmap>
 #include <QStyledItemDelegate>
 #include <QTextDocument>
 #include <QVBoxLayout>
@@ -195,7 +196,7 @@ void TListaVista::Limpia() {
 }
 
 int TListaVista::Agrega(const QString& texto, int tag, const QString& icono, const QString& insignia) {
-    elementos_.push_back({texto, tag, icono, insignia});
+    elementos_.push_back({texto, tag, icono, insignia, QIcon()});
     Reconstruye();
     return elementos_.size() - 1;
 }
@@ -231,6 +232,14 @@ void TListaVista::Modifica(int indice, const QString& texto, const QString& icon
         return;
     elementos_[indice].Insignia = insignia;
     Modifica(indice, texto, icono);
+}
+
+void TListaVista::FijaImagen(int indice, const QByteArray& imagen) {
+    if (indice < 0 || indice >= elementos_.size())
+        return;
+    QPixmap p;
+    elementos_[indice].Imagen = p.loadFromData(imagen) ? QIcon(p) : QIcon();
+    Reconstruye();
 }
 
 void TListaVista::FijaInsignia(int indice, const QString& insignia) {
@@ -345,7 +354,7 @@ void TListaVista::Reconstruye() {
                 primera = false;
             }
         }
-        auto* it = new QListWidgetItem(IconoRecurso(e.Icono), e.Texto, vista_);
+        auto* it = new QListWidgetItem(e.Imagen.isNull() ? IconoRecurso(e.Icono) : e.Imagen, e.Texto, vista_);
         it->setData(RolIndice, i);
         it->setData(RolInsignia, e.Insignia);
     }
