@@ -35,15 +35,15 @@ namespace EdicionLinea {
 
 namespace {
 
-TEdicion Hecho(bool cambio) {
-    TEdicion e;
-    e.tipo = cambio ? TEdicion::Tipo::Cambiado : TEdicion::Tipo::SinCambio;
+TResultadoEdicion Hecho(bool cambio) {
+    TResultadoEdicion e;
+    e.tipo = cambio ? TResultadoEdicion::Tipo::Cambiado : TResultadoEdicion::Tipo::SinCambio;
     return e;
 }
 
-TEdicion Rechazo(const QString& mensaje) {
-    TEdicion e;
-    e.tipo = TEdicion::Tipo::Rechazado;
+TResultadoEdicion Rechazo(const QString& mensaje) {
+    TResultadoEdicion e;
+    e.tipo = TResultadoEdicion::Tipo::Rechazado;
     e.mensaje = mensaje;
     return e;
 }
@@ -58,7 +58,7 @@ std::optional<double> Numero(const QString& texto) {
     return v;
 }
 
-TEdicion CambiaNivel(TMotorVenta& motor, int productoID, int nivel, const TDerechosLinea& derechos) {
+TResultadoEdicion CambiaNivel(TMotorVenta& motor, int productoID, int nivel, const TDerechosLinea& derechos) {
     if (nivel < 1 || nivel > 5 || !motor.Detalles().BuscaProducto(productoID))
         return Hecho(false);
     if (!derechos.PuedeNivel(nivel))
@@ -66,7 +66,7 @@ TEdicion CambiaNivel(TMotorVenta& motor, int productoID, int nivel, const TDerec
     return Hecho(motor.CambiaNivel(productoID, nivel));
 }
 
-TEdicion CambiaCantidad(TMotorVenta& motor, int productoID, const QString& texto) {
+TResultadoEdicion CambiaCantidad(TMotorVenta& motor, int productoID, const QString& texto) {
     const auto q = Numero(texto);
     if (!q || *q <= 0)
         return Hecho(false);
@@ -81,7 +81,7 @@ TEdicion CambiaCantidad(TMotorVenta& motor, int productoID, const QString& texto
     return Hecho(false);
 }
 
-TEdicion CambiaPrecioAbierto(TMotorVenta& motor, int productoID, const QString& texto) {
+TResultadoEdicion CambiaPrecioAbierto(TMotorVenta& motor, int productoID, const QString& texto) {
     const auto p = Numero(texto);
     const TRenglonDetalle* r = motor.Detalles().BuscaProducto(productoID);
     if (!p || *p <= 0 || !r || r->precioAbierto != 1)
@@ -89,8 +89,8 @@ TEdicion CambiaPrecioAbierto(TMotorVenta& motor, int productoID, const QString& 
     return Hecho(motor.CambiaPrecio(productoID, *p));
 }
 
-TEdicion CambiaDescuento(TMotorVenta& motor, int productoID, const QString& texto,
-                         const TDerechosLinea& derechos) {
+TResultadoEdicion CambiaDescuento(TMotorVenta& motor, int productoID, const QString& texto,
+                                  const TDerechosLinea& derechos) {
     const auto d = Numero(texto);
     if (!d || *d < 0 || !motor.Detalles().BuscaProducto(productoID))
         return Hecho(false);
@@ -102,7 +102,7 @@ TEdicion CambiaDescuento(TMotorVenta& motor, int productoID, const QString& text
     return Hecho(motor.CambiaDescuento(productoID, *d));
 }
 
-TEdicion CambiaNota(TMotorVenta& motor, int productoID, const QString& texto) {
+TResultadoEdicion CambiaNota(TMotorVenta& motor, int productoID, const QString& texto) {
     const TRenglonDetalle* r = motor.Detalles().BuscaProducto(productoID);
     if (!r || r->Nota == ReglasPrecio::NotaNormalizada(texto))
         return Hecho(false);

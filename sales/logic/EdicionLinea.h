@@ -23,7 +23,7 @@ struct TDerechosLinea {
 };
 
 // The outcome of a line edit.
-struct TEdicion {
+struct TResultadoEdicion {
     enum class Tipo {
         SinCambio, // nothing to do (empty, not a number, not above 0, no such line): the editor closes
         Cambiado,  // the line changed: repaint its entry and total the sale
@@ -57,16 +57,16 @@ struct TPreciosDetalle {
 // the page lets the user pick; a discount stays within 0 and 100 %.
 namespace EdicionLinea {
 
-TEdicion CambiaNivel(TMotorVenta& motor, int productoID, int nivel, const TDerechosLinea& derechos);
+TResultadoEdicion CambiaNivel(TMotorVenta& motor, int productoID, int nivel, const TDerechosLinea& derechos);
 // Quantity as typed: refused above the line's stock for a stocked product when the sale does not allow
 // selling without stock. The ranges are read through the engine's source.
-TEdicion CambiaCantidad(TMotorVenta& motor, int productoID, const QString& texto);
+TResultadoEdicion CambiaCantidad(TMotorVenta& motor, int productoID, const QString& texto);
 // The price of an open-price line as typed; ignored for any other line.
-TEdicion CambiaPrecioAbierto(TMotorVenta& motor, int productoID, const QString& texto);
-TEdicion CambiaDescuento(TMotorVenta& motor, int productoID, const QString& texto,
-                         const TDerechosLinea& derechos);
+TResultadoEdicion CambiaPrecioAbierto(TMotorVenta& motor, int productoID, const QString& texto);
+TResultadoEdicion CambiaDescuento(TMotorVenta& motor, int productoID, const QString& texto,
+                                  const TDerechosLinea& derechos);
 // The note, upper case and trimmed; an unchanged note is no change.
-TEdicion CambiaNota(TMotorVenta& motor, int productoID, const QString& texto);
+TResultadoEdicion CambiaNota(TMotorVenta& motor, int productoID, const QString& texto);
 
 // A typed number: nothing when empty, not a number or not finite.
 std::optional<double> Numero(const QString& texto);

@@ -5,7 +5,7 @@
 #include "core/rules/TMotorVenta.h"
 #include "sales/logic/EdicionLinea.h"
 
-Q_DECLARE_METATYPE(TEdicion::Tipo)
+Q_DECLARE_METATYPE(TResultadoEdicion::Tipo)
 
 namespace {
 
@@ -62,9 +62,9 @@ private slots:
 void TstEdicionLinea::nivel_data() {
     QTest::addColumn<bool>("admin");
     QTest::addColumn<int>("nivel");
-    QTest::addColumn<TEdicion::Tipo>("tipo");
+    QTest::addColumn<TResultadoEdicion::Tipo>("tipo");
     QTest::addColumn<double>("precio");
-    using T = TEdicion::Tipo;
+    using T = TResultadoEdicion::Tipo;
     // The cashier's profile grants levels 1 and 3 only.
     QTest::newRow("cajero, nivel 3") << false << 3 << T::Cambiado << 102.0;
     QTest::newRow("cajero, nivel 2 negado") << false << 2 << T::Rechazado << 100.0;
@@ -77,25 +77,25 @@ void TstEdicionLinea::nivel_data() {
 void TstEdicionLinea::nivel() {
     QFETCH(bool, admin);
     QFETCH(int, nivel);
-    QFETCH(TEdicion::Tipo, tipo);
+    QFETCH(TResultadoEdicion::Tipo, tipo);
     QFETCH(double, precio);
     Carrito c;
     TDerechosLinea d = Cajero(false, {1, 3});
     d.esAdmin = admin;
-    const TEdicion e = EdicionLinea::CambiaNivel(c.motor, 1, nivel, d);
+    const TResultadoEdicion e = EdicionLinea::CambiaNivel(c.motor, 1, nivel, d);
     QCOMPARE(e.tipo, tipo);
     QCOMPARE(c.Linea(1).Precio, precio);
-    QCOMPARE(c.Linea(1).PLista, tipo == TEdicion::Tipo::Cambiado ? nivel : 1);
-    if (tipo == TEdicion::Tipo::Rechazado)
+    QCOMPARE(c.Linea(1).PLista, tipo == TResultadoEdicion::Tipo::Cambiado ? nivel : 1);
+    if (tipo == TResultadoEdicion::Tipo::Rechazado)
         QCOMPARE(e.mensaje, QStringLiteral("No tiene permiso para vender con el Precio %1").arg(nivel));
 }
 
 void TstEdicionLinea::cantidad_data() {
     QTest::addColumn<QString>("texto");
     QTest::addColumn<bool>("sinExistencias");
-    QTest::addColumn<TEdicion::Tipo>("tipo");
+    QTest::addColumn<TResultadoEdicion::Tipo>("tipo");
     QTest::addColumn<double>("cantidad");
-    using T = TEdicion::Tipo;
+    using T = TResultadoEdicion::Tipo;
     QTest::newRow("vacío") << "" << false << T::SinCambio << 1.0;
     QTest::newRow("cero") << "0" << false << T::SinCambio << 1.0;
     QTest::newRow("negativo") << "-2" << false << T::SinCambio << 1.0;
@@ -110,15 +110,15 @@ void TstEdicionLinea::cantidad_data() {
 void TstEdicionLinea::cantidad() {
     QFETCH(QString, texto);
     QFETCH(bool, sinExistencias);
-    QFETCH(TEdicion::Tipo, tipo);
+    QFETCH(TResultadoEdicion::Tipo, tipo);
     QFETCH(double, cantidad);
     Carrito c;
     c.motor.PermiteSinExistencias = sinExistencias;
-    const TEdicion e = EdicionLinea::CambiaCantidad(c.motor, 1, texto);
+    const TResultadoEdicion e = EdicionLinea::CambiaCantidad(c.motor, 1, texto);
     QCOMPARE(e.tipo, tipo);
     QCOMPARE(c.Linea(1).Cantidad, cantidad);
     QCOMPARE(c.Linea(1).Importe, cantidad * 100);
-    if (tipo == TEdicion::Tipo::Rechazado)
+    if (tipo == TResultadoEdicion::Tipo::Rechazado)
         QCOMPARE(e.mensaje, QStringLiteral("No se permite vender SIN existencias"));
 }
 
@@ -167,10 +167,10 @@ void TstEdicionLinea::precioAbierto() {
 void TstEdicionLinea::descuento_data() {
     QTest::addColumn<bool>("derecho");
     QTest::addColumn<QString>("texto");
-    QTest::addColumn<TEdicion::Tipo>("tipo");
+    QTest::addColumn<TResultadoEdicion::Tipo>("tipo");
     QTest::addColumn<double>("importe"); // mode 2, price 100 + 16 % VAT, quantity 2
     QTest::addColumn<QString>("mensaje");
-    using T = TEdicion::Tipo;
+    using T = TResultadoEdicion::Tipo;
     QTest::newRow("10 %") << true << "10" << T::Cambiado << 208.8 << "";
     QTest::newRow("0 %") << true << "0" << T::Cambiado << 232.0 << "";
     QTest::newRow("100 %") << true << "100" << T::Cambiado << 0.0 << "";
@@ -184,12 +184,12 @@ void TstEdicionLinea::descuento_data() {
 void TstEdicionLinea::descuento() {
     QFETCH(bool, derecho);
     QFETCH(QString, texto);
-    QFETCH(TEdicion::Tipo, tipo);
+    QFETCH(TResultadoEdicion::Tipo, tipo);
     QFETCH(double, importe);
     QFETCH(QString, mensaje);
     Carrito c(2);
     QVERIFY(EdicionLinea::CambiaCantidad(c.motor, 1, QStringLiteral("2")).Cambio());
-    const TEdicion e = EdicionLinea::CambiaDescuento(c.motor, 1, texto, Cajero(derecho, {1}));
+    const TResultadoEdicion e = EdicionLinea::CambiaDescuento(c.motor, 1, texto, Cajero(derecho, {1}));
     QCOMPARE(e.tipo, tipo);
     QCOMPARE(e.mensaje, mensaje);
     QVERIFY(qAbs(c.Linea(1).Importe - importe) < 1e-9);
