@@ -1,7 +1,7 @@
 #include "sales/TPaginaDetallePV.h"
 
-#include <QHBoxLayout>
 #include <QListWidget>
+#include <QVBoxLayout>
 
 #include "core/data/TModuloDeDatos.h"
 #include "core/rules/Redondeo.h"
@@ -28,11 +28,13 @@ QString Fijo(double v, int decimales = 2) {
 
 TPaginaDetallePV::TPaginaDetallePV(IVentanaVenta& ventana, QWidget* parent) : QWidget(parent), v_(ventana) {
     setObjectName(QStringLiteral("ConsultaProductosDetalles"));
-    auto* lay = new QHBoxLayout(this);
+    // The photo above the rows, so that the rows keep the width of a narrow till screen.
+    auto* lay = new QVBoxLayout(this);
     DatosGeneralesProducto = new TVistaRegistro(QStringLiteral("DatosGeneralesProducto"), this);
     PanelFoto = new TFotosProductoPV(this);
-    lay->addWidget(DatosGeneralesProducto, 3);
-    lay->addWidget(PanelFoto, 2);
+    PanelFoto->setMaximumHeight(200);
+    lay->addWidget(PanelFoto);
+    lay->addWidget(DatosGeneralesProducto, 1);
 
     DatosGeneralesProducto->AgregaCategoria(0, QStringLiteral("Detalles del Producto"));
     DatosGeneralesProducto->AgregaCategoria(1, QStringLiteral("Especifique: Cantidad, Precio y Nota"));
