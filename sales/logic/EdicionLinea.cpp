@@ -14,23 +14,6 @@ bool TDerechosLinea::PuedeNivel(int nivel) const {
     return esAdmin || niveles[nivel - 1];
 }
 
-TDerechosLinea TDerechosLinea::Lee(TConexionBD& conexion, int usuarioID, bool esAdmin) {
-    TDerechosLinea d;
-    d.esAdmin = esAdmin;
-    const TResultadoBD r = conexion.Ejecuta(
-        QStringLiteral("Select ifnull(B.precio1, 0), ifnull(B.precio2, 0), ifnull(B.precio3, 0), "
-                       "ifnull(B.precio4, 0), ifnull(B.Precio5, 0), ifnull(B.descuento, 0) From Usuarios A, "
-                       "PerfilesUsuariosVentas B Where A.UsuarioID = :usuarioID And A.perfilID = B.perfilID"),
-        {{QStringLiteral("usuarioID"), usuarioID}});
-    if (r.Filas.isEmpty())
-        return d;
-    const auto& f = r.Filas.first();
-    for (int i = 0; i < 5; ++i)
-        d.niveles[i] = f.value(i).toInt() == 1;
-    d.aplicaDescuento = f.value(5).toInt() == 1;
-    return d;
-}
-
 namespace EdicionLinea {
 
 namespace {

@@ -9,7 +9,8 @@
 
 class TConexionBD;
 
-// What the signed-in user may do to a cart line. An administrator may do everything.
+// What the signed-in user may do to a cart line (the sale window's sales profile). An administrator may
+// do everything.
 struct TDerechosLinea {
     bool esAdmin = false;
     bool aplicaDescuento = false;                          // the sales profile's "Descuento"
@@ -17,9 +18,6 @@ struct TDerechosLinea {
 
     bool PuedeNivel(int nivel) const;
     bool PuedeDescuento() const { return esAdmin || aplicaDescuento; }
-
-    // The user's sales profile (ConsultaPreciosVentaUsuario); no profile grants nothing (raises ErrorBD).
-    static TDerechosLinea Lee(TConexionBD& conexion, int usuarioID, bool esAdmin);
 };
 
 // The outcome of a line edit.

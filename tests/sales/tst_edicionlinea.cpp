@@ -56,7 +56,7 @@ private slots:
     void descuento();
     void nota();
     void preciosDePagina();
-    void lecturas();
+    void lecturaDetalle();
 };
 
 void TstEdicionLinea::nivel_data() {
@@ -234,8 +234,8 @@ void TstEdicionLinea::preciosDePagina() {
     QCOMPARE(EdicionLinea::Precios(a, &c.Linea(2), 1).precio, 9.5);
 }
 
-// The page's product lookup (every photo, by position, and the ranges) and the profile's rights.
-void TstEdicionLinea::lecturas() {
+// The page's product lookup: every photo by position, and the ranges.
+void TstEdicionLinea::lecturaDetalle() {
     TEntornoPrueba env;
     QVERIFY2(env.Listo(), qPrintable(env.Error()));
     env.Sql("insert into Unidades (id, empresaID, unidad) values (1, 1, 'PIEZA')");
@@ -258,13 +258,6 @@ void TstEdicionLinea::lecturas() {
     QVERIFY(sinFoto && sinFoto->sinFoto && sinFoto->fotos.isEmpty());
     QVERIFY(!EdicionLinea::LeeDetalle(env.Conexion(), 1, 3));
     QVERIFY(!EdicionLinea::LeeDetalle(env.Conexion(), 2, 1));
-
-    env.Sql("insert into PerfilesUsuariosVentas (perfilID, precio1, precio3, descuento) values (7, 1, 1, 0)");
-    env.Sql("insert into Usuarios (UsuarioID, Nombre, nUsuario, perfilID) values (50, 'CAJERA', 'caja', 7)");
-    const TDerechosLinea r = TDerechosLinea::Lee(env.Conexion(), 50, false);
-    QVERIFY(r.PuedeNivel(1) && !r.PuedeNivel(2) && r.PuedeNivel(3) && !r.PuedeDescuento());
-    QVERIFY(!TDerechosLinea::Lee(env.Conexion(), 999, false).PuedeNivel(1));
-    QVERIFY(TDerechosLinea::Lee(env.Conexion(), 999, true).PuedeNivel(4));
 }
 
 QTEST_MAIN(TstEdicionLinea)
