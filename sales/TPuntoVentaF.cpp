@@ -17,6 +17,8 @@
 #include "core/session/Rutas.h"
 #include "core/session/TContextoSesion.h"
 #include "sales/TDialogoVenta.h"
+#include "sales/TPaginaBusquedaPV.h"
+#include "sales/TPaginaDetallePV.h"
 #include "sales/logic/DatosInicioVenta.h"
 #include "sales/logic/FuenteProductosBD.h"
 #include "ui/Sonido.h"
@@ -57,11 +59,11 @@ QList<TPuntoVentaF*> TPuntoVentaF::Abiertas() {
 
 // The three pages the other parts of the window provide.
 QWidget* TPuntoVentaF::CreaPaginaConsulta() {
-    return Marcador("ConsultaProductos", QStringLiteral("Consulta de Productos"));
+    return new TPaginaBusquedaPV(*this);
 }
 
 QWidget* TPuntoVentaF::CreaPaginaDetalle() {
-    return Marcador("ConsultaProductosDetalles", QStringLiteral("Detalle del Producto"));
+    return new TPaginaDetallePV(*this);
 }
 
 QWidget* TPuntoVentaF::CreaPaginaCobro() {
