@@ -1,9 +1,12 @@
 // Petty cash: what the amount and reason editors leave in their rows, the next button's checks in their
 // order, and the stored movement with its audit row.
+#include <QToolButton>
 #include <QtTest>
 
 #include "TEntornoPrueba.h"
+#include "sales/TCajaChicaF.h"
 #include "sales/logic/CajaChicaBD.h"
+#include "ui/TMensajes.h"
 
 class TstCajaChica : public QObject {
     Q_OBJECT
@@ -17,6 +20,7 @@ private slots:
     void registra_data();
     void registra();
     void falloNoDejaMovimiento();
+    void ventana();
 
 private:
     TEntornoPrueba* env_ = nullptr;
@@ -143,6 +147,50 @@ void TstCajaChica::falloNoDejaMovimiento() {
     e.Sql("drop trigger sin_auditoria");
     QVERIFY(CajaChicaBD(&e.Conexion(), 1).Registra(1, {"5.00", "x", false}) > 0);
     QCOMPARE(e.Valor("select count(*) from FlujoEfectivo").toInt(), antes + 1);
+}
+
+// The window as a cashier uses it: a refused amount leaves the row as it was, back with an editor open
+// only returns to the rows, and a withdrawal is stored and closes the window.
+void TstCajaChica::ventana() {
+    TMensajes::Automatico = true;
+    TMensajes::Historial.clear();
+    TEntornoPrueba& e = *env_;
+    const int antes = e.Valor("select count(*) from FlujoEfectivo").toInt();
+    auto* f = new TCajaChicaF();
+    f->show();
+    QCOMPARE(f->Movimiento().Cantidad, QString());
+    QCOMPARE(f->TablaCajaChica->Fila(2).Description, QString("NO"));
+    f->TablaCajaChica->PulsaFila(0);
+    QVERIFY(f->TablaCajaChica->EnDetalle());
+    f->CantidadCajaChica->setText("-3");
+    f->CantidadCajaChicaChange();
+    QCOMPARE(f->Movimiento().Cantidad, QString());
+    f->BotonSiguienteClick();
+    QCOMPARE(TMensajes::Historial.last(),
+             QString("Debe Introducir un Monto para el Ingreso/Retiro de Efectivo"));
+    f->TablaCajaChica->PulsaFila(0);
+    f->CantidadCajaChica->setText("10.5");
+    f->CantidadCajaChicaChange();
+    QVERIFY(!f->TablaCajaChica->EnDetalle());
+    QCOMPARE(f->Movimiento().Cantidad, QString("10.50"));
+    f->TablaCajaChica->PulsaFila(1);
+    QVERIFY(f->TablaCajaChica->EnDetalle());
+    f->BotonAnterior->click();
+    QVERIFY(!f->TablaCajaChica->EnDetalle());
+    QVERIFY(CajaChicaF == f);
+    f->TablaCajaChica->PulsaFila(1);
+    f->NotaCajaChica->setText("morralla");
+    f->NotaCajaChicaChange();
+    f->TablaCajaChicaItemClick(2);
+    QCOMPARE(f->TablaCajaChica->Fila(2).Description, QString("SÍ"));
+    f->BotonSiguienteClick();
+    QTRY_VERIFY(!CajaChicaF);
+    QCOMPARE(e.Valor("select count(*) from FlujoEfectivo").toInt(), antes + 1);
+    const TResultadoBD r =
+        e.Sql("select tipoFlujo, importe, comentarios from FlujoEfectivo order by id desc limit 1");
+    QCOMPARE(r.Filas[0][0].toInt(), 1);
+    QCOMPARE(r.Filas[0][1].toDouble(), 10.5);
+    QCOMPARE(r.Filas[0][2].toString(), QString("morralla"));
 }
 
 QTEST_MAIN(TstCajaChica)
