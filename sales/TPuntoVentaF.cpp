@@ -16,6 +16,10 @@
 #include "core/rules/TTecladoCantidad.h"
 #include "core/session/Rutas.h"
 #include "core/session/TContextoSesion.h"
+#include "sales/TCajaChicaF.h"
+#include "sales/TCargaDocumentoPV.h"
+#include "sales/TComandasPagarF.h"
+#include "sales/TCotizacionesClonarF.h"
 #include "sales/TDialogoVenta.h"
 #include "sales/TPaginaBusquedaPV.h"
 #include "sales/TPaginaDetallePV.h"
@@ -682,15 +686,35 @@ void TPuntoVentaF::ListaOpcionesMenuLateralItemClick(int tag) {
     case 4:
         PreguntaDescuentoGlobal->Muestra();
         break;
-    case 6:
-        // menu hook: petty cash (TCajaChicaF)
+    case 6: // menu hook: petty cash, a new window each time
+        (new TCajaChicaF())->show();
         break;
-    case 7:
-        // menu hook: closed-order picker (TComandasPagarF); reset with ReiniciaVenta(false, {}) first
+    case 7: { // menu hook: closed-order picker
+        if (ComandasPagarF) {
+            MuestraMensaje(TComandasPagarF::MensajeAbierto());
+            break;
+        }
+        auto* selector = new TComandasPagarF();
+        selector->ventanaPuntoVenta.Fija(this, [this](const TEntregaDocumento& e) {
+            CargaDocumentoClonar(e.Tag, e.TagString, e.TagFloat);
+        });
+        ReiniciaVenta(false, {});
+        selector->show();
         break;
-    case 8:
-        // menu hook: stored-quote picker (TCotizacionesClonarF); reset with ReiniciaVenta(false, {}) first
+    }
+    case 8: { // menu hook: stored-quote picker
+        if (CotizacionesClonarF) {
+            MuestraMensaje(TCotizacionesClonarF::MensajeAbierto());
+            break;
+        }
+        auto* selector = new TCotizacionesClonarF();
+        selector->ventanaPuntoVenta.Fija(this, [this](const TEntregaDocumento& e) {
+            CargaDocumentoClonar(e.Tag, e.TagString, e.TagFloat);
+        });
+        ReiniciaVenta(false, {});
+        selector->show();
         break;
+    }
     default:
         break;
     }
@@ -708,6 +732,9 @@ void TPuntoVentaF::CargaDocumentoClonar(int tag, const QString& tipo, double mod
 void TPuntoVentaF::CargaDocumentoClonarTimer() {
     CargaDocumentoClonarT->stop();
     CargaDocumentoClonarT->setInterval(5);
-    // loading hook: load order (TagString "0") or quote ("1") CargaDocumentoClonarT->Tag into the engine,
-    // set Vinculo(), then RefrescaCarrito().
+    // loading hook: the order (TagString "0") or quote ("1") CargaDocumentoClonarT->Tag into the cart.
+    CargaDocumentoEnVenta(
+        *this,
+        {CargaDocumentoClonarT->Tag, CargaDocumentoClonarT->TagString, CargaDocumentoClonarT->TagFloat},
+        [this] { DevuelveSeleccionClientes(); });
 }
