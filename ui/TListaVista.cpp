@@ -195,7 +195,7 @@ void TListaVista::Limpia() {
 }
 
 int TListaVista::Agrega(const QString& texto, int tag, const QString& icono, const QString& insignia) {
-    elementos_.push_back({texto, tag, icono, insignia});
+    elementos_.push_back({texto, tag, icono, insignia, QIcon()});
     Reconstruye();
     return elementos_.size() - 1;
 }
@@ -289,6 +289,13 @@ int TListaVista::ElementoMostrado(int posicion) const {
     return vista_->item(posicion)->data(RolIndice).toInt();
 }
 
+void TListaVista::FijaImagen(int indice, const QIcon& imagen) {
+    if (indice < 0 || indice >= elementos_.size())
+        return;
+    elementos_[indice].Imagen = imagen;
+    Reconstruye();
+}
+
 QString TListaVista::TextoMostrado(int posicion) const {
     if (posicion < 0 || posicion >= vista_->count())
         return QString();
@@ -345,7 +352,7 @@ void TListaVista::Reconstruye() {
                 primera = false;
             }
         }
-        auto* it = new QListWidgetItem(IconoRecurso(e.Icono), e.Texto, vista_);
+        auto* it = new QListWidgetItem(e.Imagen.isNull() ? IconoRecurso(e.Icono) : e.Imagen, e.Texto, vista_);
         it->setData(RolIndice, i);
         it->setData(RolInsignia, e.Insignia);
     }

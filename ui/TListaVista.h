@@ -17,6 +17,7 @@ struct TElementoLista {
     int Tag = 0;
     QString Icono;
     QString Insignia;
+    QIcon Imagen; // a picture of the row's own (a product's thumbnail), shown instead of Icono
 };
 
 // The list view of the catalogue screens: rows with markup, icons 40 x 40, a footer text, headings by
@@ -48,6 +49,8 @@ public:
     // The same, badge included (an empty text removes it).
     void Modifica(int indice, const QString& texto, const QString& icono, const QString& insignia);
     void FijaInsignia(int indice, const QString& insignia);
+    // The row's own picture (an empty icon goes back to its image name).
+    void FijaImagen(int indice, const QIcon& imagen);
 
     int Seleccionado() const; // -1 when no item is selected
     void Selecciona(int indice);
