@@ -108,6 +108,12 @@ TVerificadorPreciosF::TVerificadorPreciosF(QWidget* parent)
     VerPedidoUpdate();
 }
 
+TVerificadorPreciosF* TVerificadorPreciosF::Abre(QWidget* parent) {
+    VerificadorPreciosF = new TVerificadorPreciosF(parent);
+    VerificadorPreciosF->showMaximized();
+    return VerificadorPreciosF;
+}
+
 TVerificadorPreciosF::~TVerificadorPreciosF() {
     if (VerificadorPreciosF == this)
         VerificadorPreciosF = nullptr;

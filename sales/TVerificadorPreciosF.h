@@ -29,6 +29,8 @@ public:
     ~TVerificadorPreciosF() override;
 
     static QString Titulo() { return QStringLiteral("Verificador de Precios"); }
+    // The sales picker's row: a new checker every time, maximized; the global names the newest.
+    static TVerificadorPreciosF* Abre(QWidget* parent = nullptr);
 
     QWidget* GrupoCentral;
     QLabel* EtiquetaNombreCliente;
