@@ -15,6 +15,7 @@
 #include "core/data/TModuloDeDatos.h"
 #include "core/session/TContextoSesion.h"
 #include "sales/TGrupoKioskoVerificador.h"
+#include "sales/logic/FuenteProductosBD.h"
 #include "ui/Sonido.h"
 #include "ui/TListaVista.h"
 
@@ -56,10 +57,11 @@ TVerificadorPreciosF::TVerificadorPreciosF(QWidget* parent)
     esAdmin_ = s && s->EsAdmin == 1;
     if (ModuloDeDatos && ModuloDeDatos->ConexionBD) {
         datos_ = std::make_unique<TDatosVerificador>(*ModuloDeDatos->ConexionBD, EmpresaSeleccionada());
+        productos_ = std::make_unique<FuenteProductosBD>(ModuloDeDatos->ConexionBD, EmpresaSeleccionada());
         fuenteMenu_ = std::make_unique<TDatosMenuKiosko>(*ModuloDeDatos->ConexionBD, EmpresaSeleccionada(),
                                                          TDatosMenuKiosko::MostrarKiosko, true);
     }
-    verificador_.Motor().FijaFuente(datos_.get());
+    verificador_.Motor().FijaFuente(productos_.get());
 
     ConstruyeTitulo();
     PaginadorDatos = new QStackedWidget(Contenido());

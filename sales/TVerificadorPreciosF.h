@@ -14,6 +14,7 @@ class QLineEdit;
 class QListWidget;
 class QSplitter;
 class QStackedWidget;
+class FuenteProductosBD;
 class TDatosMenuKiosko;
 class TGrupoKioskoVerificador;
 class TListaVista;
@@ -122,6 +123,7 @@ private:
 
     bool esAdmin_ = false;
     std::unique_ptr<TDatosVerificador> datos_;
+    std::unique_ptr<FuenteProductosBD> productos_;
     std::unique_ptr<TDatosMenuKiosko> fuenteMenu_;
     std::unique_ptr<TOpcionesVerificador> opciones_;
     TVerificadorPrecios verificador_;

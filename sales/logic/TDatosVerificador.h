@@ -3,9 +3,8 @@
 #include <QVector>
 #include <optional>
 
-#include "core/rules/IFuenteProductosVenta.h"
-
 class TConexionBD;
+class QVariant;
 
 // A product as the price checker's search lists it.
 struct TProductoVerificador {
@@ -20,10 +19,10 @@ struct TProductoVerificador {
     double porcentajeImpuesto = 0;
 };
 
-// The price checker's statements over one company: the search by description, one product of a tile,
-// the tax mode, and the engine's product lookup and ranges. Every user value is a bound parameter.
-// Failures raise ErrorBD.
-class TDatosVerificador : public IFuenteProductosVenta {
+// The price checker's own statements over one company: the search by description, one product of a
+// tile, and the tax mode (the engine reads products and ranges through FuenteProductosBD). Every user
+// value is a bound parameter. Failures raise ErrorBD.
+class TDatosVerificador {
 public:
     TDatosVerificador(TConexionBD& conexion, int empresaID) : conexion_(conexion), empresaID_(empresaID) {}
 
@@ -38,11 +37,6 @@ public:
 
     // The text inside "%...%" with "\", "%" and "_" escaped by "\", so what is typed matches itself.
     static QString PatronDescripcion(const QString& texto);
-
-    std::optional<TProductoVenta> DetalleProducto(int claveProducto, const QString& codigoBarra) override;
-    QVector<TRangoPrecio> RangosPrecios(int productoID) override;
-    // The checker converts no currency.
-    QVector<TMoneda> Monedas() override { return {}; }
 
 private:
     QVector<TProductoVerificador> Lee(const QString& condicion, const QString& parametro,
