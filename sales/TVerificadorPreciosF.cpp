@@ -164,6 +164,7 @@ void TVerificadorPreciosF::ConstruyeCarrito() {
     barra->addWidget(BotonEscaner);
     barra->addWidget(BotonConsultarTodaBD);
     barra->addWidget(BuscarProducto, 1);
+    PanelSuperior->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     CarritoCompra->layout()->addWidget(PanelSuperior);
 
     PanelInferior = new QWidget(CarritoCompra);
@@ -180,6 +181,9 @@ void TVerificadorPreciosF::ConstruyeCarrito() {
     lp->setSpacing(0);
     ProductosUsuario = new TListaVista(QStringLiteral("ProductosUsuario"), GrupoCarritoCompra);
     ProductosUsuario->CategoriasAlfanumericas = false;
+    // The list's footer carries the total too but stays hidden: the total bar shows it.
+    if (auto* pie = ProductosUsuario->findChild<QLabel*>(QStringLiteral("Pie")))
+        pie->hide();
     GrupoTotalVenta = new QWidget(GrupoCarritoCompra);
     GrupoTotalVenta->setObjectName(QStringLiteral("GrupoTotalVenta"));
     GrupoTotalVenta->setStyleSheet(QStringLiteral("#GrupoTotalVenta { background: #1E90FF; }"));
@@ -200,7 +204,7 @@ void TVerificadorPreciosF::ConstruyeCarrito() {
     Divisor->setStretchFactor(0, 1);
     Divisor->setStretchFactor(1, 0);
     li->addWidget(Divisor);
-    CarritoCompra->layout()->addWidget(PanelInferior);
+    static_cast<QVBoxLayout*>(CarritoCompra->layout())->addWidget(PanelInferior, 1);
 
     connect(BuscarProducto, &QLineEdit::returnPressed, this, &TVerificadorPreciosF::BuscarProductoKeyDown);
     connect(BotonConsultarTodaBD, &QToolButton::clicked, this,
