@@ -6,6 +6,7 @@
 #include "catalogue/TClientesF.h"
 #include "sales/TPuntoVentaF.h"
 #include "sales/TVentasF.h"
+#include "sales/TVerificadorPreciosF.h"
 #include "shell/TMenuPrimarioF.h"
 #include "shell/TRegistroPantallas.h"
 
@@ -49,4 +50,5 @@ void RegistraPantallasVentas() {
     };
     TPuntoVentaF::MuestraSelectorClientes = MuestraClientes;
     // Rows of the sales operation picker that other screens open register here, one line each.
+    TVentasF::RegistraOperacion(6, [] { return static_cast<QWidget*>(TVerificadorPreciosF::Abre()); });
 }

@@ -249,11 +249,8 @@ void TListaVista::Modifica(int indice, const QString& texto, const QString& icon
 }
 
 void TListaVista::FijaImagen(int indice, const QByteArray& imagen) {
-    if (indice < 0 || indice >= elementos_.size())
-        return;
     QPixmap p;
-    elementos_[indice].Imagen = p.loadFromData(imagen) ? QIcon(p) : QIcon();
-    Reconstruye();
+    FijaImagen(indice, p.loadFromData(imagen) ? QIcon(p) : QIcon());
 }
 
 void TListaVista::FijaInsignia(int indice, const QString& insignia) {
@@ -310,6 +307,13 @@ int TListaVista::ElementoMostrado(int posicion) const {
     if (posicion < 0 || posicion >= vista_->count())
         return -1;
     return vista_->item(posicion)->data(RolIndice).toInt();
+}
+
+void TListaVista::FijaImagen(int indice, const QIcon& imagen) {
+    if (indice < 0 || indice >= elementos_.size())
+        return;
+    elementos_[indice].Imagen = imagen;
+    Reconstruye();
 }
 
 QString TListaVista::TextoMostrado(int posicion) const {

@@ -17,7 +17,7 @@ struct TElementoLista {
     int Tag = 0;
     QString Icono;
     QString Insignia;
-    QIcon Imagen; // a picture from bytes (a product's thumbnail), shown instead of the named icon
+    QIcon Imagen; // a picture of the row's own (a product's thumbnail), shown instead of Icono
     int Categoria = -1; // the screen's own heading (AgregaCategoria), -1 for none
 };
 
@@ -56,7 +56,9 @@ public:
     // The same, badge included (an empty text removes it).
     void Modifica(int indice, const QString& texto, const QString& icono, const QString& insignia);
     void FijaInsignia(int indice, const QString& insignia);
-    // The row's picture from PNG or JPEG bytes; unreadable bytes keep the named icon.
+    // The row's own picture (an empty icon goes back to its image name).
+    void FijaImagen(int indice, const QIcon& imagen);
+    // The same from PNG or JPEG bytes; unreadable bytes keep the named icon.
     void FijaImagen(int indice, const QByteArray& imagen);
 
     int Seleccionado() const; // -1 when no item is selected

@@ -1,0 +1,244 @@
+#include "sales/TGrupoKioskoVerificador.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPixmap>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "core/data/ErrorBD.h"
+#include "core/session/TContextoSesion.h"
+#include "ui/Sonido.h"
+#include "ui/TFormaBase.h"
+#include "ui/TListaVista.h"
+
+namespace {
+QToolButton* Boton(const QString& nombre, const QString& texto, QWidget* padre) {
+    auto* b = new QToolButton(padre);
+    b->setObjectName(nombre);
+    b->setText(texto);
+    b->setMinimumHeight(36);
+    b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    return b;
+}
+const QString ErrorDatos = QStringLiteral("Error al obtener los datos, Intente de nuevo");
+} // namespace
+
+TGrupoKioskoVerificador::TGrupoKioskoVerificador(IFuenteMenuKiosko& fuente, IAnfitrionKiosko& anfitrion,
+                                                 TFormaBase* forma, QWidget* parent)
+    : QFrame(parent), menu_(fuente, anfitrion), anfitrion_(anfitrion), forma_(forma) {
+    setObjectName(QStringLiteral("GrupoKioskoPV"));
+    setMinimumSize(120, 120);
+    auto* lay = new QVBoxLayout(this);
+    lay->setContentsMargins(0, 0, 0, 0);
+    lay->setSpacing(2);
+
+    auto* cabeza = new QFrame(this);
+    cabeza->setObjectName(QStringLiteral("EncabezadoKioskoPV"));
+    cabeza->setStyleSheet(QStringLiteral("#EncabezadoKioskoPV { background: #ECECEC; }"));
+    auto* lc = new QHBoxLayout(cabeza);
+    lc->setContentsMargins(6, 2, 6, 2);
+    Encabezado = new QLabel(QStringLiteral("Kiosko"), cabeza);
+    Encabezado->setObjectName(QStringLiteral("EncabezadoTexto"));
+    BotonEncabezado = new QToolButton(cabeza);
+    BotonEncabezado->setObjectName(QStringLiteral("BotonEncabezado"));
+    BotonEncabezado->setArrowType(Qt::DownArrow);
+    BotonEncabezado->setAutoRaise(true);
+    lc->addWidget(Encabezado, 1);
+    lc->addWidget(BotonEncabezado);
+    lay->addWidget(cabeza);
+
+    GrupoConfiguracionKiosko = new QFrame(this);
+    GrupoConfiguracionKiosko->setObjectName(QStringLiteral("GrupoConfiguracionKiosko"));
+    auto* lconf = new QHBoxLayout(GrupoConfiguracionKiosko);
+    lconf->setContentsMargins(0, 0, 0, 0);
+    lconf->setSpacing(0);
+    MasColumnas = Boton(QStringLiteral("MasColumnas"), QStringLiteral("+▥"), GrupoConfiguracionKiosko);
+    MenosColumnas = Boton(QStringLiteral("MenosColumnas"), QStringLiteral("−▥"), GrupoConfiguracionKiosko);
+    MasRenglones = Boton(QStringLiteral("MasRenglones"), QStringLiteral("+☰"), GrupoConfiguracionKiosko);
+    MenosRenglones = Boton(QStringLiteral("MenosRenglones"), QStringLiteral("−☰"), GrupoConfiguracionKiosko);
+    PosicionKiosko = Boton(QStringLiteral("PosicionKiosko"), QStringLiteral("⟳"), GrupoConfiguracionKiosko);
+    for (QToolButton* b : {MasColumnas, MenosColumnas, MasRenglones, MenosRenglones, PosicionKiosko})
+        lconf->addWidget(b);
+    GrupoConfiguracionKiosko->hide();
+    lay->addWidget(GrupoConfiguracionKiosko);
+
+    KioskoProductos = new QWidget(this);
+    KioskoProductos->setObjectName(QStringLiteral("KioskoProductos"));
+    rejilla_ = new QGridLayout(KioskoProductos);
+    rejilla_->setContentsMargins(2, 2, 2, 2);
+    rejilla_->setSpacing(4);
+    lay->addWidget(KioskoProductos, 1);
+
+    auto* pie = new QHBoxLayout();
+    PaginaAnterior = Boton(QStringLiteral("PaginaAnterior"), QStringLiteral("‹"), this);
+    PaginaSiguiente = Boton(QStringLiteral("PaginaSiguiente"), QStringLiteral("›"), this);
+    Paginas = new QLabel(this);
+    Paginas->setObjectName(QStringLiteral("Paginas"));
+    Paginas->setAlignment(Qt::AlignCenter);
+    pie->addWidget(PaginaAnterior);
+    pie->addWidget(Paginas, 1);
+    pie->addWidget(PaginaSiguiente);
+    lay->addLayout(pie);
+
+    connect(BotonEncabezado, &QToolButton::clicked, this, [this] {
+        if (GrupoConfiguracionKiosko->isVisible())
+            GrupoKioskoPVHeaderExpandButtonClick();
+        else
+            GrupoKioskoPVHeaderDropDownButtonClick();
+    });
+    connect(MasColumnas, &QToolButton::clicked, this, &TGrupoKioskoVerificador::MasColumnasClick);
+    connect(MenosColumnas, &QToolButton::clicked, this, &TGrupoKioskoVerificador::MenosColumnasClick);
+    connect(MasRenglones, &QToolButton::clicked, this, &TGrupoKioskoVerificador::MasRenglonesClick);
+    connect(MenosRenglones, &QToolButton::clicked, this, &TGrupoKioskoVerificador::MenosRenglonesClick);
+    connect(PosicionKiosko, &QToolButton::clicked, this, &TGrupoKioskoVerificador::PosicionKioskoClick);
+    connect(PaginaAnterior, &QToolButton::clicked, this,
+            &TGrupoKioskoVerificador::KioskoProductosPreviousPageClick);
+    connect(PaginaSiguiente, &QToolButton::clicked, this,
+            &TGrupoKioskoVerificador::KioskoProductosNextPageClick);
+    Reconstruye();
+}
+
+TGrupoKioskoVerificador::~TGrupoKioskoVerificador() = default;
+
+void TGrupoKioskoVerificador::CargaDiseno() {
+    TContextoSesion* s = Sesion();
+    if (!s || !s->ArchivoINI)
+        return;
+    const QString palabra = anfitrion_.Palabra();
+    preferencias_ = std::make_unique<TPreferenciasKiosko>(*s->ArchivoINI, s->NombreIdentificadorINI, palabra,
+                                                          TPreferenciasKiosko::ClavesDe(palabra));
+    diseno_ = preferencias_->Carga();
+    Reconstruye();
+}
+
+void TGrupoKioskoVerificador::CargaRaiz() {
+    if (menu_.CargaRaiz())
+        Reconstruye();
+}
+
+QToolButton* TGrupoKioskoVerificador::CuadroEn(int posicion) const {
+    return posicion >= 0 && posicion < cuadros_.size() ? cuadros_[posicion] : nullptr;
+}
+
+void TGrupoKioskoVerificador::Reconstruye() {
+    KioskoProductos->setUpdatesEnabled(false);
+    qDeleteAll(cuadros_);
+    cuadros_.clear();
+    const int porPagina = PorPagina();
+    while (menu_.Pagina() >= menu_.Paginas(porPagina) && menu_.PaginaAnterior()) {
+    }
+    const auto& todos = menu_.Cuadros();
+    const int inicio = menu_.Pagina() * porPagina;
+    for (int i = inicio; i < std::min(int(todos.size()), inicio + porPagina); ++i) {
+        const TCuadroKiosko& c = todos[i];
+        auto* b = new QToolButton(KioskoProductos);
+        b->setObjectName(QStringLiteral("Cuadro%1").arg(i - inicio));
+        b->setText(c.Title);
+        b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+        b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+        b->setMinimumSize(40, 40);
+        b->setIconSize(QSize(48, 48));
+        QPixmap foto;
+        if (!c.Image.isEmpty() && foto.loadFromData(c.Image))
+            b->setIcon(QIcon(foto));
+        else if (!c.ImageName.isEmpty())
+            b->setIcon(IconoRecurso(c.ImageName));
+        if (!c.Badge.isEmpty()) {
+            auto* insignia = new QLabel(c.Badge, b);
+            insignia->setObjectName(QStringLiteral("Insignia"));
+            insignia->setStyleSheet(
+                QStringLiteral("background: #FF0000; color: white; border-radius: 8px; padding: 1px 5px;"));
+            insignia->move(2, 2);
+        }
+        connect(b, &QToolButton::clicked, this, [this, i] { KioskoProductosItemClick(i); });
+        rejilla_->addWidget(b, (i - inicio) / diseno_.Columnas, (i - inicio) % diseno_.Columnas);
+        cuadros_.append(b);
+    }
+    for (int r = 0; r < rejilla_->rowCount(); ++r)
+        rejilla_->setRowStretch(r, r < diseno_.Renglones ? 1 : 0);
+    for (int c = 0; c < rejilla_->columnCount(); ++c)
+        rejilla_->setColumnStretch(c, c < diseno_.Columnas ? 1 : 0);
+    const int paginas = menu_.Paginas(porPagina);
+    Paginas->setText(QStringLiteral("%1 / %2").arg(menu_.Pagina() + 1).arg(paginas));
+    PaginaAnterior->setEnabled(menu_.Pagina() > 0);
+    PaginaSiguiente->setEnabled(menu_.Pagina() + 1 < paginas);
+    KioskoProductos->setUpdatesEnabled(true);
+}
+
+void TGrupoKioskoVerificador::KioskoProductosItemClick(int indice) {
+    if (indice < 0)
+        return;
+    TToqueKiosko r;
+    try {
+        r = menu_.Toca(indice);
+    } catch (const ErrorBD&) {
+        // A level that cannot be read leaves the tiles as they were.
+        if (forma_)
+            forma_->MuestraError(ErrorDatos);
+        return;
+    }
+    if (r.Click)
+        ReproduceSonido(QStringLiteral("Click.mp3"));
+    if (r.accion == TToqueKiosko::Nivel)
+        Reconstruye();
+    else if (r.accion == TToqueKiosko::Producto)
+        anfitrion_.ProductoElegido(r.ProductoID);
+}
+
+void TGrupoKioskoVerificador::Ajusta(void (TPreferenciasKiosko::*cambio)(TDisenoKiosko&)) {
+    // Without a session (no preferences file) the adjusters do nothing but the sound.
+    if (preferencias_)
+        (preferencias_.get()->*cambio)(diseno_);
+    Reconstruye();
+    ReproduceSonido(QStringLiteral("Click.mp3"));
+}
+
+void TGrupoKioskoVerificador::MasColumnasClick() {
+    Ajusta(&TPreferenciasKiosko::MasColumnas);
+}
+
+void TGrupoKioskoVerificador::MenosColumnasClick() {
+    Ajusta(&TPreferenciasKiosko::MenosColumnas);
+}
+
+void TGrupoKioskoVerificador::MasRenglonesClick() {
+    Ajusta(&TPreferenciasKiosko::MasRenglones);
+}
+
+void TGrupoKioskoVerificador::MenosRenglonesClick() {
+    Ajusta(&TPreferenciasKiosko::MenosRenglones);
+}
+
+void TGrupoKioskoVerificador::AjustaBotones() {
+    const int ancho = std::max(1, width() / 5);
+    for (QToolButton* b : {MasColumnas, MenosColumnas, MasRenglones, MenosRenglones, PosicionKiosko})
+        b->setFixedWidth(ancho);
+}
+
+void TGrupoKioskoVerificador::GrupoKioskoPVHeaderDropDownButtonClick() {
+    ReproduceSonido(QStringLiteral("Click.mp3"));
+    AjustaBotones();
+    GrupoConfiguracionKiosko->show();
+    BotonEncabezado->setArrowType(Qt::UpArrow);
+}
+
+void TGrupoKioskoVerificador::GrupoKioskoPVHeaderExpandButtonClick() {
+    ReproduceSonido(QStringLiteral("Click.mp3"));
+    GrupoConfiguracionKiosko->hide();
+    BotonEncabezado->setArrowType(Qt::DownArrow);
+}
+
+void TGrupoKioskoVerificador::KioskoProductosNextPageClick() {
+    ReproduceSonido(QStringLiteral("Deslizar.mp3"));
+    if (menu_.SiguientePagina(PorPagina()))
+        Reconstruye();
+}
+
+void TGrupoKioskoVerificador::KioskoProductosPreviousPageClick() {
+    ReproduceSonido(QStringLiteral("Deslizar.mp3"));
+    if (menu_.PaginaAnterior())
+        Reconstruye();
+}
