@@ -375,6 +375,29 @@ private slots:
         QCOMPARE(Cuenta(env, "Remision"), 2);
         QCOMPARE(env.Valor("Select Existencia From Productos Where ID = 2").toDouble(), 96.0);
         QCOMPARE(env.Valor("Select FolioRem From Configura").toInt(), 3);
+
+        // The request is held on its way in and the till gives up; the sale is stored again from
+        // another connection, and the held request, arriving after it, stores nothing.
+        TVentaPorGuardar x = Venta({Renglon(4, 2, 10, 1)});
+        x.Pagos = {Pago(1, 23.2, 23.2)};
+        relevo.RetieneSolicitudes(true);
+        try {
+            TGuardaVenta::Guarda(c, x);
+            QFAIL("the store answered");
+        } catch (const ErrorBD& e) {
+            QVERIFY(e.ResultadoIncierto());
+        }
+        const TVentaGuardada g3 = TGuardaVenta::Guarda(env.Conexion(), x);
+        QVERIFY(!g3.YaEstaba);
+        QCOMPARE(g3.Folio, qint64(3));
+        // Released, the held batch reaches the server after the second store: it finds the token
+        // taken and rolls back.
+        const qint64 respondido = relevo.Respondido();
+        relevo.RetieneSolicitudes(false);
+        QTRY_VERIFY(relevo.Respondido() > respondido);
+        QCOMPARE(Cuenta(env, "Remision"), 3);
+        QCOMPARE(env.Valor("Select Existencia From Productos Where ID = 4").toDouble(), 98.0);
+        QCOMPARE(env.Valor("Select FolioRem From Configura").toInt(), 4);
     }
 
     // A store made while the caller holds a transaction joins it: the caller's rollback takes it back.
