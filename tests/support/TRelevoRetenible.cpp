@@ -117,8 +117,12 @@ void TRelevoRetenible::Bucle() {
                     enviado_.append(p.haciaServidor.mid(antes));
                 }
             }
-            if (!p.servidorCerrado && !Lee(p.servidor, p.haciaCliente))
-                p.servidorCerrado = true;
+            if (!p.servidorCerrado) {
+                const int antes = p.haciaCliente.size();
+                if (!Lee(p.servidor, p.haciaCliente))
+                    p.servidorCerrado = true;
+                respondido_ += p.haciaCliente.size() - antes;
+            }
             if (!retieneSolicitudes_ && !p.haciaServidor.isEmpty() && !p.servidorCerrado)
                 Escribe(p.servidor, p.haciaServidor);
             if (p.clienteCerrado) {

@@ -23,6 +23,8 @@ public:
     // Every byte the clients have sent towards the server so far (delivered or held).
     QByteArray Enviado() const;
     void LimpiaEnviado();
+    // Bytes the server has answered so far (delivered, held, or dropped for a client that left).
+    qint64 Respondido() const { return respondido_; }
 
 private:
     void Bucle();
@@ -32,6 +34,7 @@ private:
     std::atomic<bool> fin_{false};
     std::atomic<bool> retieneSolicitudes_{false};
     std::atomic<bool> retieneRespuestas_{false};
+    std::atomic<qint64> respondido_{0};
     mutable std::mutex mutex_;
     QByteArray enviado_;
     std::thread hilo_;
