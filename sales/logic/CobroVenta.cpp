@@ -5,6 +5,10 @@
 
 #include "core/data/TConexionBD.h"
 #include "core/rules/Redondeo.h"
+#include "core/rules/TMotorVenta.h"
+#include "sales/logic/TAjustesVenta.h"
+#include "sales/logic/TicketVenta.h"
+#include "tickets/TTicketEntorno.h"
 
 using Redondeo::FormatoMoneda;
 using Redondeo::Redondea2;
@@ -325,4 +329,64 @@ TSaldoCliente LeeSaldoCliente(TConexionBD& conexion, int empresaID, int clienteI
         s.BloquearCredito = r.Filas[0].value(1).toInt() == 1;
     }
     return s;
+}
+
+namespace {
+
+// What the ticket needs back from the store.
+struct TGuardadoCobro {
+    QString Folio;
+    QString NombreCliente;
+    double PuntosObtenidos = 0;
+    double PuntosAcumulados = 0;
+};
+
+TGuardadoCobro Guarda(const TDatosCierreVenta& d, TConexionBD& conexion) {
+    (void)d;
+    (void)conexion;
+    throw ErrorBD(ErrorBD::Sentencia, QStringLiteral("El registro de ventas aún no está disponible"));
+}
+
+} // namespace
+
+TResultadoCierre CierraVenta(const TDatosCierreVenta& d, TConexionBD& conexion) {
+    TResultadoCierre r;
+    TGuardadoCobro g;
+    try {
+        g = Guarda(d, conexion);
+    } catch (const ErrorBD& e) {
+        r.Mensaje =
+            e.ResultadoIncierto()
+                ? QStringLiteral("No se recibió respuesta del servidor; la venta puede haberse registrado. "
+                                 "Intente de nuevo: no se registrará dos veces")
+                : QStringLiteral("Error al Registrar la transacción, Intente de nuevo");
+        return r;
+    }
+    r.Almacenada = true;
+    r.Folio = g.Folio;
+    if (d.Opcion != 200 && d.Opcion != 201)
+        return r;
+    try {
+        TTicketVentaDatos t;
+        t.Folio = g.Folio;
+        t.Cliente = g.NombreCliente;
+        t.Observaciones = d.Observaciones;
+        t.DecimalesCantidad = d.Ajustes ? d.Ajustes->DecimalesCantKioskoPV : 2;
+        t.Lineas = d.Motor->Detalles().Renglones();
+        t.Totales = d.Totales;
+        t.Dias = d.Cobro->Dias();
+        for (const auto& p : d.Cobro->Pagos())
+            t.Pagos.append({p.Caption, p.Importe, p.Aplicado});
+        t.PuntosObtenidos = g.PuntosObtenidos;
+        t.PuntosAcumulados = g.PuntosAcumulados;
+        if (d.Ajustes)
+            t.Impresion = {d.Ajustes->Impresion.imprimeLogotipoRemision,
+                           d.Ajustes->Impresion.imprimeEmailRemision, d.Ajustes->Impresion.adicionalRemision,
+                           d.Ajustes->Impresion.pieRemision, false};
+        TicketVenta::Escribe(t, TTicketEntorno::Actual());
+    } catch (const std::exception& e) {
+        r.Mensaje = QStringLiteral("La venta %1 quedó registrada, pero no se pudo escribir su ticket: %2")
+                        .arg(g.Folio, QString::fromUtf8(e.what()));
+    }
+    return r;
 }

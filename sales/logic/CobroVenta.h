@@ -3,6 +3,7 @@
 #include <QVector>
 #include <functional>
 
+#include "catalogue/logic/TDatosClientes.h"
 #include "core/rules/TTotalesDocumento.h"
 
 // One row of the checkout table. The fixed rows 0 to 9 hold the terms of the sale, the payment rows
@@ -168,3 +169,38 @@ class TConexionBD;
 // The customer's unpaid sales notes (balance × their rate) and its credit block, read apart so that a
 // blocked customer without unpaid notes is still seen as blocked. Raises ErrorBD.
 TSaldoCliente LeeSaldoCliente(TConexionBD& conexion, int empresaID, int clienteID);
+
+class TMotorVenta;
+struct TAjustesVenta;
+
+// Everything the finish step reads of a sale window (or of the kiosk) when the cashier has chosen how
+// to finish.
+struct TDatosCierreVenta {
+    const TCobroVenta* Cobro = nullptr;
+    const TMotorVenta* Motor = nullptr;
+    const TAjustesVenta* Ajustes = nullptr;
+    TTotalesDocumento Totales;
+    TDatosClientes Cliente;
+    QString TipoCambio;
+    QString Observaciones;
+    int VendedorID = 0;
+    int ComandaID = 0;
+    int CotizacionFolio = 0;
+    int Opcion = 202; // 200 store and write the ticket, 201 the same and show it, 202 store only
+    QString Token;    // the retry-safe token of this sale, made before its first try
+    int EmpresaID = 0;
+    int UsuarioID = 0;
+};
+
+// The outcome: Almacenada with the folio; Mensaje is what to tell the cashier (a failed store, or a
+// ticket that failed after the store; empty when all went well).
+struct TResultadoCierre {
+    bool Almacenada = false;
+    QString Folio;
+    QString Mensaje;
+};
+
+// Stores the sale through the store plan, then writes its ticket for choices 200 and 201. A failed
+// store stores nothing and says "Error al Registrar la transacción, Intente de nuevo"; a ticket that
+// fails after the store reports only the ticket.
+TResultadoCierre CierraVenta(const TDatosCierreVenta& d, TConexionBD& conexion);
