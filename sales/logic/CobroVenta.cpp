@@ -7,6 +7,7 @@
 #include "core/rules/Redondeo.h"
 #include "core/rules/TMotorVenta.h"
 #include "sales/logic/TAjustesVenta.h"
+#include "sales/logic/TGuardaVenta.h"
 #include "sales/logic/TicketVenta.h"
 #include "tickets/TTicketEntorno.h"
 
@@ -342,12 +343,35 @@ struct TGuardadoCobro {
 };
 
 TGuardadoCobro Guarda(const TDatosCierreVenta& d, TConexionBD& conexion) {
-    (void)d;
-    (void)conexion;
-    throw ErrorBD(ErrorBD::Sentencia, QStringLiteral("El registro de ventas aún no está disponible"));
+    const TVentaGuardada g = TGuardaVenta::Guarda(conexion, ArmaVentaPorGuardar(d));
+    return {QString::number(g.Folio), g.NombreCliente, g.PuntosObtenidos, g.PuntosCliente};
 }
 
 } // namespace
+
+TVentaPorGuardar ArmaVentaPorGuardar(const TDatosCierreVenta& d) {
+    TVentaPorGuardar v;
+    v.EmpresaID = d.EmpresaID;
+    v.UsuarioID = d.UsuarioID;
+    v.VendedorID = d.VendedorID;
+    v.ClienteID = d.Cliente.ID;
+    v.MonedaID = d.Motor->MonedaDocumento().ID;
+    double tasa = 0;
+    // The checks have passed, so the rate is a number above 0.
+    v.TipoCambio = TCobroVenta::Numero(d.TipoCambio, tasa) ? tasa : d.Motor->MonedaDocumento().TipoCambio;
+    v.DiasCredito = d.Cobro->Dias();
+    v.Observaciones = d.Observaciones.trimmed();
+    v.ManejoIVA = d.Motor->ManejoIVA;
+    const int fila = d.Cobro->TipoPagoDefaultRemision();
+    v.MetodoPagoDefault = fila > 0 ? d.Cobro->Fila(fila).TagString.toInt() : 0;
+    for (const auto& p : d.Cobro->Pagos())
+        v.Pagos.append({p.MetodoID, p.Caption, p.Importe, p.Aplicado});
+    v.Renglones = d.Motor->Detalles().Renglones();
+    v.Totales = d.Totales;
+    v.Vinculo = {d.ComandaID, d.CotizacionFolio};
+    v.Token = d.Token;
+    return v;
+}
 
 TResultadoCierre CierraVenta(const TDatosCierreVenta& d, TConexionBD& conexion) {
     TResultadoCierre r;

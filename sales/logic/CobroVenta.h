@@ -5,6 +5,7 @@
 
 #include "catalogue/logic/TDatosClientes.h"
 #include "core/rules/TTotalesDocumento.h"
+#include "sales/logic/TVentaPorGuardar.h"
 
 // One row of the checkout table. The fixed rows 0 to 9 hold the terms of the sale, the payment rows
 // follow from row 10 (one per payment method offered) and the five summary rows close the table. The
@@ -191,6 +192,9 @@ struct TDatosCierreVenta {
     int EmpresaID = 0;
     int UsuarioID = 0;
 };
+
+// The store plan's input from the checkout.
+TVentaPorGuardar ArmaVentaPorGuardar(const TDatosCierreVenta& d);
 
 // The outcome: Almacenada with the folio; Mensaje is what to tell the cashier (a failed store, or a
 // ticket that failed after the store; empty when all went well).
