@@ -123,25 +123,6 @@ TPaginaCobroPV::TPaginaCobroPV(IVentanaVenta& ventana, QWidget* parent) : QWidge
     AlmacenaDatos = new TTemporizador(this, QStringLiteral("AlmacenaDatos"), 5);
     connect(AlmacenaDatos, &QTimer::timeout, this, &TPaginaCobroPV::AlmacenaDatosTimer);
 
-    // The lists the start lookups filled.
-    const TAjustesVenta& a = ventana_.Ajustes();
-    QVector<TMetodoPagoCobro> metodos;
-    for (const auto& f : a.FormasPago)
-        metodos.append({f.ID, f.descripcion, f.claveSAT, f.usaCuenta});
-    cobro_.CargaFormasPago(metodos, a.TipoPagoDefaultRemision);
-    cobro_.MuestraMonedas(a.Monedas.size() > 1);
-    for (const auto& m : a.Monedas) {
-        ListaMoneda->addItem(m.descripcion);
-        tasas_[m.ID] = m.tipoCambioVenta;
-    }
-    for (const auto& v : a.Vendedores) {
-        ListaUsuarios->addItem(v.Nombre);
-        if (Sesion() && v.UsuarioID == Sesion()->IDusuario)
-            ListaUsuarios->setCurrentRow(ListaUsuarios->count() - 1);
-    }
-    cobro_.FijaDescripcion(TCobroVenta::FilaCopias, QString::number(a.NumeroCopiasPuntoVenta));
-    cobro_.FijaTagFloat(TCobroVenta::FilaCopias, a.NumeroCopiasPuntoVenta);
-
     TEnlacePagina enlace;
     enlace.AlMostrar = [this] { Entra(); };
     enlace.EditorAbierto = [this] { return EditorAbierto(); };
@@ -212,7 +193,36 @@ bool TPaginaCobroPV::Siguiente() {
     return true;
 }
 
+// The lists come from the window's start lookups, which run after the page is made: they are taken on
+// the first entry after the lookups finished.
+void TPaginaCobroPV::CargaListas() {
+    if (cargado_)
+        return;
+    const TAjustesVenta& a = ventana_.Ajustes();
+    QVector<TMetodoPagoCobro> metodos;
+    for (const auto& f : a.FormasPago)
+        metodos.append({f.ID, f.descripcion, f.claveSAT, f.usaCuenta});
+    cobro_.CargaFormasPago(metodos, a.TipoPagoDefaultRemision);
+    cobro_.MuestraMonedas(a.Monedas.size() > 1);
+    ListaMoneda->clear();
+    ListaUsuarios->clear();
+    for (const auto& m : a.Monedas) {
+        ListaMoneda->addItem(m.descripcion);
+        tasas_[m.ID] = m.tipoCambioVenta;
+    }
+    for (const auto& v : a.Vendedores) {
+        ListaUsuarios->addItem(v.Nombre);
+        if (Sesion() && v.UsuarioID == Sesion()->IDusuario)
+            ListaUsuarios->setCurrentRow(ListaUsuarios->count() - 1);
+    }
+    cobro_.FijaDescripcion(TCobroVenta::FilaCopias, QString::number(a.NumeroCopiasPuntoVenta));
+    cobro_.FijaTagFloat(TCobroVenta::FilaCopias, a.NumeroCopiasPuntoVenta);
+
+    cargado_ = ventana_.Ajustes().Completos;
+}
+
 void TPaginaCobroPV::Entra() {
+    CargaListas();
     ReproduceSonido("Click.mp3");
     preparando_ = true;
     const TAjustesVenta& a = ventana_.Ajustes();
@@ -315,7 +325,7 @@ void TPaginaCobroPV::OcultaEditores(QWidget* salvo) {
 }
 
 bool TPaginaCobroPV::EditorAbierto() const {
-    return fila_ >= 0 && EditorDeFila(fila_) && EditorDeFila(fila_)->isVisible();
+    return fila_ >= 0 && EditorDeFila(fila_) && !EditorDeFila(fila_)->isHidden();
 }
 
 void TPaginaCobroPV::CierraEditor() {
@@ -347,7 +357,7 @@ void TPaginaCobroPV::TablaFinalizarTransaccionItemClick(int fila) {
 }
 
 void TPaginaCobroPV::PlazoPagoChange() {
-    if (preparando_ || !PlazoPago->isVisible())
+    if (preparando_ || PlazoPago->isHidden())
         return;
     if (cobro_.CambiaPlazo(PlazoPago->text()))
         Pinta();
@@ -355,7 +365,7 @@ void TPaginaCobroPV::PlazoPagoChange() {
 }
 
 void TPaginaCobroPV::ImportePagoChange() {
-    if (escribiendoImporte_ || !ImportePago->isVisible() || ventana_.PaginaActual() != PaginaVenta::Cobro)
+    if (escribiendoImporte_ || ImportePago->isHidden() || ventana_.PaginaActual() != PaginaVenta::Cobro)
         return;
     if (!cobro_.EsFilaPago(fila_) || !cobro_.TecleaImporte(fila_, ImportePago->text()))
         return;

@@ -62,6 +62,7 @@ public:
     void AlmacenaDatosTimer();
 
 private:
+    void CargaListas();
     void Entra();
     void Pinta();
     void PintaFila(int i);
@@ -82,4 +83,5 @@ private:
     bool limpiandoObservaciones_ = false;
     QMap<int, double> tasas_; // the rate last typed for each currency
     QString token_;
+    bool cargado_ = false;
 };
