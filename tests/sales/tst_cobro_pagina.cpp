@@ -9,6 +9,7 @@
 #include "sales/TDialogoVenta.h"
 #include "sales/TPaginaCobroPV.h"
 #include "sales/TPuntoVentaF.h"
+#include "ui/TVisorPDFF.h"
 
 namespace {
 // One currency, two payment methods (cash the default), customer 5 as the default customer and two
@@ -99,6 +100,30 @@ private slots:
         QCOMPARE(env.Valor("select pagada from Remision").toInt(), 1);
         QCOMPARE(env.Valor("select sum(importe) from RemisionPagos").toDouble(), 20.0);
         QCOMPARE(Sesion()->LeeEntero("IndiceFinalizarTransaccion", -1), 202);
+        delete v;
+    }
+
+    // On credit within the customer's limit, stored and viewed: the ticket opens in the PDF viewer.
+    void creditoVisualizado() {
+        TEntornoPrueba env;
+        Prepara(env);
+        env.Sql("update Clientes set limiteCredito = 100, diasCredito = 7 where Id = 5");
+        auto* v = new TPuntoVentaF(1);
+        QTRY_VERIFY(v->Iniciada());
+        auto* siguiente = v->findChild<QToolButton*>("GrupoBotonSiguiente");
+        auto* pagina = v->findChild<TPaginaCobroPV*>("FinalizarTransaccion");
+        v->AgregaProducto(1, "7501");
+        QTRY_COMPARE(v->Motor().Detalles().RecordCount(), 1);
+        siguiente->click();
+        QCOMPARE(pagina->TablaFinalizarTransaccion->item(0, 1)->text(), QString("7"));
+        siguiente->click();
+        pagina->FinalizarOperacion->EstableceRadio(201);
+        pagina->FinalizarOperacion->Pulsa(100);
+        QTRY_COMPARE(env.Valor("select count(*) from Remision").toInt(), 1);
+        QCOMPARE(env.Valor("select plazoPago from Remision").toInt(), 7);
+        QTRY_VERIFY(VisorPDFF != nullptr);
+        QCOMPARE(VisorPDFF->NombreArchivoPDF, QString("Remisión_1.pdf"));
+        delete VisorPDFF;
         delete v;
     }
 };
