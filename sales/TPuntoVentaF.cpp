@@ -23,6 +23,7 @@
 #include "sales/TDialogoVenta.h"
 #include "sales/TPaginaBusquedaPV.h"
 #include "sales/TPaginaDetallePV.h"
+#include "sales/TPaginaCobroPV.h"
 #include "sales/logic/DatosInicioVenta.h"
 #include "sales/logic/FuenteProductosBD.h"
 #include "ui/Sonido.h"
@@ -71,7 +72,7 @@ QWidget* TPuntoVentaF::CreaPaginaDetalle() {
 }
 
 QWidget* TPuntoVentaF::CreaPaginaCobro() {
-    return Marcador("FinalizarTransaccion", QStringLiteral("Finalizar Transacción"));
+    return new TPaginaCobroPV(*this);
 }
 
 TPuntoVentaF::TPuntoVentaF(int manejadorVentana, QWidget* parent)
@@ -382,7 +383,8 @@ void TPuntoVentaF::BotonEscanerClick() {
 }
 
 void TPuntoVentaF::GrupoBotonSiguienteClick() {
-    // page hook: the checkout page prepares its rows when it is shown (TEnlacePagina::AlMostrar).
+    if (static_cast<TPaginaCobroPV*>(FinalizarTransaccion)->Siguiente())
+        return; // page hook
     if (PaginaActual() == PaginaVenta::Carrito && !motor_.Detalles().IsEmpty()) {
         ReproduceSonido("Deslizar.mp3");
         FijaTitulo(QStringLiteral("Finalizar Transacción"));

@@ -30,9 +30,10 @@ struct TTicketDatos {
     QString Pie;       // trimmed and capitalised by the layout
     bool BloqueEmpresa = true;
 
-    QString Titulo;        // "Remisión: " + folio
-    QString EtiquetaParte; // "Cliente: "
-    QString NombreParte;   // capitalised by the layout; no party line when empty
+    QString Titulo;            // "Remisión: " + folio
+    QString EtiquetaParte;     // "Cliente: "
+    QString NombreParte;       // capitalised by the layout; no party line when empty
+    bool ParteSiempre = false; // the party line even without a name (the sales note's "Cliente: ")
     QString EtiquetaUsuario = QStringLiteral("Atendió: ");
     QString Observaciones; // trimmed and capitalised by the layout
     QStringList FilasCabecera;
@@ -52,4 +53,9 @@ struct TTicketDatos {
     // Points the measuring pass adds after the closing text for the blank line, the separator and the
     // closing line's own spacing. Negative: exactly what the drawing pass uses.
     double MargenInferior = -1;
+
+    // The four font sizes of the settings are in 1/96 inch (the sales note, the kitchen ticket, the
+    // table bill): each prints at the whole number of points not above size × 72 / 96, 0 counting as
+    // 12. Off: the sizes are points.
+    bool TamanosEn96 = false;
 };

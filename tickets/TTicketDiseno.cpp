@@ -1,6 +1,7 @@
 #include "tickets/TTicketDiseno.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "core/rules/Textos.h"
 
@@ -28,9 +29,15 @@ QString TTicketDiseno::FormatoFecha(const QDateTime& fecha) {
         .arg(t.toString(QStringLiteral("HH:mm:ss")));
 }
 
+double TTicketDiseno::TamanoImpreso(int tamano, bool en96) {
+    if (!en96)
+        return tamano;
+    return std::floor((tamano == 0 ? 12 : tamano) * 72.0 / 96.0);
+}
+
 double TTicketDiseno::Mide(const TTicketDatos& datos, double& anchoImporte) {
     // The amount column is measured on the very text the detail lines print.
-    const TTicketEstilo detalle{double(entorno_.TamanoFuenteDatosDetalle), false};
+    const TTicketEstilo detalle{TamanoImpreso(entorno_.TamanoFuenteDatosDetalle, datos.TamanosEn96), false};
     double mayor = 0;
     for (const auto& l : datos.Lineas)
         if (l.Tipo == TTicketLinea::Detalle)
@@ -63,11 +70,12 @@ double TTicketDiseno::Recorre(const TTicketDatos& d, Modo modo, double anchoImpo
     D_ = W_ - anchoImporte - 5 * Margen;
     cursor_ = 0;
     ultimoAlto_ = 0;
-    const double fEmpresa = entorno_.TamanoFuenteDatosEmpresa;
-    const TTicketEstilo cabecera{double(entorno_.TamanoFuenteCabecera), false};
-    const TTicketEstilo detalle{double(entorno_.TamanoFuenteDatosDetalle), false};
-    const TTicketEstilo detalleNegrita{double(entorno_.TamanoFuenteDatosDetalle), true};
-    const TTicketEstilo cierre{double(entorno_.TamanoFuentePiePagina), true};
+    const bool en96 = d.TamanosEn96;
+    const double fEmpresa = TamanoImpreso(entorno_.TamanoFuenteDatosEmpresa, en96);
+    const TTicketEstilo cabecera{TamanoImpreso(entorno_.TamanoFuenteCabecera, en96), false};
+    const TTicketEstilo detalle{TamanoImpreso(entorno_.TamanoFuenteDatosDetalle, en96), false};
+    const TTicketEstilo detalleNegrita{detalle.Tamano, true};
+    const TTicketEstilo cierre{TamanoImpreso(entorno_.TamanoFuentePiePagina, en96), true};
 
     // The measuring pass keeps the logo band whenever the switch is on; the drawing pass draws (and
     // advances) only when a logo is stored.
@@ -101,7 +109,7 @@ double TTicketDiseno::Recorre(const TTicketDatos& d, Modo modo, double anchoImpo
     FilaEnvuelta(bc, QStringLiteral("Fecha: ") + FormatoFecha(entorno_.Fecha), Margen, cabecera,
                  Qt::AlignLeft, Negro);
     FilaEnvuelta(bc, d.Titulo, Margen, cabecera, Qt::AlignLeft, Negro);
-    if (!d.NombreParte.trimmed().isEmpty())
+    if (d.ParteSiempre || !d.NombreParte.trimmed().isEmpty())
         FilaEnvuelta(bc, d.EtiquetaParte + CapitalizaTexto(d.NombreParte.trimmed()), Margen, cabecera,
                      Qt::AlignLeft, Negro);
     FilaEnvuelta(
@@ -116,17 +124,8 @@ double TTicketDiseno::Recorre(const TTicketDatos& d, Modo modo, double anchoImpo
     Separador();
     cursor_ += 10;
 
-    if (!d.ColumnaProducto.isEmpty()) {
-        const QSizeF s = MideLinea(detalleNegrita, d.ColumnaProducto);
-        TTicketOperacion o;
-        o.Bloque = QStringLiteral("Columnas");
-        o.Rect = QRectF(QPointF(Margen, cursor_), s);
-        o.Texto = d.ColumnaProducto;
-        o.Estilo = detalleNegrita;
-        Agrega(o);
-        ImporteDerecho(o.Bloque, d.ColumnaImporte, detalleNegrita, Negro);
-        cursor_ += s.height() + d.SeparacionColumnas;
-    }
+    if (!d.ColumnaProducto.isEmpty())
+        Columnas(d, detalleNegrita);
 
     int n = 0;
     for (const auto& l : d.Lineas) {
@@ -195,6 +194,70 @@ void TTicketDiseno::FilaEnvuelta(const QString& bloque, const QString& texto, do
     cursor_ += r.height() + avance;
 }
 
+void TTicketDiseno::Columnas(const TTicketDatos& d, const TTicketEstilo& negrita) {
+    // The product head runs from the margin to a margin's gap before the amount head. On a narrow roll
+    // or with a large font it wraps at its blanks, and when one word is still too wide both heads
+    // shrink until it fits, so the heads never run together.
+    const QString b = QStringLiteral("Columnas");
+    TTicketEstilo estilo = negrita;
+    const double libre = W_ - 2 * Margen - medidor_.Linea(estilo, d.ColumnaImporte).width() - Margen;
+    const QSizeF s = MideLinea(estilo, d.ColumnaProducto);
+    if (s.width() <= libre) {
+        TTicketOperacion o;
+        o.Bloque = b;
+        o.Rect = QRectF(QPointF(Margen, cursor_), s);
+        o.Texto = d.ColumnaProducto;
+        o.Estilo = estilo;
+        Agrega(o);
+        ImporteDerecho(b, d.ColumnaImporte, estilo, Negro);
+        cursor_ += s.height() + d.SeparacionColumnas;
+        return;
+    }
+    double espacio = 0;
+    QSizeF producto;
+    for (;;) {
+        espacio = W_ - 2 * Margen - medidor_.Linea(estilo, d.ColumnaImporte).width() - Margen;
+        producto = MideEnvuelto(estilo, d.ColumnaProducto, espacio, Qt::AlignLeft);
+        if (producto.width() <= espacio || estilo.Tamano <= 4)
+            break;
+        estilo.Tamano -= 0.5;
+    }
+    TTicketOperacion o;
+    o.Tipo = TTicketOperacion::OpTextoEnvuelto;
+    o.Bloque = b;
+    o.Rect = QRectF(Margen, cursor_, std::max(0.0, espacio), producto.height());
+    o.Texto = d.ColumnaProducto;
+    o.Estilo = estilo;
+    Agrega(o);
+    ImporteDerecho(b, d.ColumnaImporte, estilo, Negro);
+    ultimoAlto_ = producto.height();
+    cursor_ += producto.height() + d.SeparacionColumnas;
+}
+
+QString TTicketDiseno::PartePalabras(const QString& texto, const TTicketEstilo& estilo, double ancho) {
+    const QStringList palabras = texto.split(QLatin1Char(' '));
+    QStringList r;
+    bool cambio = false;
+    for (const QString& p : palabras) {
+        if (p.isEmpty() || medidor_.Linea(estilo, p).width() <= ancho) {
+            r << p;
+            continue;
+        }
+        // A zero-width space is a break point the wrapping honours and nobody sees.
+        QString partida, tramo;
+        for (const QChar c : p) {
+            if (!tramo.isEmpty() && medidor_.Linea(estilo, tramo + c).width() > ancho) {
+                partida += tramo + QChar(0x200B);
+                tramo.clear();
+            }
+            tramo += c;
+        }
+        r << partida + tramo;
+        cambio = true;
+    }
+    return cambio ? r.join(QLatin1Char(' ')) : texto;
+}
+
 void TTicketDiseno::ImporteDerecho(const QString& bloque, const QString& texto, const TTicketEstilo& estilo,
                                    const QColor& color) {
     const QSizeF s = MideLinea(estilo, texto);
@@ -217,12 +280,13 @@ void TTicketDiseno::Separador() {
 
 void TTicketDiseno::LineaDetalle(const QString& descripcion, const QString& importe,
                                  const TTicketEstilo& estilo, const QColor& color) {
-    const QSizeF r = MideEnvuelto(estilo, descripcion, D_, Qt::AlignLeft);
+    const QString texto = PartePalabras(descripcion, estilo, D_);
+    const QSizeF r = MideEnvuelto(estilo, texto, D_, Qt::AlignLeft);
     TTicketOperacion o;
     o.Tipo = TTicketOperacion::OpTextoEnvuelto;
     o.Bloque = QStringLiteral("Detalle");
     o.Rect = QRectF(Margen, cursor_, std::max(D_, r.width()), r.height());
-    o.Texto = descripcion;
+    o.Texto = texto;
     o.Estilo = estilo;
     o.Color = color;
     Agrega(o);
@@ -232,8 +296,24 @@ void TTicketDiseno::LineaDetalle(const QString& descripcion, const QString& impo
 
 void TTicketDiseno::FilaTotal(const QString& bloque, const QString& texto, const TTicketEstilo& estilo) {
     const double alto = MideEnvuelto(estilo, texto, W_, Qt::AlignRight).height();
-    ImporteDerecho(bloque, texto, estilo, Negro);
-    cursor_ += alto + 2;
+    if (medidor_.Linea(estilo, texto).width() <= W_ - 2 * Margen) {
+        ImporteDerecho(bloque, texto, estilo, Negro);
+        cursor_ += alto + 2;
+        return;
+    }
+    // Wider than the paper: wrapped and right-aligned between the margins instead of running off the
+    // left edge.
+    const double ancho = W_ - 2 * Margen;
+    const QSizeF r = MideEnvuelto(estilo, texto, ancho, Qt::AlignRight);
+    TTicketOperacion o;
+    o.Tipo = TTicketOperacion::OpTextoEnvuelto;
+    o.Bloque = bloque;
+    o.Rect = QRectF(Margen, cursor_, ancho, r.height());
+    o.Texto = texto;
+    o.Estilo = estilo;
+    o.Alineacion = Qt::AlignRight;
+    Agrega(o);
+    cursor_ += r.height() + 2;
 }
 
 QSizeF TTicketDiseno::MideLinea(const TTicketEstilo& estilo, const QString& texto) {

@@ -26,6 +26,9 @@ public:
     static double AnchoPagina(int milimetros);
     // "dd/mmm/yyyy hh:nn:ss" with Spanish month abbreviations: "07/mar/2025 14:05:09".
     static QString FormatoFecha(const QDateTime& fecha);
+    // A font size of the settings as printed: points, or for TamanosEn96 the whole points not above
+    // size × 72 / 96 (0 counting as 12).
+    static double TamanoImpreso(int tamano, bool en96);
 
 private:
     enum class Modo { Mide, Dibuja };
@@ -39,6 +42,9 @@ private:
     void LineaDetalle(const QString& descripcion, const QString& importe, const TTicketEstilo& estilo,
                       const QColor& color);
     void FilaTotal(const QString& bloque, const QString& texto, const TTicketEstilo& estilo);
+    void Columnas(const TTicketDatos& d, const TTicketEstilo& estilo);
+    // Words too wide for the column get break points, so that no text runs into the amounts.
+    QString PartePalabras(const QString& texto, const TTicketEstilo& estilo, double ancho);
 
     QSizeF MideLinea(const TTicketEstilo& estilo, const QString& texto);
     QSizeF MideEnvuelto(const TTicketEstilo& estilo, const QString& texto, double ancho, Qt::Alignment a);

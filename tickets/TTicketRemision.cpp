@@ -13,12 +13,15 @@ TTicketDatos TTicketRemision::Contenido() const {
     d.NombreVisor = QStringLiteral("Remisión_") + Folio + QStringLiteral(".pdf");
     d.ImprimeLogotipo = Impresion.ImprimeLogotipo;
     d.ImprimeEmail = Impresion.ImprimeEmail;
-    d.Adicional = Impresion.Adicional;
-    d.Pie = Impresion.Pie;
+    // The sales note lower-cases its texts before capitalising them, so accented capitals go down too.
+    d.Adicional = Impresion.Adicional.toLower();
+    d.Pie = Impresion.Pie.toLower();
     d.Titulo = QStringLiteral("Remisión: ") + Folio;
     d.EtiquetaParte = QStringLiteral("Cliente: ");
-    d.NombreParte = Cliente;
-    d.Observaciones = Observaciones;
+    d.NombreParte = Cliente.toLower();
+    d.ParteSiempre = true;
+    d.TamanosEn96 = true;
+    d.Observaciones = Observaciones.toLower();
     d.SeparacionColumnas = 5;
     d.MargenInferior = 20 + 6;
 
@@ -38,9 +41,11 @@ TTicketDatos TTicketRemision::Contenido() const {
         d.Totales << QStringLiteral("Ieps: ") + FormatoMoneda(Ieps);
     d.Totales << QStringLiteral("Total: ") + FormatoMoneda(Total);
 
-    auto filaPago = [](const Pago& p) {
-        const bool monedero = p.Nombre.toUpper().contains(QStringLiteral("MONEDERO ELECTRONICO"));
-        const QString nombre = CapitalizaTexto(monedero ? QStringLiteral("MONEDERO ELECTRÓNICO ") : p.Nombre);
+    // The cash rows name the wallet with its accent; a down payment prints its caption as it is.
+    auto filaPago = [this](const Pago& p) {
+        const bool monedero = !Credito && p.Nombre.toUpper().contains(QStringLiteral("MONEDERO ELECTRONICO"));
+        const QString nombre =
+            CapitalizaTexto(monedero ? QStringLiteral("monedero electrónico ") : p.Nombre.toLower());
         return nombre + ' ' + FormatoMoneda(p.Importe);
     };
     QStringList& f = d.FilasPosteriores;

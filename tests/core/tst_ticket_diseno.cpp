@@ -116,7 +116,8 @@ private slots:
         const TTicketOperacion* ultima = Busca(dr, "Cambio: ");
         QVERIFY(ultima);
         const double tras = ultima->Rect.bottom() + 2; // cursor after the last row
-        QCOMPARE(dr.Alto, tras + 26 + TMedidorFijo::AltoLinea(e.TamanoFuentePiePagina));
+        // The sales note's sizes are in 1/96 inch: the closing line's 10 prints at 7 points.
+        QCOMPARE(dr.Alto, tras + 26 + TMedidorFijo::AltoLinea(7));
         QVERIFY(dr.FinDibujo <= dr.Alto);
     }
 
@@ -205,7 +206,8 @@ private slots:
         r.Lineas = {{1, "pza", "galletas de avena con chispas de chocolate y nuez", "", 1234.5},
                     {1, "pza", "sal", "", 5}};
         const TTicketDocumento d = TTicketDiseno(e, m).Compone(r.Contenido());
-        const double c = TMedidorFijo::AnchoCaracter(e.TamanoFuenteDatosDetalle);
+        const double c =
+            TMedidorFijo::AnchoCaracter(TTicketDiseno::TamanoImpreso(e.TamanoFuenteDatosDetalle, true));
         QCOMPARE(d.AnchoImporte, QString("$1,234.50").size() * c + 5);
         const double D = d.Ancho - d.AnchoImporte - 25;
         const auto det = d.DelBloque("Detalle");
@@ -265,11 +267,11 @@ private slots:
         const QString t = "Total: $100.00";
         QTest::newRow("contado exacto")
             << 0.0 << 0.0 << false << 100.0
-            << QStringList{t, "Forma de Pago", "Efectivo $100.00", "Monedero electrÓnico  $5.00"};
+            << QStringList{t, "Forma de Pago", "Efectivo $100.00", "Monedero electrónico  $5.00"};
         QTest::newRow("con iva y cambio")
             << 0.0 << 16.0 << false << 120.0
             << QStringList{"Subtotal: $84.00", "Iva: $16.00",      t,
-                           "Forma de Pago",    "Efectivo $100.00", "Monedero electrÓnico  $5.00",
+                           "Forma de Pago",    "Efectivo $100.00", "Monedero electrónico  $5.00",
                            "Cambio: $20.00"};
         QTest::newRow("credito") << 10.0 << 0.0 << true << 0.0
                                  << QStringList{"Subtotal: $84.00",
@@ -278,7 +280,7 @@ private slots:
                                                 "Venta a Crédito con Anticipo: $30.00",
                                                 "Vence 07/04/2025",
                                                 "Efectivo $100.00",
-                                                "Monedero electrÓnico  $5.00",
+                                                "Monedero electronico $5.00",
                                                 "----------------------------",
                                                 "Firma"};
     }

@@ -1,0 +1,519 @@
+#include "sales/TPaginaCobroPV.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include "core/data/ErrorBD.h"
+#include "core/data/TModuloDeDatos.h"
+#include "core/rules/Redondeo.h"
+#include "core/rules/TTokenDocumento.h"
+#include "core/session/TContextoSesion.h"
+#include "sales/IVentanaVenta.h"
+#include "sales/TDialogoVenta.h"
+#include "sales/logic/CobroVenta.h"
+#include "ui/Sonido.h"
+#include "ui/TTemporizador.h"
+
+using Redondeo::FormatoMoneda;
+
+namespace {
+const QColor AzulDodger(0x1E, 0x90, 0xFF);
+
+QLineEdit* Edicion(QWidget* padre, const char* nombre, const QString& indicacion) {
+    auto* e = new QLineEdit(padre);
+    e->setObjectName(nombre);
+    e->setPlaceholderText(indicacion);
+    e->hide();
+    return e;
+}
+
+QListWidget* Lista(QWidget* padre, const char* nombre) {
+    auto* l = new QListWidget(padre);
+    l->setObjectName(nombre);
+    l->hide();
+    return l;
+}
+} // namespace
+
+TPaginaCobroPV::TPaginaCobroPV(IVentanaVenta& ventana, QWidget* parent) : QWidget(parent), ventana_(ventana) {
+    setObjectName("FinalizarTransaccion");
+    auto* lay = new QVBoxLayout(this);
+    lay->setContentsMargins(0, 0, 0, 0);
+    TablaFinalizarTransaccion = new QTableWidget(0, 2, this);
+    TablaFinalizarTransaccion->setObjectName("TablaFinalizarTransaccion");
+    TablaFinalizarTransaccion->horizontalHeader()->hide();
+    TablaFinalizarTransaccion->verticalHeader()->hide();
+    TablaFinalizarTransaccion->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+    TablaFinalizarTransaccion->horizontalHeader()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
+    TablaFinalizarTransaccion->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    TablaFinalizarTransaccion->setSelectionBehavior(QAbstractItemView::SelectRows);
+    TablaFinalizarTransaccion->setSelectionMode(QAbstractItemView::SingleSelection);
+    lay->addWidget(TablaFinalizarTransaccion, 1);
+    connect(TablaFinalizarTransaccion, &QTableWidget::cellClicked, this,
+            [this](int fila, int) { TablaFinalizarTransaccionItemClick(fila); });
+
+    PlazoPago = Edicion(this, "PlazoPago", QStringLiteral("Introduzca el Plazo de Pago"));
+    PlazoPago->setInputMethodHints(Qt::ImhDigitsOnly);
+    ListaMoneda = Lista(this, "ListaMoneda");
+    TipoCambio = Edicion(this, "TipoCambio", QStringLiteral("Introduzca el Tipo de Cambio"));
+    ListaUsuarios = Lista(this, "ListaUsuarios");
+    ListaFormaPago = Lista(this, "ListaFormaPago");
+    ListaEmail = Edicion(this, "ListaEmail", QString());
+    Observaciones = Edicion(this, "Observaciones", QString());
+    Observaciones->setMaxLength(255);
+    ImportePago = Edicion(this, "ImportePago", QStringLiteral("Introduzca el Importe"));
+    ImportePago->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    ListaImpresoras = Lista(this, "ListaImpresoras");
+    ListaPlantillaImpresion = Lista(this, "ListaPlantillaImpresion");
+    NumeroCopias = Edicion(this, "NumeroCopias", QStringLiteral("Introduzca el Número de Copias"));
+    for (QWidget* w : {static_cast<QWidget*>(PlazoPago), static_cast<QWidget*>(ListaMoneda),
+                       static_cast<QWidget*>(TipoCambio), static_cast<QWidget*>(ListaUsuarios),
+                       static_cast<QWidget*>(ListaFormaPago), static_cast<QWidget*>(ListaEmail),
+                       static_cast<QWidget*>(Observaciones), static_cast<QWidget*>(ImportePago),
+                       static_cast<QWidget*>(ListaImpresoras), static_cast<QWidget*>(ListaPlantillaImpresion),
+                       static_cast<QWidget*>(NumeroCopias)})
+        lay->addWidget(w);
+    // The editors change their row when the cashier confirms or leaves them, not per keystroke.
+    connect(PlazoPago, &QLineEdit::editingFinished, this, &TPaginaCobroPV::PlazoPagoChange);
+    connect(TipoCambio, &QLineEdit::editingFinished, this, &TPaginaCobroPV::TipoCambioChange);
+    connect(ImportePago, &QLineEdit::editingFinished, this, &TPaginaCobroPV::ImportePagoChange);
+    connect(Observaciones, &QLineEdit::editingFinished, this, &TPaginaCobroPV::ObservacionesChange);
+    connect(ListaEmail, &QLineEdit::editingFinished, this, &TPaginaCobroPV::ListaEmailChange);
+    connect(NumeroCopias, &QLineEdit::editingFinished, this, &TPaginaCobroPV::NumeroCopiasChange);
+    connect(ListaMoneda, &QListWidget::itemClicked, this,
+            [this](QListWidgetItem* i) { ListaMonedaItemClick(ListaMoneda->row(i)); });
+    connect(ListaUsuarios, &QListWidget::itemClicked, this,
+            [this](QListWidgetItem* i) { ListaUsuariosItemClick(ListaUsuarios->row(i)); });
+    connect(ListaImpresoras, &QListWidget::itemClicked, this,
+            [this](QListWidgetItem* i) { ListaImpresorasItemClick(ListaImpresoras->row(i)); });
+    connect(ListaPlantillaImpresion, &QListWidget::itemClicked, this, [this](QListWidgetItem* i) {
+        ListaPlantillaImpresionItemClick(ListaPlantillaImpresion->row(i));
+    });
+
+    GrupoTotalYCambio = new QFrame(this);
+    GrupoTotalYCambio->setObjectName("GrupoTotalYCambio");
+    GrupoTotalYCambio->setAutoFillBackground(true);
+    auto* barra = new QHBoxLayout(GrupoTotalYCambio);
+    EtiquetaTotalRemision = new QLabel(QStringLiteral("Total= $0.00"), GrupoTotalYCambio);
+    EtiquetaTotalRemision->setObjectName("EtiquetaTotalRemision");
+    EtiquetaCambio = new QLabel(QStringLiteral("Cambio= $0.00"), GrupoTotalYCambio);
+    EtiquetaCambio->setObjectName("EtiquetaCambio");
+    for (QLabel* l : {EtiquetaTotalRemision, EtiquetaCambio}) {
+        l->setStyleSheet(QStringLiteral("color: white; font-weight: bold;"));
+        barra->addWidget(l, 1);
+    }
+    lay->addWidget(GrupoTotalYCambio);
+
+    FinalizarOperacion = new TDialogoVenta(QStringLiteral("FinalizarOperacion"),
+                                           QStringLiteral("Seleccione el Tipo de Operación"),
+                                           {QStringLiteral("Aceptar"), QStringLiteral("Cancelar")}, this);
+    FinalizarOperacion->Opciones({QStringLiteral("Almacenar y Enviar Impresión"),
+                                  QStringLiteral("Almacenar y Visualizar PDF"),
+                                  QStringLiteral("Almacenar Únicamente")});
+    if (Sesion())
+        FinalizarOperacion->EstablecePie(Sesion()->PieMensaje);
+    connect(FinalizarOperacion, &TDialogoVenta::DialogButtonClick, this,
+            &TPaginaCobroPV::FinalizarOperacionDialogButtonClick);
+    AlmacenaDatos = new TTemporizador(this, QStringLiteral("AlmacenaDatos"), 5);
+    connect(AlmacenaDatos, &QTimer::timeout, this, &TPaginaCobroPV::AlmacenaDatosTimer);
+
+    TEnlacePagina enlace;
+    enlace.AlMostrar = [this] { Entra(); };
+    enlace.EditorAbierto = [this] { return EditorAbierto(); };
+    enlace.CierraEditor = [this] { CierraEditor(); };
+    enlace.AlReiniciar = [this] { AlReiniciar(); };
+    enlace.AlTotalizar = [this](const TTotalesDocumento& t) {
+        cobro_.FijaTotales(t);
+        EtiquetaTotalRemision->setText(QStringLiteral("Total= ") + FormatoMoneda(t.TotalDocumento));
+        Pinta();
+    };
+    ventana_.EnlazaPagina(PaginaVenta::Cobro, enlace);
+    Pinta();
+}
+
+int TPaginaCobroPV::MonedaSeleccionada() const {
+    const auto& m = ventana_.Motor().MonedaDocumento();
+    if (!m.Seleccionada)
+        return -1;
+    const auto& monedas = ventana_.Ajustes().Monedas;
+    for (int i = 0; i < monedas.size(); ++i)
+        if (monedas[i].ID == m.ID)
+            return i;
+    return -1;
+}
+
+int TPaginaCobroPV::VendedorSeleccionado() const {
+    const int i = ListaUsuarios->currentRow();
+    const auto& v = ventana_.Ajustes().Vendedores;
+    return i >= 0 && i < v.size() ? v[i].UsuarioID : (Sesion() ? Sesion()->IDusuario : 0);
+}
+
+// ---- Entering checkout ----
+
+bool TPaginaCobroPV::Siguiente() {
+    if (ventana_.PaginaActual() == PaginaVenta::Carrito) {
+        if (ventana_.Motor().HayPreciosCero()) {
+            ventana_.MuestraError(QStringLiteral("Hay productos con Precio Cero, No podrá continuar"));
+            return true;
+        }
+        return false;
+    }
+    if (ventana_.PaginaActual() != PaginaVenta::Cobro)
+        return false;
+
+    // Finishing: the checks in their order, then the finish dialog.
+    TRevisionCobro r;
+    r.ClienteID = ventana_.Cliente().ID;
+    r.MonedaSeleccionada = MonedaSeleccionada() >= 0;
+    r.TipoCambio = TipoCambio->text();
+    r.PlazoPago = PlazoPago->text();
+    r.LimiteCredito = ventana_.Cliente().limiteCredito;
+    QString m;
+    try {
+        m = cobro_.RevisaFinal(r, [this] {
+            return LeeSaldoCliente(*ModuloDeDatos->ConexionBD, Sesion()->EmpresaIDSeleccionada.toInt(),
+                                   ventana_.Cliente().ID);
+        });
+    } catch (const ErrorBD& e) {
+        m = e.mensaje();
+    }
+    if (!m.isEmpty()) {
+        ventana_.MuestraError(m);
+        return true;
+    }
+    ReproduceSonido("Click.mp3");
+    FinalizarOperacion->EstableceRadio(ventana_.IndiceFinalizarTransaccion());
+    FinalizarOperacion->Muestra();
+    return true;
+}
+
+// The lists come from the window's start lookups, which run after the page is made: they are taken on
+// the first entry after the lookups finished.
+void TPaginaCobroPV::CargaListas() {
+    if (cargado_)
+        return;
+    const TAjustesVenta& a = ventana_.Ajustes();
+    QVector<TMetodoPagoCobro> metodos;
+    for (const auto& f : a.FormasPago)
+        metodos.append({f.ID, f.descripcion, f.claveSAT, f.usaCuenta});
+    cobro_.CargaFormasPago(metodos, a.TipoPagoDefaultRemision);
+    cobro_.MuestraMonedas(a.Monedas.size() > 1);
+    ListaMoneda->clear();
+    ListaUsuarios->clear();
+    for (const auto& m : a.Monedas) {
+        ListaMoneda->addItem(m.descripcion);
+        tasas_[m.ID] = m.tipoCambioVenta;
+    }
+    for (const auto& v : a.Vendedores) {
+        ListaUsuarios->addItem(v.Nombre);
+        if (Sesion() && v.UsuarioID == Sesion()->IDusuario)
+            ListaUsuarios->setCurrentRow(ListaUsuarios->count() - 1);
+    }
+    cobro_.FijaDescripcion(TCobroVenta::FilaCopias, QString::number(a.NumeroCopiasPuntoVenta));
+    cobro_.FijaTagFloat(TCobroVenta::FilaCopias, a.NumeroCopiasPuntoVenta);
+
+    cargado_ = ventana_.Ajustes().Completos;
+}
+
+void TPaginaCobroPV::Entra() {
+    CargaListas();
+    ReproduceSonido("Click.mp3");
+    preparando_ = true;
+    const TAjustesVenta& a = ventana_.Ajustes();
+    const TDatosClientes& c = ventana_.Cliente();
+    TCobroVenta::Entrada e;
+    e.Total = ventana_.Totales().TotalDocumento;
+    e.TipoPagoRemision = a.tipoPagoRemision;
+    e.DiasCreditoCliente = c.diasCredito;
+    e.TopeMonedero = TCobroVenta::TopeMonedero(c.puntos, ventana_.Motor().MonedaDocumento());
+    e.EsAdmin = Sesion() && Sesion()->EsAdmin == 1;
+    e.PermisoCambiarVendedor = a.PermisoCambiarVendedorRemision;
+    const int moneda = MonedaSeleccionada();
+    if (moneda >= 0) {
+        e.Moneda = a.Monedas[moneda].descripcion;
+        ListaMoneda->setCurrentRow(moneda);
+    }
+    e.TipoCambio = ventana_.Motor().MonedaDocumento().TipoCambio;
+    TipoCambio->setText(moneda >= 0 ? Redondeo::Literal(e.TipoCambio) : QString());
+    if (ListaUsuarios->currentItem())
+        e.Vendedor = ListaUsuarios->currentItem()->text();
+    cobro_.Entra(e);
+    PlazoPago->setText(cobro_.Fila(TCobroVenta::FilaDias).Description);
+    preparando_ = false;
+    OcultaEditores();
+    ventana_.TotalizaVentaActual();
+    ventana_.FijaTitulo(QStringLiteral("Finalizar Transacción"));
+    Pinta();
+}
+
+void TPaginaCobroPV::Pinta() {
+    const QSignalBlocker b(TablaFinalizarTransaccion);
+    TablaFinalizarTransaccion->setRowCount(cobro_.NumeroFilas());
+    for (int i = 0; i < cobro_.NumeroFilas(); ++i)
+        PintaFila(i);
+    EtiquetaCambio->setText(cobro_.EtiquetaCambio());
+    QPalette p = GrupoTotalYCambio->palette();
+    p.setColor(QPalette::Window, cobro_.Cubierto() ? AzulDodger : QColor(Qt::red));
+    GrupoTotalYCambio->setPalette(p);
+}
+
+void TPaginaCobroPV::PintaFila(int i) {
+    const TFilaCobro& f = cobro_.Fila(i);
+    auto celda = [this, i](int col) {
+        QTableWidgetItem* it = TablaFinalizarTransaccion->item(i, col);
+        if (!it) {
+            it = new QTableWidgetItem;
+            TablaFinalizarTransaccion->setItem(i, col, it);
+        }
+        return it;
+    };
+    QTableWidgetItem* cap = celda(0);
+    QTableWidgetItem* des = celda(1);
+    cap->setText(f.Caption);
+    des->setText(f.Description);
+    des->setForeground(AzulDodger);
+    const Qt::ItemFlags flags =
+        f.Seleccionable ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::ItemIsEnabled;
+    cap->setFlags(flags);
+    des->setFlags(flags);
+    TablaFinalizarTransaccion->setRowHidden(i, !f.Visible);
+}
+
+// ---- Row editors ----
+
+QWidget* TPaginaCobroPV::EditorDeFila(int fila) const {
+    switch (cobro_.Fila(fila).Tag) {
+    case 0:
+        return PlazoPago;
+    case 1:
+        return ListaMoneda;
+    case 2:
+        return TipoCambio;
+    case 3:
+        return ListaUsuarios;
+    case TCobroVenta::TagPago:
+        return cobro_.EsFilaPago(fila) ? ImportePago : nullptr;
+    case 7:
+        return ListaEmail;
+    case 8:
+        return Observaciones;
+    case 11:
+        return NumeroCopias;
+    default:
+        return nullptr;
+    }
+}
+
+void TPaginaCobroPV::OcultaEditores(QWidget* salvo) {
+    for (QWidget* w : {static_cast<QWidget*>(PlazoPago), static_cast<QWidget*>(ListaMoneda),
+                       static_cast<QWidget*>(TipoCambio), static_cast<QWidget*>(ListaUsuarios),
+                       static_cast<QWidget*>(ListaFormaPago), static_cast<QWidget*>(ListaEmail),
+                       static_cast<QWidget*>(Observaciones), static_cast<QWidget*>(ImportePago),
+                       static_cast<QWidget*>(ListaImpresoras), static_cast<QWidget*>(ListaPlantillaImpresion),
+                       static_cast<QWidget*>(NumeroCopias)})
+        if (w != salvo)
+            w->setVisible(false);
+    if (salvo)
+        salvo->setVisible(true);
+    ventana_.ActualizaControles();
+}
+
+bool TPaginaCobroPV::EditorAbierto() const {
+    return fila_ >= 0 && EditorDeFila(fila_) && !EditorDeFila(fila_)->isHidden();
+}
+
+void TPaginaCobroPV::CierraEditor() {
+    OcultaEditores();
+}
+
+void TPaginaCobroPV::TablaFinalizarTransaccionItemClick(int fila) {
+    if (fila < 0 || fila >= cobro_.NumeroFilas() || !cobro_.Fila(fila).Seleccionable)
+        return;
+    const int tag = cobro_.Fila(fila).Tag;
+    if (cobro_.Fila(fila).Categoria == 2)
+        return; // the summary rows do nothing
+    fila_ = fila;
+    QWidget* editor = EditorDeFila(fila);
+    OcultaEditores(editor);
+    if (tag == TCobroVenta::TagPago && editor) {
+        escribiendoImporte_ = true;
+        ImportePago->setText(Redondeo::Literal(cobro_.Fila(fila).TagFloat));
+        escribiendoImporte_ = false;
+    } else if (tag == 11) {
+        escribiendoCopias_ = true;
+        NumeroCopias->setText(Redondeo::Literal(cobro_.Fila(fila).TagFloat));
+        escribiendoCopias_ = false;
+    }
+    if (auto* e = qobject_cast<QLineEdit*>(editor)) {
+        e->setFocus();
+        e->selectAll();
+    }
+}
+
+void TPaginaCobroPV::PlazoPagoChange() {
+    if (preparando_ || PlazoPago->isHidden())
+        return;
+    if (cobro_.CambiaPlazo(PlazoPago->text()))
+        Pinta();
+    OcultaEditores();
+}
+
+void TPaginaCobroPV::ImportePagoChange() {
+    if (escribiendoImporte_ || ImportePago->isHidden() || ventana_.PaginaActual() != PaginaVenta::Cobro)
+        return;
+    if (!cobro_.EsFilaPago(fila_) || !cobro_.TecleaImporte(fila_, ImportePago->text()))
+        return;
+    OcultaEditores();
+    Pinta();
+}
+
+void TPaginaCobroPV::TipoCambioChange() {
+    double tasa = 0;
+    if (!TCobroVenta::Numero(TipoCambio->text(), tasa) || tasa <= 0 ||
+        ventana_.PaginaActual() != PaginaVenta::Cobro)
+        return;
+    cobro_.FijaDescripcion(TCobroVenta::FilaTipoCambio, FormatoMoneda(tasa));
+    cobro_.FijaTagFloat(TCobroVenta::FilaTipoCambio, tasa);
+    TMonedaDocumento m = ventana_.Motor().MonedaDocumento();
+    m.TipoCambio = tasa;
+    ventana_.Motor().FijaMonedaDocumento(m);
+    tasas_[m.ID] = tasa;
+    cobro_.LimpiaPagos();
+    OcultaEditores();
+    ventana_.TotalizaVentaActual();
+    Pinta();
+}
+
+void TPaginaCobroPV::ListaMonedaItemClick(int fila) {
+    const auto& monedas = ventana_.Ajustes().Monedas;
+    if (fila < 0 || fila >= monedas.size())
+        return;
+    const TMoneda& mon = monedas[fila];
+    cobro_.FijaDescripcion(TCobroVenta::FilaMoneda, mon.descripcion);
+    const double tasa = tasas_.value(mon.ID, mon.tipoCambioVenta);
+    ventana_.Motor().FijaMonedaDocumento({true, mon.ID, mon.multiplica, tasa});
+    TipoCambio->setText(Redondeo::Literal(tasa));
+    TipoCambioChange();
+    Pinta();
+}
+
+void TPaginaCobroPV::ListaUsuariosItemClick(int fila) {
+    if (fila < 0 || fila >= ListaUsuarios->count())
+        return;
+    ListaUsuarios->setCurrentRow(fila);
+    cobro_.FijaDescripcion(TCobroVenta::FilaVendedor, ListaUsuarios->item(fila)->text());
+    OcultaEditores();
+    Pinta();
+}
+
+void TPaginaCobroPV::ObservacionesChange() {
+    if (preparando_ || limpiandoObservaciones_)
+        return;
+    cobro_.FijaDescripcion(TCobroVenta::FilaObservaciones, Observaciones->text().trimmed());
+    OcultaEditores();
+    Pinta();
+}
+
+void TPaginaCobroPV::ListaEmailChange() {
+    if (preparando_)
+        return;
+    cobro_.FijaDescripcion(TCobroVenta::FilaEmail, ListaEmail->text().trimmed());
+    OcultaEditores();
+    Pinta();
+}
+
+void TPaginaCobroPV::NumeroCopiasChange() {
+    if (escribiendoCopias_)
+        return;
+    double v = 0;
+    const QString t = NumeroCopias->text().trimmed();
+    if (TCobroVenta::Numero(t, v) && v >= 0) {
+        cobro_.FijaDescripcion(TCobroVenta::FilaCopias, t);
+        cobro_.FijaTagFloat(TCobroVenta::FilaCopias, v);
+        if (Sesion()) {
+            Sesion()->EscribeTexto(QStringLiteral("NumeroCopiasRemision"), t);
+            Sesion()->GuardaPreferencias();
+        }
+    }
+    OcultaEditores();
+    Pinta();
+}
+
+void TPaginaCobroPV::ListaImpresorasItemClick(int fila) {
+    if (fila < 0 || fila >= ListaImpresoras->count() || !Sesion())
+        return;
+    Sesion()->EscribeTexto(QStringLiteral("ImpresoraRemision"), ListaImpresoras->item(fila)->text());
+    Sesion()->GuardaPreferencias();
+}
+
+void TPaginaCobroPV::ListaPlantillaImpresionItemClick(int fila) {
+    if (fila < 0 || fila >= ListaPlantillaImpresion->count() || !Sesion())
+        return;
+    Sesion()->EscribeTexto(QStringLiteral("PlantillaRemision"), ListaPlantillaImpresion->item(fila)->text());
+    Sesion()->GuardaPreferencias();
+}
+
+// ---- Finishing ----
+
+void TPaginaCobroPV::FinalizarOperacionDialogButtonClick(int boton) {
+    if (boton != 100)
+        return;
+    const int opcion = FinalizarOperacion->RadioButton();
+    if (opcion < 0) {
+        ventana_.MuestraMensaje(QStringLiteral("Debe seleccionar una Opción"));
+        return;
+    }
+    ventana_.FijaIndiceFinalizarTransaccion(opcion);
+    AlmacenaDatos->start();
+}
+
+void TPaginaCobroPV::AlmacenaDatosTimer() {
+    AlmacenaDatos->stop();
+    TDatosCierreVenta d;
+    d.Cobro = &cobro_;
+    d.Motor = &ventana_.Motor();
+    d.Totales = ventana_.Totales();
+    d.Cliente = ventana_.Cliente();
+    d.Ajustes = &ventana_.Ajustes();
+    d.TipoCambio = TipoCambio->text();
+    d.Observaciones = Observaciones->text();
+    d.VendedorID = VendedorSeleccionado();
+    d.ComandaID = ventana_.Vinculo().comandaID;
+    d.CotizacionFolio = ventana_.Vinculo().cotizacionID;
+    d.Opcion = ventana_.IndiceFinalizarTransaccion();
+    // One token per sale, kept across tries until the sale is reset, so a retry never stores it twice.
+    if (token_.isEmpty())
+        token_ = TTokenDocumento::Genera();
+    d.Token = token_;
+    d.EmpresaID = Sesion() ? Sesion()->EmpresaIDSeleccionada.toInt() : 0;
+    d.UsuarioID = Sesion() ? Sesion()->IDusuario : 0;
+    const TResultadoCierre r = CierraVenta(d, *ModuloDeDatos->ConexionBD);
+    if (!r.Almacenada) {
+        // Nothing was stored: the page and every typed value stay for another try.
+        ventana_.MuestraMensaje(r.Mensaje);
+        return;
+    }
+    ventana_.MuestraPagina(PaginaVenta::Carrito);
+    // A ticket that failed after the store only says so; the sale is stored and the window starts the
+    // next one (without opening a viewer on a ticket that was not written).
+    if (!r.Mensaje.isEmpty())
+        ventana_.MuestraError(r.Mensaje);
+    ventana_.ReiniciaVenta(r.Mensaje.isEmpty(), r.Folio);
+}
+
+void TPaginaCobroPV::AlReiniciar() {
+    limpiandoObservaciones_ = true;
+    Observaciones->clear();
+    cobro_.FijaDescripcion(TCobroVenta::FilaObservaciones, QString());
+    limpiandoObservaciones_ = false;
+    token_.clear();
+    fila_ = -1;
+    OcultaEditores();
+    Pinta();
+}

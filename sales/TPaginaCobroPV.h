@@ -1,0 +1,87 @@
+#pragma once
+#include <QMap>
+#include <QWidget>
+
+#include "sales/logic/CobroVenta.h"
+
+class IVentanaVenta;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QTableWidget;
+class TDialogoVenta;
+class TTemporizador;
+
+// The checkout page of a sale window: the table of terms, payments and totals, the row editors, the
+// change bar and the finish dialog. What it shows and checks is TCobroVenta's; storing is the store
+// plan's; the page only draws and hands the cashier's values over.
+class TPaginaCobroPV : public QWidget {
+    Q_OBJECT
+public:
+    explicit TPaginaCobroPV(IVentanaVenta& ventana, QWidget* parent = nullptr);
+
+    // The next button of the window: on the cart page it refuses lines priced 0 (answers true: handled);
+    // on this page it runs the finishing checks and asks how to finish. false: the window goes on.
+    bool Siguiente();
+
+    QTableWidget* TablaFinalizarTransaccion;
+    QLineEdit* PlazoPago;
+    QListWidget* ListaMoneda;
+    QLineEdit* TipoCambio;
+    QListWidget* ListaUsuarios;
+    QListWidget* ListaFormaPago;
+    QLineEdit* ListaEmail;
+    QLineEdit* Observaciones;
+    QLineEdit* ImportePago;
+    QListWidget* ListaImpresoras;
+    QListWidget* ListaPlantillaImpresion;
+    QLineEdit* NumeroCopias;
+    QFrame* GrupoTotalYCambio;
+    QLabel* EtiquetaTotalRemision;
+    QLabel* EtiquetaCambio;
+    TDialogoVenta* FinalizarOperacion;
+    TTemporizador* AlmacenaDatos;
+
+    const TCobroVenta& Cobro() const { return cobro_; }
+    int FilaSeleccionada() const { return fila_; }
+
+    // Handlers, public so that a test can drive the page as the cashier would.
+    void TablaFinalizarTransaccionItemClick(int fila);
+    void PlazoPagoChange();
+    void ImportePagoChange();
+    void TipoCambioChange();
+    void ListaMonedaItemClick(int fila);
+    void ListaUsuariosItemClick(int fila);
+    void ObservacionesChange();
+    void ListaEmailChange();
+    void NumeroCopiasChange();
+    void ListaImpresorasItemClick(int fila);
+    void ListaPlantillaImpresionItemClick(int fila);
+    void FinalizarOperacionDialogButtonClick(int boton);
+    void AlmacenaDatosTimer();
+
+private:
+    void CargaListas();
+    void Entra();
+    void Pinta();
+    void PintaFila(int i);
+    void OcultaEditores(QWidget* salvo = nullptr);
+    bool EditorAbierto() const;
+    void CierraEditor();
+    void AlReiniciar();
+    QWidget* EditorDeFila(int fila) const;
+    int MonedaSeleccionada() const;
+    int VendedorSeleccionado() const;
+
+    IVentanaVenta& ventana_;
+    TCobroVenta cobro_;
+    int fila_ = -1;
+    bool preparando_ = false;         // PaginadorDatos.Tag = -1 while entering
+    bool escribiendoImporte_ = false; // ImportePago.Tag
+    bool escribiendoCopias_ = false;  // NumeroCopias.Tag
+    bool limpiandoObservaciones_ = false;
+    QMap<int, double> tasas_; // the rate last typed for each currency
+    QString token_;
+    bool cargado_ = false;
+};

@@ -1,0 +1,416 @@
+#include "sales/logic/CobroVenta.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/data/TConexionBD.h"
+#include "core/rules/Redondeo.h"
+#include "core/rules/TMotorVenta.h"
+#include "sales/logic/TAjustesVenta.h"
+#include "sales/logic/TGuardaVenta.h"
+#include "sales/logic/TicketVenta.h"
+#include "tickets/TTicketEntorno.h"
+
+using Redondeo::FormatoMoneda;
+using Redondeo::Redondea2;
+
+const QString TCobroVenta::Monedero = QStringLiteral("MONEDERO ELECTRONICO");
+
+namespace {
+// What a blocked customer's balance reads as, so that its limit shows as far below zero.
+constexpr double SaldoBloqueado = 999999999999.0;
+
+TFilaCobro Fija(const QString& caption, int tag, bool visible, bool seleccionable, int categoria = 0) {
+    TFilaCobro f;
+    f.Caption = caption;
+    f.Tag = tag;
+    f.Visible = visible;
+    f.Seleccionable = seleccionable;
+    f.Categoria = categoria;
+    return f;
+}
+} // namespace
+
+TCobroVenta::TCobroVenta(int tagResumen) : tagResumen_(tagResumen) {
+    filas_ = {Fija(QStringLiteral("Días de Crédito"), 0, true, true),
+              Fija(QStringLiteral("Moneda"), 1, false, false),
+              Fija(QStringLiteral("Tipo de Cambio"), 2, false, false),
+              Fija(QStringLiteral("Vendedor"), 3, false, false),
+              Fija(QStringLiteral("Plantilla de Impresión"), 4, false, false),
+              Fija(QStringLiteral("Forma de Pago"), 5, false, false),
+              Fija(QStringLiteral("Método de Pago"), 6, false, false),
+              Fija(QStringLiteral("Email"), 7, false, true),
+              Fija(QStringLiteral("Observaciones"), 8, true, true),
+              Fija(QStringLiteral("Número de Copias"), 11, true, true, 3)};
+    filas_[FilaCopias].Description = QStringLiteral("1");
+    filas_[FilaCopias].TagFloat = 1;
+    const QStringList resumen = {QStringLiteral("Importe"), QStringLiteral("Descuento"),
+                                 QStringLiteral("Subtotal"), QStringLiteral("IVA"), QStringLiteral("IEPS")};
+    for (int i = 0; i < resumen.size(); ++i) {
+        TFilaCobro f = Fija(resumen[i], tagResumen_ + i, true, false, 2);
+        f.Description = FormatoMoneda(0);
+        filas_.append(f);
+    }
+}
+
+void TCobroVenta::CargaFormasPago(const QVector<TMetodoPagoCobro>& metodos, int feMetodoIDDefault) {
+    filas_.remove(PrimeraFilaPago, numeroPagos_);
+    QVector<TMetodoPagoCobro> usadas;
+    for (const auto& m : metodos)
+        if (m.usaCuenta == 1)
+            usadas.append(m);
+    // Descending ClaveSAT; equal keys keep their reading order reversed, as inserting each at row 10 does.
+    std::reverse(usadas.begin(), usadas.end());
+    std::stable_sort(usadas.begin(), usadas.end(), [](const TMetodoPagoCobro& a, const TMetodoPagoCobro& b) {
+        return a.claveSAT > b.claveSAT;
+    });
+    QVector<TFilaCobro> pagos;
+    for (const auto& m : usadas) {
+        TFilaCobro f = Fija(m.descripcion, TagPago, true, true, 1);
+        f.TagString = QString::number(m.ID);
+        f.Description = FormatoMoneda(0);
+        f.ClaveSAT = m.claveSAT;
+        pagos.append(f);
+    }
+    for (int i = 0; i < pagos.size(); ++i)
+        filas_.insert(PrimeraFilaPago + i, pagos[i]);
+    numeroPagos_ = pagos.size();
+    tipoPagoDefault_ = 0;
+    for (int i = 0; i < numeroPagos_; ++i)
+        if (filas_[PrimeraFilaPago + i].TagString == QString::number(feMetodoIDDefault))
+            tipoPagoDefault_ = PrimeraFilaPago + i;
+}
+
+void TCobroVenta::MuestraMonedas(bool varias) {
+    for (int f : {int(FilaMoneda), int(FilaTipoCambio)}) {
+        filas_[f].Visible = varias;
+        filas_[f].Seleccionable = varias;
+    }
+}
+
+bool TCobroVenta::EsMonedero(int fila) const {
+    return EsFilaPago(fila) && filas_[fila].Caption.toUpper().contains(Monedero);
+}
+
+void TCobroVenta::LimpiaPago(TFilaCobro& f, bool conDataString) {
+    f.Description = FormatoMoneda(0);
+    f.TagFloat = 0;
+    f.DataValue = 0;
+    if (conDataString)
+        f.DataString.clear();
+}
+
+void TCobroVenta::PoneMonedero() {
+    for (int i = PrimeraFilaPago; i < PrimeraFilaPago + numeroPagos_; ++i) {
+        if (!EsMonedero(i))
+            continue;
+        TFilaCobro& f = filas_[i];
+        if (tope_ > 0) {
+            f.Caption = Monedero + ' ' + FormatoMoneda(tope_);
+            f.DataString = Redondeo::Literal(Redondea2(tope_));
+        } else {
+            f.Caption = Monedero;
+            f.DataString.clear();
+        }
+    }
+}
+
+void TCobroVenta::LimpiaPagos() {
+    for (int i = PrimeraFilaPago; i < PrimeraFilaPago + numeroPagos_; ++i)
+        LimpiaPago(filas_[i], false);
+}
+
+void TCobroVenta::Entra(const Entrada& e) {
+    total_ = e.Total;
+    tope_ = e.TopeMonedero;
+    const int dias = e.TipoPagoRemision != 0 ? 0 : e.DiasCreditoCliente;
+    filas_[FilaDias].Description = QString::number(dias);
+    filas_[FilaDias].TagFloat = dias;
+    if (!e.Moneda.isEmpty())
+        filas_[FilaMoneda].Description = e.Moneda;
+    filas_[FilaTipoCambio].Description = FormatoMoneda(e.TipoCambio);
+    filas_[FilaTipoCambio].TagFloat = e.TipoCambio;
+
+    for (int i = PrimeraFilaPago; i < PrimeraFilaPago + numeroPagos_; ++i)
+        LimpiaPago(filas_[i], true);
+    PoneMonedero();
+    etiquetaCambio_ = QStringLiteral("Cambio= $0.00");
+    if (tipoPagoDefault_ > 0 && e.TipoPagoRemision == 1) {
+        TFilaCobro& f = filas_[tipoPagoDefault_];
+        f.Description = FormatoMoneda(total_);
+        f.TagFloat = total_;
+        f.DataValue = total_;
+        cubierto_ = true;
+    }
+
+    // The rate only an administrator may change; the seller whoever may change it.
+    if (filas_[FilaTipoCambio].Visible)
+        filas_[FilaTipoCambio].Seleccionable = e.EsAdmin;
+    filas_[FilaDias].Visible = true;
+    const bool vendedor = e.EsAdmin || e.PermisoCambiarVendedor;
+    filas_[FilaVendedor].Visible = vendedor;
+    filas_[FilaVendedor].Seleccionable = vendedor;
+    if (!e.Vendedor.isEmpty())
+        filas_[FilaVendedor].Description = e.Vendedor;
+    filas_[FilaFormaPago].Visible = false;
+    filas_[FilaMetodoPago].Visible = false;
+}
+
+void TCobroVenta::FijaTotales(const TTotalesDocumento& t) {
+    total_ = t.TotalDocumento;
+    const double valores[] = {t.SubtotalDocumento, t.DescuentoDocumento, t.SubtotalNeto(), t.IvaDocumento,
+                              t.IepsDocumento};
+    for (int i = 0; i < 5; ++i)
+        filas_[FilaResumen(i)].Description = FormatoMoneda(valores[i]);
+}
+
+bool TCobroVenta::Numero(const QString& texto, double& valor) {
+    bool ok = false;
+    valor = texto.trimmed().toDouble(&ok);
+    return ok && std::isfinite(valor);
+}
+
+bool TCobroVenta::CambiaPlazo(const QString& texto) {
+    double v = 0;
+    if (!Numero(texto, v) || v < 0)
+        return false;
+    filas_[FilaDias].Description = texto.trimmed();
+    filas_[FilaDias].TagFloat = v;
+    for (int i = PrimeraFilaPago; i < PrimeraFilaPago + numeroPagos_; ++i)
+        LimpiaPago(filas_[i], true);
+    PoneMonedero();
+    etiquetaCambio_ = QStringLiteral("Cambio= $0.00");
+    cubierto_ = true;
+    return true;
+}
+
+bool TCobroVenta::TecleaImporte(int fila, const QString& texto) {
+    double v = 0;
+    if (!EsFilaPago(fila) || !Numero(texto, v) || v < 0)
+        return false;
+    if (fila == PrimeraFilaPago)
+        for (int i = PrimeraFilaPago + 1; i < PrimeraFilaPago + numeroPagos_; ++i)
+            LimpiaPago(filas_[i], false);
+    TFilaCobro& f = filas_[fila];
+    if (EsMonedero(fila)) {
+        double tope = 0;
+        if (!f.DataString.isEmpty() && Numero(f.DataString, tope))
+            v = std::min(v, tope);
+        else
+            v = 0;
+    }
+    f.Description = FormatoMoneda(v);
+    f.TagFloat = v;
+    CalculamosCambio();
+    return true;
+}
+
+void TCobroVenta::CalculamosCambio() {
+    const double T = Redondea2(total_);
+    double A = 0;
+    bool covered = false;
+    for (int i = PrimeraFilaPago; i < PrimeraFilaPago + numeroPagos_; ++i) {
+        TFilaCobro& f = filas_[i];
+        const double a = Redondea2(f.TagFloat);
+        if (a == 0) {
+            f.Description = FormatoMoneda(0);
+            f.DataValue = 0;
+        } else if (covered) {
+            // Earlier rows already pay the whole total: what was typed here is dropped.
+            LimpiaPago(f, false);
+        } else {
+            // The row that reaches the total pays only the rest; the change comes out of it.
+            f.DataValue = Redondea2(A) + a <= T ? a : Redondea2(T - A);
+            A += Redondea2(f.DataValue);
+            covered = Redondea2(A) >= T;
+        }
+    }
+    double S = 0;
+    for (int i = PrimeraFilaPago; i < PrimeraFilaPago + numeroPagos_; ++i)
+        S += filas_[i].TagFloat;
+    if (total_ > 0 && S > 0) {
+        const double c = Redondea2(Redondea2(S) - T);
+        cubierto_ = c >= 0;
+        etiquetaCambio_ = (cubierto_ ? QStringLiteral("Cambio=") : QStringLiteral("Falta=")) + ' ' +
+                          FormatoMoneda(std::fabs(c));
+    } else {
+        etiquetaCambio_ = QStringLiteral("Cambio= $0.00");
+    }
+}
+
+int TCobroVenta::Dias() const {
+    bool ok = false;
+    const int d = filas_[FilaDias].Description.trimmed().toInt(&ok);
+    return ok ? d : 0;
+}
+
+QString ReglaCredito(double total, double limiteCredito, const TSaldoCliente& saldo) {
+    const double s = saldo.BloquearCredito ? SaldoBloqueado : saldo.Saldo;
+    const double disponible = limiteCredito - s;
+    if (saldo.BloquearCredito || total > disponible)
+        return QStringLiteral("El límite de crédito es: ") + FormatoMoneda(disponible);
+    return QString();
+}
+
+QString TCobroVenta::RevisaFinal(const TRevisionCobro& r,
+                                 const std::function<TSaldoCliente()>& leeSaldo) const {
+    if (r.ClienteID <= 0)
+        return QStringLiteral("Debe Seleccionar un Cliente por Default");
+    if (!r.MonedaSeleccionada)
+        return QStringLiteral("Debe Seleccionar una Moneda");
+    if (r.TipoCambio.trimmed().isEmpty())
+        return QStringLiteral("Debe Introducir un Tipo de Cambio");
+    double tasa = 0;
+    if (!Numero(r.TipoCambio, tasa))
+        return QStringLiteral("'%1' no es un valor numérico válido").arg(r.TipoCambio.trimmed());
+    if (tasa <= 0)
+        return QStringLiteral("El Tipo de Cambio debe ser mayor o igual que cero");
+    if (r.PlazoPago.trimmed().isEmpty())
+        return QStringLiteral("Debe introducir los días de pago");
+    bool ok = false;
+    const int dias = r.PlazoPago.trimmed().toInt(&ok);
+    if (!ok)
+        return QStringLiteral("'%1' no es un valor entero válido").arg(r.PlazoPago.trimmed());
+    if (dias < 1) {
+        double suma = 0;
+        for (int i = PrimeraFilaPago; i < PrimeraFilaPago + numeroPagos_; ++i)
+            if (filas_[i].TagFloat > 0)
+                suma += filas_[i].TagFloat;
+        if (Redondea2(suma) < Redondea2(total_))
+            return QStringLiteral("No se cubre el Total de la Remisión con la(s) forma(s) de pago");
+        return QString();
+    }
+    // On credit what the payment rows hold is a down payment and plays no part here.
+    return ReglaCredito(total_, r.LimiteCredito, leeSaldo ? leeSaldo() : TSaldoCliente());
+}
+
+QVector<TCobroVenta::Pago> TCobroVenta::Pagos() const {
+    QVector<Pago> v;
+    for (int i = PrimeraFilaPago; i < PrimeraFilaPago + numeroPagos_; ++i) {
+        const TFilaCobro& f = filas_[i];
+        v.append({f.TagString.toInt(), f.Caption, f.TagFloat, f.DataValue});
+    }
+    return v;
+}
+
+double TCobroVenta::MonederoAplicado() const {
+    double usado = 0;
+    for (int i = PrimeraFilaPago; i < PrimeraFilaPago + numeroPagos_; ++i)
+        if (EsMonedero(i) && filas_[i].TagFloat > 0 && filas_[i].DataValue > 0)
+            usado = filas_[i].DataValue;
+    return usado;
+}
+
+double TCobroVenta::TopeMonedero(double puntos, const TMonedaDocumento& moneda) {
+    if (!moneda.Seleccionada || moneda.TipoCambio <= 0)
+        return puntos;
+    const double tasa = TotalesDocumento::TasaEfectiva(moneda.TipoCambio, moneda.Multiplica);
+    return Redondea2(moneda.Multiplica ? puntos / tasa : puntos * tasa);
+}
+
+double TCobroVenta::PuntosDeImporte(double importe, const TMonedaDocumento& moneda) {
+    if (!moneda.Seleccionada || moneda.TipoCambio <= 0)
+        return importe;
+    const double tasa = TotalesDocumento::TasaEfectiva(moneda.TipoCambio, moneda.Multiplica);
+    return moneda.Multiplica ? importe * tasa : importe / tasa;
+}
+
+TSaldoCliente LeeSaldoCliente(TConexionBD& conexion, int empresaID, int clienteID) {
+    const QString sql = QStringLiteral(
+        "select ifnull((select sum(A.saldoPendiente * A.tipoCambio) from Remision A"
+        " where A.empresaID = :EmpresaID and A.cliente = :ClienteID and ifnull(A.cancelada, 0) = 0"
+        " and ifnull(A.pagada, 0) = 0 and A.saldoPendiente > 0), 0) as SaldoPendiente,"
+        " ifnull((select B.bloquearCredito from Clientes B where B.empresaID = :EmpresaID and B.Id = "
+        ":ClienteID),"
+        " 0) as BloquearCredito");
+    const TResultadoBD r = conexion.Ejecuta(sql, {{"EmpresaID", empresaID}, {"ClienteID", clienteID}});
+    TSaldoCliente s;
+    if (!r.Filas.isEmpty()) {
+        s.Saldo = r.Filas[0].value(0).toDouble();
+        s.BloquearCredito = r.Filas[0].value(1).toInt() == 1;
+    }
+    return s;
+}
+
+namespace {
+
+// What the ticket needs back from the store.
+struct TGuardadoCobro {
+    QString Folio;
+    QString NombreCliente;
+    double PuntosObtenidos = 0;
+    double PuntosAcumulados = 0;
+};
+
+TGuardadoCobro Guarda(const TDatosCierreVenta& d, TConexionBD& conexion) {
+    const TVentaGuardada g = TGuardaVenta::Guarda(conexion, ArmaVentaPorGuardar(d));
+    return {QString::number(g.Folio), g.NombreCliente, g.PuntosObtenidos, g.PuntosCliente};
+}
+
+} // namespace
+
+TVentaPorGuardar ArmaVentaPorGuardar(const TDatosCierreVenta& d) {
+    TVentaPorGuardar v;
+    v.EmpresaID = d.EmpresaID;
+    v.UsuarioID = d.UsuarioID;
+    v.VendedorID = d.VendedorID;
+    v.ClienteID = d.Cliente.ID;
+    v.MonedaID = d.Motor->MonedaDocumento().ID;
+    double tasa = 0;
+    // The checks have passed, so the rate is a number above 0.
+    v.TipoCambio = TCobroVenta::Numero(d.TipoCambio, tasa) ? tasa : d.Motor->MonedaDocumento().TipoCambio;
+    v.DiasCredito = d.Cobro->Dias();
+    v.Observaciones = d.Observaciones.trimmed();
+    v.ManejoIVA = d.Motor->ManejoIVA;
+    const int fila = d.Cobro->TipoPagoDefaultRemision();
+    v.MetodoPagoDefault = fila > 0 ? d.Cobro->Fila(fila).TagString.toInt() : 0;
+    for (const auto& p : d.Cobro->Pagos())
+        v.Pagos.append({p.MetodoID, p.Caption, p.Importe, p.Aplicado});
+    v.Renglones = d.Motor->Detalles().Renglones();
+    v.Totales = d.Totales;
+    v.Vinculo = {d.ComandaID, d.CotizacionFolio};
+    v.Token = d.Token;
+    return v;
+}
+
+TResultadoCierre CierraVenta(const TDatosCierreVenta& d, TConexionBD& conexion) {
+    TResultadoCierre r;
+    TGuardadoCobro g;
+    try {
+        g = Guarda(d, conexion);
+    } catch (const ErrorBD& e) {
+        r.Mensaje =
+            e.ResultadoIncierto()
+                ? QStringLiteral("No se recibió respuesta del servidor; la venta puede haberse registrado. "
+                                 "Intente de nuevo: no se registrará dos veces")
+                : QStringLiteral("Error al Registrar la transacción, Intente de nuevo");
+        return r;
+    }
+    r.Almacenada = true;
+    r.Folio = g.Folio;
+    if (d.Opcion != 200 && d.Opcion != 201)
+        return r;
+    try {
+        TTicketVentaDatos t;
+        t.Folio = g.Folio;
+        t.Cliente = g.NombreCliente;
+        t.Observaciones = d.Observaciones;
+        t.DecimalesCantidad = d.Ajustes ? d.Ajustes->DecimalesCantKioskoPV : 2;
+        t.Lineas = d.Motor->Detalles().Renglones();
+        t.Totales = d.Totales;
+        t.Dias = d.Cobro->Dias();
+        for (const auto& p : d.Cobro->Pagos())
+            t.Pagos.append({p.Caption, p.Importe, p.Aplicado});
+        t.PuntosObtenidos = g.PuntosObtenidos;
+        t.PuntosAcumulados = g.PuntosAcumulados;
+        if (d.Ajustes)
+            t.Impresion = {d.Ajustes->Impresion.imprimeLogotipoRemision,
+                           d.Ajustes->Impresion.imprimeEmailRemision, d.Ajustes->Impresion.adicionalRemision,
+                           d.Ajustes->Impresion.pieRemision, false};
+        TicketVenta::Escribe(t, TTicketEntorno::Actual());
+    } catch (const std::exception& e) {
+        r.Mensaje = QStringLiteral("La venta %1 quedó registrada, pero no se pudo escribir su ticket: %2")
+                        .arg(g.Folio, QString::fromUtf8(e.what()));
+    }
+    return r;
+}

@@ -1,0 +1,210 @@
+#pragma once
+#include <QString>
+#include <QVector>
+#include <functional>
+
+#include "catalogue/logic/TDatosClientes.h"
+#include "core/rules/TTotalesDocumento.h"
+#include "sales/logic/TVentaPorGuardar.h"
+
+// One row of the checkout table. The fixed rows 0 to 9 hold the terms of the sale, the payment rows
+// follow from row 10 (one per payment method offered) and the five summary rows close the table. The
+// property names are the table's own, so the screens of the sale and of the kiosk draw them as they are.
+struct TFilaCobro {
+    QString Caption;
+    int Tag = 0;
+    QString Description;  // the value shown
+    QString TagString;    // payment rows: the method's FEMetodosPago id
+    double TagFloat = 0;  // payment rows: the amount typed; days and copies: their value
+    double DataValue = 0; // payment rows: the part of the total this method pays
+    QString DataString;   // wallet row: the most the wallet may pay, as plain text
+    int Categoria = 0;    // 0 terms, 1 payments, 2 summary, 3 print
+    bool Visible = true;
+    bool Seleccionable = true;
+    QString ClaveSAT; // payment rows
+};
+
+// A payment method as the start lookups read it.
+struct TMetodoPagoCobro {
+    int ID = 0;
+    QString descripcion;
+    QString claveSAT;
+    int usaCuenta = 0;
+};
+
+// A customer's standing for a credit sale: the unpaid balance of its sales notes in the base currency
+// and whether the customer is blocked for credit.
+struct TSaldoCliente {
+    double Saldo = 0;
+    bool BloquearCredito = false;
+};
+
+// What the finishing checks read besides the rows.
+struct TRevisionCobro {
+    int ClienteID = 0;
+    bool MonedaSeleccionada = false;
+    QString TipoCambio; // the rate editor's text
+    QString PlazoPago;  // the days editor's text
+    double LimiteCredito = 0;
+};
+
+// The checkout of a sale: its rows, the allocation of the typed amounts to the total, the change or
+// missing amount, the electronic-wallet cap and the checks that must pass before the sale is stored.
+// No widgets: the sale window and the kiosk draw what it holds and hand it what the cashier typed.
+class TCobroVenta {
+public:
+    enum FilaFija {
+        FilaDias = 0,
+        FilaMoneda,
+        FilaTipoCambio,
+        FilaVendedor,
+        FilaPlantilla,
+        FilaFormaPago,
+        FilaMetodoPago,
+        FilaEmail,
+        FilaObservaciones,
+        FilaCopias,
+        PrimeraFilaPago
+    };
+    static constexpr int TagPago = 5;
+    static const QString Monedero; // "MONEDERO ELECTRONICO"
+
+    // tagResumen: the Tag of the first summary row ("Importe"): 9 at the sale window, 13 at the kiosk.
+    explicit TCobroVenta(int tagResumen = 9);
+
+    // One payment row per method with usaCuenta = 1, in descending ClaveSAT order; the default method's
+    // row becomes TipoPagoDefaultRemision (0 when none of the rows is).
+    void CargaFormasPago(const QVector<TMetodoPagoCobro>& metodos, int feMetodoIDDefault);
+    int NumeroFormasDePago() const { return numeroPagos_; }
+    int TipoPagoDefaultRemision() const { return tipoPagoDefault_; }
+    // The currency rows are offered only when the company has more than one currency.
+    void MuestraMonedas(bool varias);
+
+    int NumeroFilas() const { return filas_.size(); }
+    const TFilaCobro& Fila(int i) const { return filas_[i]; }
+    void FijaDescripcion(int fila, const QString& texto) { filas_[fila].Description = texto; }
+    void FijaTagFloat(int fila, double valor) { filas_[fila].TagFloat = valor; }
+    bool EsFilaPago(int fila) const {
+        return fila >= PrimeraFilaPago && fila < PrimeraFilaPago + numeroPagos_;
+    }
+    bool EsMonedero(int fila) const;
+    int FilaResumen(int i) const { return PrimeraFilaPago + numeroPagos_ + i; } // 0 "Importe" … 4 "IEPS"
+
+    // Entering checkout from the cart. topeMonedero: the customer's points in the document's currency
+    // (see TopeMonedero); tipoPagoRemision 1 puts the whole total on the default method.
+    struct Entrada {
+        double Total = 0;
+        int TipoPagoRemision = 0;
+        int DiasCreditoCliente = 0;
+        double TopeMonedero = 0;
+        bool EsAdmin = false;
+        bool PermisoCambiarVendedor = false;
+        QString Moneda; // caption of the selected currency, empty when none
+        double TipoCambio = 0;
+        QString Vendedor; // caption of the selected seller, empty when none
+    };
+    void Entra(const Entrada& e);
+
+    // The summary rows and the total that allocation covers.
+    void FijaTotales(const TTotalesDocumento& t);
+    double Total() const { return total_; }
+
+    // The days editor: a number ≥ 0 becomes row 0 and clears every payment (answers false, changing
+    // nothing, for any other text).
+    bool CambiaPlazo(const QString& texto);
+    // The amount editor on a payment row: a number ≥ 0. Typing into the first payment row clears the
+    // others; the wallet row takes at most its cap. Then allocates.
+    bool TecleaImporte(int fila, const QString& texto);
+    // Every payment row back to nothing; the wallet keeps its cap.
+    void LimpiaPagos();
+    // Allocation of the typed amounts in row order and the change label.
+    void CalculamosCambio();
+    QString EtiquetaCambio() const { return etiquetaCambio_; }
+    bool Cubierto() const { return cubierto_; } // the bar is blue; red while something is missing
+
+    // The finishing checks in their order: "" when the sale may be stored, otherwise the message. The
+    // balance is read only for a credit sale.
+    QString RevisaFinal(const TRevisionCobro& r, const std::function<TSaldoCliente()>& leeSaldo) const;
+    // Days of credit as the checks read them (0 for a text that is not a whole number).
+    int Dias() const;
+
+    // What the store needs of the payment rows.
+    struct Pago {
+        int MetodoID = 0;
+        QString Caption;
+        double Importe = 0;  // typed
+        double Aplicado = 0; // applied to the total
+    };
+    QVector<Pago> Pagos() const;
+    // The wallet row's applied amount when it was typed and applied (the points used, in the document's
+    // currency), else 0.
+    double MonederoAplicado() const;
+
+    // The customer's points as money of the document's currency: a point is one unit of the base
+    // currency, so a multiplying currency divides by its rate and a dividing one multiplies.
+    static double TopeMonedero(double puntos, const TMonedaDocumento& moneda);
+    // And back: an amount of the document's currency as points.
+    static double PuntosDeImporte(double importe, const TMonedaDocumento& moneda);
+    // A text as a number the editors accept: trimmed, "." decimals, no grouping.
+    static bool Numero(const QString& texto, double& valor);
+
+private:
+    void LimpiaPago(TFilaCobro& f, bool conDataString);
+    void PoneMonedero();
+
+    QVector<TFilaCobro> filas_;
+    int numeroPagos_ = 0;
+    int tipoPagoDefault_ = 0;
+    int tagResumen_;
+    double total_ = 0;
+    double tope_ = 0;
+    QString etiquetaCambio_ = QStringLiteral("Cambio= $0.00");
+    bool cubierto_ = true;
+};
+
+// The credit rule on its own: "" when a total fits the customer's credit, otherwise the message. A
+// customer blocked for credit is refused whatever its balance.
+QString ReglaCredito(double total, double limiteCredito, const TSaldoCliente& saldo);
+
+class TConexionBD;
+// The customer's unpaid sales notes (balance × their rate) and its credit block, read apart so that a
+// blocked customer without unpaid notes is still seen as blocked. Raises ErrorBD.
+TSaldoCliente LeeSaldoCliente(TConexionBD& conexion, int empresaID, int clienteID);
+
+class TMotorVenta;
+struct TAjustesVenta;
+
+// Everything the finish step reads of a sale window (or of the kiosk) when the cashier has chosen how
+// to finish.
+struct TDatosCierreVenta {
+    const TCobroVenta* Cobro = nullptr;
+    const TMotorVenta* Motor = nullptr;
+    const TAjustesVenta* Ajustes = nullptr;
+    TTotalesDocumento Totales;
+    TDatosClientes Cliente;
+    QString TipoCambio;
+    QString Observaciones;
+    int VendedorID = 0;
+    int ComandaID = 0;
+    int CotizacionFolio = 0;
+    int Opcion = 202; // 200 store and write the ticket, 201 the same and show it, 202 store only
+    QString Token;    // the retry-safe token of this sale, made before its first try
+    int EmpresaID = 0;
+    int UsuarioID = 0;
+};
+
+// The store plan's input from the checkout.
+TVentaPorGuardar ArmaVentaPorGuardar(const TDatosCierreVenta& d);
+
+// The outcome: Almacenada with the folio; Mensaje is what to tell the cashier (a failed store, or a
+// ticket that failed after the store; empty when all went well).
+struct TResultadoCierre {
+    bool Almacenada = false;
+    QString Folio;
+    QString Mensaje;
+};
+
+// Stores the sale through the store plan, then writes its ticket for choices 200 and 201. A failed
+// store stores nothing and says "Error al Registrar la transacción, Intente de nuevo"; a ticket that
+// fails after the store reports only the ticket.
+TResultadoCierre CierraVenta(const TDatosCierreVenta& d, TConexionBD& conexion);

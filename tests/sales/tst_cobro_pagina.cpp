@@ -1,0 +1,132 @@
+#include <QLabel>
+#include <QLineEdit>
+#include <QTableWidget>
+#include <QToolButton>
+#include <QtTest>
+
+#include "TEntornoPrueba.h"
+#include "core/session/TContextoSesion.h"
+#include "sales/TDialogoVenta.h"
+#include "sales/TPaginaCobroPV.h"
+#include "sales/TPuntoVentaF.h"
+#include "ui/TVisorPDFF.h"
+
+namespace {
+// One currency, two payment methods (cash the default), customer 5 as the default customer and two
+// products: 1 at 10.00 (VAT included) and 2 with an open price of 0.
+void Prepara(TEntornoPrueba& e) {
+    QVERIFY2(e.Listo(), qPrintable(e.Error()));
+    e.Sql("insert into Monedas (id, empresaID, descripcion, abreviacionPAC, tipoCambioVenta, multiplica)"
+          " values (1, 1, 'Peso', 'MXN', 1, 1)");
+    e.Sql("delete from FEMetodosPago where empresaID = 1");
+    e.Sql("insert into FEMetodosPago (ID, empresaID, descripcion, claveSAT, usaCuenta) values"
+          " (101, 1, 'EFECTIVO', '01', 1), (102, 1, 'TARJETA', '04', 1), (103, 1, 'CHEQUE', '02', 0)");
+    e.Sql("insert into Clientes (Id, empresaID, nombre, limiteCredito, diasCredito) values (5, 1, "
+          "'MOSTRADOR', 0, 0)");
+    e.Sql("update Configura set desglosarem = 1, remSinExistencia = 1, monedaIDRem = 1, feMetodoIDRem = 101,"
+          " clienteDefaultRem = 5, tipoPagoRemision = 0 where empresaID = 1");
+    e.Sql("insert into Unidades (id, empresaID, unidad) values (1, 1, 'PZA')");
+    e.Sql(
+        "insert into Productos (id, empresaID, clave, producto, codigoBarra, unidad, moneda, activo, precio,"
+        " porcentajeImpuesto, precioAbierto) values (1, 1, 'A1', 'agua', '7501', 1, 1, 1, 10, 16, 0),"
+        " (2, 1, 'B2', 'flete', '7502', 1, 1, 1, 0, 0, 0)");
+}
+} // namespace
+
+// The checkout page in its window, driven as the cashier would.
+class TstCobroPagina : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { TMensajes::Automatico = true; }
+
+    void cobroEnEfectivo() {
+        TEntornoPrueba env;
+        Prepara(env);
+        auto* v = new TPuntoVentaF(1);
+        QTRY_VERIFY(v->Iniciada());
+        auto* siguiente = v->findChild<QToolButton*>("GrupoBotonSiguiente");
+        auto* pagina = v->findChild<TPaginaCobroPV*>("FinalizarTransaccion");
+        QVERIFY(siguiente && pagina);
+
+        // A line priced 0 without an open price keeps the cart page.
+        v->AgregaProducto(2, "7502");
+        QTRY_COMPARE(v->Motor().Detalles().RecordCount(), 1);
+        TMensajes::Historial.clear();
+        siguiente->click();
+        QCOMPARE(v->PaginaActual(), PaginaVenta::Carrito);
+        QVERIFY(TMensajes::Historial.join('|').contains("Hay productos con Precio Cero, No podrá continuar"));
+        v->Motor().BorraProducto(2);
+        v->RefrescaCarrito();
+
+        v->AgregaProducto(1, "7501");
+        QTRY_COMPARE(v->Motor().Detalles().RecordCount(), 1);
+        siguiente->click();
+        QCOMPARE(v->PaginaActual(), PaginaVenta::Cobro);
+        QCOMPARE(v->Titulo(), QString("Finalizar Transacción"));
+        QTableWidget* t = pagina->TablaFinalizarTransaccion;
+        QCOMPARE(t->item(10, 0)->text(), QString("TARJETA"));
+        QCOMPARE(t->item(11, 0)->text(), QString("EFECTIVO"));
+        QVERIFY(t->isRowHidden(5) && t->isRowHidden(6));
+        QCOMPARE(t->item(t->rowCount() - 5, 1)->text(), QString("$8.62")); // Importe, net of VAT
+
+        // Not enough: refused with the payments' message.
+        pagina->TablaFinalizarTransaccionItemClick(11);
+        QVERIFY(!pagina->ImportePago->isHidden());
+        pagina->ImportePago->setText("5");
+        pagina->ImportePagoChange();
+        QCOMPARE(pagina->EtiquetaCambio->text(), QString("Falta= $5.00"));
+        TMensajes::Historial.clear();
+        siguiente->click();
+        QVERIFY(TMensajes::Historial.join('|').contains("No se cubre el Total de la Remisión"));
+
+        pagina->TablaFinalizarTransaccionItemClick(11);
+        pagina->ImportePago->setText("20");
+        pagina->ImportePagoChange();
+        QCOMPARE(pagina->EtiquetaCambio->text(), QString("Cambio= $10.00"));
+        QCOMPARE(t->item(11, 1)->text(), QString("$20.00"));
+
+        // No choice yet on this device: the dialog asks for one.
+        TMensajes::Historial.clear();
+        siguiente->click();
+        pagina->FinalizarOperacion->Pulsa(100);
+        QVERIFY(TMensajes::Historial.join('|').contains("Debe seleccionar una Opción"));
+        QCOMPARE(env.Valor("select count(*) from Remision").toInt(), 0);
+
+        pagina->FinalizarOperacion->EstableceRadio(202);
+        pagina->FinalizarOperacion->Pulsa(100);
+        QTRY_COMPARE(env.Valor("select count(*) from Remision").toInt(), 1);
+        QTRY_COMPARE(v->PaginaActual(), PaginaVenta::Carrito);
+        QVERIFY(v->Motor().Detalles().IsEmpty());
+        QCOMPARE(env.Valor("select pagada from Remision").toInt(), 1);
+        QCOMPARE(env.Valor("select sum(importe) from RemisionPagos").toDouble(), 20.0);
+        QCOMPARE(Sesion()->LeeEntero("IndiceFinalizarTransaccion", -1), 202);
+        delete v;
+    }
+
+    // On credit within the customer's limit, stored and viewed: the ticket opens in the PDF viewer.
+    void creditoVisualizado() {
+        TEntornoPrueba env;
+        Prepara(env);
+        env.Sql("update Clientes set limiteCredito = 100, diasCredito = 7 where Id = 5");
+        auto* v = new TPuntoVentaF(1);
+        QTRY_VERIFY(v->Iniciada());
+        auto* siguiente = v->findChild<QToolButton*>("GrupoBotonSiguiente");
+        auto* pagina = v->findChild<TPaginaCobroPV*>("FinalizarTransaccion");
+        v->AgregaProducto(1, "7501");
+        QTRY_COMPARE(v->Motor().Detalles().RecordCount(), 1);
+        siguiente->click();
+        QCOMPARE(pagina->TablaFinalizarTransaccion->item(0, 1)->text(), QString("7"));
+        siguiente->click();
+        pagina->FinalizarOperacion->EstableceRadio(201);
+        pagina->FinalizarOperacion->Pulsa(100);
+        QTRY_COMPARE(env.Valor("select count(*) from Remision").toInt(), 1);
+        QCOMPARE(env.Valor("select plazoPago from Remision").toInt(), 7);
+        QTRY_VERIFY(VisorPDFF != nullptr);
+        QCOMPARE(VisorPDFF->NombreArchivoPDF, QString("Remisión_1.pdf"));
+        delete VisorPDFF;
+        delete v;
+    }
+};
+
+QTEST_MAIN(TstCobroPagina)
+#include "tst_cobro_pagina.moc"
