@@ -1,0 +1,231 @@
+#pragma once
+#include <QPointer>
+#include <functional>
+#include <memory>
+
+#include "catalogue/logic/TDatosClientes.h"
+#include "catalogue/logic/TMenuKiosko.h"
+#include "core/rules/TMotorVenta.h"
+#include "kiosk/logic/KioskoBD.h"
+#include "kiosk/logic/LadoPanelKiosko.h"
+#include "ui/IReceptorCantidad.h"
+#include "ui/IReceptorCodigoLeido.h"
+#include "ui/TFormaBase.h"
+
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QSplitter;
+class QStackedWidget;
+class QTableWidget;
+class TDatosMenuKiosko;
+class TListaVista;
+class TPanelCuadrosKiosko;
+
+// The kiosk sales screen: one sale in progress per window ("Kiosko de Venta " + its number), the cart
+// beside a tile panel of product lines and products, the search and the camera, the cart lines and the
+// product detail page. Cart, prices and totals are the sale engine's in its kiosk profile; the screen
+// draws what the engine answers. Statements are KioskoBD's.
+class TPuntoVentaKioskoF : public TFormaBase,
+                           public IReceptorCantidad,
+                           public IReceptorCodigoLeido,
+                           public IAnfitrionKiosko {
+    Q_OBJECT
+public:
+    explicit TPuntoVentaKioskoF(int manejadorVentana = 1, QWidget* parent = nullptr);
+    ~TPuntoVentaKioskoF() override;
+
+    // Screens of other subsystems the side menu opens, supplied by the application: the customer picker
+    // (which answers through RecibeCliente), petty cash, and the pickers of closed orders and of quotes
+    // (which answer through CargaDocumentoClonar). Each answers whether it opened a window; false for
+    // a picker means one is open already.
+    static std::function<void(TPuntoVentaKioskoF*)> AbreClientes;
+    static std::function<void(TPuntoVentaKioskoF*)> AbreCajaChica;
+    static std::function<bool(TPuntoVentaKioskoF*)> AbreComandas;
+    static std::function<bool(TPuntoVentaKioskoF*)> AbreCotizaciones;
+
+    int ManejadorVentana = 0;
+    TDatosClientes DatosClienteSeleccionado;
+    const TAjustesKiosko& Ajustes() const { return ajustes_; }
+    TMotorVenta& Motor() { return motor_; }
+
+    // Header bar.
+    QWidget* GrupoCentral;
+    QLabel* EtiquetaNombreCliente;
+    QToolButton* GrupoBotonSiguiente;
+    QToolButton* BotonCarritoCompra;
+    // Pages.
+    QStackedWidget* PaginadorDatos;
+    QWidget* CarritoCompra;
+    QWidget* ConsultaProductos;
+    QWidget* ConsultaProductosDetalles;
+    QWidget* FinalizarTransaccion;
+    // Cart page.
+    QWidget* PanelSuperior;
+    QToolButton* BotonEscaner;
+    QLineEdit* BuscarProducto;
+    QToolButton* BotonConsultarTodaBD;
+    QWidget* PanelInferior;
+    QSplitter* Divisor;
+    QWidget* GrupoCarritoCompra;
+    TListaVista* ProductosUsuario;
+    QWidget* GrupoTotalVenta;
+    QToolButton* VentaEnEspera;
+    QLabel* EtiquetaTotalVenta;
+    TPanelCuadrosKiosko* GrupoKioskoPV;
+    // Product list page.
+    QLineEdit* BuscarTextoProducto;
+    TListaVista* Productos;
+    // Detail page.
+    QWidget* PanelFoto;
+    QLabel* EtiquetaFoto;
+    QLabel* ImagenProducto;
+    QToolButton* Anterior;
+    QToolButton* Siguiente;
+    QTableWidget* DatosGeneralesProducto;
+    QListWidget* TablaPrecios;
+    QLineEdit* Cantidad;
+    QLineEdit* CantidadAbierta;
+    QLineEdit* Descuento;
+    QLineEdit* NotaProductoDetalle;
+    // Side menu.
+    QFrame* MenuLateral;
+    QWidget* ListaOpcionesMenuLateral;
+    QToolButton* BotonCancelarVenta;
+    QToolButton* BotonVentaEnEspera;
+    QToolButton* BotonSeleccionaCliente;
+    QToolButton* BotonDescuentoGlobal;
+    QToolButton* BotonCajaChica;
+    QToolButton* BotonCobrarComanda;
+    QToolButton* BotonRemisionarCotizacion;
+    // Dialogs.
+    TMensajes* PreguntaSalir;
+    TMensajes* PreguntaVentaEnEspera;
+    TMensajes* PreguntaDescuentoGlobal;
+    QLineEdit* CantidadDescuentoGlobal;
+    QStringList OpcionesVentaEnEspera; // the radio buttons of PreguntaVentaEnEspera
+    int RadioVentaEnEspera = -1;       // the radio an automatic answer picks (tests)
+    // Steps.
+    TTemporizador* Atras;
+    TTemporizador* MuestraClientes;
+    TTemporizador* AsignaCliente;
+    TTemporizador* DevuelveSeleccionClientes;
+    TTemporizador* EjecutaVentaEspera;
+    TTemporizador* CrearPuntoVenta;
+    TTemporizador* ReiniciarVentas;
+    TTemporizador* CargaProductos;
+    TTemporizador* CargaProductosDetalle;
+    TTemporizador* CargaDetallesProducto;
+    TTemporizador* BorrarRenglon;
+    TTemporizador* FiltrarTexto;
+    TTemporizador* LimpiarFiltro;
+    TTemporizador* CargaDocumentoClonar;
+
+    // The tile panel's side and the product shown on the detail page.
+    LadoKiosko Lado() const { return lado_; }
+    int ProductoDetalle() const { return productoDetalle_; }
+    int ProductoFoto() const { return fotoActual_; }
+    int NumeroFotos() const { return fotos_.size(); }
+
+    // User actions; the widgets' signals call these.
+    void BuscarProductoKeyDown();
+    void BotonConsultarTodaBDClick();
+    void BotonEscanerClick();
+    void ProductosItemClick(int indice);
+    void BuscarTextoProductoClickFind();
+    void BuscarTextoProductoClickClear();
+    void ProductosUsuarioItemMoreOptionClick(int indice);
+    void ProductosUsuarioItemAccessoryClick(int indice);
+    void ProductosUsuarioItemBitmapClick(int indice);
+    void GrupoKioskoPVHeaderDropDownButtonClick();
+    void GrupoKioskoPVHeaderExpandButtonClick();
+    void PosicionKioskoClick();
+    void DivisorSplitterMoved();
+    void ListaOpcionesMenuLateralItemClick(int tag);
+    void GrupoCentralClick();
+    void GrupoVentaEsperaClick();
+    void VentaEnEsperaClick();
+    // 100 "Aceptar" with the chosen radio (-1 none), 101 "Cancelar", 102 "Venta Nueva".
+    void PreguntaVentaEnEsperaDialogButtonClick(int boton, int opcion);
+    void PreguntaDescuentoGlobalDialogButtonClick(int boton);
+    void GrupoBotonSiguienteClick();
+    void VerPedidoUpdate();
+    // Detail page.
+    void DatosGeneralesProductoItemClick(int fila);
+    void TablaPreciosItemClick(int fila);
+    void CantidadChange();
+    void CantidadAbiertaChange();
+    void NotaProductoDetalleChange();
+    void DescuentoChange();
+    void AnteriorExecute();
+    void SiguienteExecute();
+    void ImagenProductoClick();
+    // The customer picker's hand-back: fills the record and starts DevuelveSeleccionClientes.
+    void RecibeCliente(const TDatosClientes& cliente);
+    void ReiniciarVenta();
+
+    // The keypad's and the reader's opener.
+    QWidget* VentanaReceptora() override { return this; }
+    int RegresaPosicionProducto(int productoID) const override;
+    double CantidadTotalProducto(int productoID) const;
+    void EscribeElementoCantidad(int indice) override;
+    void TotalizaVentaActual() override;
+
+    // The tile menu's host.
+    QString Palabra() const override { return QStringLiteral("PV"); }
+    QString Insignia(const TProductoKiosko& p) const override;
+    void ProductoElegido(int productoID) override;
+
+protected:
+    void TemporizadorInicialTimer() override;
+    void BotonAnteriorClick() override;
+    void BotonAccionClick() override { GrupoBotonSiguienteClick(); }
+    bool eventFilter(QObject* objeto, QEvent* evento) override;
+
+private:
+    void ConstruyeCarrito();
+    void ConstruyeConsulta();
+    void ConstruyeDetalle();
+    void ConstruyeMenuLateral();
+    void ConstruyeDialogos();
+    void ConectaPasos();
+    void RestauraDiseno();
+    void AcoplaPanel();
+    void MuestraPagina(QWidget* pagina, const QString& titulo);
+    void RegresaAlCarrito();
+    void AtrasTimer();
+    void CargaProductosTimer();
+    void CargaProductosDetalleTimer();
+    void CargaDetallesProductoTimer();
+    void BorrarRenglonTimer();
+    void FiltrarTextoTimer();
+    void LimpiarFiltroTimer();
+    void MuestraClientesTimer();
+    void DevuelveSeleccionClientesTimer();
+    void CrearPuntoVentaTimer();
+    void EscribeFilaDetalle(int fila, const QString& descripcion);
+    void MuestraFoto(int numero);
+    void CierraEditores();
+    void AgregaFilaCarrito(int indice, const QByteArray& foto);
+    void ReescribeFilaCarrito(int productoID);
+    double PrecioNivel(const TProductoBuscadoKiosko& p) const;
+    static QVector<TPuntoVentaKioskoF*> Ventanas();
+
+    std::unique_ptr<KioskoBD> datos_;
+    std::unique_ptr<TDatosMenuKiosko> fuenteMenu_;
+    TMotorVenta motor_;
+    TAjustesKiosko ajustes_;
+    std::optional<TDatosClientes> clienteDefault_;
+    LadoKiosko lado_ = LadoKiosko::Derecha;
+    int anchoPanel_ = 210;
+    int altoPanel_ = 210;
+    int productoDetalle_ = 0;
+    QVector<TProductoBuscadoKiosko> resultados_; // the rows of the product list
+    QVector<QByteArray> fotos_;
+    int fotoActual_ = 0;
+    // The detail page's prices: with the VAT of modes 2 and 3, and as stored.
+    double precioVenta_[5] = {0, 0, 0, 0, 0};
+    double vPrecioVenta_[5] = {0, 0, 0, 0, 0};
+    bool precioAbiertoDetalle_ = false;
+    bool escribiendo_ = false;
+};

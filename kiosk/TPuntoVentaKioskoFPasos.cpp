@@ -1,0 +1,620 @@
+// The kiosk's deferred steps: start-up, search, picking and adding products, the cart rows, going back,
+// held sales, the side menu, the customer hand-back and the tile panel's layout.
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QScreen>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QToolButton>
+
+#include "catalogue/logic/ClientesBD.h"
+#include "catalogue/logic/TPreferenciasKiosko.h"
+#include "core/data/ErrorBD.h"
+#include "core/data/TModuloDeDatos.h"
+#include "core/rules/Redondeo.h"
+#include "core/rules/ReglasPrecio.h"
+#include "core/rules/TTecladoCantidad.h"
+#include "core/session/TContextoSesion.h"
+#include "kiosk/TPanelCuadrosKiosko.h"
+#include "kiosk/TPreguntaOpciones.h"
+#include "kiosk/TPuntoVentaKioskoF.h"
+#include "kiosk/logic/VentanasKiosko.h"
+#include "ui/Sonido.h"
+#include "ui/TCantidadManualF.h"
+#include "ui/TLectorCodigosBarraF.h"
+#include "ui/TListaVista.h"
+#include "ui/TVisorFotosF.h"
+
+namespace {
+const QString ErrorDatos = QStringLiteral("Error al obtener los datos, Intente de nuevo");
+const QString MarcaCotizacion = QStringLiteral("QVCotizacion@");
+
+TMonedaDocumento MonedaDe(const TAjustesKiosko& a) {
+    TMonedaDocumento m;
+    for (const TMoneda& x : a.Monedas)
+        if (x.ID == a.MonedaDefaultRemision) {
+            m.Seleccionada = true;
+            m.ID = x.ID;
+            m.Multiplica = x.multiplica;
+            m.TipoCambio = x.tipoCambioVenta;
+        }
+    return m;
+}
+} // namespace
+
+void TPuntoVentaKioskoF::TemporizadorInicialTimer() {
+    TemporizadorInicial->stop();
+    try {
+        ajustes_ = datos_->Ajustes(UsuarioActual(), TieneDerecho(false));
+        TPerfilMotor perfil = TPerfilMotor::Para(TipoCarrito::Kiosko);
+        perfil.decimalesCantidad = ajustes_.DecimalesCantKioskoPV;
+        motor_ = TMotorVenta(perfil, datos_.get());
+        motor_.ManejoIVA = ajustes_.ManejoIVA;
+        motor_.PermiteSinExistencias = ajustes_.PermiteVenderSINExistencias;
+        motor_.SolicitarCantidad = Sesion() && Sesion()->SolicitarCantidadAlElegirProductoPV;
+        motor_.FijaMonedas(ajustes_.Monedas);
+        motor_.FijaMonedaDocumento(MonedaDe(ajustes_));
+        if (Sesion())
+            Sesion()->PermisoCambiarVendedorRemision = ajustes_.PermisoCambiarVendedorRemision;
+        if (ajustes_.ClienteDefaultRemision >= 1) {
+            clienteDefault_ = ClientesBD(ModuloDeDatos->ConexionBD, EmpresaSeleccionada())
+                                  .Retorno(ajustes_.ClienteDefaultRemision);
+            if (clienteDefault_)
+                DatosClienteSeleccionado = *clienteDefault_;
+        }
+        GrupoKioskoPV->CargaRaiz();
+        if (Sesion())
+            Sesion()->PermiteAlmacenarPDF = true;
+    } catch (const ErrorBD&) {
+        MuestraMensaje(ErrorDatos);
+    }
+    VerPedidoUpdate();
+}
+
+QString TPuntoVentaKioskoF::Insignia(const TProductoKiosko& p) const {
+    return InsigniaKiosko::PrecioConImpuesto(p, motor_.ManejoIVA);
+}
+
+double TPuntoVentaKioskoF::PrecioNivel(const TProductoBuscadoKiosko& p) const {
+    return p.Precio[ReglasPrecio::NivelPrecio(motor_.PrecioVentaDefault()) - 1];
+}
+
+void TPuntoVentaKioskoF::ProductoElegido(int productoID) {
+    try {
+        const auto p = datos_->ProductoElegido(productoID);
+        if (p) {
+            const double precio = p->Precio[ReglasPrecio::NivelPrecio(motor_.PrecioVentaDefault()) - 1];
+            const QString rechazo =
+                motor_.RevisaSeleccion(p->ID, precio, p->precioAbierto != 0, p->Existencia, p->manejaInventarios == 1);
+            if (!rechazo.isEmpty()) {
+                MuestraMensaje(rechazo);
+                return;
+            }
+            CargaProductosDetalle->TagString.clear();
+            CargaProductosDetalle->Tag = p->ID;
+            CargaProductosDetalle->Habilita();
+        }
+        BotonConsultarTodaBD->setProperty("Tag", 0);
+    } catch (const ErrorBD&) {
+        BotonConsultarTodaBD->setProperty("Tag", 0);
+        MuestraError(ErrorDatos);
+    }
+}
+
+void TPuntoVentaKioskoF::BuscarProductoKeyDown() {
+    Productos->LimpiaSeleccion();
+    Productos->QuitaFiltro();
+    Productos->Limpia();
+    resultados_.clear();
+    const QString texto = BuscarProducto->text().trimmed();
+    if (texto.isEmpty())
+        return;
+    if (texto.contains(MarcaCotizacion)) {
+        // The reset runs first; the quotation is loaded into the fresh sale 150 ms later.
+        ReiniciarVentas->Tag = 0;
+        ReiniciarVentas->Habilita();
+        CargaDocumentoClonar->Tag = texto.mid(texto.indexOf(QLatin1Char('@')) + 1).toInt();
+        CargaDocumentoClonar->setInterval(150);
+        CargaDocumentoClonar->TagString = QStringLiteral("1");
+        CargaDocumentoClonar->TagFloat = 0;
+        CargaDocumentoClonar->Habilita();
+        return;
+    }
+    CargaProductos->Habilita();
+}
+
+void TPuntoVentaKioskoF::BotonConsultarTodaBDClick() {
+    BotonConsultarTodaBD->setProperty("Tag", 1);
+    Productos->LimpiaSeleccion();
+    Productos->QuitaFiltro();
+    Productos->Limpia();
+    resultados_.clear();
+    ReproduceSonido(QStringLiteral("Click.mp3"));
+    BuscarProducto->clear();
+    BuscarTextoProducto->clear();
+    CargaProductos->Habilita();
+}
+
+void TPuntoVentaKioskoF::CargaProductosTimer() {
+    CargaProductos->stop();
+    CargaProductosDetalle->Tag = 0;
+    Productos->LimpiaSeleccion();
+    BuscarTextoProducto->clear();
+    const bool todos = BotonConsultarTodaBD->property("Tag").toInt() == 1;
+    try {
+        const auto filas = datos_->Busca(BuscarProducto->text(), todos);
+        if (filas.isEmpty()) {
+            MuestraError(QStringLiteral("No se localizaron registros con esa Información"));
+            BuscarProducto->clear();
+            BuscarProducto->setFocus();
+        } else if (filas.size() == 1) {
+            const auto& p = filas.front();
+            const QString rechazo = motor_.RevisaSeleccion(p.ID, PrecioNivel(p), p.precioAbierto != 0, p.Existencia,
+                                                           p.manejaInventarios == 1);
+            if (!rechazo.isEmpty()) {
+                MuestraMensaje(rechazo);
+            } else {
+                CargaProductosDetalle->TagString.clear();
+                CargaProductosDetalle->Tag = p.ID;
+                CargaProductosDetalle->Habilita();
+                BuscarProducto->clear();
+                BuscarProducto->setFocus();
+            }
+        } else {
+            const TContextoSesion* s = Sesion();
+            const bool html = s && s->MostrarHTMLCatalogoProductos;
+            const bool claves = s && s->MostrarClavesIdentificacion;
+            resultados_ = filas;
+            Productos->BeginUpdate();
+            for (const auto& p : filas) {
+                const QString clave = claves ? p.Clave + QStringLiteral(" ") : QString();
+                const QString existencia = QString::number(p.Existencia, 'g', 15);
+                QString texto;
+                if (html)
+                    texto = QStringLiteral("<b>") + (clave + p.producto).toHtmlEscaped() +
+                            (p.Existencia <= 0 ? QStringLiteral("<br><font color=\"#FF0000\">")
+                                               : QStringLiteral("<br><font color=\"#008000\">")) +
+                            existencia + QStringLiteral(" ") + p.unidad.toHtmlEscaped() + QStringLiteral("</b>");
+                else
+                    texto = (clave + p.producto + QStringLiteral(" ") + existencia + QStringLiteral(" ") + p.unidad)
+                                .toHtmlEscaped();
+                const auto precio =
+                    ReglasPrecio::PrecioConImpuesto(PrecioNivel(p), p.porcentajeImpuesto, motor_.ManejoIVA);
+                Productos->Agrega(texto, p.ID, QString(), precio ? QString::number(*precio, 'f', 2) : QString());
+            }
+            Productos->EndUpdate();
+            Productos->EstablecePie(QStringLiteral("Total Registros: %1").arg(filas.size()));
+            MuestraPagina(ConsultaProductos, QStringLiteral("Selecciona Producto"));
+        }
+    } catch (const ErrorBD&) {
+        MuestraMensaje(ErrorDatos);
+    }
+    TerminarHiloProgreso();
+    BotonConsultarTodaBD->setProperty("Tag", 0);
+}
+
+void TPuntoVentaKioskoF::ProductosItemClick(int indice) {
+    if (indice < 0 || indice >= resultados_.size())
+        return;
+    const auto& p = resultados_[indice];
+    // The price the row shows, as the badge carries it.
+    const double precio = Productos->Elemento(indice).Insignia.toDouble();
+    const QString rechazo =
+        motor_.RevisaSeleccion(p.ID, precio, p.precioAbierto != 0, p.Existencia, p.manejaInventarios == 1);
+    if (!rechazo.isEmpty()) {
+        MuestraMensaje(rechazo);
+        return;
+    }
+    Productos->Selecciona(indice);
+    CrearHiloProgreso(QStringLiteral("Agregando Producto"));
+    CargaProductosDetalle->Habilita();
+}
+
+void TPuntoVentaKioskoF::BuscarTextoProductoClickFind() {
+    if (!BuscarTextoProducto->text().trimmed().isEmpty())
+        FiltrarTexto->Habilita();
+}
+
+void TPuntoVentaKioskoF::BuscarTextoProductoClickClear() {
+    LimpiarFiltro->Habilita();
+}
+
+void TPuntoVentaKioskoF::FiltrarTextoTimer() {
+    FiltrarTexto->stop();
+    Productos->AgregaFiltro(BuscarTextoProducto->text());
+    Productos->AplicaFiltro();
+    Productos->EstablecePie(QStringLiteral("Registros Filtrados: %1").arg(CuentaElementosFiltrados(Productos)));
+}
+
+void TPuntoVentaKioskoF::LimpiarFiltroTimer() {
+    LimpiarFiltro->stop();
+    Productos->QuitaFiltro();
+    Productos->EstablecePie(QStringLiteral("Número de Registros: %1").arg(Productos->Cuenta()));
+}
+
+void TPuntoVentaKioskoF::BotonEscanerClick() {
+    TLectorCodigosBarraF::Abre(&TLectorCodigosBarraF::ventanaKioskoVenta, this, Mensajes);
+}
+
+void TPuntoVentaKioskoF::AgregaFilaCarrito(int indice, const QByteArray& foto) {
+    Q_UNUSED(foto);
+    const auto& r = motor_.Detalles().Renglon(indice);
+    ProductosUsuario->BeginUpdate();
+    ProductosUsuario->Agrega(motor_.TextoNuevo(indice), r.ID, QString(), motor_.Insignia(indice));
+    ProductosUsuario->EndUpdate();
+}
+
+void TPuntoVentaKioskoF::ReescribeFilaCarrito(int productoID) {
+    const int indice = RegresaPosicionProducto(productoID);
+    if (indice >= 0)
+        EscribeElementoCantidad(indice);
+}
+
+void TPuntoVentaKioskoF::CargaProductosDetalleTimer() {
+    CargaProductosDetalle->stop();
+    const QString codigo = CargaProductosDetalle->TagString.trimmed();
+    int id = CargaProductosDetalle->Tag;
+    if (id < 1 && Productos->Seleccionado() >= 0)
+        id = Productos->Elemento(Productos->Seleccionado()).Tag;
+    try {
+        const TResultadoAlta alta = codigo.isEmpty() ? motor_.AgregaPorId(id) : motor_.AgregaPorCodigo(codigo);
+        if (!alta.Encontrado) {
+            ReproduceSonido(QStringLiteral("Error.mp3"));
+            if (CargaProductosDetalle->TagFloat == 0) {
+                ProductosUsuario->setFocus();
+                MuestraMensaje(QStringLiteral("No se localizaron Productos con el identificador: ") + codigo);
+            }
+        } else {
+            if (alta.Nueva)
+                AgregaFilaCarrito(alta.Indice, alta.Foto);
+            else
+                EscribeElementoCantidad(RegresaPosicionProducto(motor_.Detalles().Renglon(alta.Indice).ID));
+            TotalizaVentaActual();
+            ReproduceSonido(QStringLiteral("MostrarResultados.mp3"));
+            if (alta.AbreTeclado)
+                TCantidadManualF::Abre(
+                    std::make_unique<TTecladoCantidad>(motor_, motor_.Detalles().Renglon(alta.Indice).ID), this);
+        }
+    } catch (const ErrorBD&) {
+        MuestraMensaje(ErrorDatos);
+    }
+    CargaProductosDetalle->TagString.clear();
+    TerminarHiloProgreso();
+}
+
+int TPuntoVentaKioskoF::RegresaPosicionProducto(int productoID) const {
+    return ProductosUsuario->BuscaTag(productoID);
+}
+
+double TPuntoVentaKioskoF::CantidadTotalProducto(int productoID) const {
+    return motor_.Detalles().CantidadTotalProducto(productoID);
+}
+
+void TPuntoVentaKioskoF::EscribeElementoCantidad(int indice) {
+    if (indice < 0 || indice >= ProductosUsuario->Cuenta())
+        return;
+    const int fila = motor_.Detalles().RegresaPosicionProducto(ProductosUsuario->Elemento(indice).Tag);
+    if (fila < 0)
+        return;
+    ProductosUsuario->BeginUpdate();
+    ProductosUsuario->Modifica(indice, motor_.TextoExistente(fila), QString(), motor_.Insignia(fila));
+    ProductosUsuario->EndUpdate();
+}
+
+void TPuntoVentaKioskoF::TotalizaVentaActual() {
+    const TTotalesDocumento t = motor_.TotalizaVentaActual();
+    const QString texto = QStringLiteral("Total= ") + Redondeo::FormatoMoneda(t.TotalDocumento);
+    EtiquetaTotalVenta->setText(texto);
+    ProductosUsuario->EstablecePie(texto);
+    VerPedidoUpdate();
+}
+
+void TPuntoVentaKioskoF::ProductosUsuarioItemMoreOptionClick(int indice) {
+    if (indice < 0 || indice >= ProductosUsuario->Cuenta())
+        return;
+    ReproduceSonido(QStringLiteral("Click.mp3"));
+    BorrarRenglon->Tag = indice;
+    BorrarRenglon->TagString = QString::number(ProductosUsuario->Elemento(indice).Tag);
+    BorrarRenglon->Habilita();
+}
+
+void TPuntoVentaKioskoF::BorrarRenglonTimer() {
+    BorrarRenglon->stop();
+    const int id = BorrarRenglon->TagString.toInt();
+    motor_.BorraProducto(id);
+    const int indice = RegresaPosicionProducto(id);
+    if (indice >= 0)
+        ProductosUsuario->Quita(indice);
+    TotalizaVentaActual();
+}
+
+void TPuntoVentaKioskoF::ProductosUsuarioItemAccessoryClick(int indice) {
+    if (indice < 0 || indice >= ProductosUsuario->Cuenta())
+        return;
+    ReproduceSonido(QStringLiteral("Click.mp3"));
+    CargaDetallesProducto->Tag = ProductosUsuario->Elemento(indice).Tag;
+    CargaDetallesProducto->Habilita();
+}
+
+void TPuntoVentaKioskoF::ProductosUsuarioItemBitmapClick(int indice) {
+    if (indice < 0 || indice >= ProductosUsuario->Cuenta())
+        return;
+    TVisorFotosF::Abre(ProductosUsuario->Elemento(indice).Tag);
+}
+
+// Back: one editor or one page at a time, deferred by one tick off the cart page.
+void TPuntoVentaKioskoF::BotonAnteriorClick() {
+    QWidget* pagina = PaginadorDatos->currentWidget();
+    if (Atras->Tag == 1 && pagina != CarritoCompra) {
+        Atras->Habilita();
+        return;
+    }
+    Atras->Tag = 1;
+    if (pagina == FinalizarTransaccion) {
+        ReproduceSonido(QStringLiteral("Deslizar.mp3"));
+        RegresaAlCarrito();
+    } else if (pagina == ConsultaProductosDetalles) {
+        ReproduceSonido(QStringLiteral("Deslizar.mp3"));
+        const bool editando = TablaPrecios->isVisible() || Cantidad->isVisible() || CantidadAbierta->isVisible() ||
+                              Descuento->isVisible() || NotaProductoDetalle->isVisible();
+        if (editando)
+            CierraEditores();
+        else
+            RegresaAlCarrito();
+    } else if (pagina == ConsultaProductos) {
+        ReproduceSonido(QStringLiteral("Deslizar.mp3"));
+        Productos->LimpiaSeleccion();
+        Productos->QuitaFiltro();
+        Productos->Limpia();
+        resultados_.clear();
+        RegresaAlCarrito();
+        BuscarProducto->clear();
+        BuscarProducto->setFocus();
+    } else if (motor_.Detalles().IsEmpty()) {
+        ReproduceSonido(QStringLiteral("Regresar.mp3"));
+        close();
+    } else {
+        ReproduceSonido(QStringLiteral("Click.mp3"));
+        if (PreguntaSalir->Muestra(QStringLiteral("¿Aún así desea salir?")) == 100) {
+            motor_.Reinicia();
+            BotonAnteriorClick();
+        }
+    }
+}
+
+void TPuntoVentaKioskoF::AtrasTimer() {
+    Atras->stop();
+    Atras->Tag = 0;
+    BotonAnteriorClick();
+}
+
+void TPuntoVentaKioskoF::RegresaAlCarrito() {
+    const QString titulo = VentanasKiosko::Titulo(ManejadorVentana);
+    setWindowTitle(titulo);
+    MuestraPagina(CarritoCompra, titulo);
+}
+
+void TPuntoVentaKioskoF::VentaEnEsperaClick() {
+    ReproduceSonido(QStringLiteral("Click.mp3"));
+    CrearHiloProgreso(QStringLiteral("Cargando Información"));
+    EjecutaVentaEspera->Habilita();
+}
+
+void TPuntoVentaKioskoF::GrupoVentaEsperaClick() {
+    EjecutaVentaEspera->stop();
+    OpcionesVentaEnEspera.clear();
+    QVector<int> numeros;
+    for (auto* v : Ventanas())
+        numeros.append(v->ManejadorVentana);
+    if (numeros.size() > 1) {
+        OpcionesVentaEnEspera = VentanasKiosko::Opciones(numeros, EtiquetaSubPanelTituloForma->text());
+        TerminarHiloProgreso();
+        const TRespuestaOpciones r =
+            PreguntaOpciones(PreguntaVentaEnEspera, OpcionesVentaEnEspera, RadioVentaEnEspera, this);
+        PreguntaVentaEnEsperaDialogButtonClick(r.Boton, r.Opcion);
+        return;
+    }
+    TerminarHiloProgreso();
+    CrearPuntoVenta->Tag = VentanasKiosko::SiguienteNumero(numeros) - 1;
+    CrearPuntoVentaTimer();
+}
+
+void TPuntoVentaKioskoF::PreguntaVentaEnEsperaDialogButtonClick(int boton, int opcion) {
+    if (boton == 100) {
+        if (opcion < 0 || opcion >= OpcionesVentaEnEspera.size()) {
+            MuestraError(QStringLiteral("Debe seleccionar una Opción"));
+            return;
+        }
+        ReproduceSonido(QStringLiteral("Click.mp3"));
+        for (auto* v : Ventanas())
+            if (VentanasKiosko::Titulo(v->ManejadorVentana) == OpcionesVentaEnEspera[opcion]) {
+                v->hide();
+                v->show();
+                v->raise();
+                v->activateWindow();
+                return;
+            }
+    } else if (boton == 102) {
+        ReproduceSonido(QStringLiteral("Click.mp3"));
+        QVector<int> numeros;
+        for (auto* v : Ventanas())
+            numeros.append(v->ManejadorVentana);
+        CrearHiloProgreso(QStringLiteral("Creando Nuevo Kiosko de Venta"));
+        CrearPuntoVenta->Tag = VentanasKiosko::SiguienteNumero(numeros) - 1;
+        CrearPuntoVenta->Habilita();
+    }
+}
+
+void TPuntoVentaKioskoF::CrearPuntoVentaTimer() {
+    CrearPuntoVenta->stop();
+    auto* v = new TPuntoVentaKioskoF(CrearPuntoVenta->Tag + 1);
+    v->setWindowTitle(VentanasKiosko::Titulo(CrearPuntoVenta->Tag + 1));
+    v->show();
+    TerminarHiloProgreso();
+}
+
+void TPuntoVentaKioskoF::ListaOpcionesMenuLateralItemClick(int tag) {
+    MenuLateral->hide();
+    ReproduceSonido(QStringLiteral("Click.mp3"));
+    switch (tag) {
+    case 1:
+        ReproduceSonido(QStringLiteral("Recargar.mp3"));
+        ReiniciarVentas->Tag = 0;
+        ReiniciarVenta();
+        break;
+    case 2:
+        GrupoVentaEsperaClick();
+        break;
+    case 3:
+        AsignaCliente->Habilita();
+        break;
+    case 4:
+        PreguntaDescuentoGlobalDialogButtonClick(PreguntaDescuentoGlobal->Muestra());
+        break;
+    case 6:
+        if (AbreCajaChica)
+            AbreCajaChica(this);
+        break;
+    case 7:
+    case 8: {
+        const auto& abre = tag == 7 ? AbreComandas : AbreCotizaciones;
+        if (abre && !abre(this)) {
+            MuestraMensaje(tag == 7 ? QStringLiteral("Debe cerrar la ventana de Consulta de Comandas")
+                                    : QStringLiteral("Debe cerrar la ventana de Consulta de Cotización"));
+            break;
+        }
+        CargaDocumentoClonar->Tag = 0;
+        ReiniciarVentas->Tag = 0;
+        ReiniciarVentas->Habilita();
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void TPuntoVentaKioskoF::PreguntaDescuentoGlobalDialogButtonClick(int boton) {
+    if (boton != 100)
+        return;
+    // The right is tested when the discount is applied, not only when the item was shown.
+    if (!TieneDerecho(false) && !ajustes_.AplicaDescuento)
+        return;
+    bool ok = false;
+    const double d = CantidadDescuentoGlobal->text().trimmed().toDouble(&ok);
+    if (!ok || d < 0 || d > 100)
+        return;
+    motor_.DescuentoGlobal(d);
+    for (int i = 0; i < ProductosUsuario->Cuenta(); ++i)
+        EscribeElementoCantidad(i);
+    TotalizaVentaActual();
+}
+
+void TPuntoVentaKioskoF::MuestraClientesTimer() {
+    MuestraClientes->stop();
+    if (AbreClientes)
+        AbreClientes(this);
+}
+
+void TPuntoVentaKioskoF::RecibeCliente(const TDatosClientes& cliente) {
+    DatosClienteSeleccionado = cliente;
+    DevuelveSeleccionClientes->Habilita();
+}
+
+void TPuntoVentaKioskoF::DevuelveSeleccionClientesTimer() {
+    DevuelveSeleccionClientes->stop();
+    motor_.FijaMonedaDocumento(MonedaDe(ajustes_));
+    if (motor_.CambiaNivelDocumento(DatosClienteSeleccionado.precioVenta) && !motor_.Detalles().IsEmpty()) {
+        for (int i = 0; i < ProductosUsuario->Cuenta(); ++i)
+            EscribeElementoCantidad(i);
+    }
+    TotalizaVentaActual();
+    EtiquetaNombreCliente->setText(DatosClienteSeleccionado.nombre);
+    EtiquetaNombreCliente->setProperty("Tag", DatosClienteSeleccionado.ID);
+    try {
+        DatosClienteSeleccionado.puntos = datos_->Puntos(DatosClienteSeleccionado.ID);
+    } catch (const ErrorBD&) {
+        MuestraMensaje(ErrorDatos);
+    }
+}
+
+// Cancel and reset: an empty cart, the walk-in customer and level 1; the tiles stay where they are.
+void TPuntoVentaKioskoF::ReiniciarVenta() {
+    ReiniciarVentas->stop();
+    ProductosUsuario->LimpiaSeleccion();
+    ProductosUsuario->Limpia();
+    ProductosUsuario->EstablecePie(QStringLiteral("Total= $0.00"));
+    EtiquetaTotalVenta->setText(QStringLiteral("Total= $0.00"));
+    motor_.Reinicia();
+    motor_.FijaMonedaDocumento(MonedaDe(ajustes_));
+    EtiquetaNombreCliente->setText(QStringLiteral("Venta al Público en General"));
+    EtiquetaNombreCliente->setProperty("Tag", 0);
+    CantidadDescuentoGlobal->setText(QStringLiteral("0.00"));
+    DatosClienteSeleccionado.Reinicia();
+    if (clienteDefault_)
+        DatosClienteSeleccionado = *clienteDefault_;
+    // The link to a loaded order or quote goes with the sale.
+    if (!CargaDocumentoClonar->isActive()) {
+        CargaDocumentoClonar->TagString.clear();
+        CargaDocumentoClonar->Tag = 0;
+    }
+    RegresaAlCarrito();
+    BuscarProducto->setFocus();
+}
+
+void TPuntoVentaKioskoF::GrupoBotonSiguienteClick() {
+    if (ProductosUsuario->Cuenta() == 0)
+        return;
+    TotalizaVentaActual();
+    MuestraPagina(FinalizarTransaccion, QStringLiteral("Finalizar Transacción"));
+}
+
+void TPuntoVentaKioskoF::GrupoKioskoPVHeaderDropDownButtonClick() {
+    ReproduceSonido(QStringLiteral("Click.mp3"));
+    GrupoKioskoPV->AjustaBotones();
+    GrupoKioskoPV->GrupoConfiguracionKiosko->show();
+    GrupoKioskoPV->BotonEncabezado->setArrowType(Qt::UpArrow);
+    altoPanel_ = GrupoKioskoPV->Diseno().Alto;
+    AcoplaPanel();
+}
+
+void TPuntoVentaKioskoF::GrupoKioskoPVHeaderExpandButtonClick() {
+    ReproduceSonido(QStringLiteral("Click.mp3"));
+    GrupoKioskoPV->GrupoConfiguracionKiosko->hide();
+    GrupoKioskoPV->BotonEncabezado->setArrowType(Qt::DownArrow);
+    altoPanel_ = GrupoKioskoPV->Diseno().Alto;
+    AcoplaPanel();
+}
+
+void TPuntoVentaKioskoF::PosicionKioskoClick() {
+    lado_ = LadoPanelKiosko::Siguiente(lado_);
+    const QScreen* pantalla = screen() ? screen() : QGuiApplication::primaryScreen();
+    const int anchoPantalla = pantalla ? pantalla->geometry().width() : width();
+    const auto m = LadoPanelKiosko::MedidaAlGirar(lado_, anchoPanel_, altoPanel_, anchoPantalla);
+    anchoPanel_ = m.Ancho;
+    altoPanel_ = LadoPanelKiosko::Horizontal(lado_) ? m.Alto : altoPanel_;
+    AcoplaPanel();
+    GrupoKioskoPV->AjustaBotones();
+    TDisenoKiosko& d = GrupoKioskoPV->Diseno();
+    d.Posicion = LadoPanelKiosko::Codigo(lado_);
+    d.Ancho = anchoPanel_;
+    d.Alto = altoPanel_;
+    if (GrupoKioskoPV->Preferencias())
+        GrupoKioskoPV->Preferencias()->GuardaDivisor(anchoPanel_, altoPanel_, d.Posicion);
+    ReproduceSonido(QStringLiteral("Click.mp3"));
+}
+
+void TPuntoVentaKioskoF::DivisorSplitterMoved() {
+    TDisenoKiosko& d = GrupoKioskoPV->Diseno();
+    if (LadoPanelKiosko::Horizontal(lado_))
+        altoPanel_ = GrupoKioskoPV->height();
+    else
+        anchoPanel_ = GrupoKioskoPV->width();
+    d.Ancho = anchoPanel_;
+    d.Alto = altoPanel_;
+    d.Posicion = LadoPanelKiosko::Codigo(lado_);
+    if (GrupoKioskoPV->Preferencias())
+        GrupoKioskoPV->Preferencias()->GuardaDivisor(anchoPanel_, altoPanel_, d.Posicion);
+    ReproduceSonido(QStringLiteral("Deslizar.mp3"));
+}
