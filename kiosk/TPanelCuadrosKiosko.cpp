@@ -93,7 +93,8 @@ TPanelCuadrosKiosko::TPanelCuadrosKiosko(IFuenteMenuKiosko& fuente, IAnfitrionKi
     connect(MasRenglones, &QToolButton::clicked, this, &TPanelCuadrosKiosko::MasRenglonesClick);
     connect(MenosRenglones, &QToolButton::clicked, this, &TPanelCuadrosKiosko::MenosRenglonesClick);
     connect(PosicionKiosko, &QToolButton::clicked, this, &TPanelCuadrosKiosko::PosicionKioskoClick);
-    connect(PaginaAnterior, &QToolButton::clicked, this, &TPanelCuadrosKiosko::KioskoProductosPreviousPageClick);
+    connect(PaginaAnterior, &QToolButton::clicked, this,
+            &TPanelCuadrosKiosko::KioskoProductosPreviousPageClick);
     connect(PaginaSiguiente, &QToolButton::clicked, this, &TPanelCuadrosKiosko::KioskoProductosNextPageClick);
     Reconstruye();
 }

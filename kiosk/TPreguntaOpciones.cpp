@@ -14,7 +14,8 @@ TRespuestaOpciones PreguntaOpciones(TMensajes* dialogo, const QStringList& opcio
                                     QWidget* padre) {
     TRespuestaOpciones r;
     if (TMensajes::Automatico) {
-        TMensajes::Historial << dialogo->Instruccion + QStringLiteral(": ") + opciones.join(QStringLiteral(", "));
+        TMensajes::Historial << dialogo->Instruccion + QStringLiteral(": ") +
+                                    opciones.join(QStringLiteral(", "));
         r.Boton = TMensajes::RespuestaAutomatica;
         r.Opcion = opcionAutomatica;
         return r;
@@ -22,7 +23,8 @@ TRespuestaOpciones PreguntaOpciones(TMensajes* dialogo, const QStringList& opcio
     QDialog d(padre);
     d.setWindowTitle(QStringLiteral("Centro de Mensajes"));
     auto* l = new QVBoxLayout(&d);
-    auto* instruccion = new QLabel(QStringLiteral("<b>") + dialogo->Instruccion.toHtmlEscaped() + QStringLiteral("</b>"), &d);
+    auto* instruccion =
+        new QLabel(QStringLiteral("<b>") + dialogo->Instruccion.toHtmlEscaped() + QStringLiteral("</b>"), &d);
     l->addWidget(instruccion);
     QButtonGroup radios;
     for (int i = 0; i < opciones.size(); ++i) {

@@ -260,12 +260,14 @@ void TPuntoVentaKioskoF::ConstruyeDetalle() {
     DatosGeneralesProducto->setEditTriggers(QAbstractItemView::NoEditTriggers);
     DatosGeneralesProducto->setSelectionBehavior(QAbstractItemView::SelectRows);
     DatosGeneralesProducto->setSelectionMode(QAbstractItemView::SingleSelection);
-    static const char* titulos[] = {"Clave", "Descripción", "Existencia", "Unidad de Medida", "IVA", "IEPS",
-                                    "Precio Compra", "Precio", "Cantidad", "Nota", "% Descuento"};
+    static const char* titulos[] = {"Clave",    "Descripción", "Existencia",    "Unidad de Medida",
+                                    "IVA",      "IEPS",        "Precio Compra", "Precio",
+                                    "Cantidad", "Nota",        "% Descuento"};
     static const char* iconos[] = {"Producto", "Producto", "Numero", "UnidadMedida", "Impuestos", "Impuestos",
-                                   "Precio", "Precio", "Numero", "Nota", "Numero"};
+                                   "Precio",   "Precio",   "Numero", "Nota",         "Numero"};
     for (int i = 0; i < 11; ++i) {
-        auto* t = new QTableWidgetItem(IconoRecurso(QString::fromLatin1(iconos[i])), QString::fromUtf8(titulos[i]));
+        auto* t =
+            new QTableWidgetItem(IconoRecurso(QString::fromLatin1(iconos[i])), QString::fromUtf8(titulos[i]));
         t->setData(Qt::UserRole, i >= 7 ? i : 0);
         auto* d = new QTableWidgetItem();
         QFont f = d->font();
@@ -298,7 +300,8 @@ void TPuntoVentaKioskoF::ConstruyeDetalle() {
 void TPuntoVentaKioskoF::ConstruyeMenuLateral() {
     MenuLateral = new QFrame(this);
     MenuLateral->setObjectName(QStringLiteral("MenuLateral"));
-    MenuLateral->setStyleSheet(QStringLiteral("#MenuLateral { background: white; border-right: 1px solid #CCC; }"));
+    MenuLateral->setStyleSheet(
+        QStringLiteral("#MenuLateral { background: white; border-right: 1px solid #CCC; }"));
     auto* l = new QVBoxLayout(MenuLateral);
     auto* cabeza = new QLabel(QStringLiteral("Opciones Adicionales"), MenuLateral);
     cabeza->setStyleSheet(QStringLiteral("background: #ECECEC; padding: 4px; color: black;"));
@@ -318,10 +321,13 @@ void TPuntoVentaKioskoF::ConstruyeMenuLateral() {
         lo->addWidget(b);
         return b;
     };
-    BotonCancelarVenta = opcion(QStringLiteral("BotonCancelarVenta"), QStringLiteral("Cancelar Venta Actual"), 1);
+    BotonCancelarVenta =
+        opcion(QStringLiteral("BotonCancelarVenta"), QStringLiteral("Cancelar Venta Actual"), 1);
     BotonVentaEnEspera = opcion(QStringLiteral("BotonVentaEnEspera"), QStringLiteral("Venta en Espera"), 2);
-    BotonSeleccionaCliente = opcion(QStringLiteral("BotonSeleccionaCliente"), QStringLiteral("Asigna Cliente"), 3);
-    BotonDescuentoGlobal = opcion(QStringLiteral("BotonDescuentoGlobal"), QStringLiteral("Descuento Global"), 4);
+    BotonSeleccionaCliente =
+        opcion(QStringLiteral("BotonSeleccionaCliente"), QStringLiteral("Asigna Cliente"), 3);
+    BotonDescuentoGlobal =
+        opcion(QStringLiteral("BotonDescuentoGlobal"), QStringLiteral("Descuento Global"), 4);
     BotonCajaChica = opcion(QStringLiteral("BotonCajaChica"), QStringLiteral("Caja Chica"), 6);
     BotonCobrarComanda = opcion(QStringLiteral("BotonCobrarComanda"), QStringLiteral("Cobrar Comanda"), 7);
     BotonRemisionarCotizacion =
@@ -346,9 +352,9 @@ void TPuntoVentaKioskoF::ConstruyeDialogos() {
     PreguntaVentaEnEspera =
         dialogo(QStringLiteral("PreguntaVentaEnEspera"), QStringLiteral("Seleccione de la Lista"),
                 {QStringLiteral("Aceptar"), QStringLiteral("Cancelar"), QStringLiteral("Venta Nueva")});
-    PreguntaDescuentoGlobal =
-        dialogo(QStringLiteral("PreguntaDescuentoGlobal"), QStringLiteral("Escriba el Porcentaje de Descuento"),
-                {QStringLiteral("Aceptar"), QStringLiteral("Cancelar")});
+    PreguntaDescuentoGlobal = dialogo(QStringLiteral("PreguntaDescuentoGlobal"),
+                                      QStringLiteral("Escriba el Porcentaje de Descuento"),
+                                      {QStringLiteral("Aceptar"), QStringLiteral("Cancelar")});
     CantidadDescuentoGlobal = Editor(QStringLiteral("CantidadDescuentoGlobal"), this, true);
     CantidadDescuentoGlobal->setText(QStringLiteral("0.00"));
 }
@@ -369,14 +375,16 @@ void TPuntoVentaKioskoF::ConectaPasos() {
     FiltrarTexto = NuevoTemporizador(QStringLiteral("FiltrarTexto"));
     LimpiarFiltro = NuevoTemporizador(QStringLiteral("LimpiarFiltro"));
     CargaDocumentoClonar = NuevoTemporizador(QStringLiteral("CargaDocumentoClonar"));
-    for (TTemporizador* t : {Atras, MuestraClientes, AsignaCliente, DevuelveSeleccionClientes, EjecutaVentaEspera,
-                             CrearPuntoVenta, ReiniciarVentas, CargaProductos, CargaProductosDetalle,
-                             CargaDetallesProducto, BorrarRenglon, FiltrarTexto, LimpiarFiltro, CargaDocumentoClonar})
+    for (TTemporizador* t :
+         {Atras, MuestraClientes, AsignaCliente, DevuelveSeleccionClientes, EjecutaVentaEspera,
+          CrearPuntoVenta, ReiniciarVentas, CargaProductos, CargaProductosDetalle, CargaDetallesProducto,
+          BorrarRenglon, FiltrarTexto, LimpiarFiltro, CargaDocumentoClonar})
         t->setSingleShot(true);
     connect(Atras, &QTimer::timeout, this, &TPuntoVentaKioskoF::AtrasTimer);
     connect(AsignaCliente, &QTimer::timeout, this, [this] { MuestraClientes->Habilita(); });
     connect(MuestraClientes, &QTimer::timeout, this, &TPuntoVentaKioskoF::MuestraClientesTimer);
-    connect(DevuelveSeleccionClientes, &QTimer::timeout, this, &TPuntoVentaKioskoF::DevuelveSeleccionClientesTimer);
+    connect(DevuelveSeleccionClientes, &QTimer::timeout, this,
+            &TPuntoVentaKioskoF::DevuelveSeleccionClientesTimer);
     connect(EjecutaVentaEspera, &QTimer::timeout, this, &TPuntoVentaKioskoF::GrupoVentaEsperaClick);
     connect(CrearPuntoVenta, &QTimer::timeout, this, &TPuntoVentaKioskoF::CrearPuntoVentaTimer);
     connect(ReiniciarVentas, &QTimer::timeout, this, &TPuntoVentaKioskoF::ReiniciarVenta);
@@ -388,10 +396,12 @@ void TPuntoVentaKioskoF::ConectaPasos() {
     connect(LimpiarFiltro, &QTimer::timeout, this, &TPuntoVentaKioskoF::LimpiarFiltroTimer);
 
     connect(BuscarProducto, &QLineEdit::returnPressed, this, &TPuntoVentaKioskoF::BuscarProductoKeyDown);
-    connect(BotonConsultarTodaBD, &QToolButton::clicked, this, &TPuntoVentaKioskoF::BotonConsultarTodaBDClick);
+    connect(BotonConsultarTodaBD, &QToolButton::clicked, this,
+            &TPuntoVentaKioskoF::BotonConsultarTodaBDClick);
     connect(BotonEscaner, &QToolButton::clicked, this, &TPuntoVentaKioskoF::BotonEscanerClick);
     connect(VentaEnEspera, &QToolButton::clicked, this, &TPuntoVentaKioskoF::VentaEnEsperaClick);
-    connect(BuscarTextoProducto, &QLineEdit::returnPressed, this, &TPuntoVentaKioskoF::BuscarTextoProductoClickFind);
+    connect(BuscarTextoProducto, &QLineEdit::returnPressed, this,
+            &TPuntoVentaKioskoF::BuscarTextoProductoClickFind);
     connect(BuscarTextoProducto, &QLineEdit::textEdited, this, [this](const QString& t) {
         if (t.isEmpty())
             BuscarTextoProductoClickClear();
@@ -407,7 +417,8 @@ void TPuntoVentaKioskoF::ConectaPasos() {
             &TPuntoVentaKioskoF::GrupoKioskoPVHeaderDropDownButtonClick);
     connect(GrupoKioskoPV, &TPanelCuadrosKiosko::ExpandButtonClick, this,
             &TPuntoVentaKioskoF::GrupoKioskoPVHeaderExpandButtonClick);
-    connect(GrupoKioskoPV, &TPanelCuadrosKiosko::PosicionKioskoClick, this, &TPuntoVentaKioskoF::PosicionKioskoClick);
+    connect(GrupoKioskoPV, &TPanelCuadrosKiosko::PosicionKioskoClick, this,
+            &TPuntoVentaKioskoF::PosicionKioskoClick);
     connect(Divisor, &QSplitter::splitterMoved, this, &TPuntoVentaKioskoF::DivisorSplitterMoved);
     connect(DatosGeneralesProducto, &QTableWidget::cellClicked, this,
             [this](int fila, int) { DatosGeneralesProductoItemClick(fila); });
@@ -415,7 +426,8 @@ void TPuntoVentaKioskoF::ConectaPasos() {
             [this](QListWidgetItem* i) { TablaPreciosItemClick(TablaPrecios->row(i)); });
     connect(Cantidad, &QLineEdit::editingFinished, this, &TPuntoVentaKioskoF::CantidadChange);
     connect(CantidadAbierta, &QLineEdit::editingFinished, this, &TPuntoVentaKioskoF::CantidadAbiertaChange);
-    connect(NotaProductoDetalle, &QLineEdit::editingFinished, this, &TPuntoVentaKioskoF::NotaProductoDetalleChange);
+    connect(NotaProductoDetalle, &QLineEdit::editingFinished, this,
+            &TPuntoVentaKioskoF::NotaProductoDetalleChange);
     connect(Descuento, &QLineEdit::editingFinished, this, &TPuntoVentaKioskoF::DescuentoChange);
     connect(Anterior, &QToolButton::clicked, this, &TPuntoVentaKioskoF::AnteriorExecute);
     connect(Siguiente, &QToolButton::clicked, this, &TPuntoVentaKioskoF::SiguienteExecute);
@@ -480,7 +492,8 @@ void TPuntoVentaKioskoF::GrupoCentralClick() {
     }
     ReproduceSonido(QStringLiteral("Deslizar.mp3"));
     VerPedidoUpdate();
-    MenuLateral->setGeometry(0, PanelTituloForma->height(), std::min(280, width()), height() - PanelTituloForma->height());
+    MenuLateral->setGeometry(0, PanelTituloForma->height(), std::min(280, width()),
+                             height() - PanelTituloForma->height());
     MenuLateral->raise();
     MenuLateral->show();
 }

@@ -22,7 +22,19 @@ const QString ErrorDatos = QStringLiteral("Error al obtener los datos, Intente d
 constexpr int TagFloat = Qt::UserRole;
 constexpr int TagString = Qt::UserRole + 1;
 constexpr int DataValue = Qt::UserRole + 2;
-enum Fila { FClave, FDescripcion, FExistencia, FUnidad, FIVA, FIEPS, FPrecioCompra, FPrecio, FCantidad, FNota, FDescuento };
+enum Fila {
+    FClave,
+    FDescripcion,
+    FExistencia,
+    FUnidad,
+    FIVA,
+    FIEPS,
+    FPrecioCompra,
+    FPrecio,
+    FCantidad,
+    FNota,
+    FDescuento
+};
 
 QString Fijo(double v, int decimales) {
     return QString::number(v, 'f', decimales);
@@ -45,7 +57,7 @@ void TPuntoVentaKioskoF::EscribeFilaDetalle(int fila, const QString& descripcion
 void TPuntoVentaKioskoF::CierraEditores() {
     escribiendo_ = true;
     for (QWidget* w : std::initializer_list<QWidget*>{TablaPrecios, Cantidad, CantidadAbierta, Descuento,
-                                                       NotaProductoDetalle})
+                                                      NotaProductoDetalle})
         w->hide();
     escribiendo_ = false;
     DatosGeneralesProducto->clearSelection();
@@ -71,8 +83,8 @@ void TPuntoVentaKioskoF::CargaDetallesProductoTimer() {
     }
     DatosGeneralesProducto->item(FPrecio, 1)->setData(TagString, QStringLiteral("0"));
     const bool puedeDescontar = TieneDerecho(false) || ajustes_.AplicaDescuento;
-    DatosGeneralesProducto->item(FDescuento, 0)->setFlags(puedeDescontar ? Qt::ItemIsEnabled | Qt::ItemIsSelectable
-                                                                   : Qt::NoItemFlags);
+    DatosGeneralesProducto->item(FDescuento, 0)
+        ->setFlags(puedeDescontar ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags);
 
     int nivel = 1;
     const TRenglonDetalle* linea = motor_.Detalles().BuscaProducto(id);
@@ -159,7 +171,8 @@ void TPuntoVentaKioskoF::MuestraFoto(int numero) {
         imagen = IconoRecurso(QStringLiteral("Producto")).pixmap(96, 96);
     ImagenProducto->setPixmap(imagen);
     const bool conFotos = !(fotos_.size() == 1 && fotos_[0].isEmpty());
-    EtiquetaFoto->setText(conFotos ? QStringLiteral("Foto %1/%2").arg(numero + 1).arg(fotos_.size()) : QString());
+    EtiquetaFoto->setText(conFotos ? QStringLiteral("Foto %1/%2").arg(numero + 1).arg(fotos_.size())
+                                   : QString());
     Anterior->setVisible(fotos_.size() > 1);
     Siguiente->setVisible(fotos_.size() > 1);
     Anterior->setEnabled(numero > 0);

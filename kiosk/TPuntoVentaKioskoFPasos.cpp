@@ -86,8 +86,8 @@ void TPuntoVentaKioskoF::ProductoElegido(int productoID) {
         const auto p = datos_->ProductoElegido(productoID);
         if (p) {
             const double precio = p->Precio[ReglasPrecio::NivelPrecio(motor_.PrecioVentaDefault()) - 1];
-            const QString rechazo =
-                motor_.RevisaSeleccion(p->ID, precio, p->precioAbierto != 0, p->Existencia, p->manejaInventarios == 1);
+            const QString rechazo = motor_.RevisaSeleccion(p->ID, precio, p->precioAbierto != 0,
+                                                           p->Existencia, p->manejaInventarios == 1);
             if (!rechazo.isEmpty()) {
                 MuestraMensaje(rechazo);
                 return;
@@ -151,8 +151,8 @@ void TPuntoVentaKioskoF::CargaProductosTimer() {
             BuscarProducto->setFocus();
         } else if (filas.size() == 1) {
             const auto& p = filas.front();
-            const QString rechazo = motor_.RevisaSeleccion(p.ID, PrecioNivel(p), p.precioAbierto != 0, p.Existencia,
-                                                           p.manejaInventarios == 1);
+            const QString rechazo = motor_.RevisaSeleccion(p.ID, PrecioNivel(p), p.precioAbierto != 0,
+                                                           p.Existencia, p.manejaInventarios == 1);
             if (!rechazo.isEmpty()) {
                 MuestraMensaje(rechazo);
             } else {
@@ -176,13 +176,16 @@ void TPuntoVentaKioskoF::CargaProductosTimer() {
                     texto = QStringLiteral("<b>") + (clave + p.producto).toHtmlEscaped() +
                             (p.Existencia <= 0 ? QStringLiteral("<br><font color=\"#FF0000\">")
                                                : QStringLiteral("<br><font color=\"#008000\">")) +
-                            existencia + QStringLiteral(" ") + p.unidad.toHtmlEscaped() + QStringLiteral("</b>");
+                            existencia + QStringLiteral(" ") + p.unidad.toHtmlEscaped() +
+                            QStringLiteral("</b>");
                 else
-                    texto = (clave + p.producto + QStringLiteral(" ") + existencia + QStringLiteral(" ") + p.unidad)
+                    texto = (clave + p.producto + QStringLiteral(" ") + existencia + QStringLiteral(" ") +
+                             p.unidad)
                                 .toHtmlEscaped();
                 const auto precio =
                     ReglasPrecio::PrecioConImpuesto(PrecioNivel(p), p.porcentajeImpuesto, motor_.ManejoIVA);
-                Productos->Agrega(texto, p.ID, QString(), precio ? QString::number(*precio, 'f', 2) : QString());
+                Productos->Agrega(texto, p.ID, QString(),
+                                  precio ? QString::number(*precio, 'f', 2) : QString());
             }
             Productos->EndUpdate();
             Productos->EstablecePie(QStringLiteral("Total Registros: %1").arg(filas.size()));
@@ -225,7 +228,8 @@ void TPuntoVentaKioskoF::FiltrarTextoTimer() {
     FiltrarTexto->stop();
     Productos->AgregaFiltro(BuscarTextoProducto->text());
     Productos->AplicaFiltro();
-    Productos->EstablecePie(QStringLiteral("Registros Filtrados: %1").arg(CuentaElementosFiltrados(Productos)));
+    Productos->EstablecePie(
+        QStringLiteral("Registros Filtrados: %1").arg(CuentaElementosFiltrados(Productos)));
 }
 
 void TPuntoVentaKioskoF::LimpiarFiltroTimer() {
@@ -259,7 +263,8 @@ void TPuntoVentaKioskoF::CargaProductosDetalleTimer() {
     if (id < 1 && Productos->Seleccionado() >= 0)
         id = Productos->Elemento(Productos->Seleccionado()).Tag;
     try {
-        const TResultadoAlta alta = codigo.isEmpty() ? motor_.AgregaPorId(id) : motor_.AgregaPorCodigo(codigo);
+        const TResultadoAlta alta =
+            codigo.isEmpty() ? motor_.AgregaPorId(id) : motor_.AgregaPorCodigo(codigo);
         if (!alta.Encontrado) {
             ReproduceSonido(QStringLiteral("Error.mp3"));
             if (CargaProductosDetalle->TagFloat == 0) {
@@ -275,7 +280,8 @@ void TPuntoVentaKioskoF::CargaProductosDetalleTimer() {
             ReproduceSonido(QStringLiteral("MostrarResultados.mp3"));
             if (alta.AbreTeclado)
                 TCantidadManualF::Abre(
-                    std::make_unique<TTecladoCantidad>(motor_, motor_.Detalles().Renglon(alta.Indice).ID), this);
+                    std::make_unique<TTecladoCantidad>(motor_, motor_.Detalles().Renglon(alta.Indice).ID),
+                    this);
         }
     } catch (const ErrorBD&) {
         MuestraMensaje(ErrorDatos);
@@ -357,8 +363,9 @@ void TPuntoVentaKioskoF::BotonAnteriorClick() {
         RegresaAlCarrito();
     } else if (pagina == ConsultaProductosDetalles) {
         ReproduceSonido(QStringLiteral("Deslizar.mp3"));
-        const bool editando = TablaPrecios->isVisible() || Cantidad->isVisible() || CantidadAbierta->isVisible() ||
-                              Descuento->isVisible() || NotaProductoDetalle->isVisible();
+        const bool editando = TablaPrecios->isVisible() || Cantidad->isVisible() ||
+                              CantidadAbierta->isVisible() || Descuento->isVisible() ||
+                              NotaProductoDetalle->isVisible();
         if (editando)
             CierraEditores();
         else

@@ -48,7 +48,8 @@ TAjustesKiosko KioskoBD::Ajustes(int usuarioID, bool esAdmin) {
     q.SQL.append(" Select ifnull(B.precio1, 0) as Precio1, ifnull(B.precio2, 0) as Precio2,"
                  " ifnull(B.precio3, 0) as Precio3, ifnull(B.precio4, 0) as Precio4,"
                  " ifnull(B.precio5, 0) as Precio5, ifnull(B.descuento, 0) as Descuento");
-    q.SQL.append(" From Usuarios A, PerfilesUsuariosVentas B Where A.perfilID = B.perfilID and A.id = :usuarioID");
+    q.SQL.append(" From Usuarios A, PerfilesUsuariosVentas B Where A.perfilID = B.perfilID and A.usuarioID = "
+                 ":usuarioID");
     q.SetParam("usuarioID", usuarioID);
     q.Open();
     if (!q.IsEmpty()) {
@@ -86,9 +87,10 @@ std::optional<TProductoElegido> KioskoBD::ProductoElegido(int productoID) {
 
 QVector<TProductoBuscadoKiosko> KioskoBD::Busca(const QString& texto, bool todos) {
     TConsultaBD q(&conexion_);
-    q.SQL.append(" Select A.ID, A.Clave, A.producto as producto, case when ifnull(A.existencia, 0.000000) <= 0"
-                 " then 0.000000 Else A.Existencia End as Existencia, C.unidad, ifnull(A.precioAbierto, 0) as"
-                 " precioAbierto,");
+    q.SQL.append(
+        " Select A.ID, A.Clave, A.producto as producto, case when ifnull(A.existencia, 0.000000) <= 0"
+        " then 0.000000 Else A.Existencia End as Existencia, C.unidad, ifnull(A.precioAbierto, 0) as"
+        " precioAbierto,");
     q.SQL.append(QString::fromLatin1(Precios) + " ifnull(A.manejaInventarios, 0) as manejaInventarios,"
                                                 " ifnull(A.porcentajeImpuesto,0) as porcentajeImpuesto");
     q.SQL.append(" from Productos A, Unidades C");
@@ -131,7 +133,8 @@ QVector<QByteArray> KioskoBD::Fotos(int productoID) {
 
 double KioskoBD::Puntos(int clienteID) {
     TConsultaBD q(&conexion_);
-    q.SQL.append(" Select Ifnull(puntos, 0.000000) as puntos From Clientes Where Id = :id and empresaID = :empresaID");
+    q.SQL.append(
+        " Select Ifnull(puntos, 0.000000) as puntos From Clientes Where Id = :id and empresaID = :empresaID");
     q.SetParam("id", clienteID);
     q.SetParam("empresaID", empresaID_);
     q.Open();
@@ -146,8 +149,9 @@ std::optional<TProductoVenta> KioskoBD::DetalleProducto(int claveProducto, const
     q.SQL.append(" ifnull(M.tipoCambioVenta, 1) as tipoCambioVenta, ifnull(M.tipoCambioCompra, 1) as"
                  " tipoCambioCompra, M.abreviacionPAC,");
     q.SQL.append(" case when ifnull(A.Existencia, 0) <= 0 then 0 else A.Existencia end as Existencia,");
-    q.SQL.append(" ifnull(A.manejaInventarios, 0) as manejaInventarios, ifnull(A.manejaSeries, 0) as"
-                 " manejaSeries, ifnull(A.caduca, 0) as caduca, ifnull(A.precioAbierto, 0) as precioAbierto,");
+    q.SQL.append(
+        " ifnull(A.manejaInventarios, 0) as manejaInventarios, ifnull(A.manejaSeries, 0) as"
+        " manejaSeries, ifnull(A.caduca, 0) as caduca, ifnull(A.precioAbierto, 0) as precioAbierto,");
     q.SQL.append(" ifnull(A.esPaquete, 0) as esPaquete, ifnull(A.requiereAutorizacionVenta, 0) as"
                  " requiereAutorizacionVenta, ifnull(A.utilizaBascula, 0) as utilizaBascula,");
     q.SQL.append(" ifnull(A.bonificaPuntos, 0) as bonificaPuntos, ifnull(A.porcentajeBonificacion, 0) as"
