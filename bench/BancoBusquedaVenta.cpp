@@ -1,0 +1,151 @@
+// The sale screen's product search over 100,000 products: through the search class, the connection and
+// the server, against the same statement prepared and stepped by SQLite in-process on the same file in
+// the same run. A rare match (4 rows), a barcode scanned (one row with its add-step data, one round trip)
+// and a common match (3,334 rows). Medians of 15 runs, the two sides alternating.
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <sqlite3.h>
+#include <vector>
+
+#include "ServidorBanco.h"
+#include "core/data/TConexionBD.h"
+#include "sales/logic/BusquedaProductos.h"
+
+namespace {
+
+double Mediana(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+std::pair<double, double> Compara(int veces, const std::function<void()>& a, const std::function<void()>& b) {
+    std::vector<double> ta, tb;
+    for (int i = 0; i < veces; ++i) {
+        for (int lado = 0; lado < 2; ++lado) {
+            QElapsedTimer t;
+            t.start();
+            (i % 2 == lado ? a : b)();
+            ((i % 2 == lado) ? ta : tb).push_back(t.nsecsElapsed() / 1e6);
+        }
+    }
+    return {Mediana(ta), Mediana(tb)};
+}
+
+// The product list bench's catalogue, active and priced so that the sale may sell it.
+const char* const Palabras[] = {
+    "LECHE", "ACEITE", "GALLETA", "REFRESCO", "DETERGENTE", "CAFE",  "ARROZ",  "FRIJOL", "ATUN",  "JABON",
+    "PAPEL", "SALSA",  "HARINA",  "AZUCAR",   "CLORO",      "PASTA", "QUESO",  "YOGUR",  "CREMA", "JUGO",
+    "AGUA",  "SOPA",   "CERILLO", "VELA",     "ESCOBA",     "TRAPO", "CUBETA", "LAPIZ",  "GOMA",  "TIJERA"};
+
+bool Llena(const std::string& ruta) {
+    sqlite3* db = nullptr;
+    if (sqlite3_open(ruta.c_str(), &db) != SQLITE_OK)
+        return false;
+    sqlite3_exec(
+        db,
+        "BEGIN; INSERT INTO Unidades (id, empresaID, unidad) VALUES (1, 1, 'PIEZA'); "
+        "INSERT OR REPLACE INTO Monedas (id, empresaID, descripcion, abreviacionPAC, tipoCambioVenta) "
+        "VALUES (1, 1, 'PESOS', 'MXN', 1);",
+        nullptr, nullptr, nullptr);
+    sqlite3_stmt* s = nullptr;
+    sqlite3_prepare_v2(
+        db,
+        "INSERT INTO Productos (empresaID, linea, clave, producto, codigoBarra, unidad, moneda, "
+        "Existencia, manejaInventarios, activo, precio, precio2, precio3, precio4, precio5, "
+        "porcentajeImpuesto) VALUES (1, ?1, ?2, ?3, ?4, 1, 1, ?5, 1, 1, ?6, ?6, ?6, ?6, ?6, 16)",
+        -1, &s, nullptr);
+    for (int i = 0; i < 100000; ++i) {
+        char clave[16], producto[96], codigo[16];
+        snprintf(clave, sizeof clave, "K%06d", i);
+        snprintf(producto, sizeof producto, "%s MARCA %d DE %d GR%s", Palabras[i % 30], i % 97, 100 + i % 900,
+                 i % 25000 == 7 ? " ZAFIRO" : "");
+        snprintf(codigo, sizeof codigo, "75%011d", i * 7);
+        sqlite3_bind_int(s, 1, 1 + i % 40);
+        sqlite3_bind_text(s, 2, clave, -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(s, 3, producto, -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(s, 4, codigo, -1, SQLITE_TRANSIENT);
+        sqlite3_bind_double(s, 5, i % 7);
+        sqlite3_bind_double(s, 6, 10 + i % 50);
+        sqlite3_step(s);
+        sqlite3_reset(s);
+    }
+    sqlite3_finalize(s);
+    const bool bien = sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+    sqlite3_close(db);
+    return bien;
+}
+
+// The search statement in-process: prepared, bound, every row stepped and every column read.
+int EnProceso(sqlite3* db, const QString& texto) {
+    const QByteArray sql = BusquedaProductos::Sentencia(false).toUtf8();
+    const QByteArray patron = BusquedaProductos::Patron(texto).toUtf8();
+    sqlite3_stmt* s = nullptr;
+    sqlite3_prepare_v2(db, sql.constData(), -1, &s, nullptr);
+    sqlite3_bind_int(s, sqlite3_bind_parameter_index(s, ":EmpresaID"), 1);
+    sqlite3_bind_text(s, sqlite3_bind_parameter_index(s, ":Patron"), patron.constData(), -1,
+                      SQLITE_TRANSIENT);
+    std::vector<TFilaBusqueda> v;
+    QString alta;
+    QByteArray foto;
+    while (sqlite3_step(s) == SQLITE_ROW) {
+        TFilaBusqueda f;
+        f.ID = sqlite3_column_int(s, 0);
+        f.Clave = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, 1)));
+        f.producto = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, 2)));
+        f.Existencia = sqlite3_column_double(s, 3);
+        f.unidad = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, 4)));
+        f.precioAbierto = sqlite3_column_int(s, 5);
+        for (int i = 0; i < 5; ++i)
+            f.Precio[i] = sqlite3_column_double(s, 6 + i);
+        f.manejaInventarios = sqlite3_column_int(s, 11);
+        f.porcentajeImpuesto = sqlite3_column_double(s, 12);
+        // The add-step data of a single match, read as the client reads it.
+        if (sqlite3_column_type(s, 13) != SQLITE_NULL)
+            alta = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, 13)));
+        if (sqlite3_column_type(s, 14) != SQLITE_NULL)
+            foto =
+                QByteArray(static_cast<const char*>(sqlite3_column_blob(s, 14)), sqlite3_column_bytes(s, 14));
+        v.push_back(std::move(f));
+    }
+    sqlite3_finalize(s);
+    return int(v.size());
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    ServidorBanco servidor;
+    if (!servidor.Listo() || !Llena(servidor.RutaBD())) {
+        std::fprintf(stderr, "no bench database: %s\n", servidor.Error().c_str());
+        return 1;
+    }
+    auto conexion = servidor.NuevaConexion();
+    const BusquedaProductos busqueda(conexion.get(), 1);
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(servidor.RutaBD().c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+
+    std::printf("Sale screen's product search over 100,000 products (median of 15; server path vs SQLite "
+                "in-process):\n");
+    // Product 7 carries the rare word; the barcode of product 4,242 is 75 followed by 4,242 × 7.
+    for (const char* texto : {"ZAFIRO", "7500000029694", "LECHE"}) {
+        int filasServidor = 0, filasLocal = 0;
+        quint64 viajes = 0;
+        const auto [servidorMs, localMs] = Compara(
+            15,
+            [&] {
+                const quint64 antes = TConexionBD::Solicitudes();
+                filasServidor = busqueda.Busca(QString::fromLatin1(texto)).size();
+                viajes = TConexionBD::Solicitudes() - antes;
+            },
+            [&] { filasLocal = EnProceso(db, QString::fromLatin1(texto)); });
+        std::printf("  \"%s\": %d rows in %llu round trip(s): %.2f ms vs %.2f ms in-process: ratio %.2f%s\n",
+                    texto, filasServidor, static_cast<unsigned long long>(viajes), servidorMs, localMs,
+                    servidorMs / localMs, filasServidor == filasLocal ? "" : " (ROW COUNTS DIFFER)");
+    }
+    sqlite3_close(db);
+    return 0;
+}

@@ -1,0 +1,81 @@
+#include "sales/TFotosProductoPV.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPixmap>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "ui/TListaVista.h"
+
+TFotosProductoPV::TFotosProductoPV(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("PanelFoto"));
+    auto* v = new QVBoxLayout(this);
+    ImagenProducto = new QLabel(this);
+    ImagenProducto->setObjectName(QStringLiteral("ImagenProducto"));
+    ImagenProducto->setAlignment(Qt::AlignCenter);
+    ImagenProducto->setMinimumSize(128, 128);
+    ImagenProducto->installEventFilter(this);
+    auto* barra = new QHBoxLayout;
+    Anterior = new QToolButton(this);
+    Anterior->setObjectName(QStringLiteral("Anterior"));
+    Anterior->setArrowType(Qt::LeftArrow);
+    EtiquetaFoto = new QLabel(this);
+    EtiquetaFoto->setObjectName(QStringLiteral("EtiquetaFoto"));
+    EtiquetaFoto->setAlignment(Qt::AlignCenter);
+    Siguiente = new QToolButton(this);
+    Siguiente->setObjectName(QStringLiteral("Siguiente"));
+    Siguiente->setArrowType(Qt::RightArrow);
+    barra->addWidget(Anterior);
+    barra->addWidget(EtiquetaFoto, 1);
+    barra->addWidget(Siguiente);
+    v->addWidget(ImagenProducto, 1);
+    v->addLayout(barra);
+    connect(Anterior, &QToolButton::clicked, this, [this] { Ve(indice_ - 1); });
+    connect(Siguiente, &QToolButton::clicked, this, [this] { Ve(indice_ + 1); });
+    Limpia();
+}
+
+void TFotosProductoPV::Limpia() {
+    imagenes_.clear();
+    indice_ = 0;
+    ImagenProducto->clear();
+    EtiquetaFoto->clear();
+    Anterior->setVisible(false);
+    Siguiente->setVisible(false);
+}
+
+void TFotosProductoPV::Muestra(const QVector<QByteArray>& fotos) {
+    Limpia();
+    for (const QByteArray& f : fotos) {
+        QPixmap p;
+        if (p.loadFromData(f))
+            imagenes_.append(p);
+    }
+    if (imagenes_.isEmpty()) {
+        // The placeholder of a product without a photo.
+        ImagenProducto->setPixmap(IconoRecurso(QStringLiteral("Producto")).pixmap(128, 128));
+        return;
+    }
+    Ve(0);
+}
+
+void TFotosProductoPV::Ve(int indice) {
+    if (indice < 0 || indice >= imagenes_.size())
+        return;
+    indice_ = indice;
+    ImagenProducto->setPixmap(imagenes_.at(indice_));
+    EtiquetaFoto->setText(QStringLiteral("Foto %1/%2").arg(indice_ + 1).arg(imagenes_.size()));
+    const bool varias = imagenes_.size() > 1;
+    Anterior->setVisible(varias);
+    Siguiente->setVisible(varias);
+    Anterior->setEnabled(indice_ > 0);
+    Siguiente->setEnabled(indice_ < imagenes_.size() - 1);
+}
+
+bool TFotosProductoPV::eventFilter(QObject* objeto, QEvent* evento) {
+    if (objeto == ImagenProducto && evento->type() == QEvent::MouseButtonRelease)
+        emit ImagenProductoClick();
+    return QWidget::eventFilter(objeto, evento);
+}

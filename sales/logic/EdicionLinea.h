@@ -1,0 +1,82 @@
+#pragma once
+#include <QByteArray>
+#include <QString>
+#include <QVector>
+#include <optional>
+
+#include "core/rules/IFuenteProductosVenta.h"
+#include "core/rules/TMotorVenta.h"
+
+class TConexionBD;
+
+// What the signed-in user may do to a cart line. An administrator may do everything.
+struct TDerechosLinea {
+    bool esAdmin = false;
+    bool aplicaDescuento = false;                          // the sales profile's "Descuento"
+    bool niveles[5] = {false, false, false, false, false}; // the profile's "Precio1" .. "Precio5"
+
+    bool PuedeNivel(int nivel) const;
+    bool PuedeDescuento() const { return esAdmin || aplicaDescuento; }
+
+    // The user's sales profile (ConsultaPreciosVentaUsuario); no profile grants nothing (raises ErrorBD).
+    static TDerechosLinea Lee(TConexionBD& conexion, int usuarioID, bool esAdmin);
+};
+
+// The outcome of a line edit.
+struct TEdicion {
+    enum class Tipo {
+        SinCambio, // nothing to do (empty, not a number, not above 0, no such line): the editor closes
+        Cambiado,  // the line changed: repaint its entry and total the sale
+        Rechazado, // refused with `mensaje` (stock, a right, a discount outside 0..100)
+    };
+    Tipo tipo = Tipo::SinCambio;
+    QString mensaje;
+    bool Cambio() const { return tipo == Tipo::Cambiado; }
+};
+
+// The product of a cart line as the detail page shows it: one lookup with every photo thumbnail (by
+// position) and its ranges (largest Rango first).
+struct TDetalleProducto {
+    TProductoVenta producto;
+    QVector<QByteArray> fotos; // one per photo row with a thumbnail
+    bool sinFoto = true;       // no photo row, or one without a thumbnail: the placeholder is shown
+    QVector<TRangoPrecio> rangos;
+};
+
+// The prices the detail page shows for a line.
+struct TPreciosDetalle {
+    double mostrado[5] = {0, 0, 0, 0, 0};   // level prices, with VAT in tax modes 2 and 3, 6 decimals
+    double almacenado[5] = {0, 0, 0, 0, 0}; // stored list prices
+    int nivel = 1;                          // the level the line shows (its PLista; 0 = a range price)
+    double precio = 0;                      // the line's price row: the number shown
+    double precioAlmacenado = 0;            // and the stored price behind it
+};
+
+// The edits of a cart line on the detail page, applied through the sale engine. The rights to choose a
+// price level and to give a discount are checked here, when the edit is applied, not only by which rows
+// the page lets the user pick; a discount stays within 0 and 100 %.
+namespace EdicionLinea {
+
+TEdicion CambiaNivel(TMotorVenta& motor, int productoID, int nivel, const TDerechosLinea& derechos);
+// Quantity as typed: refused above the line's stock for a stocked product when the sale does not allow
+// selling without stock. The ranges are read through the engine's source.
+TEdicion CambiaCantidad(TMotorVenta& motor, int productoID, const QString& texto);
+// The price of an open-price line as typed; ignored for any other line.
+TEdicion CambiaPrecioAbierto(TMotorVenta& motor, int productoID, const QString& texto);
+TEdicion CambiaDescuento(TMotorVenta& motor, int productoID, const QString& texto,
+                         const TDerechosLinea& derechos);
+// The note, upper case and trimmed; an unchanged note is no change.
+TEdicion CambiaNota(TMotorVenta& motor, int productoID, const QString& texto);
+
+// A typed number: nothing when empty, not a number or not finite.
+std::optional<double> Numero(const QString& texto);
+
+// The prices of the page for a line (nullptr: no line, quantity 1 and level 1).
+TPreciosDetalle Precios(const TDetalleProducto& detalle, const TRenglonDetalle* linea, int manejoIVA);
+
+// The product lookup of the detail page by id; nothing when the product is gone or inactive (raises
+// ErrorBD).
+std::optional<TDetalleProducto> LeeDetalle(TConexionBD& conexion, int empresaID, int productoID);
+QString SentenciaDetalle();
+
+} // namespace EdicionLinea
