@@ -83,6 +83,7 @@ TPuntoVentaKioskoF::TPuntoVentaKioskoF(int manejadorVentana, QWidget* parent)
     datos_ = std::make_unique<KioskoBD>(*ModuloDeDatos->ConexionBD, EmpresaSeleccionada());
     fuenteMenu_ = std::make_unique<TDatosMenuKiosko>(*ModuloDeDatos->ConexionBD, EmpresaSeleccionada(),
                                                      TDatosMenuKiosko::MostrarKiosko, true);
+    busqueda_ = std::make_unique<BusquedaProductos>(ModuloDeDatos->ConexionBD, EmpresaSeleccionada());
     motor_.FijaFuente(datos_.get());
     if (Sesion())
         motor_.SolicitarCantidad = Sesion()->SolicitarCantidadAlElegirProductoPV;

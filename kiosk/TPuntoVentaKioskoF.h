@@ -8,6 +8,8 @@
 #include "core/rules/TMotorVenta.h"
 #include "kiosk/logic/KioskoBD.h"
 #include "kiosk/logic/LadoPanelKiosko.h"
+#include "sales/logic/BusquedaProductos.h"
+#include "sales/logic/EdicionLinea.h"
 #include "ui/IReceptorCantidad.h"
 #include "ui/IReceptorCodigoLeido.h"
 #include "ui/TFormaBase.h"
@@ -25,7 +27,8 @@ class TPanelCuadrosKiosko;
 // The kiosk sales screen: one sale in progress per window ("Kiosko de Venta " + its number), the cart
 // beside a tile panel of product lines and products, the search and the camera, the cart lines and the
 // product detail page. Cart, prices and totals are the sale engine's in its kiosk profile; the screen
-// draws what the engine answers. Statements are KioskoBD's.
+// draws what the engine answers. The search and the line edits are the sale's (BusquedaProductos,
+// EdicionLinea); the kiosk's own statements are KioskoBD's.
 class TPuntoVentaKioskoF : public TFormaBase,
                            public IReceptorCantidad,
                            public IReceptorCodigoLeido,
@@ -207,8 +210,9 @@ private:
     void MuestraFoto(int numero);
     void CierraEditores();
     void AgregaFilaCarrito(int indice, const QByteArray& foto);
+    void MuestraAlta(const TResultadoAlta& alta);
     void ReescribeFilaCarrito(int productoID);
-    double PrecioNivel(const TProductoBuscadoKiosko& p) const;
+    void AplicaEdicion(const TEdicion& e);
     static QVector<TPuntoVentaKioskoF*> Ventanas();
 
     std::unique_ptr<KioskoBD> datos_;
@@ -220,12 +224,12 @@ private:
     int anchoPanel_ = 210;
     int altoPanel_ = 210;
     int productoDetalle_ = 0;
-    QVector<TProductoBuscadoKiosko> resultados_; // the rows of the product list
+    std::unique_ptr<BusquedaProductos> busqueda_;
+    TDerechosLinea derechos_;
+    QVector<TFilaBusqueda> resultados_; // the rows of the product list
     QVector<QByteArray> fotos_;
     int fotoActual_ = 0;
-    // The detail page's prices: with the VAT of modes 2 and 3, and as stored.
-    double precioVenta_[5] = {0, 0, 0, 0, 0};
-    double vPrecioVenta_[5] = {0, 0, 0, 0, 0};
+    TPreciosDetalle precios_; // the detail page's prices
     bool precioAbiertoDetalle_ = false;
     bool escribiendo_ = false;
 };

@@ -10,6 +10,7 @@
 #include <QToolButton>
 
 #include "core/data/ErrorBD.h"
+#include "core/data/TModuloDeDatos.h"
 #include "core/rules/Redondeo.h"
 #include "core/rules/ReglasPrecio.h"
 #include "kiosk/TPuntoVentaKioskoF.h"
@@ -41,12 +42,6 @@ QString Fijo(double v, int decimales) {
 }
 QString Texto(double v) {
     return QString::number(v, 'g', 15);
-}
-// A committed editor's value; nothing for an empty or unreadable text.
-std::optional<double> Valor(const QLineEdit* e) {
-    bool ok = false;
-    const double v = e->text().trimmed().toDouble(&ok);
-    return ok ? std::optional<double>(v) : std::nullopt;
 }
 } // namespace
 
@@ -82,11 +77,10 @@ void TPuntoVentaKioskoF::CargaDetallesProductoTimer() {
         DatosGeneralesProducto->item(f, 1)->setData(TagFloat, 0.0);
     }
     DatosGeneralesProducto->item(FPrecio, 1)->setData(TagString, QStringLiteral("0"));
-    const bool puedeDescontar = TieneDerecho(false) || ajustes_.AplicaDescuento;
+    const bool puedeDescontar = derechos_.PuedeDescuento();
     DatosGeneralesProducto->item(FDescuento, 0)
         ->setFlags(puedeDescontar ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags);
 
-    int nivel = 1;
     const TRenglonDetalle* linea = motor_.Detalles().BuscaProducto(id);
     if (linea) {
         escribiendo_ = true;
@@ -98,64 +92,51 @@ void TPuntoVentaKioskoF::CargaDetallesProductoTimer() {
         DatosGeneralesProducto->item(FDescuento, 1)->setData(TagFloat, linea->Descuento);
         if (!linea->Nota.trimmed().isEmpty())
             EscribeFilaDetalle(FNota, linea->Nota.trimmed());
-        nivel = linea->PLista;
     }
     PanelFoto->hide();
     EtiquetaFoto->clear();
     try {
-        const auto p = datos_->DetalleProducto(id, QStringLiteral("0"));
+        const auto detalle = EdicionLinea::LeeDetalle(*ModuloDeDatos->ConexionBD, EmpresaSeleccionada(), id);
         EtiquetaSubPanelTituloForma->setText(QStringLiteral("Detalle"));
-        if (!p)
-            return;
-        const double cantidad = linea ? linea->Cantidad : 1;
-        const auto rango = ReglasPrecio::PrecioPorRango(datos_->RangosPrecios(id), cantidad);
-        for (int i = 0; i < 5; ++i) {
-            vPrecioVenta_[i] = Redondeo::Redondea6(p->VPrecioVenta[i]);
-            precioVenta_[i] = Redondeo::Redondea6(
-                ReglasPrecio::PrecioConImpuesto(p->VPrecioVenta[i], p->porcentajeImpuesto, motor_.ManejoIVA)
-                    .value_or(p->VPrecioVenta[i]));
-            if (rango && *rango > 0)
-                vPrecioVenta_[i] = precioVenta_[i] = Redondeo::Redondea6(*rango);
+        if (detalle) {
+            const TProductoVenta& p = detalle->producto;
+            precios_ = EdicionLinea::Precios(*detalle, linea, motor_.ManejoIVA);
+            EscribeFilaDetalle(FClave, p.Clave);
+            DatosGeneralesProducto->item(FClave, 1)->setData(TagFloat, p.manejaInventarios == 1 ? 1.0 : 0.0);
+            EscribeFilaDetalle(FDescripcion, p.producto);
+            EscribeFilaDetalle(FExistencia, Fijo(p.Existencia, 2));
+            EscribeFilaDetalle(FUnidad, p.Unidad);
+            EscribeFilaDetalle(FIVA, Fijo(p.porcentajeImpuesto, 2));
+            EscribeFilaDetalle(FIEPS, Texto(p.ieps));
+            EscribeFilaDetalle(FPrecioCompra, Fijo(p.pCompra, 2));
+            if (!linea) {
+                EscribeFilaDetalle(FCantidad, QStringLiteral("1.00"));
+                DatosGeneralesProducto->item(FCantidad, 1)->setData(TagFloat, 1.0);
+                EscribeFilaDetalle(FDescuento, QStringLiteral("0.00"));
+                DatosGeneralesProducto->item(FDescuento, 1)->setData(TagFloat, 0.0);
+            }
+            precioAbiertoDetalle_ = p.precioAbierto != 0;
+            for (int i = 0; i < 5; ++i) {
+                QListWidgetItem* it = TablaPrecios->item(i);
+                it->setText(QStringLiteral("Precio %1\t").arg(i + 1) +
+                            Redondeo::FormatoMoneda(precios_.mostrado[i]));
+                it->setData(TagFloat, precios_.mostrado[i]);
+                it->setData(TagString, Texto(precios_.almacenado[i]));
+                it->setFlags(derechos_.PuedeNivel(i + 1) ? Qt::ItemIsEnabled | Qt::ItemIsSelectable
+                                                         : Qt::NoItemFlags);
+            }
+            QTableWidgetItem* fila = DatosGeneralesProducto->item(FPrecio, 1);
+            fila->setText(Redondeo::FormatoMoneda(precios_.precio));
+            fila->setData(TagFloat, precios_.precio);
+            fila->setData(TagString, Texto(precios_.precioAlmacenado));
+            fila->setData(DataValue, precios_.nivel);
+            // Every photo's thumbnail; a product without one shows the placeholder.
+            fotos_ = detalle->fotos;
+            if (fotos_.isEmpty())
+                fotos_.append(QByteArray());
+            MuestraFoto(0);
+            PanelFoto->show();
         }
-        EscribeFilaDetalle(FClave, p->Clave);
-        DatosGeneralesProducto->item(FClave, 1)->setData(TagFloat, p->manejaInventarios == 1 ? 1.0 : 0.0);
-        EscribeFilaDetalle(FDescripcion, p->producto);
-        EscribeFilaDetalle(FExistencia, Fijo(p->Existencia, 2));
-        EscribeFilaDetalle(FUnidad, p->Unidad);
-        EscribeFilaDetalle(FIVA, Fijo(p->porcentajeImpuesto, 2));
-        EscribeFilaDetalle(FIEPS, Texto(p->ieps));
-        EscribeFilaDetalle(FPrecioCompra, Fijo(p->pCompra, 2));
-        if (!linea) {
-            EscribeFilaDetalle(FCantidad, QStringLiteral("1.00"));
-            DatosGeneralesProducto->item(FCantidad, 1)->setData(TagFloat, 1.0);
-            EscribeFilaDetalle(FDescuento, QStringLiteral("0.00"));
-            DatosGeneralesProducto->item(FDescuento, 1)->setData(TagFloat, 0.0);
-        }
-        precioAbiertoDetalle_ = p->precioAbierto != 0;
-        for (int i = 0; i < 5; ++i) {
-            QListWidgetItem* it = TablaPrecios->item(i);
-            it->setText(QStringLiteral("Precio %1\t").arg(i + 1) + Redondeo::FormatoMoneda(precioVenta_[i]));
-            it->setData(TagFloat, precioVenta_[i]);
-            it->setData(TagString, Texto(vPrecioVenta_[i]));
-            const bool permitido = TieneDerecho(false) || ajustes_.NivelPermitido[i];
-            it->setFlags(permitido ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags);
-        }
-        const int n = nivel <= 1 ? 1 : std::min(nivel, 5);
-        QTableWidgetItem* fila = DatosGeneralesProducto->item(FPrecio, 1);
-        fila->setText(Redondeo::FormatoMoneda(precioVenta_[n - 1]));
-        fila->setData(TagFloat, precioVenta_[n - 1]);
-        fila->setData(TagString, Texto(vPrecioVenta_[n - 1]));
-        fila->setData(DataValue, nivel);
-        if (precioAbiertoDetalle_ && linea && linea->Precio > 0) {
-            fila->setText(Redondeo::FormatoMoneda(linea->Precio));
-            fila->setData(TagFloat, linea->Precio);
-            fila->setData(TagString, Texto(linea->Precio));
-        }
-        fotos_ = datos_->Fotos(id);
-        if (fotos_.isEmpty())
-            fotos_.append(QByteArray());
-        MuestraFoto(0);
-        PanelFoto->show();
     } catch (const ErrorBD&) {
         MuestraMensaje(ErrorDatos);
     }
@@ -242,97 +223,88 @@ void TPuntoVentaKioskoF::DatosGeneralesProductoItemClick(int fila) {
     escribiendo_ = false;
 }
 
-void TPuntoVentaKioskoF::TablaPreciosItemClick(int fila) {
-    if (fila < 0 || fila > 4)
-        return;
-    // The profile's price rights are tested when a level is applied, not only when the list is drawn.
-    if (!TieneDerecho(false) && !ajustes_.NivelPermitido[fila])
-        return;
-    const int n = fila + 1;
-    QTableWidgetItem* d = DatosGeneralesProducto->item(FPrecio, 1);
-    d->setText(Redondeo::FormatoMoneda(precioVenta_[fila]));
-    d->setData(TagFloat, precioVenta_[fila]);
-    d->setData(TagString, Texto(vPrecioVenta_[fila]));
-    d->setData(DataValue, n);
-    CierraEditores();
-    if (motor_.CambiaNivel(productoDetalle_, n))
+// An edit's outcome: the line's cart row and the total on a change, the refusal's message.
+void TPuntoVentaKioskoF::AplicaEdicion(const TEdicion& e) {
+    if (e.tipo == TEdicion::Tipo::Rechazado)
+        MuestraMensaje(e.mensaje);
+    else if (e.Cambio())
         ReescribeFilaCarrito(productoDetalle_);
+}
+
+void TPuntoVentaKioskoF::TablaPreciosItemClick(int fila) {
+    if (fila < 0 || fila > 4 || !derechos_.PuedeNivel(fila + 1))
+        return;
+    QTableWidgetItem* d = DatosGeneralesProducto->item(FPrecio, 1);
+    d->setText(Redondeo::FormatoMoneda(precios_.mostrado[fila]));
+    d->setData(TagFloat, precios_.mostrado[fila]);
+    d->setData(TagString, Texto(precios_.almacenado[fila]));
+    d->setData(DataValue, fila + 1);
+    CierraEditores();
+    // The right is tested again as the level is applied.
+    AplicaEdicion(EdicionLinea::CambiaNivel(motor_, productoDetalle_, fila + 1, derechos_));
     TotalizaVentaActual();
 }
 
 void TPuntoVentaKioskoF::CantidadChange() {
     if (escribiendo_ || !Cantidad->isVisible())
         return;
-    const auto v = Valor(Cantidad);
-    if (!v || *v <= 0) {
-        CierraEditores();
-        return;
-    }
-    const TResultadoCambio r = motor_.CambiaCantidad(productoDetalle_, *v);
-    if (r == TResultadoCambio::SinExistencias) {
-        CierraEditores();
-        MuestraMensaje(motor_.Perfil().mensajeSinExistencias);
-        return;
-    }
-    if (r == TResultadoCambio::Cambiado) {
-        QTableWidgetItem* d = DatosGeneralesProducto->item(FCantidad, 1);
-        d->setText(Fijo(*v, 2));
-        d->setData(TagFloat, *v);
-        d->setData(TagString, Cantidad->text());
-        const TRenglonDetalle* linea = motor_.Detalles().BuscaProducto(productoDetalle_);
-        if (linea)
-            EscribeFilaDetalle(FPrecio, Fijo(linea->Precio, 2));
-        ReescribeFilaCarrito(productoDetalle_);
-    }
-    TotalizaVentaActual();
+    const QString texto = Cantidad->text();
     CierraEditores();
+    const TEdicion e = EdicionLinea::CambiaCantidad(motor_, productoDetalle_, texto);
+    if (e.Cambio()) {
+        const double v = EdicionLinea::Numero(texto).value_or(0);
+        QTableWidgetItem* d = DatosGeneralesProducto->item(FCantidad, 1);
+        d->setText(Fijo(v, 2));
+        d->setData(TagFloat, v);
+        d->setData(TagString, texto);
+        if (const TRenglonDetalle* linea = motor_.Detalles().BuscaProducto(productoDetalle_))
+            EscribeFilaDetalle(FPrecio, Fijo(linea->Precio, 2));
+    }
+    AplicaEdicion(e);
+    if (e.tipo != TEdicion::Tipo::Rechazado)
+        TotalizaVentaActual();
 }
 
 void TPuntoVentaKioskoF::CantidadAbiertaChange() {
     if (escribiendo_ || !CantidadAbierta->isVisible())
         return;
-    const auto v = Valor(CantidadAbierta);
-    if (!v || *v <= 0) {
-        CierraEditores();
-        return;
-    }
-    if (motor_.CambiaPrecio(productoDetalle_, *v)) {
-        QTableWidgetItem* d = DatosGeneralesProducto->item(FPrecio, 1);
-        d->setText(Fijo(*v, 2));
-        d->setData(TagFloat, *v);
-        d->setData(TagString, CantidadAbierta->text());
-        ReescribeFilaCarrito(productoDetalle_);
-    }
-    TotalizaVentaActual();
+    const QString texto = CantidadAbierta->text();
     CierraEditores();
+    const TEdicion e = EdicionLinea::CambiaPrecioAbierto(motor_, productoDetalle_, texto);
+    if (e.Cambio()) {
+        const double v = EdicionLinea::Numero(texto).value_or(0);
+        QTableWidgetItem* d = DatosGeneralesProducto->item(FPrecio, 1);
+        d->setText(Fijo(v, 2));
+        d->setData(TagFloat, v);
+        d->setData(TagString, texto);
+    }
+    AplicaEdicion(e);
+    TotalizaVentaActual();
 }
 
 void TPuntoVentaKioskoF::NotaProductoDetalleChange() {
     if (escribiendo_ || !NotaProductoDetalle->isVisible())
         return;
-    const QString nota = ReglasPrecio::NotaNormalizada(NotaProductoDetalle->text());
-    EscribeFilaDetalle(FNota, nota);
-    if (motor_.CambiaNota(productoDetalle_, nota))
-        ReescribeFilaCarrito(productoDetalle_);
+    const QString texto = NotaProductoDetalle->text();
     CierraEditores();
+    EscribeFilaDetalle(FNota, ReglasPrecio::NotaNormalizada(texto));
+    AplicaEdicion(EdicionLinea::CambiaNota(motor_, productoDetalle_, texto));
 }
 
 void TPuntoVentaKioskoF::DescuentoChange() {
     if (escribiendo_ || !Descuento->isVisible())
         return;
-    const auto v = Valor(Descuento);
-    // A discount above 100 % would make the line negative; the right is tested again as it is applied.
-    if (!v || *v < 0 || *v > 100 || !(TieneDerecho(false) || ajustes_.AplicaDescuento)) {
-        CierraEditores();
-        return;
-    }
-    if (motor_.CambiaDescuento(productoDetalle_, *v)) {
-        QTableWidgetItem* d = DatosGeneralesProducto->item(FDescuento, 1);
-        d->setText(Fijo(*v, 2));
-        d->setData(TagFloat, *v);
-        d->setData(TagString, Descuento->text());
-        ReescribeFilaCarrito(productoDetalle_);
-    }
-    TotalizaVentaActual();
+    const QString texto = Descuento->text();
     CierraEditores();
+    // Within 0..100 % and only with the right, tested as the discount is applied.
+    const TEdicion e = EdicionLinea::CambiaDescuento(motor_, productoDetalle_, texto, derechos_);
+    if (e.Cambio()) {
+        const double v = EdicionLinea::Numero(texto).value_or(0);
+        QTableWidgetItem* d = DatosGeneralesProducto->item(FDescuento, 1);
+        d->setText(Fijo(v, 2));
+        d->setData(TagFloat, v);
+        d->setData(TagString, texto);
+    }
+    AplicaEdicion(e);
+    TotalizaVentaActual();
 }

@@ -29,7 +29,6 @@
 
 namespace {
 const QString ErrorDatos = QStringLiteral("Error al obtener los datos, Intente de nuevo");
-const QString MarcaCotizacion = QStringLiteral("QVCotizacion@");
 
 TMonedaDocumento MonedaDe(const TAjustesKiosko& a) {
     TMonedaDocumento m;
@@ -47,7 +46,9 @@ TMonedaDocumento MonedaDe(const TAjustesKiosko& a) {
 void TPuntoVentaKioskoF::TemporizadorInicialTimer() {
     TemporizadorInicial->stop();
     try {
-        ajustes_ = datos_->Ajustes(UsuarioActual(), TieneDerecho(false));
+        ajustes_ = datos_->Ajustes();
+        derechos_ = TDerechosLinea::Lee(*ModuloDeDatos->ConexionBD, UsuarioActual(), TieneDerecho(false));
+        ajustes_.AplicaDescuento = derechos_.PuedeDescuento();
         TPerfilMotor perfil = TPerfilMotor::Para(TipoCarrito::Kiosko);
         perfil.decimalesCantidad = ajustes_.DecimalesCantKioskoPV;
         motor_ = TMotorVenta(perfil, datos_.get());
@@ -77,10 +78,6 @@ QString TPuntoVentaKioskoF::Insignia(const TProductoKiosko& p) const {
     return InsigniaKiosko::PrecioConImpuesto(p, motor_.ManejoIVA);
 }
 
-double TPuntoVentaKioskoF::PrecioNivel(const TProductoBuscadoKiosko& p) const {
-    return p.Precio[ReglasPrecio::NivelPrecio(motor_.PrecioVentaDefault()) - 1];
-}
-
 void TPuntoVentaKioskoF::ProductoElegido(int productoID) {
     try {
         const auto p = datos_->ProductoElegido(productoID);
@@ -108,19 +105,25 @@ void TPuntoVentaKioskoF::BuscarProductoKeyDown() {
     Productos->QuitaFiltro();
     Productos->Limpia();
     resultados_.clear();
-    const QString texto = BuscarProducto->text().trimmed();
-    if (texto.isEmpty())
+    const TPeticionBusqueda peticion = BusquedaProductos::Interpreta(BuscarProducto->text());
+    switch (peticion.tipo) {
+    case TPeticionBusqueda::Tipo::Vacia:
         return;
-    if (texto.contains(MarcaCotizacion)) {
+    case TPeticionBusqueda::Tipo::FolioInvalido:
+        MuestraError(BusquedaProductos::MensajeFolioInvalido(peticion.texto));
+        return;
+    case TPeticionBusqueda::Tipo::Cotizacion:
         // The reset runs first; the quotation is loaded into the fresh sale 150 ms later.
         ReiniciarVentas->Tag = 0;
         ReiniciarVentas->Habilita();
-        CargaDocumentoClonar->Tag = texto.mid(texto.indexOf(QLatin1Char('@')) + 1).toInt();
+        CargaDocumentoClonar->Tag = peticion.folio;
         CargaDocumentoClonar->setInterval(150);
         CargaDocumentoClonar->TagString = QStringLiteral("1");
         CargaDocumentoClonar->TagFloat = 0;
         CargaDocumentoClonar->Habilita();
         return;
+    case TPeticionBusqueda::Tipo::Texto:
+        break;
     }
     CargaProductos->Habilita();
 }
@@ -144,52 +147,40 @@ void TPuntoVentaKioskoF::CargaProductosTimer() {
     BuscarTextoProducto->clear();
     const bool todos = BotonConsultarTodaBD->property("Tag").toInt() == 1;
     try {
-        const auto filas = datos_->Busca(BuscarProducto->text(), todos);
-        if (filas.isEmpty()) {
-            MuestraError(QStringLiteral("No se localizaron registros con esa Información"));
+        const auto filas = busqueda_->Busca(BuscarProducto->text(), todos);
+        const TDesenlaceBusqueda d = BusquedaProductos::Resuelve(motor_, filas);
+        switch (d.tipo) {
+        case TDesenlaceBusqueda::Tipo::SinResultados:
+            MuestraError(d.mensaje);
             BuscarProducto->clear();
             BuscarProducto->setFocus();
-        } else if (filas.size() == 1) {
-            const auto& p = filas.front();
-            const QString rechazo = motor_.RevisaSeleccion(p.ID, PrecioNivel(p), p.precioAbierto != 0,
-                                                           p.Existencia, p.manejaInventarios == 1);
-            if (!rechazo.isEmpty()) {
-                MuestraMensaje(rechazo);
-            } else {
-                CargaProductosDetalle->TagString.clear();
-                CargaProductosDetalle->Tag = p.ID;
-                CargaProductosDetalle->Habilita();
-                BuscarProducto->clear();
-                BuscarProducto->setFocus();
-            }
-        } else {
+            break;
+        case TDesenlaceBusqueda::Tipo::Rechazo:
+            MuestraMensaje(d.mensaje);
+            break;
+        case TDesenlaceBusqueda::Tipo::NoLocalizado:
+            MuestraError(d.mensaje);
+            break;
+        case TDesenlaceBusqueda::Tipo::Agregado:
+            MuestraAlta(d.alta);
+            BuscarProducto->clear();
+            BuscarProducto->setFocus();
+            break;
+        case TDesenlaceBusqueda::Tipo::Lista: {
             const TContextoSesion* s = Sesion();
             const bool html = s && s->MostrarHTMLCatalogoProductos;
             const bool claves = s && s->MostrarClavesIdentificacion;
             resultados_ = filas;
             Productos->BeginUpdate();
-            for (const auto& p : filas) {
-                const QString clave = claves ? p.Clave + QStringLiteral(" ") : QString();
-                const QString existencia = QString::number(p.Existencia, 'g', 15);
-                QString texto;
-                if (html)
-                    texto = QStringLiteral("<b>") + (clave + p.producto).toHtmlEscaped() +
-                            (p.Existencia <= 0 ? QStringLiteral("<br><font color=\"#FF0000\">")
-                                               : QStringLiteral("<br><font color=\"#008000\">")) +
-                            existencia + QStringLiteral(" ") + p.unidad.toHtmlEscaped() +
-                            QStringLiteral("</b>");
-                else
-                    texto = (clave + p.producto + QStringLiteral(" ") + existencia + QStringLiteral(" ") +
-                             p.unidad)
-                                .toHtmlEscaped();
-                const auto precio =
-                    ReglasPrecio::PrecioConImpuesto(PrecioNivel(p), p.porcentajeImpuesto, motor_.ManejoIVA);
-                Productos->Agrega(texto, p.ID, QString(),
-                                  precio ? QString::number(*precio, 'f', 2) : QString());
-            }
+            for (const auto& f : filas)
+                Productos->Agrega(
+                    BusquedaProductos::TextoEntrada(f, html, claves), f.ID, QString(),
+                    BusquedaProductos::Insignia(f, motor_.PrecioVentaDefault(), motor_.ManejoIVA));
             Productos->EndUpdate();
             Productos->EstablecePie(QStringLiteral("Total Registros: %1").arg(filas.size()));
             MuestraPagina(ConsultaProductos, QStringLiteral("Selecciona Producto"));
+            break;
+        }
         }
     } catch (const ErrorBD&) {
         MuestraMensaje(ErrorDatos);
@@ -201,11 +192,7 @@ void TPuntoVentaKioskoF::CargaProductosTimer() {
 void TPuntoVentaKioskoF::ProductosItemClick(int indice) {
     if (indice < 0 || indice >= resultados_.size())
         return;
-    const auto& p = resultados_[indice];
-    // The price the row shows, as the badge carries it.
-    const double precio = Productos->Elemento(indice).Insignia.toDouble();
-    const QString rechazo =
-        motor_.RevisaSeleccion(p.ID, precio, p.precioAbierto != 0, p.Existencia, p.manejaInventarios == 1);
+    const QString rechazo = BusquedaProductos::RevisaSeleccion(motor_, resultados_[indice]);
     if (!rechazo.isEmpty()) {
         MuestraMensaje(rechazo);
         return;
@@ -256,6 +243,20 @@ void TPuntoVentaKioskoF::ReescribeFilaCarrito(int productoID) {
         EscribeElementoCantidad(indice);
 }
 
+// A product is in the cart: its row drawn, the sale totalled, and the keypad when the device or the
+// product asks for the quantity.
+void TPuntoVentaKioskoF::MuestraAlta(const TResultadoAlta& alta) {
+    if (alta.Nueva)
+        AgregaFilaCarrito(alta.Indice, alta.Foto);
+    else
+        EscribeElementoCantidad(RegresaPosicionProducto(motor_.Detalles().Renglon(alta.Indice).ID));
+    TotalizaVentaActual();
+    ReproduceSonido(QStringLiteral("MostrarResultados.mp3"));
+    if (alta.AbreTeclado)
+        TCantidadManualF::Abre(
+            std::make_unique<TTecladoCantidad>(motor_, motor_.Detalles().Renglon(alta.Indice).ID), this);
+}
+
 void TPuntoVentaKioskoF::CargaProductosDetalleTimer() {
     CargaProductosDetalle->stop();
     const QString codigo = CargaProductosDetalle->TagString.trimmed();
@@ -272,16 +273,7 @@ void TPuntoVentaKioskoF::CargaProductosDetalleTimer() {
                 MuestraMensaje(QStringLiteral("No se localizaron Productos con el identificador: ") + codigo);
             }
         } else {
-            if (alta.Nueva)
-                AgregaFilaCarrito(alta.Indice, alta.Foto);
-            else
-                EscribeElementoCantidad(RegresaPosicionProducto(motor_.Detalles().Renglon(alta.Indice).ID));
-            TotalizaVentaActual();
-            ReproduceSonido(QStringLiteral("MostrarResultados.mp3"));
-            if (alta.AbreTeclado)
-                TCantidadManualF::Abre(
-                    std::make_unique<TTecladoCantidad>(motor_, motor_.Detalles().Renglon(alta.Indice).ID),
-                    this);
+            MuestraAlta(alta);
         }
     } catch (const ErrorBD&) {
         MuestraMensaje(ErrorDatos);

@@ -14,7 +14,7 @@ void LeePrecios(const TConsultaBD& q, double (&precio)[5]) {
 }
 } // namespace
 
-TAjustesKiosko KioskoBD::Ajustes(int usuarioID, bool esAdmin) {
+TAjustesKiosko KioskoBD::Ajustes() {
     TAjustesKiosko a;
     {
         TConsultaBD q(&conexion_);
@@ -39,24 +39,6 @@ TAjustesKiosko KioskoBD::Ajustes(int usuarioID, bool esAdmin) {
         }
     }
     a.Monedas = Monedas();
-    if (esAdmin) {
-        a.AplicaDescuento = true;
-        std::fill(std::begin(a.NivelPermitido), std::end(a.NivelPermitido), true);
-        return a;
-    }
-    TConsultaBD q(&conexion_);
-    q.SQL.append(" Select ifnull(B.precio1, 0) as Precio1, ifnull(B.precio2, 0) as Precio2,"
-                 " ifnull(B.precio3, 0) as Precio3, ifnull(B.precio4, 0) as Precio4,"
-                 " ifnull(B.precio5, 0) as Precio5, ifnull(B.descuento, 0) as Descuento");
-    q.SQL.append(" From Usuarios A, PerfilesUsuariosVentas B Where A.perfilID = B.perfilID and A.usuarioID = "
-                 ":usuarioID");
-    q.SetParam("usuarioID", usuarioID);
-    q.Open();
-    if (!q.IsEmpty()) {
-        a.AplicaDescuento = q.FieldByName("Descuento").AsInteger() == 1;
-        for (int i = 0; i < 5; ++i)
-            a.NivelPermitido[i] = q.FieldByName(QStringLiteral("Precio%1").arg(i + 1)).AsInteger() == 1;
-    }
     return a;
 }
 
@@ -83,52 +65,6 @@ std::optional<TProductoElegido> KioskoBD::ProductoElegido(int productoID) {
     LeePrecios(q, p.Precio);
     p.manejaInventarios = q.FieldByName("manejaInventarios").AsInteger();
     return p;
-}
-
-QVector<TProductoBuscadoKiosko> KioskoBD::Busca(const QString& texto, bool todos) {
-    TConsultaBD q(&conexion_);
-    q.SQL.append(
-        " Select A.ID, A.Clave, A.producto as producto, case when ifnull(A.existencia, 0.000000) <= 0"
-        " then 0.000000 Else A.Existencia End as Existencia, C.unidad, ifnull(A.precioAbierto, 0) as"
-        " precioAbierto,");
-    q.SQL.append(QString::fromLatin1(Precios) + " ifnull(A.manejaInventarios, 0) as manejaInventarios,"
-                                                " ifnull(A.porcentajeImpuesto,0) as porcentajeImpuesto");
-    q.SQL.append(" from Productos A, Unidades C");
-    q.SQL.append(" Where A.empresaID = :empresaID And A.empresaid = C.empresaID And A.unidad = C.id");
-    if (!todos) {
-        // The text travels as a parameter: an apostrophe or a quote in it is only text.
-        q.SQL.append(" And (A.clave like :texto or A.producto like :texto or A.codigoBarra like :texto)");
-        q.SetParam("texto", QStringLiteral("%") + texto.trimmed() + QStringLiteral("%"));
-    }
-    q.SQL.append(" And ifnull(A.activo, 0) = 1 Order By A.producto");
-    q.SetParam("empresaID", empresaID_);
-    q.Open();
-    QVector<TProductoBuscadoKiosko> r;
-    for (q.First(); !q.Eof(); q.Next()) {
-        TProductoBuscadoKiosko p;
-        p.ID = q.FieldByName("ID").AsInteger();
-        p.Clave = q.FieldByName("Clave").AsString();
-        p.producto = q.FieldByName("producto").AsString();
-        p.Existencia = q.FieldByName("Existencia").AsFloat();
-        p.unidad = q.FieldByName("unidad").AsString();
-        p.precioAbierto = q.FieldByName("precioAbierto").AsInteger();
-        LeePrecios(q, p.Precio);
-        p.manejaInventarios = q.FieldByName("manejaInventarios").AsInteger();
-        p.porcentajeImpuesto = q.FieldByName("porcentajeImpuesto").AsFloat();
-        r.append(p);
-    }
-    return r;
-}
-
-QVector<QByteArray> KioskoBD::Fotos(int productoID) {
-    TConsultaBD q(&conexion_);
-    q.SQL.append(" Select Miniatura From ProductosFotos Where ID = :id Order By Posicion");
-    q.SetParam("id", productoID);
-    q.Open();
-    QVector<QByteArray> r;
-    for (q.First(); !q.Eof(); q.Next())
-        r.append(q.FieldByName("Miniatura").AsBytes());
-    return r;
 }
 
 double KioskoBD::Puntos(int clienteID) {

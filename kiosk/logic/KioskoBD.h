@@ -18,9 +18,7 @@ struct TAjustesKiosko {
     int tipoPagoRemision = 0;
     bool ControlRestaurantes = false;
     bool PermisoCambiarVendedorRemision = false;
-    // The user's sales profile; an administrator holds every right.
-    bool AplicaDescuento = false;
-    bool NivelPermitido[5] = {false, false, false, false, false};
+    bool AplicaDescuento = false; // from the user's sales profile, read with the line rights
     QVector<TMoneda> Monedas;
 };
 
@@ -35,19 +33,6 @@ struct TProductoElegido {
     int manejaInventarios = 0;
 };
 
-// One row of the product search.
-struct TProductoBuscadoKiosko {
-    int ID = 0;
-    QString Clave;
-    QString producto;
-    double Existencia = 0;
-    QString unidad;
-    int precioAbierto = 0;
-    double Precio[5] = {0, 0, 0, 0, 0};
-    int manejaInventarios = 0;
-    double porcentajeImpuesto = 0;
-};
-
 // The kiosk's statements for one company, each on a dataset of its own; every value is a bound
 // parameter. It is also the engine's product source (the product as the add step reads it, one row
 // whatever the number of photos; ranges; currencies). Failures raise ErrorBD.
@@ -55,12 +40,8 @@ class KioskoBD : public IFuenteProductosVenta {
 public:
     KioskoBD(TConexionBD& conexion, int empresaID) : conexion_(conexion), empresaID_(empresaID) {}
 
-    TAjustesKiosko Ajustes(int usuarioID, bool esAdmin);
+    TAjustesKiosko Ajustes();
     std::optional<TProductoElegido> ProductoElegido(int productoID);
-    // Active products whose key, description or barcode contains the text (all of them with `todos`).
-    QVector<TProductoBuscadoKiosko> Busca(const QString& texto, bool todos);
-    // The thumbnails of the product in photo order (an empty entry for a photo without one).
-    QVector<QByteArray> Fotos(int productoID);
     // The customer's current points, 0 when negative or unknown.
     double Puntos(int clienteID);
 

@@ -323,8 +323,21 @@ void TstKiosko::detalleConDerechos() {
     QCOMPARE(Ultimo(), QString("No se permite vender SIN existencias"));
     QCOMPARE(f->Motor().Detalles().Renglon(0).Cantidad, 1.0);
 
+    f->ListaOpcionesMenuLateralItemClick(1);
+    f->close();
+    QTRY_VERIFY(f.isNull());
+
     // An administrator may discount, but never above 100 %.
     Sesion()->EsAdmin = 1;
+    f = Abre();
+    QTRY_VERIFY(f->GrupoKioskoPV->CuadroEn(1));
+    f->GrupoKioskoPV->KioskoProductosItemClick(1);
+    f->GrupoKioskoPV->KioskoProductosItemClick(1);
+    f->GrupoKioskoPV->KioskoProductosItemClick(1);
+    QTRY_COMPARE(f->ProductosUsuario->Cuenta(), 1);
+    f->ProductosUsuarioItemAccessoryClick(0);
+    QTRY_COMPARE(f->PaginadorDatos->currentWidget(), f->ConsultaProductosDetalles);
+    QVERIFY(f->TablaPrecios->item(2)->flags() & Qt::ItemIsEnabled);
     f->Descuento->show();
     f->Descuento->setText("150");
     f->DescuentoChange();
@@ -332,7 +345,7 @@ void TstKiosko::detalleConDerechos() {
     f->Descuento->show();
     f->Descuento->setText("50");
     f->DescuentoChange();
-    QCOMPARE(f->ProductosUsuario->Elemento(0).Insignia, QString("$52.20"));
+    QCOMPARE(f->ProductosUsuario->Elemento(0).Insignia, QString("$58.00"));
     QCOMPARE(f->EtiquetaFoto->text(), QString());
     f->BotonAnterior->click();
     QTRY_COMPARE(f->PaginadorDatos->currentWidget(), f->CarritoCompra);
