@@ -6,6 +6,7 @@
 #include "app/RegistroEmpresa.h"
 #include "app/RegistroNucleo.h"
 #include "app/RegistroUsuarios.h"
+#include "app/RegistroVentas.h"
 #include "core/data/TModuloDeDatos.h"
 #include "shell/TQuorvandelF.h"
 
@@ -18,6 +19,7 @@ int main(int argc, char* argv[]) {
     // Screens of every subsystem are opened by the main menu through its registry.
     RegistraPantallasNucleo();
     RegistraPantallasCatalogo();
+    RegistraPantallasVentas();
     RegistraPantallasAdmin();
     RegistraPantallasEmpresa();
     RegistraPantallasUsuarios();

@@ -178,14 +178,15 @@ bool TMotorVenta::CambiaNota(int productoID, const QString& texto) {
     return true;
 }
 
-void TMotorVenta::DescuentoGlobal(double descuento) {
-    if (!perfil_.usaDescuento)
-        return;
+bool TMotorVenta::DescuentoGlobal(double descuento) {
+    if (!perfil_.usaDescuento || !(descuento >= 0 && descuento <= 100))
+        return false;
     for (int i = 0; i < detalles_.RecordCount(); ++i) {
         auto& r = detalles_.Renglon(i);
         r.Descuento = descuento;
         RecalculaImporte(r, ManejoIVA, perfil_.precioEsCosto);
     }
+    return true;
 }
 
 void TMotorVenta::Reinicia() {

@@ -28,6 +28,8 @@ public:
 
     const TPerfilMotor& Perfil() const { return perfil_; }
     void FijaFuente(IFuenteProductosVenta* fuente) { fuente_ = fuente; }
+    // The company's decimals of quantities in line texts, known once the start lookups ran.
+    void FijaDecimalesCantidad(int decimales) { perfil_.decimalesCantidad = decimales; }
 
     // Document settings.
     int ManejoIVA = 4;                  // until the start lookups load the company's mode
@@ -64,7 +66,9 @@ public:
     bool CambiaPrecio(int productoID, double precio); // open price, or the cost of a purchase line
     bool CambiaDescuento(int productoID, double descuento);
     bool CambiaNota(int productoID, const QString& texto);
-    void DescuentoGlobal(double descuento);
+    // Every line at the same discount; a percentage outside 0..100 (which would make a line negative or
+    // more than its amount) is refused and changes nothing.
+    bool DescuentoGlobal(double descuento);
 
     bool BorraProducto(int productoID) { return detalles_.BorraProducto(productoID); }
     // Cancel or reset: empties the cart and returns to level 1.

@@ -1,0 +1,102 @@
+#include "sales/TDialogoVenta.h"
+
+#include <QButtonGroup>
+#include <QDoubleValidator>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+TDialogoVenta::TDialogoVenta(const QString& nombre, const QString& instruccion, const QStringList& botones,
+                             QWidget* parent)
+    : QDialog(parent) {
+    setObjectName(nombre);
+    setWindowTitle(QStringLiteral("Centro de Mensajes"));
+    setWindowModality(Qt::WindowModal);
+    auto* lay = new QVBoxLayout(this);
+    auto* inst = new QLabel(instruccion, this);
+    inst->setObjectName("Instruccion");
+    QFont f = inst->font();
+    f.setBold(true);
+    inst->setFont(f);
+    inst->setWordWrap(true);
+    lay->addWidget(inst);
+    cuerpo_ = new QVBoxLayout();
+    lay->addLayout(cuerpo_);
+    auto* fila = new QHBoxLayout();
+    fila->addStretch(1);
+    for (int i = 0; i < botones.size(); ++i) {
+        auto* b = new QPushButton(botones[i], this);
+        b->setObjectName(QStringLiteral("Boton%1").arg(100 + i));
+        b->setDefault(i == 0);
+        connect(b, &QPushButton::clicked, this, [this, i] { Pulsa(100 + i); });
+        fila->addWidget(b);
+    }
+    lay->addLayout(fila);
+    pie_ = new QLabel(this);
+    pie_->setWordWrap(true);
+    pie_->setStyleSheet("color: gray; font-size: 10px;");
+    pie_->hide();
+    lay->addWidget(pie_);
+}
+
+void TDialogoVenta::Opciones(const QStringList& textos) {
+    if (radios_) {
+        qDeleteAll(radios_->buttons());
+        delete radios_;
+        radios_ = nullptr;
+    }
+    opciones_ = textos;
+    radios_ = new QButtonGroup(this);
+    for (int i = 0; i < textos.size(); ++i) {
+        auto* r = new QRadioButton(textos[i], this);
+        r->setMinimumHeight(32);
+        radios_->addButton(r, 200 + i);
+        cuerpo_->addWidget(r);
+    }
+}
+
+int TDialogoVenta::RadioButton() const {
+    return radios_ && radios_->checkedId() >= 200 ? radios_->checkedId() : -1;
+}
+
+void TDialogoVenta::EstableceRadio(int resultado) {
+    if (radios_ && radios_->button(resultado))
+        radios_->button(resultado)->setChecked(true);
+}
+
+QLineEdit* TDialogoVenta::Entrada(const QString& nombre) {
+    if (!entrada_) {
+        entrada_ = new QLineEdit(this);
+        entrada_->setMinimumHeight(36);
+        auto* v = new QDoubleValidator(this);
+        v->setNotation(QDoubleValidator::StandardNotation);
+        v->setLocale(QLocale::c());
+        entrada_->setValidator(v);
+        entrada_->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+        connect(entrada_, &QLineEdit::returnPressed, this, [this] { Pulsa(100); });
+        cuerpo_->addWidget(entrada_);
+    }
+    entrada_->setObjectName(nombre);
+    return entrada_;
+}
+
+void TDialogoVenta::EstablecePie(const QString& pie) {
+    pie_->setText(pie);
+    pie_->setVisible(!pie.isEmpty());
+}
+
+void TDialogoVenta::Muestra() {
+    open();
+    if (entrada_) {
+        entrada_->setFocus();
+        entrada_->selectAll();
+    }
+}
+
+void TDialogoVenta::Pulsa(int boton) {
+    hide();
+    emit DialogButtonClick(boton);
+}
