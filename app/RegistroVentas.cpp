@@ -1,5 +1,7 @@
 #include "app/RegistroVentas.h"
 
+#include "app/RegistroKiosko.h"
+
 #include <QObject>
 
 #include "catalogue/IReceptorCliente.h"
@@ -49,4 +51,5 @@ void RegistraPantallasVentas() {
     };
     TPuntoVentaF::MuestraSelectorClientes = MuestraClientes;
     // Rows of the sales operation picker that other screens open register here, one line each.
+    RegistraPantallasKiosko();
 }

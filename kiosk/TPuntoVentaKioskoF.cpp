@@ -21,6 +21,8 @@
 #include "core/session/TContextoSesion.h"
 #include "kiosk/TPanelCuadrosKiosko.h"
 #include "kiosk/logic/VentanasKiosko.h"
+#include "sales/logic/FuenteProductosBD.h"
+#include "sales/logic/ReglasVentanaVenta.h"
 #include "ui/Sonido.h"
 #include "ui/TListaVista.h"
 
@@ -28,6 +30,7 @@ std::function<void(TPuntoVentaKioskoF*)> TPuntoVentaKioskoF::AbreClientes;
 std::function<void(TPuntoVentaKioskoF*)> TPuntoVentaKioskoF::AbreCajaChica;
 std::function<bool(TPuntoVentaKioskoF*)> TPuntoVentaKioskoF::AbreComandas;
 std::function<bool(TPuntoVentaKioskoF*)> TPuntoVentaKioskoF::AbreCotizaciones;
+std::function<bool()> TPuntoVentaKioskoF::ControlRestaurantes;
 
 namespace {
 // The open kiosk windows in the order they were made (the order the held-sale dialog lists them).
@@ -84,7 +87,8 @@ TPuntoVentaKioskoF::TPuntoVentaKioskoF(int manejadorVentana, QWidget* parent)
     fuenteMenu_ = std::make_unique<TDatosMenuKiosko>(*ModuloDeDatos->ConexionBD, EmpresaSeleccionada(),
                                                      TDatosMenuKiosko::MostrarKiosko, true);
     busqueda_ = std::make_unique<BusquedaProductos>(ModuloDeDatos->ConexionBD, EmpresaSeleccionada());
-    motor_.FijaFuente(datos_.get());
+    fuente_ = std::make_unique<FuenteProductosBD>(ModuloDeDatos->ConexionBD, EmpresaSeleccionada());
+    motor_.FijaFuente(fuente_.get());
     if (Sesion())
         motor_.SolicitarCantidad = Sesion()->SolicitarCantidadAlElegirProductoPV;
 
@@ -472,16 +476,24 @@ void TPuntoVentaKioskoF::MuestraPagina(QWidget* pagina, const QString& titulo) {
 }
 
 void TPuntoVentaKioskoF::VerPedidoUpdate() {
-    const bool carrito = PaginadorDatos->currentWidget() == CarritoCompra;
-    const bool lineas = ProductosUsuario->Cuenta() > 0;
-    const bool cobro = PaginadorDatos->currentWidget() == FinalizarTransaccion;
-    GrupoBotonSiguiente->setVisible(lineas && (carrito || cobro));
-    BotonCancelarVenta->setVisible(carrito && lineas);
-    BotonVentaEnEspera->setVisible(carrito);
-    BotonRemisionarCotizacion->setVisible(carrito);
-    BotonCobrarComanda->setVisible(ajustes_.ControlRestaurantes);
-    BotonDescuentoGlobal->setVisible((TieneDerecho(false) || ajustes_.AplicaDescuento) && carrito && lineas);
-    EtiquetaNombreCliente->setVisible(carrito);
+    TEstadoVentana e;
+    QWidget* p = PaginadorDatos->currentWidget();
+    e.Pagina = p == CarritoCompra               ? PaginaVenta::Carrito
+               : p == ConsultaProductos         ? PaginaVenta::Consulta
+               : p == ConsultaProductosDetalles ? PaginaVenta::Detalle
+                                                : PaginaVenta::Cobro;
+    e.HayLineas = ProductosUsuario->Cuenta() > 0;
+    e.EsAdmin = TieneDerecho(false);
+    e.AplicaDescuento = ajustes_.AplicaDescuento;
+    e.Restaurante = ControlRestaurantes && ControlRestaurantes();
+    const TVisibilidadVentana v = ReglasVentanaVenta::Visibilidad(e);
+    GrupoBotonSiguiente->setVisible(v.Siguiente);
+    BotonCancelarVenta->setVisible(v.CancelarVenta);
+    BotonVentaEnEspera->setVisible(v.VentaEnEspera);
+    BotonRemisionarCotizacion->setVisible(v.RemisionarCotizacion);
+    BotonCobrarComanda->setVisible(v.CobrarComanda);
+    BotonDescuentoGlobal->setVisible(v.DescuentoGlobal);
+    EtiquetaNombreCliente->setVisible(v.NombreCliente);
 }
 
 void TPuntoVentaKioskoF::GrupoCentralClick() {

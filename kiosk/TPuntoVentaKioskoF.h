@@ -10,6 +10,7 @@
 #include "kiosk/logic/LadoPanelKiosko.h"
 #include "sales/logic/BusquedaProductos.h"
 #include "sales/logic/EdicionLinea.h"
+#include "sales/logic/TAjustesVenta.h"
 #include "ui/IReceptorCantidad.h"
 #include "ui/IReceptorCodigoLeido.h"
 #include "ui/TFormaBase.h"
@@ -20,6 +21,7 @@ class QListWidget;
 class QSplitter;
 class QStackedWidget;
 class QTableWidget;
+class FuenteProductosBD;
 class TDatosMenuKiosko;
 class TListaVista;
 class TPanelCuadrosKiosko;
@@ -46,10 +48,12 @@ public:
     static std::function<void(TPuntoVentaKioskoF*)> AbreCajaChica;
     static std::function<bool(TPuntoVentaKioskoF*)> AbreComandas;
     static std::function<bool(TPuntoVentaKioskoF*)> AbreCotizaciones;
+    // Whether the company chosen in the main menu keeps restaurants ("Cobrar Comanda").
+    static std::function<bool()> ControlRestaurantes;
 
     int ManejadorVentana = 0;
     TDatosClientes DatosClienteSeleccionado;
-    const TAjustesKiosko& Ajustes() const { return ajustes_; }
+    const TAjustesVenta& Ajustes() const { return ajustes_; }
     TMotorVenta& Motor() { return motor_; }
 
     // Header bar.
@@ -216,10 +220,10 @@ private:
     static QVector<TPuntoVentaKioskoF*> Ventanas();
 
     std::unique_ptr<KioskoBD> datos_;
+    std::unique_ptr<FuenteProductosBD> fuente_;
     std::unique_ptr<TDatosMenuKiosko> fuenteMenu_;
     TMotorVenta motor_;
-    TAjustesKiosko ajustes_;
-    std::optional<TDatosClientes> clienteDefault_;
+    TAjustesVenta ajustes_;
     LadoKiosko lado_ = LadoKiosko::Derecha;
     int anchoPanel_ = 210;
     int altoPanel_ = 210;

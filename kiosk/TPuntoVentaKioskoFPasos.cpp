@@ -9,7 +9,6 @@
 #include <QStackedWidget>
 #include <QToolButton>
 
-#include "catalogue/logic/ClientesBD.h"
 #include "catalogue/logic/TPreferenciasKiosko.h"
 #include "core/data/ErrorBD.h"
 #include "core/data/TModuloDeDatos.h"
@@ -21,6 +20,8 @@
 #include "kiosk/TPreguntaOpciones.h"
 #include "kiosk/TPuntoVentaKioskoF.h"
 #include "kiosk/logic/VentanasKiosko.h"
+#include "sales/logic/DatosInicioVenta.h"
+#include "sales/logic/ReglasVentanaVenta.h"
 #include "ui/Sonido.h"
 #include "ui/TCantidadManualF.h"
 #include "ui/TLectorCodigosBarraF.h"
@@ -30,47 +31,45 @@
 namespace {
 const QString ErrorDatos = QStringLiteral("Error al obtener los datos, Intente de nuevo");
 
-TMonedaDocumento MonedaDe(const TAjustesKiosko& a) {
+TMonedaDocumento MonedaDe(const TAjustesVenta& a) {
     TMonedaDocumento m;
-    for (const TMoneda& x : a.Monedas)
-        if (x.ID == a.MonedaDefaultRemision) {
-            m.Seleccionada = true;
-            m.ID = x.ID;
-            m.Multiplica = x.multiplica;
-            m.TipoCambio = x.tipoCambioVenta;
-        }
+    if (const TMoneda* x = a.MonedaDefault()) {
+        m.Seleccionada = true;
+        m.ID = x->ID;
+        m.Multiplica = x->multiplica;
+        m.TipoCambio = x->tipoCambioVenta;
+    }
     return m;
 }
 } // namespace
 
 void TPuntoVentaKioskoF::TemporizadorInicialTimer() {
     TemporizadorInicial->stop();
+    TContextoSesion* s = Sesion();
+    if (!s)
+        return;
     try {
-        ajustes_ = datos_->Ajustes();
-        derechos_ = TDerechosLinea::Lee(*ModuloDeDatos->ConexionBD, UsuarioActual(), TieneDerecho(false));
-        ajustes_.AplicaDescuento = derechos_.PuedeDescuento();
-        TPerfilMotor perfil = TPerfilMotor::Para(TipoCarrito::Kiosko);
-        perfil.decimalesCantidad = ajustes_.DecimalesCantKioskoPV;
-        motor_ = TMotorVenta(perfil, datos_.get());
-        motor_.ManejoIVA = ajustes_.ManejoIVA;
-        motor_.PermiteSinExistencias = ajustes_.PermiteVenderSINExistencias;
-        motor_.SolicitarCantidad = Sesion() && Sesion()->SolicitarCantidadAlElegirProductoPV;
-        motor_.FijaMonedas(ajustes_.Monedas);
-        motor_.FijaMonedaDocumento(MonedaDe(ajustes_));
-        if (Sesion())
-            Sesion()->PermisoCambiarVendedorRemision = ajustes_.PermisoCambiarVendedorRemision;
-        if (ajustes_.ClienteDefaultRemision >= 1) {
-            clienteDefault_ = ClientesBD(ModuloDeDatos->ConexionBD, EmpresaSeleccionada())
-                                  .Retorno(ajustes_.ClienteDefaultRemision);
-            if (clienteDefault_)
-                DatosClienteSeleccionado = *clienteDefault_;
-        }
-        GrupoKioskoPV->CargaRaiz();
-        if (Sesion())
-            Sesion()->PermiteAlmacenarPDF = true;
+        DatosInicioVenta(ModuloDeDatos->ConexionBD, EmpresaSeleccionada())
+            .Carga(ajustes_, s->IDusuario, s->EsAdmin == 1);
     } catch (const ErrorBD&) {
         MuestraMensaje(ErrorDatos);
     }
+    if (!ajustes_.FormasPago.isEmpty() || ajustes_.PermisoCambiarVendedorRemision)
+        s->PermisoCambiarVendedorRemision = ajustes_.PermisoCambiarVendedorRemision;
+    derechos_.esAdmin = s->EsAdmin == 1;
+    derechos_.aplicaDescuento = ajustes_.AplicaDescuento;
+    for (int i = 0; i < 5; ++i)
+        derechos_.niveles[i] = ajustes_.PerfilUsuario.Precio[i];
+    motor_.ManejoIVA = ajustes_.ManejoIVA;
+    motor_.PermiteSinExistencias = ajustes_.PermiteVenderSINExistencias;
+    motor_.SolicitarCantidad = s->SolicitarCantidadAlElegirProductoPV;
+    motor_.FijaDecimalesCantidad(ajustes_.DecimalesCantKioskoPV);
+    motor_.FijaMonedas(ajustes_.Monedas);
+    motor_.FijaMonedaDocumento(MonedaDe(ajustes_));
+    DatosClienteSeleccionado = ajustes_.ClienteDefault;
+    GrupoKioskoPV->CargaRaiz();
+    if (ajustes_.Completos)
+        s->PermiteAlmacenarPDF = true;
     VerPedidoUpdate();
 }
 
@@ -344,25 +343,33 @@ void TPuntoVentaKioskoF::ProductosUsuarioItemBitmapClick(int indice) {
 
 // Back: one editor or one page at a time, deferred by one tick off the cart page.
 void TPuntoVentaKioskoF::BotonAnteriorClick() {
-    QWidget* pagina = PaginadorDatos->currentWidget();
-    if (Atras->Tag == 1 && pagina != CarritoCompra) {
+    QWidget* p = PaginadorDatos->currentWidget();
+    const PaginaVenta pagina = p == CarritoCompra               ? PaginaVenta::Carrito
+                               : p == ConsultaProductos         ? PaginaVenta::Consulta
+                               : p == ConsultaProductosDetalles ? PaginaVenta::Detalle
+                                                                : PaginaVenta::Cobro;
+    const bool editor = p == ConsultaProductosDetalles &&
+                        (TablaPrecios->isVisible() || Cantidad->isVisible() || CantidadAbierta->isVisible() ||
+                         Descuento->isVisible() || NotaProductoDetalle->isVisible());
+    const TAccionAtras accion =
+        ReglasVentanaVenta::AccionAtras(pagina, Atras->Tag == 1, editor, !motor_.Detalles().IsEmpty());
+    if (accion == TAccionAtras::Diferir) {
         Atras->Habilita();
         return;
     }
     Atras->Tag = 1;
-    if (pagina == FinalizarTransaccion) {
+    switch (accion) {
+    case TAccionAtras::Diferir:
+        break;
+    case TAccionAtras::CierraEditor:
+        ReproduceSonido(QStringLiteral("Deslizar.mp3"));
+        CierraEditores();
+        break;
+    case TAccionAtras::VuelveCarrito:
         ReproduceSonido(QStringLiteral("Deslizar.mp3"));
         RegresaAlCarrito();
-    } else if (pagina == ConsultaProductosDetalles) {
-        ReproduceSonido(QStringLiteral("Deslizar.mp3"));
-        const bool editando = TablaPrecios->isVisible() || Cantidad->isVisible() ||
-                              CantidadAbierta->isVisible() || Descuento->isVisible() ||
-                              NotaProductoDetalle->isVisible();
-        if (editando)
-            CierraEditores();
-        else
-            RegresaAlCarrito();
-    } else if (pagina == ConsultaProductos) {
+        break;
+    case TAccionAtras::CierraConsulta:
         ReproduceSonido(QStringLiteral("Deslizar.mp3"));
         Productos->LimpiaSeleccion();
         Productos->QuitaFiltro();
@@ -371,15 +378,18 @@ void TPuntoVentaKioskoF::BotonAnteriorClick() {
         RegresaAlCarrito();
         BuscarProducto->clear();
         BuscarProducto->setFocus();
-    } else if (motor_.Detalles().IsEmpty()) {
+        break;
+    case TAccionAtras::Cierra:
         ReproduceSonido(QStringLiteral("Regresar.mp3"));
         close();
-    } else {
+        break;
+    case TAccionAtras::PreguntaSalir:
         ReproduceSonido(QStringLiteral("Click.mp3"));
         if (PreguntaSalir->Muestra(QStringLiteral("¿Aún así desea salir?")) == 100) {
             motor_.Reinicia();
             BotonAnteriorClick();
         }
+        break;
     }
 }
 
@@ -479,7 +489,9 @@ void TPuntoVentaKioskoF::ListaOpcionesMenuLateralItemClick(int tag) {
     case 7:
     case 8: {
         const auto& abre = tag == 7 ? AbreComandas : AbreCotizaciones;
-        if (abre && !abre(this)) {
+        if (!abre)
+            break;
+        if (!abre(this)) {
             MuestraMensaje(tag == 7 ? QStringLiteral("Debe cerrar la ventana de Consulta de Comandas")
                                     : QStringLiteral("Debe cerrar la ventana de Consulta de Cotización"));
             break;
@@ -500,11 +512,9 @@ void TPuntoVentaKioskoF::PreguntaDescuentoGlobalDialogButtonClick(int boton) {
     // The right is tested when the discount is applied, not only when the item was shown.
     if (!TieneDerecho(false) && !ajustes_.AplicaDescuento)
         return;
-    bool ok = false;
-    const double d = CantidadDescuentoGlobal->text().trimmed().toDouble(&ok);
-    if (!ok || d < 0 || d > 100)
+    const auto d = ReglasVentanaVenta::PorcentajeDescuento(CantidadDescuentoGlobal->text());
+    if (!d || !motor_.DescuentoGlobal(*d))
         return;
-    motor_.DescuentoGlobal(d);
     for (int i = 0; i < ProductosUsuario->Cuenta(); ++i)
         EscribeElementoCantidad(i);
     TotalizaVentaActual();
@@ -532,7 +542,8 @@ void TPuntoVentaKioskoF::DevuelveSeleccionClientesTimer() {
     EtiquetaNombreCliente->setText(DatosClienteSeleccionado.nombre);
     EtiquetaNombreCliente->setProperty("Tag", DatosClienteSeleccionado.ID);
     try {
-        DatosClienteSeleccionado.puntos = datos_->Puntos(DatosClienteSeleccionado.ID);
+        DatosClienteSeleccionado.puntos = DatosInicioVenta(ModuloDeDatos->ConexionBD, EmpresaSeleccionada())
+                                              .PuntosCliente(DatosClienteSeleccionado.ID);
     } catch (const ErrorBD&) {
         MuestraMensaje(ErrorDatos);
     }
@@ -550,9 +561,7 @@ void TPuntoVentaKioskoF::ReiniciarVenta() {
     EtiquetaNombreCliente->setText(QStringLiteral("Venta al Público en General"));
     EtiquetaNombreCliente->setProperty("Tag", 0);
     CantidadDescuentoGlobal->setText(QStringLiteral("0.00"));
-    DatosClienteSeleccionado.Reinicia();
-    if (clienteDefault_)
-        DatosClienteSeleccionado = *clienteDefault_;
+    DatosClienteSeleccionado = ajustes_.ClienteDefault;
     // The link to a loaded order or quote goes with the sale.
     if (!CargaDocumentoClonar->isActive()) {
         CargaDocumentoClonar->TagString.clear();

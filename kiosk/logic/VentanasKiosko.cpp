@@ -1,6 +1,6 @@
 #include "kiosk/logic/VentanasKiosko.h"
 
-#include <algorithm>
+#include "sales/logic/ReglasVentanaVenta.h"
 
 namespace VentanasKiosko {
 
@@ -9,18 +9,14 @@ QString Titulo(int numero) {
 }
 
 int SiguienteNumero(const QVector<int>& abiertas) {
-    int maximo = 1;
-    for (int n : abiertas)
-        maximo = std::max(maximo, n);
-    return maximo + 1;
+    return ReglasVentanaVenta::NumeroMasAlto(abiertas) + 1;
 }
 
 QStringList Opciones(const QVector<int>& abiertas, const QString& tituloActual) {
-    QStringList r;
+    QStringList titulos;
     for (int n : abiertas)
-        if (Titulo(n) != tituloActual)
-            r.append(Titulo(n));
-    return r;
+        titulos << Titulo(n);
+    return ReglasVentanaVenta::OpcionesVentaEnEspera(titulos, tituloActual);
 }
 
 } // namespace VentanasKiosko
