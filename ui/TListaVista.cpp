@@ -190,7 +190,21 @@ void TListaVista::EndUpdate() {
 
 void TListaVista::Limpia() {
     elementos_.clear();
+    categorias_.clear();
     seleccion_ = -1;
+    Reconstruye();
+}
+
+int TListaVista::AgregaCategoria(const QString& caption) {
+    CategoriasAlfanumericas = false;
+    categorias_.append(caption);
+    return categorias_.size() - 1;
+}
+
+void TListaVista::FijaCategoria(int indice, int categoria) {
+    if (indice < 0 || indice >= elementos_.size())
+        return;
+    elementos_[indice].Categoria = categoria;
     Reconstruye();
 }
 
@@ -333,8 +347,16 @@ void TListaVista::Reconstruye() {
     vista_->clear();
     QString ultima;
     bool primera = true;
+    int ultimaPropia = -1;
     for (int i : orden) {
         const TElementoLista& e = elementos_[i];
+        if (!categorias_.isEmpty() && e.Categoria >= 0 && e.Categoria < categorias_.size() &&
+            e.Categoria != ultimaPropia) {
+            auto* cab = new QListWidgetItem(categorias_[e.Categoria], vista_);
+            cab->setData(RolIndice, -1);
+            cab->setFlags(Qt::ItemIsEnabled);
+            ultimaPropia = e.Categoria;
+        }
         if (CategoriasAlfanumericas) {
             const QString c = Categoria(e.Texto);
             if (primera || c != ultima) {

@@ -17,6 +17,7 @@ struct TElementoLista {
     int Tag = 0;
     QString Icono;
     QString Insignia;
+    int Categoria = -1; // the screen's own heading (AgregaCategoria), -1 for none
 };
 
 // The list view of the catalogue screens: rows with markup, icons 40 x 40, a footer text, headings by
@@ -37,6 +38,12 @@ public:
     void EndUpdate();
 
     void Limpia();
+    // Headings of the screen's own in place of the alphanumeric ones: each item shows under the heading
+    // whose number it carries (FijaCategoria); items of one heading are expected to be added together.
+    // Answers the heading's number, from 0; Limpia removes the headings too.
+    int AgregaCategoria(const QString& caption);
+    void FijaCategoria(int indice, int categoria);
+    int CuentaCategorias() const { return categorias_.size(); }
     int Agrega(const QString& texto, int tag, const QString& icono, const QString& insignia = QString());
     void Quita(int indice);
     int Cuenta() const { return elementos_.size(); }
@@ -87,6 +94,7 @@ private:
     void Reconstruye();
     static QString Categoria(const QString& texto);
     QVector<TElementoLista> elementos_;
+    QStringList categorias_;
     TFiltroLista filtro_;
     QListWidget* vista_;
     QLabel* pie_;
