@@ -1,10 +1,14 @@
 #include "app/RegistroKiosko.h"
 
 #include <QObject>
+#include <QPointer>
 
 #include "catalogue/IReceptorCliente.h"
 #include "catalogue/TClientesF.h"
 #include "kiosk/TPuntoVentaKioskoF.h"
+#include "sales/TCajaChicaF.h"
+#include "sales/TComandasPagarF.h"
+#include "sales/TCotizacionesClonarF.h"
 #include "sales/TVentasF.h"
 #include "shell/TMenuPrimarioF.h"
 
@@ -39,6 +43,21 @@ void MuestraClientes(TPuntoVentaKioskoF* ventana) {
     ClientesF->show();
 }
 
+// The pickers of closed orders and of quotes are single windows: while one is open no window opens a
+// second one. The chosen document reaches the kiosk through its CargaDocumentoClonar step.
+template <typename Selector> bool AbreSelector(Selector*& global, TPuntoVentaKioskoF* ventana) {
+    if (global)
+        return false;
+    global = new Selector();
+    QPointer<TPuntoVentaKioskoF> destino = ventana;
+    global->ventanaKioskoVenta.Fija(ventana, [destino](const TEntregaDocumento& entrega) {
+        if (destino)
+            destino->EntregaDocumento(entrega);
+    });
+    global->show();
+    return true;
+}
+
 } // namespace
 
 void RegistraPantallasKiosko() {
@@ -52,4 +71,9 @@ void RegistraPantallasKiosko() {
         return MenuPrimarioF && MenuPrimarioF->RestauranteSeleccionado();
     };
     TPuntoVentaKioskoF::AbreClientes = MuestraClientes;
+    TPuntoVentaKioskoF::AbreCajaChica = [](TPuntoVentaKioskoF*) { (new TCajaChicaF())->show(); };
+    TPuntoVentaKioskoF::AbreComandas = [](TPuntoVentaKioskoF* v) { return AbreSelector(ComandasPagarF, v); };
+    TPuntoVentaKioskoF::AbreCotizaciones = [](TPuntoVentaKioskoF* v) {
+        return AbreSelector(CotizacionesClonarF, v);
+    };
 }

@@ -397,6 +397,7 @@ void TPuntoVentaKioskoF::ConectaPasos() {
     connect(CargaProductosDetalle, &QTimer::timeout, this, &TPuntoVentaKioskoF::CargaProductosDetalleTimer);
     connect(CargaDetallesProducto, &QTimer::timeout, this, &TPuntoVentaKioskoF::CargaDetallesProductoTimer);
     connect(BorrarRenglon, &QTimer::timeout, this, &TPuntoVentaKioskoF::BorrarRenglonTimer);
+    connect(CargaDocumentoClonar, &QTimer::timeout, this, &TPuntoVentaKioskoF::CargaDocumentoClonarTimer);
     connect(FiltrarTexto, &QTimer::timeout, this, &TPuntoVentaKioskoF::FiltrarTextoTimer);
     connect(LimpiarFiltro, &QTimer::timeout, this, &TPuntoVentaKioskoF::LimpiarFiltroTimer);
 

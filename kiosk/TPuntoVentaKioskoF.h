@@ -9,6 +9,7 @@
 #include "kiosk/logic/KioskoBD.h"
 #include "kiosk/logic/LadoPanelKiosko.h"
 #include "sales/logic/BusquedaProductos.h"
+#include "sales/logic/CargaDocumentoVenta.h"
 #include "sales/logic/EdicionLinea.h"
 #include "sales/logic/TAjustesVenta.h"
 #include "ui/IReceptorCantidad.h"
@@ -170,6 +171,11 @@ public:
     // The customer picker's hand-back: fills the record and starts DevuelveSeleccionClientes.
     void RecibeCliente(const TDatosClientes& cliente);
     void ReiniciarVenta();
+    // A picker's hand-over of a closed order or a stored quote: the fields of CargaDocumentoClonar, then
+    // the timer starts.
+    void EntregaDocumento(const TEntregaDocumento& entrega);
+    // The observations a loaded order or quote carries into checkout.
+    QString Observaciones() const { return observaciones_; }
 
     // The keypad's and the reader's opener.
     QWidget* VentanaReceptora() override { return this; }
@@ -210,6 +216,7 @@ private:
     void MuestraClientesTimer();
     void DevuelveSeleccionClientesTimer();
     void CrearPuntoVentaTimer();
+    void CargaDocumentoClonarTimer();
     void EscribeFilaDetalle(int fila, const QString& descripcion);
     void MuestraFoto(int numero);
     void CierraEditores();
@@ -236,4 +243,5 @@ private:
     TPreciosDetalle precios_; // the detail page's prices
     bool precioAbiertoDetalle_ = false;
     bool escribiendo_ = false;
+    QString observaciones_;
 };

@@ -560,6 +560,7 @@ void TPuntoVentaKioskoF::ReiniciarVenta() {
     motor_.FijaMonedaDocumento(MonedaDe(ajustes_));
     EtiquetaNombreCliente->setText(QStringLiteral("Venta al Público en General"));
     EtiquetaNombreCliente->setProperty("Tag", 0);
+    observaciones_.clear();
     CantidadDescuentoGlobal->setText(QStringLiteral("0.00"));
     DatosClienteSeleccionado = ajustes_.ClienteDefault;
     // The link to a loaded order or quote goes with the sale.
@@ -625,4 +626,66 @@ void TPuntoVentaKioskoF::DivisorSplitterMoved() {
     if (GrupoKioskoPV->Preferencias())
         GrupoKioskoPV->Preferencias()->GuardaDivisor(anchoPanel_, altoPanel_, d.Posicion);
     ReproduceSonido(QStringLiteral("Deslizar.mp3"));
+}
+
+void TPuntoVentaKioskoF::EntregaDocumento(const TEntregaDocumento& entrega) {
+    CargaDocumentoClonar->Tag = entrega.Tag;
+    CargaDocumentoClonar->TagString = entrega.TagString;
+    CargaDocumentoClonar->TagFloat = entrega.TagFloat;
+    CargaDocumentoClonar->Habilita();
+}
+
+// A closed order or a stored quote into the cart. The timer's tag and text stay as the link the store
+// reads to mark the order paid or the quote sold; a load that brought nothing leaves no link.
+void TPuntoVentaKioskoF::CargaDocumentoClonarTimer() {
+    CargaDocumentoClonar->stop();
+    CargaDocumentoClonar->setInterval(5);
+    TEntregaDocumento entrega;
+    entrega.Tag = CargaDocumentoClonar->Tag;
+    entrega.TagString = CargaDocumentoClonar->TagString;
+    entrega.TagFloat = CargaDocumentoClonar->TagFloat;
+    TOpcionesCarga opciones;
+    // The kiosk writes a charged-by-minutes line's exit as the document's own end.
+    opciones.SalidaDelDocumento = true;
+    const TResultadoCarga r = CargaDocumentoVenta(ModuloDeDatos->ConexionBD, EmpresaSeleccionada())
+                                  .Carga(motor_, entrega, opciones);
+    ProductosUsuario->BeginUpdate();
+    for (const TCambioCarga& c : r.Cambios) {
+        if (c.Nueva)
+            ProductosUsuario->Agrega(c.Texto, c.Carrito.IDProducto, QString(), c.Insignia);
+        else
+            ProductosUsuario->Modifica(c.Indice, c.Texto, QString(), c.Insignia);
+    }
+    ProductosUsuario->EndUpdate();
+    switch (r.Estado) {
+    case TEstadoCarga::Remisionada:
+        MuestraError(r.Mensaje);
+        BuscarProducto->clear();
+        BuscarProducto->setFocus();
+        CargaDocumentoClonar->TagString.clear();
+        CargaDocumentoClonar->Tag = 0;
+        TerminarHiloProgreso();
+        return;
+    case TEstadoCarga::Fallo:
+        CargaDocumentoClonar->Tag = 0;
+        TotalizaVentaActual();
+        MuestraMensaje(r.Mensaje);
+        TerminarHiloProgreso();
+        return;
+    case TEstadoCarga::SinRenglones:
+        CargaDocumentoClonar->Tag = 0;
+        BuscarProducto->clear();
+        break;
+    case TEstadoCarga::Cargado:
+        BuscarProducto->clear();
+        if (r.HayObservaciones)
+            observaciones_ = r.Observaciones;
+        TotalizaVentaActual();
+        ReproduceSonido(QStringLiteral("MostrarResultados.mp3"));
+        if (r.Cliente)
+            RecibeCliente(*r.Cliente);
+        break;
+    }
+    TerminarHiloProgreso();
+    RegresaAlCarrito();
 }

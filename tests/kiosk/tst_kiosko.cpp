@@ -134,6 +134,7 @@ private slots:
     void busquedaYCotizacion();
     void detalleConDerechos();
     void ventasEnEspera();
+    void cargaDeCotizacion();
 };
 
 void TstKiosko::tilesLlenanElCarrito() {
@@ -378,6 +379,41 @@ void TstKiosko::ventasEnEspera() {
     for (TPuntoVentaKioskoF* k : Kioskos())
         k->close();
     QTRY_VERIFY(f.isNull() && segunda.isNull());
+}
+
+void TstKiosko::cargaDeCotizacion() {
+    TEntornoPrueba e;
+    Prepara(e);
+    e.Sql("insert into Cotizacion (empresaID, folio, fecha, cliente, observaciones, cancelada, vigencia, "
+          "fechaCaptura,"
+          " remision) values (1, 5, datetime('now'), 0, 'ENTREGA EN TIENDA', 0, 15, datetime('now'), null),"
+          " (1, 6, datetime('now'), 0, '', 0, 15, datetime('now'), 9)");
+    e.Sql("insert into CotizacionDetalle (cotizacion, empresaID, producto, cantidad, precio, posicion, nota) "
+          "values"
+          " (5, 1, 21, 2, 9, 1, ''), (5, 1, 21, 1, 9, 2, ''), (6, 1, 21, 1, 9, 1, '')");
+    QPointer<TPuntoVentaKioskoF> f = Abre();
+    QTRY_VERIFY(f->GrupoKioskoPV->CuadroEn(0));
+
+    // Two lines of one product become one cart line; the quote stays linked to the sale.
+    f->EntregaDocumento({5, QStringLiteral("1"), 0});
+    QTRY_COMPARE(f->ProductosUsuario->Cuenta(), 1);
+    QCOMPARE(f->Motor().Detalles().Renglon(0).Cantidad, 3.0);
+    QCOMPARE(f->ProductosUsuario->Elemento(0).Insignia, QString("$30.00"));
+    QCOMPARE(f->Observaciones(), QString("ENTREGA EN TIENDA"));
+    QCOMPARE(f->CargaDocumentoClonar->Tag, 5);
+    QCOMPARE(f->CargaDocumentoClonar->TagString, QString("1"));
+    // Cancelling the sale drops the link.
+    f->ListaOpcionesMenuLateralItemClick(1);
+    QCOMPARE(f->CargaDocumentoClonar->Tag, 0);
+    QCOMPARE(f->Observaciones(), QString());
+
+    // A quote already sold is refused and loads nothing.
+    f->EntregaDocumento({6, QStringLiteral("1"), 0});
+    QTRY_COMPARE(Ultimo(), QString("La cotización ya ha sido remisionada, NO podrá continuar."));
+    QCOMPARE(f->ProductosUsuario->Cuenta(), 0);
+    QCOMPARE(f->CargaDocumentoClonar->TagString, QString());
+    f->close();
+    QTRY_VERIFY(f.isNull());
 }
 
 QTEST_MAIN(TstKiosko)
