@@ -5,7 +5,7 @@ set -euo pipefail
 BUILD_DIR=${1:-build}
 [ $# -gt 0 ] && shift # the rest goes to the benchmark (e.g. --benchmark_filter=...)
 cmake --build "$BUILD_DIR" -j "$(nproc)" --target velantro_bench_ruta velantro_bench_arranque velantro_bench_productos \
-  velantro_bench_busqueda_venta >/dev/null
+  velantro_bench_busqueda_venta velantro_bench_guardaventa >/dev/null
 
 export QT_QPA_PLATFORM=offscreen
 export XDG_RUNTIME_DIR=$(mktemp -d /tmp/velantro-rt.XXXXXX)
@@ -17,6 +17,8 @@ trap 'rm -rf "$XDG_RUNTIME_DIR"' EXIT
 "$BUILD_DIR/bench/velantro_bench_productos"
 # The sale screen's search over the same catalogue.
 "$BUILD_DIR/bench/velantro_bench_busqueda_venta"
+# Storing a 20-line sale against SQLite in-process, and 8 tills storing at once.
+"$BUILD_DIR/bench/velantro_bench_guardaventa"
 
 # Client start: five fresh processes, the median of each figure.
 VECES=${BENCH_START_RUNS:-5}

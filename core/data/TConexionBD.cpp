@@ -162,6 +162,8 @@ public:
         baton.clear();
     }
 
+    json Envia(const json& solicitudes, bool& enTransaccion);
+
     // One pipeline round trip; answers the results array.
     json Pipeline(const json& solicitudes) {
         json cuerpo;
@@ -255,9 +257,9 @@ void TConexionBD::SetConnected(bool valor) {
     conectado_ = true;
 }
 
-TResultadoBD TConexionBD::Ejecuta(const QString& sql, const TParametrosBD& nombrados) {
-    if (!conectado_)
-        throw ErrorBD(ErrorBD::Conexion, QStringLiteral("No hay conexión con la base de datos"));
+namespace {
+
+json SentenciaHrana(const QString& sql, const TParametrosBD& nombrados) {
     json stmt;
     stmt["sql"] = sql.toStdString();
     stmt["want_rows"] = true;
@@ -267,42 +269,13 @@ TResultadoBD TConexionBD::Ejecuta(const QString& sql, const TParametrosBD& nombr
         args.push_back({{"name", n.toStdString()}, {"value", ValorAHrana(valor)}});
     }
     stmt["named_args"] = args;
-    json solicitud = {{"type", "execute"}, {"stmt", stmt}};
-    const bool teniaBaton = d->tieneBaton;
-    json resultados;
-    try {
-        resultados = d->Pipeline(json::array({solicitud}));
-    } catch (const ErrorBD& e) {
-        // A stream the server closed after a long idle time is opened anew, but only outside a
-        // transaction: inside one, the work already sent is gone and the caller must know.
-        if (e.tipo() == ErrorBD::Protocolo && teniaBaton && !enTransaccion_) {
-            d->tieneBaton = false;
-            resultados = d->Pipeline(json::array({solicitud}));
-        } else {
-            if (e.tipo() == ErrorBD::ResultadoDesconocido) {
-                // The request may still run on the old stream: never touch it again.
-                d->NuevoCliente();
-                enTransaccion_ = false;
-            } else if (e.tipo() != ErrorBD::Sentencia && enTransaccion_) {
-                // The transaction is over for the client; its statements must not land in it later.
-                d->tieneBaton = false;
-                enTransaccion_ = false;
-            }
-            throw;
-        }
-    }
-    if (resultados.empty())
-        throw ErrorBD(ErrorBD::Protocolo, QStringLiteral("Respuesta sin resultados"));
-    const json& r = resultados[0];
-    if (r.value("type", "") == "error") {
-        std::string msg = "error";
-        if (r.contains("error") && r["error"].is_object())
-            msg = r["error"].value("message", msg);
-        throw ErrorBD(ErrorBD::Sentencia, QString::fromStdString(msg));
-    }
+    return stmt;
+}
+
+// A StmtResult as the client's result; a malformed one raises ErrorBD.
+TResultadoBD LeeResultado(const json& rs) {
     TResultadoBD res;
     try {
-        const json& rs = r.at("response").at("result");
         for (const auto& c : rs.at("cols"))
             res.Columnas << QString::fromStdString(c.value("name", std::string()));
         for (const auto& fila : rs.at("rows")) {
@@ -319,6 +292,202 @@ TResultadoBD TConexionBD::Ejecuta(const QString& sql, const TParametrosBD& nombr
                                ? QVariant(QString::fromStdString(li.get<std::string>()).toLongLong())
                                : QVariant(li.get<qlonglong>());
         }
+    } catch (const ErrorBD&) {
+        throw;
+    } catch (const std::exception&) {
+        throw ErrorBD(ErrorBD::Protocolo, QStringLiteral("Respuesta no válida del servidor"));
+    }
+    return res;
+}
+
+json CondicionHrana(const TCondicionLote& c, int desplazamiento) {
+    switch (c.tipo()) {
+    case TCondicionLote::Tipo::Correcto:
+        return {{"type", "ok"}, {"step", c.paso() + desplazamiento}};
+    case TCondicionLote::Tipo::Fallido:
+        return {{"type", "error"}, {"step", c.paso() + desplazamiento}};
+    case TCondicionLote::Tipo::No:
+        return {{"type", "not"}, {"cond", CondicionHrana(c.partes().value(0), desplazamiento)}};
+    case TCondicionLote::Tipo::Y:
+    case TCondicionLote::Tipo::O: {
+        json partes = json::array();
+        for (const TCondicionLote& p : c.partes())
+            partes.push_back(CondicionHrana(p, desplazamiento));
+        return {{"type", c.tipo() == TCondicionLote::Tipo::Y ? "and" : "or"}, {"conds", partes}};
+    }
+    case TCondicionLote::Tipo::Siempre:
+        break;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+int TLoteBD::Agrega(const QString& sql, const TParametrosBD& parametros) {
+    pasos_.push_back({sql, parametros, TCondicionLote(), true});
+    return pasos_.size() - 1;
+}
+
+int TLoteBD::AgregaSi(const TCondicionLote& condicion, const QString& sql, const TParametrosBD& parametros) {
+    pasos_.push_back({sql, parametros, condicion, false});
+    return pasos_.size() - 1;
+}
+
+int TResultadoLoteBD::PrimerFallo() const {
+    for (int i = 0; i < Pasos.size(); ++i)
+        if (Pasos[i].Fallido())
+            return i;
+    return -1;
+}
+
+json TConexionBD::Impl::Envia(const json& solicitudes, bool& enTransaccion) {
+    const bool teniaBaton = tieneBaton;
+    try {
+        return Pipeline(solicitudes);
+    } catch (const ErrorBD& e) {
+        // A stream the server closed after a long idle time is opened anew, but only outside a
+        // transaction: inside one, the work already sent is gone and the caller must know. The server
+        // refused the whole request, so nothing of it ran.
+        if (e.tipo() == ErrorBD::Protocolo && teniaBaton && !enTransaccion) {
+            tieneBaton = false;
+            return Pipeline(solicitudes);
+        }
+        if (e.tipo() == ErrorBD::ResultadoDesconocido) {
+            // The request may still run on the old stream: never touch it again.
+            NuevoCliente();
+            enTransaccion = false;
+        } else if (e.tipo() != ErrorBD::Sentencia && enTransaccion) {
+            // The transaction is over for the client; its statements must not land in it later.
+            tieneBaton = false;
+            enTransaccion = false;
+        }
+        throw;
+    }
+}
+
+TResultadoBD TConexionBD::Ejecuta(const QString& sql, const TParametrosBD& nombrados) {
+    if (!conectado_)
+        throw ErrorBD(ErrorBD::Conexion, QStringLiteral("No hay conexión con la base de datos"));
+    json solicitud = {{"type", "execute"}, {"stmt", SentenciaHrana(sql, nombrados)}};
+    const json resultados = d->Envia(json::array({solicitud}), enTransaccion_);
+    if (resultados.empty())
+        throw ErrorBD(ErrorBD::Protocolo, QStringLiteral("Respuesta sin resultados"));
+    const json& r = resultados[0];
+    if (r.value("type", "") == "error") {
+        std::string msg = "error";
+        if (r.contains("error") && r["error"].is_object())
+            msg = r["error"].value("message", msg);
+        throw ErrorBD(ErrorBD::Sentencia, QString::fromStdString(msg));
+    }
+    try {
+        return LeeResultado(r.at("response").at("result"));
+    } catch (const ErrorBD&) {
+        throw;
+    } catch (const std::exception&) {
+        throw ErrorBD(ErrorBD::Protocolo, QStringLiteral("Respuesta no válida del servidor"));
+    }
+}
+
+TResultadoLoteBD TConexionBD::EjecutaLote(const TLoteBD& lote) {
+    if (!conectado_)
+        throw ErrorBD(ErrorBD::Conexion, QStringLiteral("No hay conexión con la base de datos"));
+    // Outside a transaction the batch brings its own: BEGIN IMMEDIATE is step 0 on the server, so the
+    // caller's step numbers move up by one.
+    const bool propia = !enTransaccion_;
+    const int desplazamiento = propia ? 1 : 0;
+    json pasos = json::array();
+    json requeridos = json::array();
+    int ultimoRequerido = -1; // server numbering
+    if (propia) {
+        json inicio = {{"stmt", SentenciaHrana(QStringLiteral("BEGIN IMMEDIATE"), {})}};
+        pasos.push_back(std::move(inicio));
+        ultimoRequerido = 0;
+        json correcto = {{"type", "ok"}, {"step", 0}};
+        requeridos.push_back(std::move(correcto));
+    }
+    for (const TLoteBD::TPaso& p : lote.Pasos()) {
+        json paso = {{"stmt", SentenciaHrana(p.Sql, p.Parametros)}};
+        const int numero = int(pasos.size());
+        if (p.Requerido) {
+            // Each required step waits for the one before it, so by induction for all of them.
+            if (ultimoRequerido >= 0)
+                paso["condition"] = {{"type", "ok"}, {"step", ultimoRequerido}};
+            ultimoRequerido = numero;
+            json correcto = {{"type", "ok"}, {"step", numero}};
+            requeridos.push_back(std::move(correcto));
+        } else if (p.Condicion.tipo() != TCondicionLote::Tipo::Siempre) {
+            paso["condition"] = CondicionHrana(p.Condicion, desplazamiento);
+        }
+        pasos.push_back(std::move(paso));
+    }
+    int confirma = -1;
+    if (propia) {
+        confirma = int(pasos.size());
+        json confirmacion = {{"stmt", SentenciaHrana(QStringLiteral("COMMIT"), {})},
+                             {"condition", {{"type", "and"}, {"conds", requeridos}}}};
+        pasos.push_back(std::move(confirmacion));
+        json inicioCorrecto = {{"type", "ok"}, {"step", 0}};
+        json sinConfirmar = {{"type", "not"}, {"cond", {{"type", "ok"}, {"step", confirma}}}};
+        json deshaz = {{"type", "and"}, {"conds", json::array({inicioCorrecto, sinConfirmar})}};
+        json deshacer = {{"stmt", SentenciaHrana(QStringLiteral("ROLLBACK"), {})}, {"condition", deshaz}};
+        pasos.push_back(std::move(deshacer));
+    }
+    json solicitud = {{"type", "batch"}, {"batch", {{"steps", pasos}}}};
+    const json resultados = d->Envia(json::array({solicitud}), enTransaccion_);
+    if (resultados.empty())
+        throw ErrorBD(ErrorBD::Protocolo, QStringLiteral("Respuesta sin resultados"));
+    const json& r = resultados[0];
+    if (r.value("type", "") == "error") {
+        std::string msg = "error";
+        if (r.contains("error") && r["error"].is_object())
+            msg = r["error"].value("message", msg);
+        throw ErrorBD(ErrorBD::Sentencia, QString::fromStdString(msg));
+    }
+    TResultadoLoteBD res;
+    try {
+        const json& lr = r.at("response").at("result");
+        const json& resultadosPasos = lr.at("step_results");
+        const json& errores = lr.at("step_errors");
+        if (!resultadosPasos.is_array() || !errores.is_array() || resultadosPasos.size() != pasos.size() ||
+            errores.size() != pasos.size())
+            throw ErrorBD(ErrorBD::Protocolo, QStringLiteral("Respuesta no válida del servidor"));
+        auto estado = [&](size_t i) {
+            TResultadoPasoBD e;
+            if (!resultadosPasos[i].is_null()) {
+                e.estado = TResultadoPasoBD::Estado::Correcto;
+                e.Resultado = LeeResultado(resultadosPasos[i]);
+            } else if (!errores[i].is_null()) {
+                e.estado = TResultadoPasoBD::Estado::Fallido;
+                e.Error = QString::fromStdString(errores[i].value("message", std::string("error")));
+                e.Codigo = QString::fromStdString(errores[i].value("code", std::string()));
+            }
+            return e;
+        };
+        for (int i = 0; i < lote.Tamano(); ++i)
+            res.Pasos << estado(size_t(i + desplazamiento));
+        bool completo = true;
+        for (int i = 0; i < lote.Tamano(); ++i)
+            if (lote.Pasos()[i].Requerido && !res.Pasos[i].Correcto())
+                completo = false;
+        if (propia) {
+            const TResultadoPasoBD inicio = estado(0);
+            const TResultadoPasoBD confirmado = estado(size_t(confirma));
+            const TResultadoPasoBD deshecho = estado(size_t(confirma + 1));
+            if (!inicio.Correcto() && !lote.Pasos().isEmpty() && lote.Pasos()[0].Requerido) {
+                // The write lock never came: report it as the first step's failure.
+                res.Pasos[0].estado = TResultadoPasoBD::Estado::Fallido;
+                res.Pasos[0].Error = inicio.Error;
+                res.Pasos[0].Codigo = inicio.Codigo;
+            }
+            completo = completo && inicio.Correcto() && confirmado.Correcto();
+            // A transaction neither committed nor rolled back stays open on the server's stream; the
+            // stream is left to expire there so that nothing sent later lands in it.
+            if (inicio.Correcto() && !confirmado.Correcto() && !deshecho.Correcto())
+                d->tieneBaton = false;
+        }
+        res.Completo = completo;
+    } catch (const ErrorBD&) {
+        throw;
     } catch (const std::exception&) {
         throw ErrorBD(ErrorBD::Protocolo, QStringLiteral("Respuesta no válida del servidor"));
     }

@@ -19,6 +19,70 @@ struct TResultadoBD {
 
 using TParametrosBD = QVector<std::pair<QString, QVariant>>;
 
+// When a step of a batch runs: after which earlier steps succeeded or failed (steps are numbered from 0
+// in the order they were added).
+class TCondicionLote {
+public:
+    enum class Tipo { Siempre, Correcto, Fallido, No, Y, O };
+    TCondicionLote() = default;
+    static TCondicionLote Correcto(int paso) { return TCondicionLote(Tipo::Correcto, paso); }
+    static TCondicionLote Fallido(int paso) { return TCondicionLote(Tipo::Fallido, paso); }
+    static TCondicionLote No(const TCondicionLote& c) { return TCondicionLote(Tipo::No, -1, {c}); }
+    static TCondicionLote Y(const QVector<TCondicionLote>& cs) { return TCondicionLote(Tipo::Y, -1, cs); }
+    static TCondicionLote O(const QVector<TCondicionLote>& cs) { return TCondicionLote(Tipo::O, -1, cs); }
+
+    Tipo tipo() const { return tipo_; }
+    int paso() const { return paso_; }
+    const QVector<TCondicionLote>& partes() const { return partes_; }
+
+private:
+    TCondicionLote(Tipo t, int paso, const QVector<TCondicionLote>& partes = {})
+        : tipo_(t), paso_(paso), partes_(partes) {}
+    Tipo tipo_ = Tipo::Siempre;
+    int paso_ = -1;
+    QVector<TCondicionLote> partes_;
+};
+
+// Statements sent to the server together in one request and run there one after another. A step added
+// with Agrega is required: it runs only when every required step before it succeeded, so the first
+// failure skips the rest of the chain. A step added with AgregaSi runs on its own condition and is
+// not required (a read of what made a required step fail, for example).
+class TLoteBD {
+public:
+    struct TPaso {
+        QString Sql;
+        TParametrosBD Parametros;
+        TCondicionLote Condicion; // for a required step, filled in when the batch is sent
+        bool Requerido = true;
+    };
+    int Agrega(const QString& sql, const TParametrosBD& parametros = {});
+    int AgregaSi(const TCondicionLote& condicion, const QString& sql, const TParametrosBD& parametros = {});
+    const QVector<TPaso>& Pasos() const { return pasos_; }
+    int Tamano() const { return pasos_.size(); }
+
+private:
+    QVector<TPaso> pasos_;
+};
+
+// How one step of a batch ended.
+struct TResultadoPasoBD {
+    enum class Estado { Omitido, Correcto, Fallido };
+    Estado estado = Estado::Omitido;
+    TResultadoBD Resultado; // when Correcto
+    QString Error;          // when Fallido: the server's message
+    QString Codigo;         // and its code ("SQLITE_CONSTRAINT_PRIMARYKEY", ...)
+    bool Correcto() const { return estado == Estado::Correcto; }
+    bool Fallido() const { return estado == Estado::Fallido; }
+};
+
+struct TResultadoLoteBD {
+    QVector<TResultadoPasoBD> Pasos; // one per step of the batch, in its numbering
+    // Every required step succeeded (and, for a batch sent as its own transaction, it committed).
+    bool Completo = false;
+    // The first step that failed, -1 when none did.
+    int PrimerFallo() const;
+};
+
 // The one remote connection. It speaks Hrana over HTTP (pipeline requests with a baton) to the
 // database-access server; the baton keeps one server-side SQLite connection for this client, so
 // "select last_insert_rowid()" and transactions belong to it. Requests are synchronous: a screen step
@@ -44,6 +108,15 @@ public:
 
     // Runs one statement on this connection's stream. Values are bound by name (":name" or "name").
     TResultadoBD Ejecuta(const QString& sql, const TParametrosBD& nombrados = {});
+
+    // Sends the batch in one request on this connection's stream. Outside a transaction the server runs
+    // it as its own transaction (BEGIN IMMEDIATE first, COMMIT when every required step succeeded,
+    // ROLLBACK otherwise, all in the same request), so the write lock is held only while the server runs
+    // it, never while the network carries a round trip. Inside a transaction opened with
+    // IniciaTransaccion the steps join it, and a failed required step leaves the rollback to its owner.
+    // A refused statement is reported in the result, not raised; ErrorBD is raised as by Ejecuta for an
+    // unreachable server, a refused request or an answer that never came.
+    TResultadoLoteBD EjecutaLote(const TLoteBD& lote);
 
     // Transactions on the stream, so that a document and its lines are stored whole or not at all.
     void IniciaTransaccion();

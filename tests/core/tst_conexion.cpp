@@ -152,6 +152,69 @@ private slots:
         QCOMPARE(cuenta(10), 0);
     }
 
+    // A batch goes in one request and is its own transaction: all of it commits, or a failing step
+    // skips the rest and rolls back what ran before it; a step on a failure's condition still runs.
+    void loteEnUnaSolicitud() {
+        TEntornoPrueba env;
+        QVERIFY2(env.Listo(), qPrintable(env.Error()));
+        TConexionBD& c = env.Conexion();
+        auto cuenta = [&env] {
+            return env.Valor("select count(*) from UsuariosEmpresa where usuarioID > 20").toInt();
+        };
+        TLoteBD bueno;
+        bueno.Agrega("insert into UsuariosEmpresa (usuarioID, empresaID) values (:u, 1)", {{":u", 21}});
+        bueno.Agrega("insert into UsuariosEmpresa (usuarioID, empresaID) values (:u, 1)", {{":u", 22}});
+        const int lectura = bueno.Agrega("select count(*) from UsuariosEmpresa where usuarioID > 20");
+        const quint64 antes = TConexionBD::Solicitudes();
+        TResultadoLoteBD r = c.EjecutaLote(bueno);
+        QCOMPARE(TConexionBD::Solicitudes() - antes, quint64(1));
+        QVERIFY(r.Completo);
+        QCOMPARE(r.PrimerFallo(), -1);
+        QCOMPARE(r.Pasos.size(), 3);
+        QCOMPARE(r.Pasos[0].Resultado.FilasAfectadas, qint64(1));
+        QCOMPARE(r.Pasos[lectura].Resultado.Filas[0][0].toInt(), 2);
+        QVERIFY(!c.EnTransaccion());
+        QCOMPARE(cuenta(), 2);
+
+        TLoteBD malo;
+        malo.Agrega("insert into UsuariosEmpresa (usuarioID, empresaID) values (23, 1)");
+        const int falla = malo.Agrega("insert into TablaQueNoExiste values (1)");
+        const int omitido = malo.Agrega("insert into UsuariosEmpresa (usuarioID, empresaID) values (24, 1)");
+        const int siFalla = malo.AgregaSi(TCondicionLote::Fallido(falla), "select 'leido'");
+        const int siBien = malo.AgregaSi(TCondicionLote::Correcto(falla), "select 'no'");
+        const int compuesto =
+            malo.AgregaSi(TCondicionLote::Y({TCondicionLote::Correcto(0),
+                                             TCondicionLote::No(TCondicionLote::Correcto(falla))}),
+                          "select 'y'");
+        r = c.EjecutaLote(malo);
+        QVERIFY(!r.Completo);
+        QCOMPARE(r.PrimerFallo(), falla);
+        QVERIFY(r.Pasos[0].Correcto());
+        QVERIFY(r.Pasos[falla].Fallido());
+        QCOMPARE(r.Pasos[falla].Codigo, QStringLiteral("SQLITE_ERROR"));
+        QVERIFY(r.Pasos[falla].Error.contains("TablaQueNoExiste"));
+        QCOMPARE(r.Pasos[omitido].estado, TResultadoPasoBD::Estado::Omitido);
+        QCOMPARE(r.Pasos[siFalla].Resultado.Filas[0][0].toString(), QStringLiteral("leido"));
+        QCOMPARE(r.Pasos[siBien].estado, TResultadoPasoBD::Estado::Omitido);
+        QVERIFY(r.Pasos[compuesto].Correcto());
+        QVERIFY(!c.EnTransaccion());
+        QCOMPARE(cuenta(), 2); // 23 was rolled back with the rest
+
+        // Inside the caller's transaction the batch joins it, and the caller's rollback takes it back.
+        {
+            TTransaccionBD t(c);
+            r = c.EjecutaLote(malo);
+            QVERIFY(!r.Completo);
+            QCOMPARE(r.PrimerFallo(), falla);
+            QVERIFY(c.EnTransaccion()); // what ran before the failure waits for the owner's decision
+            TLoteBD otro;
+            otro.Agrega("insert into UsuariosEmpresa (usuarioID, empresaID) values (25, 1)");
+            QVERIFY(c.EjecutaLote(otro).Completo);
+            QCOMPARE(cuenta(), 4);
+        }
+        QCOMPARE(cuenta(), 2);
+    }
+
     void fallasLevantanErrorBD() {
         TEntornoPrueba env;
         QVERIFY2(env.Listo(), qPrintable(env.Error()));

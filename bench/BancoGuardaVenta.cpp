@@ -1,0 +1,307 @@
+// Storing a 20-line cash sale through the store plan (TGuardaVenta → TConexionBD → server): the
+// requests it takes and its time, against the same statements run by SQLite in-process in one
+// transaction on the same file, the two alternating. Then 8 tills storing 250 sales each at once:
+// sales per second, p99, and the checks that nothing was lost or doubled.
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <mutex>
+#include <sqlite3.h>
+#include <thread>
+#include <vector>
+
+#include "ServidorBanco.h"
+#include "core/data/TConexionBD.h"
+#include "core/rules/TTokenDocumento.h"
+#include "sales/logic/TGuardaVenta.h"
+#include "server/ConexionSQLite.h"
+
+namespace {
+
+constexpr int kProductos = 40;
+constexpr int kLineas = 20;
+constexpr double kExistencia = 1e6;
+
+double Percentil(std::vector<double> v, double p) {
+    std::sort(v.begin(), v.end());
+    return v[std::min(v.size() - 1, size_t(p * double(v.size())))];
+}
+
+bool Ejecuta(sqlite3* db, const char* sql) {
+    char* error = nullptr;
+    if (sqlite3_exec(db, sql, nullptr, nullptr, &error) != SQLITE_OK) {
+        std::fprintf(stderr, "%s: %s\n", sql, error ? error : "?");
+        sqlite3_free(error);
+        return false;
+    }
+    return true;
+}
+
+bool Llena(const std::string& ruta) {
+    sqlite3* db = nullptr;
+    if (sqlite3_open(ruta.c_str(), &db) != SQLITE_OK)
+        return false;
+    bool bien =
+        Ejecuta(db, "BEGIN") &&
+        Ejecuta(db, "INSERT INTO Empresa (empresaID, nombreEmpresaCorto) VALUES (1, 'BANCO')") &&
+        Ejecuta(db, "INSERT INTO Configura (empresaID) VALUES (1)") &&
+        Ejecuta(db, "INSERT INTO Clientes (Id, empresaID, nombre, Puntos) VALUES (1, 1, 'CLIENTE', 0)");
+    for (int i = 1; bien && i <= kProductos; ++i) {
+        char sql[256];
+        std::snprintf(sql, sizeof sql,
+                      "INSERT INTO Productos (ID, empresaID, Clave, producto, Existencia, manejaInventarios) "
+                      "VALUES (%d, 1, 'K%04d', 'PRODUCTO %d', %.1f, %d)",
+                      i, i, i, kExistencia, i % 10 == 0 ? 0 : 1);
+        bien = Ejecuta(db, sql);
+    }
+    bien = bien && Ejecuta(db, "COMMIT");
+    sqlite3_close(db);
+    return bien;
+}
+
+// A 20-line cash sale paid in two methods; line l of sale k sells 1 + (k + l) % 3 of product
+// 1 + (k * 7 + l) % 40, 20.00 each, VAT added.
+TVentaPorGuardar Venta(int k) {
+    TVentaPorGuardar v;
+    v.EmpresaID = 1;
+    v.UsuarioID = 1;
+    v.VendedorID = 1;
+    v.ClienteID = 1;
+    v.MonedaID = 1;
+    v.ManejoIVA = 2;
+    v.MetodoPagoDefault = 1;
+    double importe = 0;
+    for (int l = 0; l < kLineas; ++l) {
+        TRenglonDetalle r;
+        r.ID = 1 + (k * 7 + l) % kProductos;
+        r.clave = QStringLiteral("K%1").arg(r.ID, 4, 10, QLatin1Char('0'));
+        r.Cantidad = 1 + (k + l) % 3;
+        r.Precio = 20;
+        r.PCompra = 12;
+        r.porcentajeImpuesto = 16;
+        r.PLista = 1;
+        r.posicion = l + 1;
+        v.Renglones << r;
+        importe += r.Cantidad * r.Precio;
+    }
+    v.Totales.ImporteDocumento = v.Totales.SubtotalDocumento = importe;
+    v.Totales.IvaDocumento = importe * 0.16;
+    v.Totales.TotalDocumento = importe * 1.16;
+    v.Pagos = {
+        {1, QStringLiteral("EFECTIVO"), 100, 100},
+        {2, QStringLiteral("TARJETA"), v.Totales.TotalDocumento - 100, v.Totales.TotalDocumento - 100}};
+    v.Token = TTokenDocumento::Genera();
+    return v;
+}
+
+bool Enlaza(sqlite3_stmt* s, const TParametrosBD& parametros) {
+    for (const auto& [nombre, valor] : parametros) {
+        const int i = sqlite3_bind_parameter_index(s, nombre.toUtf8().constData());
+        if (i == 0)
+            return false;
+        if (!valor.isValid() || valor.isNull()) {
+            sqlite3_bind_null(s, i);
+            continue;
+        }
+        switch (valor.typeId()) {
+        case QMetaType::Int:
+        case QMetaType::LongLong:
+        case QMetaType::Bool:
+            sqlite3_bind_int64(s, i, valor.toLongLong());
+            break;
+        case QMetaType::Double:
+            sqlite3_bind_double(s, i, valor.toDouble());
+            break;
+        case QMetaType::QDateTime: {
+            const QByteArray t = valor.toDateTime().toString("yyyy-MM-dd hh:mm:ss").toUtf8();
+            sqlite3_bind_text(s, i, t.constData(), t.size(), SQLITE_TRANSIENT);
+            break;
+        }
+        default: {
+            const QByteArray t = valor.toString().toUtf8();
+            sqlite3_bind_text(s, i, t.constData(), t.size(), SQLITE_TRANSIENT);
+        }
+        }
+    }
+    return true;
+}
+
+// The plan's statements in-process, as the server runs them: each prepared, bound, stepped to its
+// end and its columns read, between BEGIN IMMEDIATE and COMMIT.
+bool EnProceso(sqlite3* db, const TLoteBD& lote) {
+    if (!Ejecuta(db, "BEGIN IMMEDIATE"))
+        return false;
+    for (const TLoteBD::TPaso& p : lote.Pasos()) {
+        if (!p.Requerido)
+            continue; // reads of an earlier attempt: they run only when the token is taken
+        sqlite3_stmt* s = nullptr;
+        const QByteArray sql = p.Sql.toUtf8();
+        if (sqlite3_prepare_v2(db, sql.constData(), sql.size(), &s, nullptr) != SQLITE_OK ||
+            !Enlaza(s, p.Parametros)) {
+            std::fprintf(stderr, "in-process: %s\n", sqlite3_errmsg(db));
+            sqlite3_finalize(s);
+            Ejecuta(db, "ROLLBACK");
+            return false;
+        }
+        int rc;
+        while ((rc = sqlite3_step(s)) == SQLITE_ROW)
+            for (int c = 0; c < sqlite3_column_count(s); ++c)
+                sqlite3_column_value(s, c);
+        sqlite3_finalize(s);
+        if (rc != SQLITE_DONE) {
+            std::fprintf(stderr, "in-process: %s\n", sqlite3_errmsg(db));
+            Ejecuta(db, "ROLLBACK");
+            return false;
+        }
+    }
+    return Ejecuta(db, "COMMIT");
+}
+
+double Escalar(sqlite3* db, const char* sql) {
+    sqlite3_stmt* s = nullptr;
+    double v = -1;
+    if (sqlite3_prepare_v2(db, sql, -1, &s, nullptr) == SQLITE_OK && sqlite3_step(s) == SQLITE_ROW)
+        v = sqlite3_column_double(s, 0);
+    sqlite3_finalize(s);
+    return v;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    const int veces = qEnvironmentVariableIntValue("BENCH_GUARDA_VECES") > 0
+                          ? qEnvironmentVariableIntValue("BENCH_GUARDA_VECES")
+                          : 41;
+    const int cajas = 8;
+    const int ventasPorCaja = qEnvironmentVariableIntValue("BENCH_GUARDA_VENTAS") > 0
+                                  ? qEnvironmentVariableIntValue("BENCH_GUARDA_VENTAS")
+                                  : 250;
+
+    ServidorBanco servidor;
+    if (!servidor.Listo() || !Llena(servidor.RutaBD())) {
+        std::fprintf(stderr, "bench server: %s\n", servidor.Error().c_str());
+        return 1;
+    }
+    std::string error;
+    sqlite3* db = velantro::AbreConexionSQLite(servidor.RutaBD(), false, error);
+    if (!db || !velantro::PreparaConexionCliente(db, "FULL", error)) {
+        std::fprintf(stderr, "in-process: %s\n", error.c_str());
+        return 1;
+    }
+
+    int k = 0;
+    std::vector<double> tServidor, tProceso, solicitudes;
+    try {
+        auto c = servidor.NuevaConexion();
+        TGuardaVenta::Guarda(*c, Venta(k++)); // the stream is open before the first measure
+        for (int i = 0; i < veces; ++i) {
+            for (int lado = 0; lado < 2; ++lado) {
+                const TVentaPorGuardar v = Venta(k++);
+                if ((i + lado) % 2 == 0) {
+                    const quint64 antes = TConexionBD::Solicitudes();
+                    QElapsedTimer t;
+                    t.start();
+                    TGuardaVenta::Guarda(*c, v);
+                    tServidor.push_back(t.nsecsElapsed() / 1e6);
+                    solicitudes.push_back(double(TConexionBD::Solicitudes() - antes));
+                } else {
+                    const TLoteBD lote = TGuardaVenta::Plan(v, v.Token);
+                    QElapsedTimer t;
+                    t.start();
+                    if (!EnProceso(db, lote))
+                        return 1;
+                    tProceso.push_back(t.nsecsElapsed() / 1e6);
+                }
+            }
+        }
+    } catch (const ErrorBD& e) {
+        std::fprintf(stderr, "store: %s\n", qPrintable(e.mensaje()));
+        return 1;
+    }
+    const double mServidor = Percentil(tServidor, 0.5), mProceso = Percentil(tProceso, 0.5);
+    const double maxSolicitudes = *std::max_element(solicitudes.begin(), solicitudes.end());
+    std::printf(
+        "store of a %d-line cash sale, median of %d: %.2f ms through the server, %.0f HTTP request(s) "
+        "(target <= 5: %s); the same statements in-process in one transaction %.2f ms: ratio %.2f "
+        "(target <= 2.5: %s)\n",
+        kLineas, veces, mServidor, maxSolicitudes, maxSolicitudes <= 5 ? "met" : "NOT MET", mProceso,
+        mServidor / mProceso, mServidor / mProceso <= 2.5 ? "met" : "NOT MET");
+
+    // 8 tills at once, each on its own stream.
+    const double vendidasAntes = Escalar(db, "SELECT Count(*) FROM Remision");
+    const double existenciaAntes =
+        Escalar(db, "SELECT Total(Existencia) FROM Productos WHERE manejaInventarios = 1");
+    std::vector<std::vector<double>> latencias(cajas);
+    std::atomic<int> fallas{0}, listas{0};
+    std::mutex mutex;
+    std::vector<std::vector<TVentaPorGuardar>> ventas(cajas);
+    for (int t = 0; t < cajas; ++t)
+        for (int j = 0; j < ventasPorCaja; ++j)
+            ventas[t].push_back(Venta(1000 + t * ventasPorCaja + j));
+    QElapsedTimer reloj;
+    std::vector<std::thread> hilos;
+    for (int t = 0; t < cajas; ++t) {
+        hilos.emplace_back([&, t] {
+            try {
+                auto c = servidor.NuevaConexion();
+                ++listas;
+                while (listas.load() < cajas)
+                    std::this_thread::yield();
+                for (const TVentaPorGuardar& v : ventas[t]) {
+                    QElapsedTimer e;
+                    e.start();
+                    TGuardaVenta::Guarda(*c, v);
+                    latencias[t].push_back(e.nsecsElapsed() / 1e6);
+                }
+            } catch (const ErrorBD& e) {
+                std::lock_guard<std::mutex> l(mutex);
+                std::fprintf(stderr, "till %d: %s\n", t, qPrintable(e.mensaje()));
+                ++fallas;
+            }
+        });
+    }
+    while (listas.load() < cajas)
+        std::this_thread::yield();
+    reloj.start();
+    for (auto& h : hilos)
+        h.join();
+    const double segundos = reloj.nsecsElapsed() / 1e9;
+    std::vector<double> todas;
+    for (const auto& l : latencias)
+        todas.insert(todas.end(), l.begin(), l.end());
+
+    // Afterwards: every sale there once, with its own folio, whole, and the stock exact.
+    double vendido = 0;
+    for (const auto& vs : ventas)
+        for (const TVentaPorGuardar& v : vs)
+            for (const TRenglonDetalle& r : v.Renglones)
+                if (r.ID % 10 != 0)
+                    vendido += r.Cantidad;
+    const int esperadas = cajas * ventasPorCaja;
+    const double guardadas = Escalar(db, "SELECT Count(*) FROM Remision") - vendidasAntes;
+    const double duplicados = Escalar(db, "SELECT Count(*) - Count(Distinct folio) FROM Remision");
+    const double incompletas = Escalar(
+        db, "SELECT Count(*) FROM Remision R WHERE (SELECT Count(*) FROM RemisionDetalle D WHERE D.id = R.id "
+            "AND D.remision = R.folio) <> 20 OR (SELECT Count(*) FROM RemisionPagos P WHERE P.remision = "
+            "R.folio) <> 2 OR (SELECT Count(*) FROM TokensDocumentos T WHERE T.folio = R.folio) <> 1");
+    const double contador =
+        Escalar(db, "SELECT FolioRem - 1 - (SELECT Max(folio) FROM Remision) FROM Configura");
+    const double existencia =
+        Escalar(db, "SELECT Total(Existencia) FROM Productos WHERE manejaInventarios = 1");
+    const double faltante = existenciaAntes - existencia - vendido;
+    std::printf("%d tills x %d sales at once: %.0f sales/s, p99 %.1f ms, median %.1f ms; stored %.0f of %d, "
+                "duplicate folios %.0f, sales not whole %.0f, counter off by %.0f, stock off by %.4f, "
+                "failures %d: %s\n",
+                cajas, ventasPorCaja, guardadas / segundos, todas.empty() ? 0 : Percentil(todas, 0.99),
+                todas.empty() ? 0 : Percentil(todas, 0.5), guardadas, esperadas, duplicados, incompletas,
+                contador, faltante, fallas.load(),
+                guardadas == esperadas && duplicados == 0 && incompletas == 0 && contador == 0 &&
+                        faltante == 0 && fallas == 0
+                    ? "all checks met"
+                    : "CHECKS NOT MET");
+    sqlite3_close_v2(db);
+    return 0;
+}

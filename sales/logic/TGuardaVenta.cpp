@@ -1,0 +1,315 @@
+#include "sales/logic/TGuardaVenta.h"
+
+#include "core/data/TConexionBD.h"
+#include "core/rules/Auditoria.h"
+#include "core/rules/TTokenDocumento.h"
+
+namespace {
+
+const QString kTipoDocumento = QStringLiteral("Remision");
+
+// The folio and ids are taken by the server inside the transaction, so no other till can take the
+// same ones between reading and using them: the sale folio is the counter (advanced by the last write
+// step), the header id is the table's largest (Remision.id is AUTOINCREMENT, so the row just inserted
+// holds it while the write lock is ours), the payment folio is its counter at the time of the row.
+const QString kFolio =
+    QStringLiteral("(Select Ifnull(FolioRem, 0) From Configura Where empresaID = :empresaID)");
+const QString kFolioPago =
+    QStringLiteral("(Select Ifnull(folioPagosRemision, 0) From Configura Where empresaID = :empresaID)");
+const QString kIDRemision = QStringLiteral("(Select Max(id) From Remision)");
+
+const QString kAuditoria = QStringLiteral("Insert Into AuditoriasSistema (tipoAuditoria, usuarioID, "
+                                          "empresaID, datoAnterior, datoNuevo, comentarios, "
+                                          "moduloSistema) Values (:tipoAuditoria, :usuarioID, :empresaID, "
+                                          "'', Cast(%1 As Text), %2, :moduloSistema)");
+
+QVariant Nulo() {
+    return QVariant();
+}
+
+// The header's payment method: the default method's row when the checkout has one; otherwise the
+// first row that paid something, so that a sale paid otherwise still names how; none on a credit
+// sale without down payment.
+QVariant MetodoPagoCabecera(const TVentaPorGuardar& v) {
+    if (v.MetodoPagoDefault > 0)
+        return v.MetodoPagoDefault;
+    for (const TPagoVenta& p : v.Pagos)
+        if (p.Importe > 0 && p.Aplicado > 0 && p.MetodoPagoID > 0)
+            return p.MetodoPagoID;
+    return Nulo();
+}
+
+// Unit price as stored on a line: without VAT. Prices of mode 1 include it; modes 2 to 4 (and any
+// other, whose totals price nothing) keep the cart price.
+double PrecioLinea(const TRenglonDetalle& r, int manejoIVA) {
+    if (manejoIVA == 1)
+        return r.Precio / (1 + r.porcentajeImpuesto / 100);
+    return r.Precio;
+}
+
+} // namespace
+
+TLoteBD TGuardaVenta::Plan(const TVentaPorGuardar& v, const QString& token, TPasosPlan* pasos) {
+    TLoteBD lote;
+    TPasosPlan p;
+    const QDateTime fecha = v.Fecha.isValid() ? v.Fecha : QDateTime::currentDateTime();
+    const bool credito = v.EsCredito();
+    const std::pair<QString, QVariant> empresa{":empresaID", v.EmpresaID};
+
+    // The token first: its primary key refuses a second store of the same sale, and a company with no
+    // Configura row leaves its empresaID null, so nothing is stored without counters either.
+    p.Token = lote.Agrega(
+        QStringLiteral("Insert Into TokensDocumentos (empresaID, token, tipoDocumento, folio) Values ("
+                       "(Select empresaID From Configura Where empresaID = :empresaID), :token, "
+                       ":tipoDocumento, %1)")
+            .arg(kFolio),
+        {empresa, {":token", token}, {":tipoDocumento", kTipoDocumento}});
+    // What an earlier attempt stored, read under the same write lock when the token is there already.
+    p.Guardada = lote.AgregaSi(
+        TCondicionLote::Fallido(p.Token),
+        QStringLiteral("Select T.folio as folio, (Select Max(R.id) From Remision R Where R.empresaID = "
+                       "T.empresaID and R.folio = T.folio) as id, K.Id as cliente, K.nombre as nombre, "
+                       "Ifnull(K.Puntos, 0) as puntos From TokensDocumentos T Left Join Clientes K On "
+                       "K.empresaID = T.empresaID and K.Id = :cliente Where T.empresaID = :empresaID and "
+                       "T.token = :token"),
+        {empresa, {":token", token}, {":cliente", v.ClienteID}});
+    p.PagosGuardados = lote.AgregaSi(
+        TCondicionLote::Fallido(p.Token),
+        QStringLiteral(
+            "Select P.folio From PagosRemision P, TokensDocumentos T Where T.empresaID = :empresaID "
+            "and T.token = :token and P.empresaID = T.empresaID and P.idRemision = (Select Max(R.id) "
+            "From Remision R Where R.empresaID = T.empresaID and R.folio = T.folio) Order by P.id"),
+        {empresa, {":token", token}});
+
+    p.Contadores = lote.Agrega(
+        QStringLiteral("Select Ifnull(C.FolioRem, 0) as folio, Ifnull(C.folioPagosRemision, 0) as folioPago, "
+                       "K.Id as cliente, K.nombre as nombre, Ifnull(K.Puntos, 0) as puntos From Configura C "
+                       "Left Join Clientes K On K.empresaID = C.empresaID and K.Id = :cliente "
+                       "Where C.empresaID = :empresaID"),
+        {empresa, {":cliente", v.ClienteID}});
+
+    const double total = v.Totales.TotalDocumento;
+    p.Cabecera = lote.Agrega(
+        QStringLiteral(
+            "Insert Into Remision (empresaID, folio, fecha, vendedor, cliente, observaciones, descuento, "
+            "cancelada, pagada, fechaPago, descontoExistencias, fechaCaptura, subtotalRemision, ivaRemision, "
+            "totalRemision, iepsRemision, moneda, tipoCambio, montoPagado, feMetodoID, costoRemision, "
+            "puntosRemision, usuarioID, saldoPendiente, plazoPago, pagoMixto, totalEnvio, calificacion, "
+            "entregaDomicilio, enviada, entregada, totalPropina) Values (:empresaID, %1, :fecha, "
+            ":vendedor, :cliente, :observaciones, :descuento, 0, :pagada, :fechaPago, 1, :fecha, "
+            ":subtotalRemision, :ivaRemision, :totalRemision, :iepsRemision, :moneda, :tipoCambio, "
+            ":montoPagado, :feMetodoID, :costoRemision, :puntosRemision, :usuarioID, :saldoPendiente, "
+            ":plazoPago, :pagoMixto, 0, 0, 0, 0, 1, 0)")
+            .arg(kFolio),
+        {empresa,
+         {":fecha", fecha},
+         {":vendedor", v.VendedorID},
+         {":cliente", v.ClienteID},
+         {":observaciones", v.Observaciones.trimmed().left(255)},
+         {":descuento", v.Totales.DescuentoDocumento},
+         {":pagada", credito ? 0 : 1},
+         {":fechaPago", credito ? Nulo() : QVariant(fecha)},
+         {":subtotalRemision", v.Totales.SubtotalDocumento},
+         {":ivaRemision", v.Totales.IvaDocumento},
+         {":totalRemision", total},
+         {":iepsRemision", v.Totales.IepsDocumento},
+         {":moneda", v.MonedaID},
+         {":tipoCambio", v.TipoCambio},
+         {":montoPagado", credito ? 0.0 : total},
+         {":feMetodoID", MetodoPagoCabecera(v)},
+         {":costoRemision", v.Costo()},
+         {":puntosRemision", v.PuntosObtenidos()},
+         {":usuarioID", v.UsuarioID},
+         {":saldoPendiente", credito ? total : 0.0},
+         {":plazoPago", credito ? v.DiasCredito : 0},
+         {":pagoMixto", v.PagoMixto() ? 1 : 0}});
+
+    double saldo = total;
+    for (const TPagoVenta& pago : v.Pagos) {
+        if (!(pago.Importe > 0))
+            continue;
+        if (!credito) {
+            lote.Agrega(QStringLiteral("Insert Into RemisionPagos (remision, empresaID, feMetodoID, importe, "
+                                       "moneda, utilizados) Values (%1, :empresaID, :feMetodoID, :importe, "
+                                       ":moneda, :utilizados)")
+                            .arg(kFolio),
+                        {empresa,
+                         {":feMetodoID", pago.MetodoPagoID},
+                         {":importe", pago.Importe},
+                         {":moneda", v.MonedaID},
+                         {":utilizados", pago.Aplicado}});
+            continue;
+        }
+        // A down payment: its row, the balance it lowers, its audit row, and its folio counter.
+        lote.Agrega(
+            QStringLiteral("Insert Into PagosRemision (empresaID, folio, importe, idRemision, folioRemision, "
+                           "observaciones, cliente, feMetodoID, usuarioID, moneda, tipoCambio, descripcion, "
+                           "importeAplicado, factorAplicado) Values (:empresaID, %1, :importe, %2, %3, "
+                           "'Anticipo a Remisión: ' || %3, :cliente, :feMetodoID, :usuarioID, :moneda, "
+                           ":tipoCambio, 'Pago a remisión ' || %3, :importe, 1)")
+                .arg(kFolioPago, kIDRemision, kFolio),
+            {empresa,
+             {":importe", pago.Aplicado},
+             {":cliente", v.ClienteID},
+             {":feMetodoID", pago.MetodoPagoID},
+             {":usuarioID", v.UsuarioID},
+             {":moneda", v.MonedaID},
+             {":tipoCambio", v.TipoCambio}});
+        saldo -= pago.Aplicado;
+        if (saldo > 0.01)
+            lote.Agrega(
+                QStringLiteral("Update Remision Set saldoPendiente = Ifnull(saldoPendiente, 0) - :aplicado "
+                               "Where id = %1")
+                    .arg(kIDRemision),
+                {{":aplicado", pago.Aplicado}});
+        else
+            lote.Agrega(
+                QStringLiteral("Update Remision Set saldoPendiente = 0, fechaPago = :fechaPago Where id = %1")
+                    .arg(kIDRemision),
+                {{":fechaPago", fecha}});
+        lote.Agrega(kAuditoria.arg(kFolioPago, QStringLiteral("'Anticipo a Remisión: ' || ") + kFolio),
+                    {empresa,
+                     {":tipoAuditoria", TiposAuditoria::Insercion},
+                     {":usuarioID", v.UsuarioID},
+                     {":moduloSistema", ModulosSistema::CxCPagosRemision}});
+        lote.Agrega(
+            QStringLiteral("Update Configura Set folioPagosRemision = Ifnull(folioPagosRemision, 0) + 1 "
+                           "Where empresaID = :empresaID"),
+            {empresa});
+    }
+
+    const QString linea =
+        QStringLiteral(
+            "Insert Into RemisionDetalle (id, remision, producto, empresaID, cantidad, precio, "
+            "descuento, importe, pCompra, porcentajeImpuesto, clave, posicion, ieps, nota, pLista, "
+            "moneda, mesPagado) Values (%1, %2, :producto, :empresaID, :cantidad, :precio, "
+            ":descuento, :importe, :pCompra, :porcentajeImpuesto, :clave, :posicion, :ieps, :nota, "
+            ":pLista, :moneda, 0)")
+            .arg(kIDRemision, kFolio);
+    for (const TRenglonDetalle& r : v.Renglones) {
+        const double precio = PrecioLinea(r, v.ManejoIVA);
+        lote.Agrega(linea, {empresa,
+                            {":producto", r.ID},
+                            {":cantidad", r.Cantidad},
+                            {":precio", precio},
+                            {":descuento", r.Descuento},
+                            {":importe", r.Cantidad * precio - r.Cantidad * precio * r.Descuento / 100},
+                            {":pCompra", r.PCompra},
+                            {":porcentajeImpuesto", r.porcentajeImpuesto},
+                            {":clave", r.clave},
+                            {":posicion", r.posicion},
+                            {":ieps", r.ieps},
+                            {":nota", r.Nota},
+                            {":pLista", r.PLista},
+                            {":moneda", v.MonedaID}});
+    }
+
+    if (v.Vinculo.comandaID > 0) {
+        // The order is paid and its table free again.
+        lote.Agrega(
+            QStringLiteral("Update Comanda Set fechaPago = :fechaPago, Remision = %1 Where empresaID = "
+                           ":empresaID and id = :comanda")
+                .arg(kFolio),
+            {empresa, {":fechaPago", fecha}, {":comanda", v.Vinculo.comandaID}});
+        lote.Agrega(
+            QStringLiteral("Update NodosComida Set Status = 0 Where empresaID = :empresaID and id = "
+                           "(Select Ifnull(nodoComida, 0) From Comanda Where empresaID = :empresaID and "
+                           "id = :comanda)"),
+            {empresa, {":comanda", v.Vinculo.comandaID}});
+    }
+    if (v.Vinculo.cotizacionID > 0)
+        lote.Agrega(
+            QStringLiteral("Update Cotizacion Set Remision = %1 Where empresaID = :empresaID and Folio = "
+                           ":cotizacion")
+                .arg(kFolio),
+            {empresa, {":cotizacion", v.Vinculo.cotizacionID}});
+
+    const double ganados = v.PuntosObtenidos();
+    const double usados = v.PuntosUsados();
+    if (ganados > 0 || usados > 0)
+        // A customer with no row gets no update, as the points of a vanished customer go nowhere.
+        lote.Agrega(
+            QStringLiteral("Update Clientes Set Puntos = Ifnull(Puntos, 0) + :ganados - :usados Where "
+                           "empresaID = :empresaID and Id = :cliente"),
+            {empresa, {":ganados", ganados}, {":usados", usados}, {":cliente", v.ClienteID}});
+
+    // The stock move of a sale in one statement: each stocked product down by what its lines sold.
+    lote.Agrega(
+        QStringLiteral("Update Productos Set Existencia = Ifnull(Existencia, 0) - (Select "
+                       "Total(B.cantidad) From RemisionDetalle B Where B.empresaID = Productos.empresaID "
+                       "and B.id = %1 and B.producto = Productos.id) Where empresaID = :empresaID and "
+                       "Ifnull(manejaInventarios, 0) = 1 and id In (Select producto From RemisionDetalle "
+                       "Where empresaID = :empresaID and id = %1)")
+            .arg(kIDRemision),
+        {empresa});
+    lote.Agrega(kAuditoria.arg(kFolio, QStringLiteral("''")),
+                {empresa,
+                 {":tipoAuditoria", TiposAuditoria::Insercion},
+                 {":usuarioID", v.UsuarioID},
+                 {":moduloSistema", ModulosSistema::VentasRemision}});
+    // Last: every statement above read the folio from the counter.
+    lote.Agrega(QStringLiteral(
+                    "Update Configura Set FolioRem = Ifnull(FolioRem, 0) + 1 Where empresaID = :empresaID"),
+                {empresa});
+    if (pasos)
+        *pasos = p;
+    return lote;
+}
+
+TVentaGuardada TGuardaVenta::Guarda(TConexionBD& conexion, const TVentaPorGuardar& v) {
+    const TTokenDocumento token(v.EmpresaID, kTipoDocumento,
+                                v.Token.isEmpty() ? TTokenDocumento::Genera() : v.Token);
+    TPasosPlan p;
+    const TLoteBD lote = Plan(v, token.Token(), &p);
+    const TResultadoLoteBD r = conexion.EjecutaLote(lote);
+
+    TVentaGuardada g;
+    g.PuntosObtenidos = v.PuntosObtenidos();
+    g.PuntosUsados = v.PuntosUsados();
+    g.EfectivoEntregado = v.EfectivoEntregado();
+    g.Anticipos = v.Anticipos();
+    const bool muevePuntos = g.PuntosObtenidos > 0 || g.PuntosUsados > 0;
+
+    if (r.Completo) {
+        const TResultadoBD& c = r.Pasos[p.Contadores].Resultado;
+        if (c.Filas.isEmpty() || c.Filas.first().size() < 5)
+            throw ErrorBD(ErrorBD::Protocolo, QStringLiteral("La venta se guardó sin leer sus folios"));
+        const QVector<QVariant>& f = c.Filas.first();
+        g.Folio = f[0].toLongLong();
+        g.ID = r.Pasos[p.Cabecera].Resultado.UltimoID.toLongLong();
+        if (v.EsCredito()) {
+            qint64 folioPago = f[1].toLongLong();
+            for (const TPagoVenta& pago : v.Pagos)
+                if (pago.Importe > 0)
+                    g.FoliosPagos << folioPago++;
+        }
+        if (!f[2].isNull()) {
+            g.NombreCliente = f[3].toString();
+            if (muevePuntos)
+                g.PuntosCliente = f[4].toDouble() + g.PuntosObtenidos - g.PuntosUsados;
+        }
+        return g;
+    }
+
+    const TResultadoPasoBD& t = r.Pasos[p.Token];
+    const TResultadoPasoBD& guardada = r.Pasos[p.Guardada];
+    if (t.Fallido() && guardada.Correcto() && !guardada.Resultado.Filas.isEmpty()) {
+        const QVector<QVariant>& f = guardada.Resultado.Filas.first();
+        g.YaEstaba = true;
+        g.Folio = f.value(0).toLongLong();
+        g.ID = f.value(1).toLongLong();
+        for (const QVector<QVariant>& fp : r.Pasos[p.PagosGuardados].Resultado.Filas)
+            g.FoliosPagos << fp.value(0).toLongLong();
+        if (!f.value(2).isNull()) {
+            g.NombreCliente = f.value(3).toString();
+            if (muevePuntos)
+                g.PuntosCliente = f.value(4).toDouble(); // the points already hold this sale
+        }
+        return g;
+    }
+    if (t.Fallido() && t.Codigo == QStringLiteral("SQLITE_CONSTRAINT_NOTNULL"))
+        throw ErrorBD(ErrorBD::Sentencia, QStringLiteral("La empresa no tiene configuración de folios"));
+    const int fallo = r.PrimerFallo();
+    throw ErrorBD(ErrorBD::Sentencia,
+                  fallo >= 0 ? r.Pasos[fallo].Error : QStringLiteral("La venta no se pudo guardar"));
+}
