@@ -11,7 +11,7 @@
 #include "ui/TMensajes.h"
 
 TRespuestaOpciones PreguntaOpciones(TMensajes* dialogo, const QStringList& opciones, int opcionAutomatica,
-                                    QWidget* padre) {
+                                    QWidget* padre, int preseleccion) {
     TRespuestaOpciones r;
     if (TMensajes::Automatico) {
         TMensajes::Historial << dialogo->Instruccion + QStringLiteral(": ") +
@@ -30,6 +30,7 @@ TRespuestaOpciones PreguntaOpciones(TMensajes* dialogo, const QStringList& opcio
     for (int i = 0; i < opciones.size(); ++i) {
         auto* b = new QRadioButton(opciones[i], &d);
         radios.addButton(b, 200 + i);
+        b->setChecked(i == preseleccion);
         l->addWidget(b);
     }
     if (!dialogo->Pie.isEmpty())

@@ -14,4 +14,4 @@ struct TRespuestaOpciones {
 };
 
 TRespuestaOpciones PreguntaOpciones(TMensajes* dialogo, const QStringList& opciones, int opcionAutomatica,
-                                    QWidget* padre);
+                                    QWidget* padre, int preseleccion = -1);

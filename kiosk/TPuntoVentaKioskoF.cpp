@@ -131,6 +131,7 @@ TPuntoVentaKioskoF::TPuntoVentaKioskoF(int manejadorVentana, QWidget* parent)
     ConstruyeCarrito();
     ConstruyeConsulta();
     ConstruyeDetalle();
+    ConstruyeCobro();
     ConstruyeMenuLateral();
     ConstruyeDialogos();
     ConectaPasos();

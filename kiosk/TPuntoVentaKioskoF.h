@@ -6,6 +6,7 @@
 #include "catalogue/logic/TDatosClientes.h"
 #include "catalogue/logic/TMenuKiosko.h"
 #include "core/rules/TMotorVenta.h"
+#include "kiosk/logic/CobroKiosko.h"
 #include "kiosk/logic/KioskoBD.h"
 #include "kiosk/logic/LadoPanelKiosko.h"
 #include "sales/logic/BusquedaProductos.h"
@@ -96,6 +97,19 @@ public:
     QLineEdit* CantidadAbierta;
     QLineEdit* Descuento;
     QLineEdit* NotaProductoDetalle;
+    // Checkout page.
+    QTableWidget* TablaFinalizarTransaccion;
+    QLineEdit* PlazoPago;
+    QLineEdit* ImportePago;
+    QLineEdit* Observaciones;
+    QLabel* EtiquetaCambio;
+    QLabel* EtiquetaTotalRemision;
+    TMensajes* FinalizarOperacion;
+    TTemporizador* AlmacenaDatos;
+    int IndiceFinalizarTransaccion = -1;
+    int RadioFinalizarOperacion = -1; // the radio an automatic answer picks (tests), 0..2 for 200..202
+    const QVector<TRenglonPago>& Pagos() const { return pagos_; }
+    int FilaPago(int indice) const { return filaPago0_ + indice; }
     // Side menu.
     QFrame* MenuLateral;
     QWidget* ListaOpcionesMenuLateral;
@@ -157,6 +171,12 @@ public:
     void PreguntaVentaEnEsperaDialogButtonClick(int boton, int opcion);
     void PreguntaDescuentoGlobalDialogButtonClick(int boton);
     void GrupoBotonSiguienteClick();
+    void TablaFinalizarTransaccionItemClick(int fila);
+    void PlazoPagoChange();
+    void ImportePagoChange();
+    void ObservacionesChange();
+    // 100 "Aceptar" with the chosen option (200..202, -1 none), 101 "Cancelar".
+    void FinalizarOperacionDialogButtonClick(int boton, int opcion);
     void VerPedidoUpdate();
     // Detail page.
     void DatosGeneralesProductoItemClick(int fila);
@@ -175,7 +195,7 @@ public:
     // the timer starts.
     void EntregaDocumento(const TEntregaDocumento& entrega);
     // The observations a loaded order or quote carries into checkout.
-    QString Observaciones() const { return observaciones_; }
+    QString ObservacionesDocumento() const { return observaciones_; }
 
     // The keypad's and the reader's opener.
     QWidget* VentanaReceptora() override { return this; }
@@ -217,6 +237,12 @@ private:
     void DevuelveSeleccionClientesTimer();
     void CrearPuntoVentaTimer();
     void CargaDocumentoClonarTimer();
+    void ConstruyeCobro();
+    void EntraCobro();
+    void RevisaCobro();
+    void PintaCobro();
+    void AlmacenaDatosTimer();
+    void EscribeTicket(const struct TVentaPorGuardar& venta, const struct TVentaGuardada& guardada);
     void EscribeFilaDetalle(int fila, const QString& descripcion);
     void MuestraFoto(int numero);
     void CierraEditores();
@@ -244,4 +270,10 @@ private:
     bool precioAbiertoDetalle_ = false;
     bool escribiendo_ = false;
     QString observaciones_;
+    QVector<TRenglonPago> pagos_;
+    int filaPago0_ = 5;
+    int filaEditando_ = -1;
+    int diasCredito_ = 0;
+    // The sale's retry-safe token: made before the first attempt, kept until the sale is stored.
+    QString token_;
 };

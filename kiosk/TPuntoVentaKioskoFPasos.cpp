@@ -27,6 +27,7 @@
 #include "ui/TLectorCodigosBarraF.h"
 #include "ui/TListaVista.h"
 #include "ui/TVisorFotosF.h"
+#include "ui/TVisorPDFF.h"
 
 namespace {
 const QString ErrorDatos = QStringLiteral("Error al obtener los datos, Intente de nuevo");
@@ -568,15 +569,15 @@ void TPuntoVentaKioskoF::ReiniciarVenta() {
         CargaDocumentoClonar->TagString.clear();
         CargaDocumentoClonar->Tag = 0;
     }
+    for (TRenglonPago& p : pagos_)
+        p.Entregado = p.Aplicado = 0;
     RegresaAlCarrito();
     BuscarProducto->setFocus();
-}
-
-void TPuntoVentaKioskoF::GrupoBotonSiguienteClick() {
-    if (ProductosUsuario->Cuenta() == 0)
-        return;
-    TotalizaVentaActual();
-    MuestraPagina(FinalizarTransaccion, QStringLiteral("Finalizar Transacción"));
+    // After a stored sale with the viewing option, its receipt.
+    if (ReiniciarVentas->Tag == 1 && Sesion() && Sesion()->PermiteAlmacenarPDF &&
+        IndiceFinalizarTransaccion == 201)
+        TVisorPDFF::Abre(QStringLiteral("Remisión_") + ReiniciarVentas->TagString + QStringLiteral(".pdf"));
+    ReiniciarVentas->TagString.clear();
 }
 
 void TPuntoVentaKioskoF::GrupoKioskoPVHeaderDropDownButtonClick() {

@@ -11,10 +11,12 @@
 #include "core/session/TContextoSesion.h"
 #include "kiosk/TPanelCuadrosKiosko.h"
 #include "kiosk/TPuntoVentaKioskoF.h"
+#include "kiosk/logic/CobroKiosko.h"
 #include "kiosk/logic/LadoPanelKiosko.h"
 #include "kiosk/logic/VentanasKiosko.h"
 #include "ui/TListaVista.h"
 #include "ui/TMensajes.h"
+#include "ui/TVisorPDFF.h"
 
 namespace {
 // A shop in tax mode 2 that does not sell without stock: BEBIDAS (with the sub-line REFRESCOS and two
@@ -135,6 +137,54 @@ private slots:
     void detalleConDerechos();
     void ventasEnEspera();
     void cargaDeCotizacion();
+
+    void monedero_data() {
+        QTest::addColumn<double>("efectivo");
+        QTest::addColumn<double>("monedero");
+        QTest::addColumn<double>("total");
+        QTest::addColumn<QString>("cambio");
+        QTest::addColumn<double>("aplicadoMonedero");
+        // The wallet typed first pays up to the total; what it exceeds is no change.
+        QTest::newRow("monedero de sobra") << 0.0 << 30.0 << 10.0 << "Cambio= $0.00" << 10.0;
+        QTest::newRow("efectivo y monedero") << 50.0 << 30.0 << 60.0 << "Cambio= $20.00" << 30.0;
+        QTest::newRow("falta") << 5.0 << 2.0 << 10.0 << "Falta= $3.00" << 2.0;
+        QTest::newRow("cambio en efectivo") << 100.0 << 0.0 << 60.0 << "Cambio= $40.00" << 0.0;
+    }
+    void monedero() {
+        QFETCH(double, efectivo);
+        QFETCH(double, monedero);
+        QFETCH(double, total);
+        QFETCH(QString, cambio);
+        QFETCH(double, aplicadoMonedero);
+        QVector<TRenglonPago> pagos{{2, "MONEDERO ELECTRONICO $30.00", monedero, 0},
+                                    {1, "EFECTIVO", efectivo, 0}};
+        if (monedero == 0)
+            std::swap(pagos[0], pagos[1]);
+        const TCambioCobro c = CobroKiosko::Asigna(pagos, total);
+        QCOMPARE(c.Texto, cambio);
+        for (const auto& p : pagos)
+            if (p.EsMonedero())
+                QCOMPARE(p.Aplicado, aplicadoMonedero);
+        QCOMPARE(CobroKiosko::ImporteMonedero(45, 30), 30.0);
+    }
+
+    void credito_data() {
+        QTest::addColumn<double>("saldo");
+        QTest::addColumn<bool>("bloqueado");
+        QTest::addColumn<bool>("pasa");
+        QTest::newRow("libre") << 0.0 << false << true;
+        QTest::newRow("saldo que no deja") << 950.0 << false << false;
+        QTest::newRow("bloqueado sin notas") << 0.0 << true << false;
+        QTest::newRow("bloqueado con notas") << 10.0 << true << false;
+    }
+    void credito() {
+        QFETCH(double, saldo);
+        QFETCH(bool, bloqueado);
+        QFETCH(bool, pasa);
+        QCOMPARE(CobroKiosko::RevisaCredito(100, 1000, saldo, bloqueado).isEmpty(), pasa);
+    }
+
+    void venta();
 };
 
 void TstKiosko::tilesLlenanElCarrito() {
@@ -399,19 +449,89 @@ void TstKiosko::cargaDeCotizacion() {
     QTRY_COMPARE(f->ProductosUsuario->Cuenta(), 1);
     QCOMPARE(f->Motor().Detalles().Renglon(0).Cantidad, 3.0);
     QCOMPARE(f->ProductosUsuario->Elemento(0).Insignia, QString("$30.00"));
-    QCOMPARE(f->Observaciones(), QString("ENTREGA EN TIENDA"));
+    QCOMPARE(f->ObservacionesDocumento(), QString("ENTREGA EN TIENDA"));
     QCOMPARE(f->CargaDocumentoClonar->Tag, 5);
     QCOMPARE(f->CargaDocumentoClonar->TagString, QString("1"));
     // Cancelling the sale drops the link.
     f->ListaOpcionesMenuLateralItemClick(1);
     QCOMPARE(f->CargaDocumentoClonar->Tag, 0);
-    QCOMPARE(f->Observaciones(), QString());
+    QCOMPARE(f->ObservacionesDocumento(), QString());
 
     // A quote already sold is refused and loads nothing.
     f->EntregaDocumento({6, QStringLiteral("1"), 0});
     QTRY_COMPARE(Ultimo(), QString("La cotización ya ha sido remisionada, NO podrá continuar."));
     QCOMPARE(f->ProductosUsuario->Cuenta(), 0);
     QCOMPARE(f->CargaDocumentoClonar->TagString, QString());
+    f->close();
+    QTRY_VERIFY(f.isNull());
+}
+
+// A sale from the tiles stored over the real server, its receipt shown; a customer blocked for credit
+// without open notes refused credit.
+void TstKiosko::venta() {
+    TEntornoPrueba e;
+    Prepara(e);
+    e.Sql("delete from FEMetodosPago");
+    e.Sql("insert into FEMetodosPago (ID, empresaID, descripcion, claveSAT, usaCuenta) values"
+          " (1, 1, 'EFECTIVO', '01', 1), (2, 1, 'MONEDERO ELECTRONICO', '05', 1)");
+    e.Sql("insert into Clientes (id, empresaID, nombre, precioVenta, Puntos, limiteCredito, diasCredito,"
+          " bloquearCredito) values (10, 1, 'PUBLICO', 1, 0, 0, 0, 0), (11, 1, 'ANA', 1, 30, 1000, 15, 1)");
+    e.Sql("update Configura set clienteDefaultRem = 10, tipoPagoRemision = 0 where empresaID = 1");
+    QPointer<TPuntoVentaKioskoF> f = Abre();
+    QTRY_VERIFY(f->GrupoKioskoPV->CuadroEn(1));
+    QCOMPARE(f->DatosClienteSeleccionado.ID, 10);
+    f->GrupoKioskoPV->KioskoProductosItemClick(1);
+    f->GrupoKioskoPV->KioskoProductosItemClick(2); // AGUA, $10.00
+    QTRY_COMPARE(f->ProductosUsuario->Cuenta(), 1);
+
+    f->GrupoBotonSiguienteClick();
+    QCOMPARE(f->PaginadorDatos->currentWidget(), f->FinalizarTransaccion);
+    QCOMPARE(f->EtiquetaSubPanelTituloForma->text(), QString("Finalizar Transacción"));
+    auto paga = [&](int indice, const QString& importe) {
+        f->TablaFinalizarTransaccionItemClick(f->FilaPago(indice));
+        f->ImportePago->setText(importe);
+        f->ImportePagoChange();
+    };
+    paga(0, "5");
+    QCOMPARE(f->EtiquetaCambio->text(), QString("Falta= $5.00"));
+    f->GrupoBotonSiguienteClick();
+    QCOMPARE(Ultimo(), QString("No se cubre el Total de la Remisión con la(s) forma(s) de pago"));
+    paga(0, "20");
+    QCOMPARE(f->EtiquetaCambio->text(), QString("Cambio= $10.00"));
+
+    // "Almacenar y Visualizar PDF": stored once, the cart reset, the receipt in the viewer.
+    f->RadioFinalizarOperacion = 1;
+    f->GrupoBotonSiguienteClick();
+    QTRY_COMPARE(f->ProductosUsuario->Cuenta(), 0);
+    QCOMPARE(e.Valor("select count(*) from Remision").toInt(), 1);
+    QCOMPARE(e.Valor("select importe || ':' || utilizados from RemisionPagos").toString(),
+             QString("20.0:10.0"));
+    QCOMPARE(e.Valor("select count(*) from RemisionDetalle where producto = 21").toInt(), 1);
+    QCOMPARE(Preferencia("IndiceFinalizarTransaccion"), QString("201"));
+    QCOMPARE(f->PaginadorDatos->currentWidget(), f->CarritoCompra);
+    QTRY_VERIFY(VisorPDFF);
+    QCOMPARE(VisorPDFF->NombreArchivoPDF, QString("Remisión_1.pdf"));
+    VisorPDFF->close();
+
+    // A customer blocked for credit is refused credit even without unpaid notes.
+    TDatosClientes ana;
+    ana.ID = 11;
+    ana.nombre = "ANA";
+    ana.precioVenta = 1;
+    ana.limiteCredito = 1000;
+    ana.diasCredito = 15;
+    f->RecibeCliente(ana);
+    QTRY_COMPARE(f->EtiquetaNombreCliente->text(), QString("ANA"));
+    QCOMPARE(f->DatosClienteSeleccionado.puntos, 30.0);
+    f->GrupoKioskoPV->KioskoProductosItemClick(2);
+    QTRY_COMPARE(f->ProductosUsuario->Cuenta(), 1);
+    f->GrupoBotonSiguienteClick();
+    f->GrupoBotonSiguienteClick();
+    QVERIFY(Ultimo().startsWith("El límite de crédito es: "));
+    QCOMPARE(e.Valor("select count(*) from Remision").toInt(), 1);
+    f->BotonAnterior->click();
+    QTRY_COMPARE(f->PaginadorDatos->currentWidget(), f->CarritoCompra);
+    f->ListaOpcionesMenuLateralItemClick(1);
     f->close();
     QTRY_VERIFY(f.isNull());
 }
