@@ -21,6 +21,7 @@
 #include "core/session/TContextoSesion.h"
 #include "kiosk/TPanelCuadrosKiosko.h"
 #include "kiosk/logic/VentanasKiosko.h"
+#include "sales/logic/EdicionLinea.h"
 #include "sales/logic/FuenteProductosBD.h"
 #include "sales/logic/ReglasVentanaVenta.h"
 #include "ui/Sonido.h"
@@ -82,6 +83,8 @@ TPuntoVentaKioskoF::TPuntoVentaKioskoF(int manejadorVentana, QWidget* parent)
     : TFormaBase(QStringLiteral("PuntoVentaKioskoF"), QStringLiteral("Kiosko de Venta"), parent),
       motor_(TPerfilMotor::Para(TipoCarrito::Kiosko)) {
     Abiertas().append(this);
+    derechos_ = std::make_unique<TDerechosLinea>();
+    precios_ = std::make_unique<TPreciosDetalle>();
     ManejadorVentana = manejadorVentana;
     datos_ = std::make_unique<KioskoBD>(*ModuloDeDatos->ConexionBD, EmpresaSeleccionada());
     fuenteMenu_ = std::make_unique<TDatosMenuKiosko>(*ModuloDeDatos->ConexionBD, EmpresaSeleccionada(),

@@ -11,7 +11,6 @@
 #include "kiosk/logic/LadoPanelKiosko.h"
 #include "sales/logic/BusquedaProductos.h"
 #include "sales/logic/CargaDocumentoVenta.h"
-#include "sales/logic/EdicionLinea.h"
 #include "sales/logic/TAjustesVenta.h"
 #include "ui/IReceptorCantidad.h"
 #include "ui/IReceptorCodigoLeido.h"
@@ -24,6 +23,8 @@ class QSplitter;
 class QStackedWidget;
 class QTableWidget;
 class FuenteProductosBD;
+struct TDerechosLinea;
+struct TPreciosDetalle;
 class TDatosMenuKiosko;
 class TListaVista;
 class TPanelCuadrosKiosko;
@@ -249,7 +250,8 @@ private:
     void AgregaFilaCarrito(int indice, const QByteArray& foto);
     void MuestraAlta(const TResultadoAlta& alta);
     void ReescribeFilaCarrito(int productoID);
-    void AplicaEdicion(const TEdicion& e);
+    // A line edit's outcome: the cart row on a change, the message of a refusal.
+    void AplicaEdicion(bool cambio, const QString& rechazo);
     static QVector<TPuntoVentaKioskoF*> Ventanas();
 
     std::unique_ptr<KioskoBD> datos_;
@@ -262,11 +264,12 @@ private:
     int altoPanel_ = 210;
     int productoDetalle_ = 0;
     std::unique_ptr<BusquedaProductos> busqueda_;
-    TDerechosLinea derechos_;
+    // The user's line rights and the detail page's prices (the sale's line edit types).
+    std::unique_ptr<TDerechosLinea> derechos_;
     QVector<TFilaBusqueda> resultados_; // the rows of the product list
     QVector<QByteArray> fotos_;
     int fotoActual_ = 0;
-    TPreciosDetalle precios_; // the detail page's prices
+    std::unique_ptr<TPreciosDetalle> precios_;
     bool precioAbiertoDetalle_ = false;
     bool escribiendo_ = false;
     QString observaciones_;

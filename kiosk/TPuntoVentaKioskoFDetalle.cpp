@@ -14,6 +14,7 @@
 #include "core/rules/Redondeo.h"
 #include "core/rules/ReglasPrecio.h"
 #include "kiosk/TPuntoVentaKioskoF.h"
+#include "sales/logic/EdicionLinea.h"
 #include "ui/Sonido.h"
 #include "ui/TListaVista.h"
 #include "ui/TVisorFotosF.h"
@@ -77,7 +78,7 @@ void TPuntoVentaKioskoF::CargaDetallesProductoTimer() {
         DatosGeneralesProducto->item(f, 1)->setData(TagFloat, 0.0);
     }
     DatosGeneralesProducto->item(FPrecio, 1)->setData(TagString, QStringLiteral("0"));
-    const bool puedeDescontar = derechos_.PuedeDescuento();
+    const bool puedeDescontar = derechos_->PuedeDescuento();
     DatosGeneralesProducto->item(FDescuento, 0)
         ->setFlags(puedeDescontar ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags);
 
@@ -100,7 +101,7 @@ void TPuntoVentaKioskoF::CargaDetallesProductoTimer() {
         EtiquetaSubPanelTituloForma->setText(QStringLiteral("Detalle"));
         if (detalle) {
             const TProductoVenta& p = detalle->producto;
-            precios_ = EdicionLinea::Precios(*detalle, linea, motor_.ManejoIVA);
+            *precios_ = EdicionLinea::Precios(*detalle, linea, motor_.ManejoIVA);
             EscribeFilaDetalle(FClave, p.Clave);
             DatosGeneralesProducto->item(FClave, 1)->setData(TagFloat, p.manejaInventarios == 1 ? 1.0 : 0.0);
             EscribeFilaDetalle(FDescripcion, p.producto);
@@ -119,17 +120,17 @@ void TPuntoVentaKioskoF::CargaDetallesProductoTimer() {
             for (int i = 0; i < 5; ++i) {
                 QListWidgetItem* it = TablaPrecios->item(i);
                 it->setText(QStringLiteral("Precio %1\t").arg(i + 1) +
-                            Redondeo::FormatoMoneda(precios_.mostrado[i]));
-                it->setData(TagFloat, precios_.mostrado[i]);
-                it->setData(TagString, Texto(precios_.almacenado[i]));
-                it->setFlags(derechos_.PuedeNivel(i + 1) ? Qt::ItemIsEnabled | Qt::ItemIsSelectable
-                                                         : Qt::NoItemFlags);
+                            Redondeo::FormatoMoneda(precios_->mostrado[i]));
+                it->setData(TagFloat, precios_->mostrado[i]);
+                it->setData(TagString, Texto(precios_->almacenado[i]));
+                it->setFlags(derechos_->PuedeNivel(i + 1) ? Qt::ItemIsEnabled | Qt::ItemIsSelectable
+                                                          : Qt::NoItemFlags);
             }
             QTableWidgetItem* fila = DatosGeneralesProducto->item(FPrecio, 1);
-            fila->setText(Redondeo::FormatoMoneda(precios_.precio));
-            fila->setData(TagFloat, precios_.precio);
-            fila->setData(TagString, Texto(precios_.precioAlmacenado));
-            fila->setData(DataValue, precios_.nivel);
+            fila->setText(Redondeo::FormatoMoneda(precios_->precio));
+            fila->setData(TagFloat, precios_->precio);
+            fila->setData(TagString, Texto(precios_->precioAlmacenado));
+            fila->setData(DataValue, precios_->nivel);
             // Every photo's thumbnail; a product without one shows the placeholder.
             fotos_ = detalle->fotos;
             if (fotos_.isEmpty())
@@ -224,24 +225,33 @@ void TPuntoVentaKioskoF::DatosGeneralesProductoItemClick(int fila) {
 }
 
 // An edit's outcome: the line's cart row and the total on a change, the refusal's message.
-void TPuntoVentaKioskoF::AplicaEdicion(const TEdicion& e) {
-    if (e.tipo == TEdicion::Tipo::Rechazado)
-        MuestraMensaje(e.mensaje);
-    else if (e.Cambio())
+void TPuntoVentaKioskoF::AplicaEdicion(bool cambio, const QString& rechazo) {
+    if (!rechazo.isEmpty())
+        MuestraMensaje(rechazo);
+    else if (cambio)
         ReescribeFilaCarrito(productoDetalle_);
 }
 
+namespace {
+QString Rechazo(const TEdicion& e) {
+    return e.tipo == TEdicion::Tipo::Rechazado ? e.mensaje : QString();
+}
+} // namespace
+
 void TPuntoVentaKioskoF::TablaPreciosItemClick(int fila) {
-    if (fila < 0 || fila > 4 || !derechos_.PuedeNivel(fila + 1))
+    if (fila < 0 || fila > 4 || !derechos_->PuedeNivel(fila + 1))
         return;
     QTableWidgetItem* d = DatosGeneralesProducto->item(FPrecio, 1);
-    d->setText(Redondeo::FormatoMoneda(precios_.mostrado[fila]));
-    d->setData(TagFloat, precios_.mostrado[fila]);
-    d->setData(TagString, Texto(precios_.almacenado[fila]));
+    d->setText(Redondeo::FormatoMoneda(precios_->mostrado[fila]));
+    d->setData(TagFloat, precios_->mostrado[fila]);
+    d->setData(TagString, Texto(precios_->almacenado[fila]));
     d->setData(DataValue, fila + 1);
     CierraEditores();
     // The right is tested again as the level is applied.
-    AplicaEdicion(EdicionLinea::CambiaNivel(motor_, productoDetalle_, fila + 1, derechos_));
+    {
+        const TEdicion r = EdicionLinea::CambiaNivel(motor_, productoDetalle_, fila + 1, *derechos_);
+        AplicaEdicion(r.Cambio(), Rechazo(r));
+    }
     TotalizaVentaActual();
 }
 
@@ -260,7 +270,7 @@ void TPuntoVentaKioskoF::CantidadChange() {
         if (const TRenglonDetalle* linea = motor_.Detalles().BuscaProducto(productoDetalle_))
             EscribeFilaDetalle(FPrecio, Fijo(linea->Precio, 2));
     }
-    AplicaEdicion(e);
+    AplicaEdicion(e.Cambio(), Rechazo(e));
     if (e.tipo != TEdicion::Tipo::Rechazado)
         TotalizaVentaActual();
 }
@@ -278,7 +288,7 @@ void TPuntoVentaKioskoF::CantidadAbiertaChange() {
         d->setData(TagFloat, v);
         d->setData(TagString, texto);
     }
-    AplicaEdicion(e);
+    AplicaEdicion(e.Cambio(), Rechazo(e));
     TotalizaVentaActual();
 }
 
@@ -288,7 +298,10 @@ void TPuntoVentaKioskoF::NotaProductoDetalleChange() {
     const QString texto = NotaProductoDetalle->text();
     CierraEditores();
     EscribeFilaDetalle(FNota, ReglasPrecio::NotaNormalizada(texto));
-    AplicaEdicion(EdicionLinea::CambiaNota(motor_, productoDetalle_, texto));
+    {
+        const TEdicion r = EdicionLinea::CambiaNota(motor_, productoDetalle_, texto);
+        AplicaEdicion(r.Cambio(), Rechazo(r));
+    }
 }
 
 void TPuntoVentaKioskoF::DescuentoChange() {
@@ -297,7 +310,7 @@ void TPuntoVentaKioskoF::DescuentoChange() {
     const QString texto = Descuento->text();
     CierraEditores();
     // Within 0..100 % and only with the right, tested as the discount is applied.
-    const TEdicion e = EdicionLinea::CambiaDescuento(motor_, productoDetalle_, texto, derechos_);
+    const TEdicion e = EdicionLinea::CambiaDescuento(motor_, productoDetalle_, texto, *derechos_);
     if (e.Cambio()) {
         const double v = EdicionLinea::Numero(texto).value_or(0);
         QTableWidgetItem* d = DatosGeneralesProducto->item(FDescuento, 1);
@@ -305,6 +318,6 @@ void TPuntoVentaKioskoF::DescuentoChange() {
         d->setData(TagFloat, v);
         d->setData(TagString, texto);
     }
-    AplicaEdicion(e);
+    AplicaEdicion(e.Cambio(), Rechazo(e));
     TotalizaVentaActual();
 }

@@ -1,6 +1,7 @@
 // The kiosk's deferred steps: start-up, search, picking and adding products, the cart rows, going back,
 // held sales, the side menu, the customer hand-back and the tile panel's layout.
 #include <QGuiApplication>
+#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -21,6 +22,7 @@
 #include "kiosk/TPuntoVentaKioskoF.h"
 #include "kiosk/logic/VentanasKiosko.h"
 #include "sales/logic/DatosInicioVenta.h"
+#include "sales/logic/EdicionLinea.h"
 #include "sales/logic/ReglasVentanaVenta.h"
 #include "ui/Sonido.h"
 #include "ui/TCantidadManualF.h"
@@ -57,10 +59,10 @@ void TPuntoVentaKioskoF::TemporizadorInicialTimer() {
     }
     if (!ajustes_.FormasPago.isEmpty() || ajustes_.PermisoCambiarVendedorRemision)
         s->PermisoCambiarVendedorRemision = ajustes_.PermisoCambiarVendedorRemision;
-    derechos_.esAdmin = s->EsAdmin == 1;
-    derechos_.aplicaDescuento = ajustes_.AplicaDescuento;
+    derechos_->esAdmin = s->EsAdmin == 1;
+    derechos_->aplicaDescuento = ajustes_.AplicaDescuento;
     for (int i = 0; i < 5; ++i)
-        derechos_.niveles[i] = ajustes_.PerfilUsuario.Precio[i];
+        derechos_->niveles[i] = ajustes_.PerfilUsuario.Precio[i];
     motor_.ManejoIVA = ajustes_.ManejoIVA;
     motor_.PermiteSinExistencias = ajustes_.PermiteVenderSINExistencias;
     motor_.SolicitarCantidad = s->SolicitarCantidadAlElegirProductoPV;
@@ -481,7 +483,17 @@ void TPuntoVentaKioskoF::ListaOpcionesMenuLateralItemClick(int tag) {
         AsignaCliente->Habilita();
         break;
     case 4:
-        PreguntaDescuentoGlobalDialogButtonClick(PreguntaDescuentoGlobal->Muestra());
+        if (TMensajes::Automatico) {
+            PreguntaDescuentoGlobalDialogButtonClick(PreguntaDescuentoGlobal->Muestra());
+        } else {
+            bool aceptado = false;
+            const QString texto = QInputDialog::getText(
+                this, QStringLiteral("Centro de Mensajes"), PreguntaDescuentoGlobal->Instruccion,
+                QLineEdit::Normal, CantidadDescuentoGlobal->text(), &aceptado);
+            if (aceptado)
+                CantidadDescuentoGlobal->setText(texto);
+            PreguntaDescuentoGlobalDialogButtonClick(aceptado ? 100 : 101);
+        }
         break;
     case 6:
         if (AbreCajaChica)

@@ -441,10 +441,12 @@ void TstKiosko::cargaDeCotizacion() {
     e.Sql("insert into CotizacionDetalle (cotizacion, empresaID, producto, cantidad, precio, posicion, nota) "
           "values"
           " (5, 1, 21, 2, 9, 1, ''), (5, 1, 21, 1, 9, 2, ''), (6, 1, 21, 1, 9, 1, '')");
+    // A product with several photos is still one line of its quantity.
+    e.Sql("insert into ProductosFotos (ID, Posicion) values (21, 1), (21, 2), (21, 3)");
     QPointer<TPuntoVentaKioskoF> f = Abre();
     QTRY_VERIFY(f->GrupoKioskoPV->CuadroEn(0));
 
-    // Two lines of one product become one cart line; the quote stays linked to the sale.
+    // Two lines of one product become one cart line, whatever its photos; the quote stays linked to the sale.
     f->EntregaDocumento({5, QStringLiteral("1"), 0});
     QTRY_COMPARE(f->ProductosUsuario->Cuenta(), 1);
     QCOMPARE(f->Motor().Detalles().Renglon(0).Cantidad, 3.0);
