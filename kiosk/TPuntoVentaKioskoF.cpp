@@ -185,7 +185,7 @@ void TPuntoVentaKioskoF::ConstruyeCarrito() {
     Divisor->setObjectName(QStringLiteral("Divisor"));
     Divisor->setChildrenCollapsible(false);
     li->addWidget(Divisor);
-    CarritoCompra->layout()->addWidget(PanelInferior);
+    static_cast<QVBoxLayout*>(CarritoCompra->layout())->addWidget(PanelInferior, 1);
 
     GrupoCarritoCompra = new QWidget(Divisor);
     GrupoCarritoCompra->setObjectName(QStringLiteral("GrupoCarritoCompra"));

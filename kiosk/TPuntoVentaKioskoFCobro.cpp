@@ -163,14 +163,17 @@ void TPuntoVentaKioskoF::TablaFinalizarTransaccionItemClick(int fila) {
         PlazoPago->setText(QString::number(diasCredito_));
         PlazoPago->show();
         PlazoPago->setFocus();
+        PlazoPago->selectAll();
     } else if (fila == FObservaciones) {
         Observaciones->setText(observaciones_);
         Observaciones->show();
         Observaciones->setFocus();
+        Observaciones->selectAll();
     } else if (fila >= filaPago0_ && fila < filaPago0_ + pagos_.size()) {
         ImportePago->setText(QString::number(pagos_[fila - filaPago0_].Entregado, 'f', 2));
         ImportePago->show();
         ImportePago->setFocus();
+        ImportePago->selectAll();
     } else {
         filaEditando_ = -1;
     }

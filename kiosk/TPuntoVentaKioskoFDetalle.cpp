@@ -199,6 +199,7 @@ void TPuntoVentaKioskoF::DatosGeneralesProductoItemClick(int fila) {
             CantidadAbierta->setText(Texto(d->data(TagFloat).toDouble()));
             CantidadAbierta->show();
             CantidadAbierta->setFocus();
+            CantidadAbierta->selectAll();
         } else {
             TablaPrecios->show();
         }
@@ -207,16 +208,19 @@ void TPuntoVentaKioskoF::DatosGeneralesProductoItemClick(int fila) {
         Cantidad->setText(Texto(d->data(TagFloat).toDouble()));
         Cantidad->show();
         Cantidad->setFocus();
+        Cantidad->selectAll();
         break;
     case FNota:
         NotaProductoDetalle->setText(d->text());
         NotaProductoDetalle->show();
         NotaProductoDetalle->setFocus();
+        NotaProductoDetalle->selectAll();
         break;
     case FDescuento:
         Descuento->setText(Texto(d->data(TagFloat).toDouble()));
         Descuento->show();
         Descuento->setFocus();
+        Descuento->selectAll();
         break;
     default:
         break;
