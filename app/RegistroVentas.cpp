@@ -1,5 +1,7 @@
 #include "app/RegistroVentas.h"
 
+#include "app/RegistroKiosko.h"
+
 #include <QObject>
 
 #include "catalogue/IReceptorCliente.h"
@@ -51,4 +53,5 @@ void RegistraPantallasVentas() {
     TPuntoVentaF::MuestraSelectorClientes = MuestraClientes;
     // Rows of the sales operation picker that other screens open register here, one line each.
     TVentasF::RegistraOperacion(6, [] { return static_cast<QWidget*>(TVerificadorPreciosF::Abre()); });
+    RegistraPantallasKiosko();
 }

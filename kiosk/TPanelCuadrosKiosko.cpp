@@ -1,0 +1,245 @@
+#include "kiosk/TPanelCuadrosKiosko.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPixmap>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "core/data/ErrorBD.h"
+#include "core/session/TContextoSesion.h"
+#include "ui/Sonido.h"
+#include "ui/TFormaBase.h"
+#include "ui/TListaVista.h"
+
+namespace {
+QToolButton* Boton(const QString& nombre, const QString& texto, QWidget* padre) {
+    auto* b = new QToolButton(padre);
+    b->setObjectName(nombre);
+    b->setText(texto);
+    b->setMinimumHeight(36);
+    b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    return b;
+}
+const QString ErrorDatos = QStringLiteral("Error al obtener los datos, Intente de nuevo");
+} // namespace
+
+TPanelCuadrosKiosko::TPanelCuadrosKiosko(IFuenteMenuKiosko& fuente, IAnfitrionKiosko& anfitrion,
+                                         TFormaBase* forma, QWidget* parent)
+    : QFrame(parent), menu_(fuente, anfitrion), anfitrion_(anfitrion), forma_(forma) {
+    setObjectName(QStringLiteral("GrupoKioskoPV"));
+    auto* lay = new QVBoxLayout(this);
+    lay->setContentsMargins(0, 0, 0, 0);
+    lay->setSpacing(2);
+
+    auto* cabeza = new QFrame(this);
+    cabeza->setObjectName(QStringLiteral("EncabezadoKioskoPV"));
+    cabeza->setStyleSheet(QStringLiteral("#EncabezadoKioskoPV { background: #ECECEC; }"));
+    auto* lc = new QHBoxLayout(cabeza);
+    lc->setContentsMargins(6, 2, 6, 2);
+    Encabezado = new QLabel(QStringLiteral("Kiosko"), cabeza);
+    Encabezado->setObjectName(QStringLiteral("EncabezadoTexto"));
+    BotonEncabezado = new QToolButton(cabeza);
+    BotonEncabezado->setObjectName(QStringLiteral("BotonEncabezado"));
+    BotonEncabezado->setArrowType(Qt::DownArrow);
+    BotonEncabezado->setAutoRaise(true);
+    lc->addWidget(Encabezado, 1);
+    lc->addWidget(BotonEncabezado);
+    lay->addWidget(cabeza);
+
+    GrupoConfiguracionKiosko = new QFrame(this);
+    GrupoConfiguracionKiosko->setObjectName(QStringLiteral("GrupoConfiguracionKiosko"));
+    auto* lconf = new QHBoxLayout(GrupoConfiguracionKiosko);
+    lconf->setContentsMargins(0, 0, 0, 0);
+    lconf->setSpacing(0);
+    MasColumnas = Boton(QStringLiteral("MasColumnas"), QStringLiteral("+▥"), GrupoConfiguracionKiosko);
+    MenosColumnas = Boton(QStringLiteral("MenosColumnas"), QStringLiteral("−▥"), GrupoConfiguracionKiosko);
+    MasRenglones = Boton(QStringLiteral("MasRenglones"), QStringLiteral("+☰"), GrupoConfiguracionKiosko);
+    MenosRenglones = Boton(QStringLiteral("MenosRenglones"), QStringLiteral("−☰"), GrupoConfiguracionKiosko);
+    PosicionKiosko = Boton(QStringLiteral("PosicionKiosko"), QStringLiteral("⟳"), GrupoConfiguracionKiosko);
+    for (QToolButton* b : {MasColumnas, MenosColumnas, MasRenglones, MenosRenglones, PosicionKiosko})
+        lconf->addWidget(b);
+    GrupoConfiguracionKiosko->hide();
+    lay->addWidget(GrupoConfiguracionKiosko);
+
+    KioskoProductos = new QWidget(this);
+    KioskoProductos->setObjectName(QStringLiteral("KioskoProductos"));
+    rejilla_ = new QGridLayout(KioskoProductos);
+    rejilla_->setContentsMargins(2, 2, 2, 2);
+    rejilla_->setSpacing(4);
+    lay->addWidget(KioskoProductos, 1);
+
+    auto* pie = new QHBoxLayout();
+    PaginaAnterior = Boton(QStringLiteral("PaginaAnterior"), QStringLiteral("‹"), this);
+    PaginaSiguiente = Boton(QStringLiteral("PaginaSiguiente"), QStringLiteral("›"), this);
+    Paginas = new QLabel(this);
+    Paginas->setObjectName(QStringLiteral("Paginas"));
+    Paginas->setAlignment(Qt::AlignCenter);
+    pie->addWidget(PaginaAnterior);
+    pie->addWidget(Paginas, 1);
+    pie->addWidget(PaginaSiguiente);
+    lay->addLayout(pie);
+
+    connect(BotonEncabezado, &QToolButton::clicked, this, [this] {
+        if (GrupoConfiguracionKiosko->isVisible())
+            emit ExpandButtonClick();
+        else
+            emit DropDownButtonClick();
+    });
+    connect(MasColumnas, &QToolButton::clicked, this, &TPanelCuadrosKiosko::MasColumnasClick);
+    connect(MenosColumnas, &QToolButton::clicked, this, &TPanelCuadrosKiosko::MenosColumnasClick);
+    connect(MasRenglones, &QToolButton::clicked, this, &TPanelCuadrosKiosko::MasRenglonesClick);
+    connect(MenosRenglones, &QToolButton::clicked, this, &TPanelCuadrosKiosko::MenosRenglonesClick);
+    connect(PosicionKiosko, &QToolButton::clicked, this, &TPanelCuadrosKiosko::PosicionKioskoClick);
+    connect(PaginaAnterior, &QToolButton::clicked, this,
+            &TPanelCuadrosKiosko::KioskoProductosPreviousPageClick);
+    connect(PaginaSiguiente, &QToolButton::clicked, this, &TPanelCuadrosKiosko::KioskoProductosNextPageClick);
+    Reconstruye();
+}
+
+TPanelCuadrosKiosko::~TPanelCuadrosKiosko() = default;
+
+void TPanelCuadrosKiosko::CargaDiseno() {
+    TContextoSesion* s = Sesion();
+    if (!s || !s->ArchivoINI)
+        return;
+    const QString palabra = anfitrion_.Palabra();
+    preferencias_ = std::make_unique<TPreferenciasKiosko>(*s->ArchivoINI, s->NombreIdentificadorINI, palabra,
+                                                          TPreferenciasKiosko::ClavesDe(palabra));
+    diseno_ = preferencias_->Carga();
+    Reconstruye();
+}
+
+void TPanelCuadrosKiosko::CargaRaiz() {
+    try {
+        if (menu_.CargaRaiz())
+            Reconstruye();
+    } catch (const ErrorBD&) {
+        if (forma_)
+            forma_->MuestraMensaje(ErrorDatos);
+    }
+}
+
+QToolButton* TPanelCuadrosKiosko::CuadroEn(int posicion) const {
+    return posicion >= 0 && posicion < cuadros_.size() ? cuadros_[posicion] : nullptr;
+}
+
+void TPanelCuadrosKiosko::AjustaBotones() {
+    const int ancho = std::max(1, width() / 5);
+    for (QToolButton* b : {MasColumnas, MenosColumnas, MasRenglones, MenosRenglones, PosicionKiosko})
+        b->setFixedWidth(ancho);
+}
+
+void TPanelCuadrosKiosko::Reconstruye() {
+    // One redraw for the whole level.
+    KioskoProductos->setUpdatesEnabled(false);
+    qDeleteAll(cuadros_);
+    cuadros_.clear();
+    const int porPagina = std::max(1, PorPagina());
+    while (menu_.Pagina() >= menu_.Paginas(porPagina) && menu_.PaginaAnterior()) {
+    }
+    const auto& todos = menu_.Cuadros();
+    const int inicio = menu_.Pagina() * porPagina;
+    const int columnas = std::max(1, diseno_.Columnas);
+    for (int i = inicio; i < std::min(int(todos.size()), inicio + porPagina); ++i) {
+        const TCuadroKiosko& c = todos[i];
+        auto* b = new QToolButton(KioskoProductos);
+        b->setObjectName(QStringLiteral("Cuadro%1").arg(i - inicio));
+        b->setText(c.Badge.isEmpty() ? c.Title : c.Title + QStringLiteral("\n") + c.Badge);
+        b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+        b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+        b->setIconSize(QSize(48, 48));
+        QPixmap foto;
+        if (!c.Image.isEmpty() && foto.loadFromData(c.Image))
+            b->setIcon(QIcon(foto));
+        else if (!c.ImageName.isEmpty())
+            b->setIcon(IconoRecurso(c.ImageName));
+        connect(b, &QToolButton::clicked, this, [this, i] { KioskoProductosItemClick(i); });
+        rejilla_->addWidget(b, (i - inicio) / columnas, (i - inicio) % columnas);
+        cuadros_.append(b);
+    }
+    for (int r = 0; r < rejilla_->rowCount(); ++r)
+        rejilla_->setRowStretch(r, r < diseno_.Renglones ? 1 : 0);
+    for (int c = 0; c < rejilla_->columnCount(); ++c)
+        rejilla_->setColumnStretch(c, c < columnas ? 1 : 0);
+    const int paginas = menu_.Paginas(porPagina);
+    Paginas->setText(QStringLiteral("%1 / %2").arg(menu_.Pagina() + 1).arg(paginas));
+    PaginaAnterior->setEnabled(menu_.Pagina() > 0);
+    PaginaSiguiente->setEnabled(menu_.Pagina() + 1 < paginas);
+    KioskoProductos->setUpdatesEnabled(true);
+}
+
+void TPanelCuadrosKiosko::KioskoProductosItemClick(int indice) {
+    if (indice < 0)
+        return;
+    TToqueKiosko r;
+    try {
+        r = menu_.Toca(indice);
+    } catch (const ErrorBD&) {
+        // A level that cannot be read leaves the tiles as they were.
+        if (forma_)
+            forma_->MuestraError(ErrorDatos);
+        return;
+    }
+    if (r.accion == TToqueKiosko::Rechazado) {
+        if (forma_)
+            forma_->MuestraMensaje(r.Mensaje);
+        return;
+    }
+    if (r.Click)
+        ReproduceSonido(QStringLiteral("Click.mp3"));
+    if (r.accion == TToqueKiosko::Nivel)
+        Reconstruye();
+    else if (r.accion == TToqueKiosko::Producto)
+        anfitrion_.ProductoElegido(r.ProductoID);
+}
+
+void TPanelCuadrosKiosko::MasColumnasClick() {
+    if (preferencias_)
+        preferencias_->MasColumnas(diseno_);
+    else
+        ++diseno_.Columnas;
+    Reconstruye();
+    ReproduceSonido(QStringLiteral("Click.mp3"));
+}
+
+void TPanelCuadrosKiosko::MenosColumnasClick() {
+    if (preferencias_)
+        preferencias_->MenosColumnas(diseno_);
+    else if (diseno_.Columnas > 1)
+        --diseno_.Columnas;
+    Reconstruye();
+    ReproduceSonido(QStringLiteral("Click.mp3"));
+}
+
+void TPanelCuadrosKiosko::MasRenglonesClick() {
+    if (preferencias_)
+        preferencias_->MasRenglones(diseno_);
+    else
+        ++diseno_.Renglones;
+    Reconstruye();
+    ReproduceSonido(QStringLiteral("Click.mp3"));
+}
+
+void TPanelCuadrosKiosko::MenosRenglonesClick() {
+    if (preferencias_)
+        preferencias_->MenosRenglones(diseno_);
+    else if (diseno_.Renglones > 1)
+        --diseno_.Renglones;
+    Reconstruye();
+    ReproduceSonido(QStringLiteral("Click.mp3"));
+}
+
+void TPanelCuadrosKiosko::KioskoProductosNextPageClick() {
+    ReproduceSonido(QStringLiteral("Deslizar.mp3"));
+    if (menu_.SiguientePagina(std::max(1, PorPagina())))
+        Reconstruye();
+}
+
+void TPanelCuadrosKiosko::KioskoProductosPreviousPageClick() {
+    ReproduceSonido(QStringLiteral("Deslizar.mp3"));
+    if (menu_.PaginaAnterior())
+        Reconstruye();
+}

@@ -1,0 +1,37 @@
+#pragma once
+#include <QString>
+#include <optional>
+
+class TConexionBD;
+
+// The stock and prices a tile pick is checked against.
+struct TProductoElegido {
+    int ID = 0;
+    QString producto;
+    double Existencia = 0; // null or not above 0 read as 0
+    QString unidad;
+    int precioAbierto = 0;
+    double Precio[5] = {0, 0, 0, 0, 0};
+    int manejaInventarios = 0;
+};
+
+// The kiosk's own statement: the stock and prices of a product whose tile was touched, checked before
+// the product goes to the sale's add step. The values are bound parameters; failures raise ErrorBD.
+class KioskoBD {
+public:
+    KioskoBD(TConexionBD& conexion, int empresaID) : conexion_(conexion), empresaID_(empresaID) {}
+
+    std::optional<TProductoElegido> ProductoElegido(int productoID);
+    // The customer's open balance (unpaid, not cancelled notes, in the base currency) and whether the
+    // customer's credit is blocked, read from the customer itself so that a blocked customer without
+    // open notes is still blocked.
+    struct TCreditoCliente {
+        double Saldo = 0;
+        bool Bloqueado = false;
+    };
+    TCreditoCliente Credito(int clienteID);
+
+private:
+    TConexionBD& conexion_;
+    int empresaID_;
+};

@@ -1,0 +1,542 @@
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QTableWidget>
+#include <QToolButton>
+#include <QtTest>
+
+#include "TEntornoPrueba.h"
+#include "core/session/TContextoSesion.h"
+#include "kiosk/TPanelCuadrosKiosko.h"
+#include "kiosk/TPuntoVentaKioskoF.h"
+#include "kiosk/logic/CobroKiosko.h"
+#include "kiosk/logic/LadoPanelKiosko.h"
+#include "kiosk/logic/VentanasKiosko.h"
+#include "ui/TListaVista.h"
+#include "ui/TMensajes.h"
+#include "ui/TVisorPDFF.h"
+
+namespace {
+// A shop in tax mode 2 that does not sell without stock: BEBIDAS (with the sub-line REFRESCOS and two
+// products of its own) and ABARROTES at the root; an inactive product and one not offered as a tile.
+void Prepara(TEntornoPrueba& e) {
+    QVERIFY2(e.Listo(), qPrintable(e.Error()));
+    e.Sql("insert into Monedas (id, empresaID, descripcion, abreviacionPAC, tipoCambioVenta, multiplica)"
+          " values (1, 1, 'Peso', 'MXN', 1, 1)");
+    e.Sql("insert into Configura (empresaID) select 1 where not exists (select 1 from Configura where "
+          "empresaID = 1)");
+    e.Sql("update Configura set desglosarem = 2, remSinExistencia = 0, DecimalesCantKioskoPV = 2, "
+          "monedaIDRem = 1"
+          " where empresaID = 1");
+    e.Sql("insert into Unidades (id, empresaID, unidad) values (1, 1, 'PZA')");
+    e.Sql("insert into Lineas (ID, empresaID, linea, padre) values (1, 1, 'BEBIDAS', 0), (2, 1, 'REFRESCOS', "
+          "1),"
+          " (3, 1, 'ABARROTES', 0)");
+    struct P {
+        int id, linea;
+        const char* nombre;
+        double precio, iva, existencia;
+        int inventario, kiosko, activo;
+    } productos[] = {{20, 2, "COLA", 100, 16, 2, 1, 1, 1}, {21, 1, "AGUA", 10, 0, 0, 0, 1, 1},
+                     {22, 1, "GRATIS", 0, 0, 9, 0, 1, 1},  {23, 3, "O'HARA TE", 5, 0, 9, 0, 1, 1},
+                     {24, 1, "VIEJO", 5, 0, 9, 0, 1, 0},   {25, 1, "OCULTO", 5, 0, 9, 0, 0, 1}};
+    for (const P& p : productos)
+        e.Sql("insert into Productos (id, empresaID, linea, clave, producto, unidad, moneda, precio, "
+              "precio2, precio3,"
+              " precio4, precio5, porcentajeImpuesto, Existencia, manejaInventarios, MostrarKioskoPV, activo)"
+              " values (:id, 1, :linea, :clave, :producto, 1, 1, :precio, :precio * 0.9, :precio * 0.8,"
+              " :precio * 0.7, :precio * 0.6, :iva, :existencia, :inventario, :kiosko, :activo)",
+              {{"id", p.id},
+               {"linea", p.linea},
+               {"clave", QStringLiteral("K%1").arg(p.id)},
+               {"producto", QString::fromUtf8(p.nombre)},
+               {"precio", p.precio},
+               {"iva", p.iva},
+               {"existencia", p.existencia},
+               {"inventario", p.inventario},
+               {"kiosko", p.kiosko},
+               {"activo", p.activo}});
+}
+
+QString Preferencia(const QString& clave) {
+    return Sesion()->ArchivoINI->ReadString(clave, Sesion()->NombreIdentificadorINI,
+                                            QStringLiteral("<falta>"));
+}
+
+QString Ultimo() {
+    return TMensajes::Historial.isEmpty() ? QString() : TMensajes::Historial.last();
+}
+
+// The kiosk windows open, first made first.
+QVector<TPuntoVentaKioskoF*> Kioskos() {
+    QVector<TPuntoVentaKioskoF*> r;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* k = qobject_cast<TPuntoVentaKioskoF*>(w))
+            r.append(k);
+    std::sort(r.begin(), r.end(), [](auto* a, auto* b) { return a->ManejadorVentana < b->ManejadorVentana; });
+    return r;
+}
+
+TPuntoVentaKioskoF* Abre(int numero = 1) {
+    auto* f = new TPuntoVentaKioskoF(numero);
+    f->show();
+    return f;
+}
+} // namespace
+
+class TstKiosko : public QObject {
+    Q_OBJECT
+private slots:
+    void init() {
+        TMensajes::Automatico = true;
+        TMensajes::RespuestaAutomatica = 100;
+        TMensajes::Historial.clear();
+    }
+
+    void numeracion_data() {
+        QTest::addColumn<QVector<int>>("abiertas");
+        QTest::addColumn<QString>("titulo");
+        QTest::addColumn<int>("nueva");
+        QTest::addColumn<QStringList>("opciones");
+        QTest::newRow("sola") << QVector<int>{1} << "Kiosko de Venta 1" << 2 << QStringList{};
+        QTest::newRow("3 y 5") << QVector<int>{3, 5} << "Kiosko de Venta 3" << 6
+                               << QStringList{"Kiosko de Venta 5"};
+        QTest::newRow("dos numero 1")
+            << QVector<int>{1, 1, 2} << "Kiosko de Venta 1" << 3 << QStringList{"Kiosko de Venta 2"};
+        QTest::newRow("en otra pagina")
+            << QVector<int>{1, 2} << "Detalle" << 3 << QStringList{"Kiosko de Venta 1", "Kiosko de Venta 2"};
+    }
+    void numeracion() {
+        QFETCH(QVector<int>, abiertas);
+        QFETCH(QString, titulo);
+        QFETCH(int, nueva);
+        QFETCH(QStringList, opciones);
+        QCOMPARE(VentanasKiosko::SiguienteNumero(abiertas), nueva);
+        QCOMPARE(VentanasKiosko::Opciones(abiertas, titulo), opciones);
+    }
+
+    void ladosDelPanel() {
+        QCOMPARE(LadoPanelKiosko::DeCodigo(7), LadoKiosko::Derecha);
+        QCOMPARE(LadoPanelKiosko::DeCodigo(-1), LadoKiosko::Derecha);
+        QCOMPARE(LadoPanelKiosko::DeCodigo(2), LadoKiosko::Izquierda);
+        LadoKiosko l = LadoKiosko::Derecha;
+        for (int i = 0; i < 4; ++i)
+            l = LadoPanelKiosko::Siguiente(l);
+        QCOMPARE(l, LadoKiosko::Derecha);
+        const auto abajo = LadoPanelKiosko::MedidaAlGirar(LadoKiosko::Abajo, 210, 500, 1024);
+        QCOMPARE(abajo.Ancho, 1024);
+        QCOMPARE(abajo.Alto, 210);
+        QCOMPARE(LadoPanelKiosko::MedidaAlGirar(LadoKiosko::Izquierda, 1024, 210, 1024).Ancho, 210);
+    }
+
+    void tilesLlenanElCarrito();
+    void disenoDelPanel();
+    void busquedaYCotizacion();
+    void detalleConDerechos();
+    void ventasEnEspera();
+    void cargaDeCotizacion();
+
+    void monedero_data() {
+        QTest::addColumn<double>("efectivo");
+        QTest::addColumn<double>("monedero");
+        QTest::addColumn<double>("total");
+        QTest::addColumn<QString>("cambio");
+        QTest::addColumn<double>("aplicadoMonedero");
+        // The wallet typed first pays up to the total; what it exceeds is no change.
+        QTest::newRow("monedero de sobra") << 0.0 << 30.0 << 10.0 << "Cambio= $0.00" << 10.0;
+        QTest::newRow("efectivo y monedero") << 50.0 << 30.0 << 60.0 << "Cambio= $20.00" << 30.0;
+        QTest::newRow("falta") << 5.0 << 2.0 << 10.0 << "Falta= $3.00" << 2.0;
+        QTest::newRow("cambio en efectivo") << 100.0 << 0.0 << 60.0 << "Cambio= $40.00" << 0.0;
+    }
+    void monedero() {
+        QFETCH(double, efectivo);
+        QFETCH(double, monedero);
+        QFETCH(double, total);
+        QFETCH(QString, cambio);
+        QFETCH(double, aplicadoMonedero);
+        QVector<TRenglonPago> pagos{{2, "MONEDERO ELECTRONICO $30.00", monedero, 0},
+                                    {1, "EFECTIVO", efectivo, 0}};
+        if (monedero == 0)
+            std::swap(pagos[0], pagos[1]);
+        const TCambioCobro c = CobroKiosko::Asigna(pagos, total);
+        QCOMPARE(c.Texto, cambio);
+        for (const auto& p : pagos)
+            if (p.EsMonedero())
+                QCOMPARE(p.Aplicado, aplicadoMonedero);
+        QCOMPARE(CobroKiosko::ImporteMonedero(45, 30), 30.0);
+    }
+
+    void credito_data() {
+        QTest::addColumn<double>("saldo");
+        QTest::addColumn<bool>("bloqueado");
+        QTest::addColumn<bool>("pasa");
+        QTest::newRow("libre") << 0.0 << false << true;
+        QTest::newRow("saldo que no deja") << 950.0 << false << false;
+        QTest::newRow("bloqueado sin notas") << 0.0 << true << false;
+        QTest::newRow("bloqueado con notas") << 10.0 << true << false;
+    }
+    void credito() {
+        QFETCH(double, saldo);
+        QFETCH(bool, bloqueado);
+        QFETCH(bool, pasa);
+        QCOMPARE(CobroKiosko::RevisaCredito(100, 1000, saldo, bloqueado).isEmpty(), pasa);
+    }
+
+    void venta();
+};
+
+void TstKiosko::tilesLlenanElCarrito() {
+    TEntornoPrueba e;
+    Prepara(e);
+    QPointer<TPuntoVentaKioskoF> f = Abre();
+    QCOMPARE(f->EtiquetaSubPanelTituloForma->text(), QString("Kiosko de Venta 1"));
+    QTRY_VERIFY(f->GrupoKioskoPV->CuadroEn(1));
+    QCOMPARE(f->GrupoKioskoPV->Menu().Cuadros().size(), 2);
+    QCOMPARE(f->GrupoKioskoPV->Menu().Cuadros()[0].Title, QString("ABARROTES"));
+
+    // A line with a sub-line and products: back tile, sub-line, then its kiosk products, priced with VAT.
+    f->GrupoKioskoPV->KioskoProductosItemClick(1);
+    const auto& c = f->GrupoKioskoPV->Menu().Cuadros();
+    QCOMPARE(c.size(), 4);
+    QCOMPARE(c[0].Title, QString("REGRESAR"));
+    QCOMPARE(c[1].Title, QString("REFRESCOS"));
+    QCOMPARE(c[2].Title, QString("AGUA"));
+    QCOMPARE(c[2].Badge, QString("$10.00"));
+    QCOMPARE(c[3].Title, QString("GRATIS"));
+
+    f->GrupoKioskoPV->KioskoProductosItemClick(3);
+    QCOMPARE(Ultimo(), QString("No se permite introducir Productos con Precio <= 0"));
+    f->GrupoKioskoPV->KioskoProductosItemClick(2);
+    QTRY_COMPARE(f->ProductosUsuario->Cuenta(), 1);
+    f->GrupoKioskoPV->KioskoProductosItemClick(2);
+    QTRY_COMPARE(f->ProductosUsuario->Elemento(0).Insignia, QString("$20.00"));
+    QVERIFY(f->ProductosUsuario->Elemento(0).Texto.contains("2.00 PZA"));
+
+    // Two units of a product with stock 2; a third is refused.
+    f->GrupoKioskoPV->KioskoProductosItemClick(1);
+    QCOMPARE(f->GrupoKioskoPV->Menu().Cuadros()[1].Badge, QString("$116.00"));
+    f->GrupoKioskoPV->KioskoProductosItemClick(1);
+    QTRY_COMPARE(f->ProductosUsuario->Cuenta(), 2);
+    f->GrupoKioskoPV->KioskoProductosItemClick(1);
+    QTRY_COMPARE(f->ProductosUsuario->Elemento(1).Insignia, QString("$232.00"));
+    TMensajes::Historial.clear();
+    f->GrupoKioskoPV->KioskoProductosItemClick(1);
+    QCOMPARE(Ultimo(), QString("No se permite vender SIN existencias"));
+    QTRY_COMPARE(f->EtiquetaTotalVenta->text(), QString("Total= $252.00"));
+    QVERIFY(f->GrupoBotonSiguiente->isVisibleTo(f));
+
+    // Back to the root: the root lines again.
+    f->GrupoKioskoPV->KioskoProductosItemClick(0);
+    f->GrupoKioskoPV->KioskoProductosItemClick(0);
+    QCOMPARE(f->GrupoKioskoPV->Menu().Cuadros()[1].Title, QString("BEBIDAS"));
+
+    // Leaving with lines asks first; "Cancelar" keeps the window and its cart.
+    TMensajes::RespuestaAutomatica = 101;
+    f->BotonAnterior->click();
+    QCOMPARE(Ultimo(), QString("¿Aún así desea salir?"));
+    QVERIFY(!f.isNull());
+    QCOMPARE(f->ProductosUsuario->Cuenta(), 2);
+    // Cancelling the sale empties it but leaves the tiles where they are.
+    f->ListaOpcionesMenuLateralItemClick(1);
+    QCOMPARE(f->ProductosUsuario->Cuenta(), 0);
+    QCOMPARE(f->EtiquetaTotalVenta->text(), QString("Total= $0.00"));
+    QCOMPARE(f->GrupoKioskoPV->Menu().Cuadros()[1].Title, QString("BEBIDAS"));
+    f->BotonAnterior->click();
+    QTRY_VERIFY(f.isNull());
+}
+
+void TstKiosko::disenoDelPanel() {
+    TEntornoPrueba e;
+    Prepara(e);
+    QPointer<TPuntoVentaKioskoF> f = Abre();
+    for (const char* clave : {"KioskoPVRenglones", "KioskoPVColumnas"})
+        QCOMPARE(Preferencia(clave), QString("3"));
+    for (const char* clave : {"KioskoPVPosicion", "KioskoPVDivisor"})
+        QCOMPARE(Preferencia(clave), QString("0"));
+    QCOMPARE(Preferencia("KioskoPVAncho"), QString("210"));
+    QCOMPARE(Preferencia("KioskoPVAlto"), QString("210"));
+    QCOMPARE(f->Divisor->indexOf(f->GrupoKioskoPV), 1);
+    QCOMPARE(f->Divisor->orientation(), Qt::Horizontal);
+
+    f->PosicionKioskoClick();
+    QCOMPARE(f->Lado(), LadoKiosko::Abajo);
+    QCOMPARE(f->Divisor->orientation(), Qt::Vertical);
+    QCOMPARE(Preferencia("KioskoPVPosicion"), QString("1"));
+    QCOMPARE(Preferencia("KioskoPVDivisor"), QString("1"));
+    QCOMPARE(Preferencia("KioskoPVAlto"), QString("210"));
+    f->PosicionKioskoClick();
+    QCOMPARE(f->Divisor->indexOf(f->GrupoKioskoPV), 0);
+    QCOMPARE(Preferencia("KioskoPVPosicion"), QString("2"));
+    QCOMPARE(Preferencia("KioskoPVAncho"), QString("210"));
+    f->DivisorSplitterMoved();
+    QCOMPARE(Preferencia("KioskoPVDivisor"), QString("2"));
+    f->PosicionKioskoClick();
+    f->PosicionKioskoClick();
+    QCOMPARE(f->Lado(), LadoKiosko::Derecha);
+    QCOMPARE(Preferencia("KioskoPVAncho"), QString("210"));
+
+    f->GrupoKioskoPV->MenosRenglonesClick();
+    f->GrupoKioskoPV->MenosRenglonesClick();
+    f->GrupoKioskoPV->MenosRenglonesClick();
+    QCOMPARE(Preferencia("KioskoPVRenglones"), QString("1"));
+    f->GrupoKioskoPV->MasColumnasClick();
+    QCOMPARE(Preferencia("KioskoPVColumnas"), QString("4"));
+    f->close();
+    QTRY_VERIFY(f.isNull());
+
+    // A side code outside 0..3 leaves the panel on the right.
+    Sesion()->ArchivoINI->WriteString("KioskoPVPosicion", Sesion()->NombreIdentificadorINI, "9");
+    f = Abre();
+    QCOMPARE(f->Lado(), LadoKiosko::Derecha);
+    QCOMPARE(f->GrupoKioskoPV->Diseno().Renglones, 1);
+    f->close();
+    QTRY_VERIFY(f.isNull());
+}
+
+void TstKiosko::busquedaYCotizacion() {
+    TEntornoPrueba e;
+    Prepara(e);
+    QPointer<TPuntoVentaKioskoF> f = Abre();
+    QTRY_VERIFY(f->GrupoKioskoPV->CuadroEn(0));
+
+    // An apostrophe is only text; a single match goes straight into the cart.
+    f->BuscarProducto->setText("o'hara");
+    f->BuscarProductoKeyDown();
+    QTRY_COMPARE(f->ProductosUsuario->Cuenta(), 1);
+    QCOMPARE(f->BuscarProducto->text(), QString());
+    QCOMPARE(f->PaginadorDatos->currentWidget(), f->CarritoCompra);
+
+    // Several matches: the list, whose tap adds; inactive products are not there.
+    f->BuscarProducto->setText("a");
+    f->BuscarProductoKeyDown();
+    QTRY_COMPARE(f->PaginadorDatos->currentWidget(), f->ConsultaProductos);
+    QCOMPARE(f->EtiquetaSubPanelTituloForma->text(), QString("Selecciona Producto"));
+    QCOMPARE(f->Productos->Cuenta(), 4); // AGUA, COLA, GRATIS, O'HARA TE
+    QCOMPARE(f->Productos->Elemento(1).Insignia, QString("116.00"));
+    f->ProductosItemClick(2);
+    QCOMPARE(Ultimo(), QString("No se permite introducir Productos con Precio <= 0"));
+    f->ProductosItemClick(0);
+    QTRY_COMPARE(f->ProductosUsuario->Cuenta(), 2);
+    f->BotonAnterior->click();
+    QTRY_COMPARE(f->PaginadorDatos->currentWidget(), f->CarritoCompra);
+    QCOMPARE(f->EtiquetaSubPanelTituloForma->text(), QString("Kiosko de Venta 1"));
+
+    // A quotation's QR text resets the sale and asks for that quotation 150 ms later.
+    f->BuscarProducto->setText("  QVCotizacion@57 ");
+    f->BuscarProductoKeyDown();
+    QCOMPARE(f->CargaDocumentoClonar->Tag, 57);
+    QCOMPARE(f->CargaDocumentoClonar->TagString, QString("1"));
+    QCOMPARE(f->CargaDocumentoClonar->interval(), 150);
+    QTRY_COMPARE(f->ProductosUsuario->Cuenta(), 0);
+    f->close();
+    QTRY_VERIFY(f.isNull());
+}
+
+void TstKiosko::detalleConDerechos() {
+    TEntornoPrueba e;
+    Prepara(e);
+    // A cashier whose profile allows levels 1 and 2 and no discounts.
+    e.Sql("insert into PerfilesUsuariosVentas (perfilID, precio1, precio2, precio3, descuento) values (7, 1, "
+          "1, 0, 0)");
+    e.Sql("update Usuarios set perfilID = 7 where usuarioID = 1");
+    Sesion()->EsAdmin = 0;
+    QPointer<TPuntoVentaKioskoF> f = Abre();
+    QTRY_VERIFY(f->GrupoKioskoPV->CuadroEn(1));
+    f->GrupoKioskoPV->KioskoProductosItemClick(1);
+    f->GrupoKioskoPV->KioskoProductosItemClick(1); // REFRESCOS
+    f->GrupoKioskoPV->KioskoProductosItemClick(1); // COLA
+    QTRY_COMPARE(f->ProductosUsuario->Cuenta(), 1);
+
+    f->ProductosUsuarioItemAccessoryClick(0);
+    QTRY_COMPARE(f->PaginadorDatos->currentWidget(), f->ConsultaProductosDetalles);
+    QCOMPARE(f->EtiquetaSubPanelTituloForma->text(), QString("Detalle"));
+    QCOMPARE(f->DatosGeneralesProducto->item(7, 1)->text(), QString("$116.00"));
+    QVERIFY(!(f->TablaPrecios->item(2)->flags() & Qt::ItemIsEnabled));
+    QVERIFY(!(f->DatosGeneralesProducto->item(10, 0)->flags() & Qt::ItemIsEnabled));
+
+    // A denied level is refused when applied, even if its row is reached.
+    f->TablaPreciosItemClick(2);
+    QCOMPARE(f->Motor().Detalles().Renglon(0).PLista, 1);
+    f->TablaPreciosItemClick(1);
+    QCOMPARE(f->Motor().Detalles().Renglon(0).PLista, 2);
+    QCOMPARE(f->ProductosUsuario->Elemento(0).Insignia, QString("$104.40"));
+    // No discount right: the editor changes nothing.
+    f->Descuento->show();
+    f->Descuento->setText("10");
+    f->DescuentoChange();
+    QCOMPARE(f->Motor().Detalles().Renglon(0).Descuento, 0.0);
+    // Above the stock of the line: refused, the line stays.
+    f->Cantidad->show();
+    f->Cantidad->setText("3");
+    f->CantidadChange();
+    QCOMPARE(Ultimo(), QString("No se permite vender SIN existencias"));
+    QCOMPARE(f->Motor().Detalles().Renglon(0).Cantidad, 1.0);
+
+    f->ListaOpcionesMenuLateralItemClick(1);
+    f->close();
+    QTRY_VERIFY(f.isNull());
+
+    // An administrator may discount, but never above 100 %.
+    Sesion()->EsAdmin = 1;
+    f = Abre();
+    QTRY_VERIFY(f->GrupoKioskoPV->CuadroEn(1));
+    f->GrupoKioskoPV->KioskoProductosItemClick(1);
+    f->GrupoKioskoPV->KioskoProductosItemClick(1);
+    f->GrupoKioskoPV->KioskoProductosItemClick(1);
+    QTRY_COMPARE(f->ProductosUsuario->Cuenta(), 1);
+    f->ProductosUsuarioItemAccessoryClick(0);
+    QTRY_COMPARE(f->PaginadorDatos->currentWidget(), f->ConsultaProductosDetalles);
+    QVERIFY(f->TablaPrecios->item(2)->flags() & Qt::ItemIsEnabled);
+    f->Descuento->show();
+    f->Descuento->setText("150");
+    f->DescuentoChange();
+    QCOMPARE(f->Motor().Detalles().Renglon(0).Descuento, 0.0);
+    f->Descuento->show();
+    f->Descuento->setText("50");
+    f->DescuentoChange();
+    QCOMPARE(f->ProductosUsuario->Elemento(0).Insignia, QString("$58.00"));
+    QCOMPARE(f->EtiquetaFoto->text(), QString());
+    f->BotonAnterior->click();
+    QTRY_COMPARE(f->PaginadorDatos->currentWidget(), f->CarritoCompra);
+    f->ListaOpcionesMenuLateralItemClick(1);
+    f->close();
+    QTRY_VERIFY(f.isNull());
+}
+
+void TstKiosko::ventasEnEspera() {
+    TEntornoPrueba e;
+    Prepara(e);
+    QPointer<TPuntoVentaKioskoF> f = Abre();
+    // Alone, a held sale opens the next window at once.
+    f->VentaEnEsperaClick();
+    QTRY_COMPARE(Kioskos().size(), 2);
+    QPointer<TPuntoVentaKioskoF> segunda = Kioskos().at(1);
+    QCOMPARE(segunda->ManejadorVentana, 2);
+    QCOMPARE(segunda->EtiquetaSubPanelTituloForma->text(), QString("Kiosko de Venta 2"));
+    QCOMPARE(segunda->windowTitle(), QString("Kiosko de Venta 2"));
+
+    // With two windows the dialog lists the other one; "Aceptar" without a choice is refused.
+    f->GrupoVentaEsperaClick();
+    QCOMPARE(f->OpcionesVentaEnEspera, QStringList{"Kiosko de Venta 2"});
+    QCOMPARE(Ultimo(), QString("Debe seleccionar una Opción"));
+    // "Venta Nueva" takes the largest number plus one.
+    TMensajes::RespuestaAutomatica = 102;
+    f->GrupoVentaEsperaClick();
+    QTRY_COMPARE(Kioskos().size(), 3);
+    QCOMPARE(Kioskos().at(2)->ManejadorVentana, 3);
+    for (TPuntoVentaKioskoF* k : Kioskos())
+        k->close();
+    QTRY_VERIFY(f.isNull() && segunda.isNull());
+}
+
+void TstKiosko::cargaDeCotizacion() {
+    TEntornoPrueba e;
+    Prepara(e);
+    e.Sql("insert into Cotizacion (empresaID, folio, fecha, cliente, observaciones, cancelada, vigencia, "
+          "fechaCaptura,"
+          " remision) values (1, 5, datetime('now'), 0, 'ENTREGA EN TIENDA', 0, 15, datetime('now'), null),"
+          " (1, 6, datetime('now'), 0, '', 0, 15, datetime('now'), 9)");
+    e.Sql("insert into CotizacionDetalle (cotizacion, empresaID, producto, cantidad, precio, posicion, nota) "
+          "values"
+          " (5, 1, 21, 2, 9, 1, ''), (5, 1, 21, 1, 9, 2, ''), (6, 1, 21, 1, 9, 1, '')");
+    // A product with several photos is still one line of its quantity.
+    e.Sql("insert into ProductosFotos (ID, Posicion) values (21, 1), (21, 2), (21, 3)");
+    QPointer<TPuntoVentaKioskoF> f = Abre();
+    QTRY_VERIFY(f->GrupoKioskoPV->CuadroEn(0));
+
+    // Two lines of one product become one cart line, whatever its photos; the quote stays linked to the sale.
+    f->EntregaDocumento({5, QStringLiteral("1"), 0});
+    QTRY_COMPARE(f->ProductosUsuario->Cuenta(), 1);
+    QCOMPARE(f->Motor().Detalles().Renglon(0).Cantidad, 3.0);
+    QCOMPARE(f->ProductosUsuario->Elemento(0).Insignia, QString("$30.00"));
+    QCOMPARE(f->ObservacionesDocumento(), QString("ENTREGA EN TIENDA"));
+    QCOMPARE(f->CargaDocumentoClonar->Tag, 5);
+    QCOMPARE(f->CargaDocumentoClonar->TagString, QString("1"));
+    // Cancelling the sale drops the link.
+    f->ListaOpcionesMenuLateralItemClick(1);
+    QCOMPARE(f->CargaDocumentoClonar->Tag, 0);
+    QCOMPARE(f->ObservacionesDocumento(), QString());
+
+    // A quote already sold is refused and loads nothing.
+    f->EntregaDocumento({6, QStringLiteral("1"), 0});
+    QTRY_COMPARE(Ultimo(), QString("La cotización ya ha sido remisionada, NO podrá continuar."));
+    QCOMPARE(f->ProductosUsuario->Cuenta(), 0);
+    QCOMPARE(f->CargaDocumentoClonar->TagString, QString());
+    f->close();
+    QTRY_VERIFY(f.isNull());
+}
+
+// A sale from the tiles stored over the real server, its receipt shown; a customer blocked for credit
+// without open notes refused credit.
+void TstKiosko::venta() {
+    TEntornoPrueba e;
+    Prepara(e);
+    e.Sql("delete from FEMetodosPago");
+    e.Sql("insert into FEMetodosPago (ID, empresaID, descripcion, claveSAT, usaCuenta) values"
+          " (1, 1, 'EFECTIVO', '01', 1), (2, 1, 'MONEDERO ELECTRONICO', '05', 1)");
+    e.Sql("insert into Clientes (id, empresaID, nombre, precioVenta, Puntos, limiteCredito, diasCredito,"
+          " bloquearCredito) values (10, 1, 'PUBLICO', 1, 0, 0, 0, 0), (11, 1, 'ANA', 1, 30, 1000, 15, 1)");
+    e.Sql("update Configura set clienteDefaultRem = 10, tipoPagoRemision = 0 where empresaID = 1");
+    QPointer<TPuntoVentaKioskoF> f = Abre();
+    QTRY_VERIFY(f->GrupoKioskoPV->CuadroEn(1));
+    QCOMPARE(f->DatosClienteSeleccionado.ID, 10);
+    f->GrupoKioskoPV->KioskoProductosItemClick(1);
+    f->GrupoKioskoPV->KioskoProductosItemClick(2); // AGUA, $10.00
+    QTRY_COMPARE(f->ProductosUsuario->Cuenta(), 1);
+
+    f->GrupoBotonSiguienteClick();
+    QCOMPARE(f->PaginadorDatos->currentWidget(), f->FinalizarTransaccion);
+    QCOMPARE(f->EtiquetaSubPanelTituloForma->text(), QString("Finalizar Transacción"));
+    auto paga = [&](int indice, const QString& importe) {
+        f->TablaFinalizarTransaccionItemClick(f->FilaPago(indice));
+        f->ImportePago->setText(importe);
+        f->ImportePagoChange();
+    };
+    paga(0, "5");
+    QCOMPARE(f->EtiquetaCambio->text(), QString("Falta= $5.00"));
+    f->GrupoBotonSiguienteClick();
+    QCOMPARE(Ultimo(), QString("No se cubre el Total de la Remisión con la(s) forma(s) de pago"));
+    paga(0, "20");
+    QCOMPARE(f->EtiquetaCambio->text(), QString("Cambio= $10.00"));
+
+    // "Almacenar y Visualizar PDF": stored once, the cart reset, the receipt in the viewer.
+    f->RadioFinalizarOperacion = 1;
+    f->GrupoBotonSiguienteClick();
+    QTRY_COMPARE(f->ProductosUsuario->Cuenta(), 0);
+    QCOMPARE(e.Valor("select count(*) from Remision").toInt(), 1);
+    QCOMPARE(e.Valor("select importe || ':' || utilizados from RemisionPagos").toString(),
+             QString("20.0:10.0"));
+    QCOMPARE(e.Valor("select count(*) from RemisionDetalle where producto = 21").toInt(), 1);
+    QCOMPARE(Preferencia("IndiceFinalizarTransaccion"), QString("201"));
+    QCOMPARE(f->PaginadorDatos->currentWidget(), f->CarritoCompra);
+    QTRY_VERIFY(VisorPDFF);
+    QCOMPARE(VisorPDFF->NombreArchivoPDF, QString("Remisión_1.pdf"));
+    VisorPDFF->close();
+
+    // A customer blocked for credit is refused credit even without unpaid notes.
+    TDatosClientes ana;
+    ana.ID = 11;
+    ana.nombre = "ANA";
+    ana.precioVenta = 1;
+    ana.limiteCredito = 1000;
+    ana.diasCredito = 15;
+    f->RecibeCliente(ana);
+    QTRY_COMPARE(f->EtiquetaNombreCliente->text(), QString("ANA"));
+    QCOMPARE(f->DatosClienteSeleccionado.puntos, 30.0);
+    f->GrupoKioskoPV->KioskoProductosItemClick(2);
+    QTRY_COMPARE(f->ProductosUsuario->Cuenta(), 1);
+    f->GrupoBotonSiguienteClick();
+    f->GrupoBotonSiguienteClick();
+    QVERIFY(Ultimo().startsWith("El límite de crédito es: "));
+    QCOMPARE(e.Valor("select count(*) from Remision").toInt(), 1);
+    f->BotonAnterior->click();
+    QTRY_COMPARE(f->PaginadorDatos->currentWidget(), f->CarritoCompra);
+    f->ListaOpcionesMenuLateralItemClick(1);
+    f->close();
+    QTRY_VERIFY(f.isNull());
+}
+
+QTEST_MAIN(TstKiosko)
+#include "tst_kiosko.moc"
