@@ -237,8 +237,8 @@ void TPuntoVentaKioskoF::AplicaEdicion(bool cambio, const QString& rechazo) {
 }
 
 namespace {
-QString Rechazo(const TEdicion& e) {
-    return e.tipo == TEdicion::Tipo::Rechazado ? e.mensaje : QString();
+QString Rechazo(const TResultadoEdicion& e) {
+    return e.tipo == TResultadoEdicion::Tipo::Rechazado ? e.mensaje : QString();
 }
 } // namespace
 
@@ -253,7 +253,7 @@ void TPuntoVentaKioskoF::TablaPreciosItemClick(int fila) {
     CierraEditores();
     // The right is tested again as the level is applied.
     {
-        const TEdicion r = EdicionLinea::CambiaNivel(motor_, productoDetalle_, fila + 1, *derechos_);
+        const TResultadoEdicion r = EdicionLinea::CambiaNivel(motor_, productoDetalle_, fila + 1, *derechos_);
         AplicaEdicion(r.Cambio(), Rechazo(r));
     }
     TotalizaVentaActual();
@@ -264,7 +264,7 @@ void TPuntoVentaKioskoF::CantidadChange() {
         return;
     const QString texto = Cantidad->text();
     CierraEditores();
-    const TEdicion e = EdicionLinea::CambiaCantidad(motor_, productoDetalle_, texto);
+    const TResultadoEdicion e = EdicionLinea::CambiaCantidad(motor_, productoDetalle_, texto);
     if (e.Cambio()) {
         const double v = EdicionLinea::Numero(texto).value_or(0);
         QTableWidgetItem* d = DatosGeneralesProducto->item(FCantidad, 1);
@@ -275,7 +275,7 @@ void TPuntoVentaKioskoF::CantidadChange() {
             EscribeFilaDetalle(FPrecio, Fijo(linea->Precio, 2));
     }
     AplicaEdicion(e.Cambio(), Rechazo(e));
-    if (e.tipo != TEdicion::Tipo::Rechazado)
+    if (e.tipo != TResultadoEdicion::Tipo::Rechazado)
         TotalizaVentaActual();
 }
 
@@ -284,7 +284,7 @@ void TPuntoVentaKioskoF::CantidadAbiertaChange() {
         return;
     const QString texto = CantidadAbierta->text();
     CierraEditores();
-    const TEdicion e = EdicionLinea::CambiaPrecioAbierto(motor_, productoDetalle_, texto);
+    const TResultadoEdicion e = EdicionLinea::CambiaPrecioAbierto(motor_, productoDetalle_, texto);
     if (e.Cambio()) {
         const double v = EdicionLinea::Numero(texto).value_or(0);
         QTableWidgetItem* d = DatosGeneralesProducto->item(FPrecio, 1);
@@ -303,7 +303,7 @@ void TPuntoVentaKioskoF::NotaProductoDetalleChange() {
     CierraEditores();
     EscribeFilaDetalle(FNota, ReglasPrecio::NotaNormalizada(texto));
     {
-        const TEdicion r = EdicionLinea::CambiaNota(motor_, productoDetalle_, texto);
+        const TResultadoEdicion r = EdicionLinea::CambiaNota(motor_, productoDetalle_, texto);
         AplicaEdicion(r.Cambio(), Rechazo(r));
     }
 }
@@ -314,7 +314,7 @@ void TPuntoVentaKioskoF::DescuentoChange() {
     const QString texto = Descuento->text();
     CierraEditores();
     // Within 0..100 % and only with the right, tested as the discount is applied.
-    const TEdicion e = EdicionLinea::CambiaDescuento(motor_, productoDetalle_, texto, *derechos_);
+    const TResultadoEdicion e = EdicionLinea::CambiaDescuento(motor_, productoDetalle_, texto, *derechos_);
     if (e.Cambio()) {
         const double v = EdicionLinea::Numero(texto).value_or(0);
         QTableWidgetItem* d = DatosGeneralesProducto->item(FDescuento, 1);

@@ -46,13 +46,6 @@ const QString TotalCero = QStringLiteral("Total= $0.00");
 const QString PublicoEnGeneral = QStringLiteral("Venta al Público en General");
 const QString ErrorDatos = QStringLiteral("Error al obtener los datos, Intente de nuevo");
 
-QLabel* Marcador(const QString& nombre, const QString& texto) {
-    auto* w = new QLabel(texto);
-    w->setObjectName(nombre);
-    w->setAlignment(Qt::AlignCenter);
-    return w;
-}
-
 } // namespace
 
 std::function<bool()> TPuntoVentaF::ControlRestaurantes;
@@ -545,7 +538,9 @@ void TPuntoVentaF::RefrescaCarrito() {
         }
         if (i < ProductosUsuario->Cuenta())
             ProductosUsuario->Quita(i);
-        ProductosUsuario->Agrega(motor_.TextoExistente(i), d.Renglon(i).ID, QString(), motor_.Insignia(i));
+        // An entry appended here was not in the list yet: without a note it reads as a new line does.
+        const QString texto = d.Renglon(i).Nota.isEmpty() ? motor_.TextoNuevo(i) : motor_.TextoExistente(i);
+        ProductosUsuario->Agrega(texto, d.Renglon(i).ID, QString(), motor_.Insignia(i));
     }
     ProductosUsuario->EndUpdate();
     TotalizaVentaActual();

@@ -2,6 +2,7 @@
 
 #include "sales/logic/ReglasVentanaVenta.h"
 
+
 namespace VentanasKiosko {
 
 QString Titulo(int numero) {
@@ -13,10 +14,11 @@ int SiguienteNumero(const QVector<int>& abiertas) {
 }
 
 QStringList Opciones(const QVector<int>& abiertas, const QString& tituloActual) {
-    QStringList titulos;
+    QStringList r;
     for (int n : abiertas)
-        titulos << Titulo(n);
-    return ReglasVentanaVenta::OpcionesVentaEnEspera(titulos, tituloActual);
+        if (Titulo(n) != tituloActual)
+            r << Titulo(n);
+    return r;
 }
 
 } // namespace VentanasKiosko

@@ -234,8 +234,12 @@ void TstPuntoVenta::carrito() {
     QVERIFY(!v->BotonCancelarVenta->isHidden());
     QVERIFY(!v->BotonDescuentoGlobal->isHidden()); // an administrator
 
-    // Not found: said, unless scanning continuously.
+    // Not found: the code box goes through the search, which says so; an add by code says its own
+    // text, unless scanning continuously.
     Teclea(v, "999");
+    QCOMPARE(UltimoMensaje(), QString("No se localizaron registros con esa Información"));
+    v->AgregaProducto(0, "999");
+    Espera();
     QCOMPARE(UltimoMensaje(), QString("No se localizaron Productos con el identificador: 999"));
     QVERIFY(Sonidos().contains("Error.mp3"));
     const int mensajes = TMensajes::Historial.size();
