@@ -17,7 +17,7 @@ struct TElementoLista {
     int Tag = 0;
     QString Icono;
     QString Insignia;
-    QIcon Imagen; // a picture of the row's own (a product's thumbnail), shown instead of Icono
+    QIcon Imagen;       // a picture of the row's own (a product's thumbnail), shown instead of Icono
     int Categoria = -1; // the screen's own heading (AgregaCategoria), -1 for none
 };
 
