@@ -142,6 +142,18 @@ INSERT INTO Monedas (ID, empresaID, descripcion, AbreviacionPAC)
     SELECT 1, 1, 'PESO MEXICANO', 'MXN' WHERE NOT EXISTS (SELECT 1 FROM Monedas WHERE ID = 1);
 )";
 
+// A demo sale must pass checkout as it stands: the peso at rate 1, the walk-in customer as the default
+// customer, cash as the default method and the peso as the default currency.
+const char* const kDemoVenta = R"(
+UPDATE Monedas SET tipoCambioVenta = 1, tipoCambioCompra = 1, multiplica = 1
+    WHERE empresaID = 1 AND ID = 1 AND ifnull(tipoCambioVenta, 0) = 0;
+UPDATE Configura SET
+    clienteDefaultRem = (SELECT Id FROM Clientes WHERE empresaID = 1 AND nombre = 'PUBLICO EN GENERAL'),
+    monedaIDRem = 1,
+    feMetodoIDRem = (SELECT id FROM FEMetodosPago WHERE empresaID = 1 AND claveSAT = '01' ORDER BY id LIMIT 1)
+    WHERE empresaID = 1;
+)";
+
 bool ExisteTabla(sqlite3* db, const char* tabla) {
     sqlite3_stmt* s = nullptr;
     bool existe = false;
@@ -156,7 +168,8 @@ bool ExisteTabla(sqlite3* db, const char* tabla) {
 
 bool SiembraDocumentos(sqlite3* db, std::string& error) {
     return EjecutaSQL(db, kDemoDocumentos, error) &&
-           (!ExisteTabla(db, "Monedas") || EjecutaSQL(db, kDemoMoneda, error));
+           (!ExisteTabla(db, "Monedas") ||
+            EjecutaSQL(db, kDemoMoneda, error) && EjecutaSQL(db, kDemoVenta, error));
 }
 
 // The root lines a new company starts with, as the new-company set-up gives them.

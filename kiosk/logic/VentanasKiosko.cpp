@@ -2,7 +2,6 @@
 
 #include "sales/logic/ReglasVentanaVenta.h"
 
-
 namespace VentanasKiosko {
 
 QString Titulo(int numero) {
