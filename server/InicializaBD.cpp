@@ -169,7 +169,7 @@ bool ExisteTabla(sqlite3* db, const char* tabla) {
 bool SiembraDocumentos(sqlite3* db, std::string& error) {
     return EjecutaSQL(db, kDemoDocumentos, error) &&
            (!ExisteTabla(db, "Monedas") ||
-            EjecutaSQL(db, kDemoMoneda, error) && EjecutaSQL(db, kDemoVenta, error));
+            (EjecutaSQL(db, kDemoMoneda, error) && EjecutaSQL(db, kDemoVenta, error)));
 }
 
 // The root lines a new company starts with, as the new-company set-up gives them.
