@@ -9,7 +9,6 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "catalogue/TGrupoKioskoPV.h"
 #include "catalogue/logic/KitsBD.h"
 #include "catalogue/logic/TDatosMenuKiosko.h"
 #include "core/data/TModuloDeDatos.h"
@@ -17,6 +16,7 @@
 #include "core/session/TContextoSesion.h"
 #include "ui/Sonido.h"
 #include "ui/TCantidadManualF.h"
+#include "ui/TGrupoKioskoPV.h"
 #include "ui/TListaVista.h"
 
 TKitsF* KitsF = nullptr;
@@ -91,7 +91,7 @@ TKitsF::TKitsF(QWidget* parent) : TFormaBase(QStringLiteral("KitsF"), Titulo(), 
     ProductosUsuario->CategoriasAlfanumericas = false;
     lp->addWidget(seleccionados);
     lp->addWidget(ProductosUsuario, 1);
-    GrupoKioskoPV = new TGrupoKioskoPV(*fuenteMenu_, *this, this, QStringLiteral("Disponibles"), Divisor);
+    GrupoKioskoPV = new TGrupoKioskoPV(*fuenteMenu_, *this, this, QStringLiteral("Disponibles"), {}, Divisor);
     Divisor->addWidget(panel);
     Divisor->addWidget(GrupoKioskoPV);
     Divisor->setStretchFactor(0, 1);

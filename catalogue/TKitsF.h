@@ -2,7 +2,7 @@
 #include <memory>
 
 #include "catalogue/logic/TCarritoKit.h"
-#include "catalogue/logic/TMenuKiosko.h"
+#include "core/rules/TMenuKiosko.h"
 #include "ui/IReceptorCantidad.h"
 #include "ui/IReceptorCodigoLeido.h"
 #include "ui/TFormaBase.h"

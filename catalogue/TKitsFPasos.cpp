@@ -4,13 +4,13 @@
 #include <QStackedWidget>
 #include <QToolButton>
 
-#include "catalogue/TGrupoKioskoPV.h"
 #include "catalogue/TKitsF.h"
 #include "catalogue/logic/KitsBD.h"
 #include "core/data/ErrorBD.h"
 #include "core/rules/Textos.h"
 #include "core/session/TContextoSesion.h"
 #include "ui/Sonido.h"
+#include "ui/TGrupoKioskoPV.h"
 #include "ui/TLectorCodigosBarraF.h"
 #include "ui/TListaVista.h"
 

@@ -19,12 +19,12 @@
 #include "catalogue/logic/TDatosMenuKiosko.h"
 #include "core/data/TModuloDeDatos.h"
 #include "core/session/TContextoSesion.h"
-#include "kiosk/TPanelCuadrosKiosko.h"
 #include "kiosk/logic/VentanasKiosko.h"
 #include "sales/logic/EdicionLinea.h"
 #include "sales/logic/FuenteProductosBD.h"
 #include "sales/logic/ReglasVentanaVenta.h"
 #include "ui/Sonido.h"
+#include "ui/TGrupoKioskoPV.h"
 #include "ui/TListaVista.h"
 
 std::function<void(TPuntoVentaKioskoF*)> TPuntoVentaKioskoF::AbreClientes;
@@ -218,7 +218,13 @@ void TPuntoVentaKioskoF::ConstruyeCarrito() {
     lg->addWidget(GrupoTotalVenta);
     ProductosUsuario->EstablecePie(QStringLiteral("Total= $0.00"));
 
-    GrupoKioskoPV = new TPanelCuadrosKiosko(*fuenteMenu_, *this, this, nullptr);
+    // The screen docks the panel on its side and opens its configuration row itself.
+    TOpcionesGrupoKiosko opcionesPanel;
+    opcionesPanel.BotonPosicion = true;
+    opcionesPanel.EncabezadoPropio = false;
+    opcionesPanel.InsigniaEnTexto = true;
+    GrupoKioskoPV =
+        new TGrupoKioskoPV(*fuenteMenu_, *this, this, QStringLiteral("Kiosko"), opcionesPanel, nullptr);
 }
 
 void TPuntoVentaKioskoF::ConstruyeConsulta() {
@@ -423,11 +429,11 @@ void TPuntoVentaKioskoF::ConectaPasos() {
             &TPuntoVentaKioskoF::ProductosUsuarioItemAccessoryClick);
     connect(ProductosUsuario, &TListaVista::ItemBitmapClick, this,
             &TPuntoVentaKioskoF::ProductosUsuarioItemBitmapClick);
-    connect(GrupoKioskoPV, &TPanelCuadrosKiosko::DropDownButtonClick, this,
+    connect(GrupoKioskoPV, &TGrupoKioskoPV::DropDownButtonClick, this,
             &TPuntoVentaKioskoF::GrupoKioskoPVHeaderDropDownButtonClick);
-    connect(GrupoKioskoPV, &TPanelCuadrosKiosko::ExpandButtonClick, this,
+    connect(GrupoKioskoPV, &TGrupoKioskoPV::ExpandButtonClick, this,
             &TPuntoVentaKioskoF::GrupoKioskoPVHeaderExpandButtonClick);
-    connect(GrupoKioskoPV, &TPanelCuadrosKiosko::PosicionKioskoClick, this,
+    connect(GrupoKioskoPV, &TGrupoKioskoPV::PosicionKioskoClick, this,
             &TPuntoVentaKioskoF::PosicionKioskoClick);
     connect(Divisor, &QSplitter::splitterMoved, this, &TPuntoVentaKioskoF::DivisorSplitterMoved);
     connect(DatosGeneralesProducto, &QTableWidget::cellClicked, this,

@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "catalogue/logic/TDatosClientes.h"
-#include "catalogue/logic/TMenuKiosko.h"
+#include "core/rules/TMenuKiosko.h"
 #include "core/rules/TMotorVenta.h"
 #include "kiosk/logic/CobroKiosko.h"
 #include "kiosk/logic/KioskoBD.h"
@@ -27,7 +27,7 @@ struct TDerechosLinea;
 struct TPreciosDetalle;
 class TDatosMenuKiosko;
 class TListaVista;
-class TPanelCuadrosKiosko;
+class TGrupoKioskoPV;
 
 // The kiosk sales screen: one sale in progress per window ("Kiosko de Venta " + its number), the cart
 // beside a tile panel of product lines and products, the search and the camera, the cart lines and the
@@ -82,7 +82,7 @@ public:
     QWidget* GrupoTotalVenta;
     QToolButton* VentaEnEspera;
     QLabel* EtiquetaTotalVenta;
-    TPanelCuadrosKiosko* GrupoKioskoPV;
+    TGrupoKioskoPV* GrupoKioskoPV;
     // Product list page.
     QLineEdit* BuscarTextoProducto;
     TListaVista* Productos;

@@ -10,14 +10,13 @@
 #include <QStackedWidget>
 #include <QToolButton>
 
-#include "catalogue/logic/TPreferenciasKiosko.h"
 #include "core/data/ErrorBD.h"
 #include "core/data/TModuloDeDatos.h"
 #include "core/rules/Redondeo.h"
 #include "core/rules/ReglasPrecio.h"
+#include "core/rules/TPreferenciasKiosko.h"
 #include "core/rules/TTecladoCantidad.h"
 #include "core/session/TContextoSesion.h"
-#include "kiosk/TPanelCuadrosKiosko.h"
 #include "kiosk/TPreguntaOpciones.h"
 #include "kiosk/TPuntoVentaKioskoF.h"
 #include "kiosk/logic/VentanasKiosko.h"
@@ -26,6 +25,7 @@
 #include "sales/logic/ReglasVentanaVenta.h"
 #include "ui/Sonido.h"
 #include "ui/TCantidadManualF.h"
+#include "ui/TGrupoKioskoPV.h"
 #include "ui/TLectorCodigosBarraF.h"
 #include "ui/TListaVista.h"
 #include "ui/TVisorFotosF.h"

@@ -14,9 +14,9 @@
 #include "core/data/ErrorBD.h"
 #include "core/data/TModuloDeDatos.h"
 #include "core/session/TContextoSesion.h"
-#include "sales/TGrupoKioskoVerificador.h"
 #include "sales/logic/FuenteProductosBD.h"
 #include "ui/Sonido.h"
+#include "ui/TGrupoKioskoPV.h"
 #include "ui/TListaVista.h"
 
 TVerificadorPreciosF* VerificadorPreciosF = nullptr;
@@ -197,9 +197,14 @@ void TVerificadorPreciosF::ConstruyeCarrito() {
     lp->addWidget(ProductosUsuario, 1);
     lp->addWidget(GrupoTotalVenta);
     Divisor->addWidget(GrupoCarritoCompra);
-    GrupoKioskoPV = new TGrupoKioskoVerificador(fuenteMenu_ ? static_cast<IFuenteMenuKiosko&>(*fuenteMenu_)
-                                                            : static_cast<IFuenteMenuKiosko&>(sinDatos_),
-                                                *this, this, Divisor);
+    TOpcionesGrupoKiosko opcionesPanel;
+    opcionesPanel.BotonPosicion = true;
+    opcionesPanel.AjusteSinPreferencias = false;
+    opcionesPanel.TamanoMinimo = QSize(120, 120);
+    opcionesPanel.TamanoMinimoCuadro = QSize(40, 40);
+    GrupoKioskoPV = new TGrupoKioskoPV(fuenteMenu_ ? static_cast<IFuenteMenuKiosko&>(*fuenteMenu_)
+                                                   : static_cast<IFuenteMenuKiosko&>(sinDatos_),
+                                       *this, this, QStringLiteral("Kiosko"), opcionesPanel, Divisor);
     Divisor->addWidget(GrupoKioskoPV);
     Divisor->setStretchFactor(0, 1);
     Divisor->setStretchFactor(1, 0);
@@ -215,7 +220,7 @@ void TVerificadorPreciosF::ConstruyeCarrito() {
     connect(ProductosUsuario, &TListaVista::ItemBitmapClick, this,
             &TVerificadorPreciosF::ProductosUsuarioItemBitmapClick);
     connect(Divisor, &QSplitter::splitterMoved, this, &TVerificadorPreciosF::DivisorSplitterMoved);
-    connect(GrupoKioskoPV, &TGrupoKioskoVerificador::PosicionKioskoClick, this,
+    connect(GrupoKioskoPV, &TGrupoKioskoPV::PosicionKioskoClick, this,
             &TVerificadorPreciosF::PosicionKioskoClick);
 }
 

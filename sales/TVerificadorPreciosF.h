@@ -2,7 +2,7 @@
 #include <QVector>
 #include <memory>
 
-#include "catalogue/logic/TMenuKiosko.h"
+#include "core/rules/TMenuKiosko.h"
 #include "sales/logic/TDatosVerificador.h"
 #include "sales/logic/TOpcionesVerificador.h"
 #include "sales/logic/TVerificadorPrecios.h"
@@ -16,7 +16,7 @@ class QSplitter;
 class QStackedWidget;
 class FuenteProductosBD;
 class TDatosMenuKiosko;
-class TGrupoKioskoVerificador;
+class TGrupoKioskoPV;
 class TListaVista;
 
 // The price checker "Verificador de Precios": products are looked up by description, by the camera or
@@ -49,7 +49,7 @@ public:
     TListaVista* ProductosUsuario;
     QWidget* GrupoTotalVenta;
     QLabel* EtiquetaTotalVenta;
-    TGrupoKioskoVerificador* GrupoKioskoPV;
+    TGrupoKioskoPV* GrupoKioskoPV;
     QLineEdit* BuscarTextoProducto;
     TListaVista* Productos;
     QWidget* MenuLateral;

@@ -1,5 +1,5 @@
 #pragma once
-#include "catalogue/logic/IFuenteMenuKiosko.h"
+#include "core/rules/IFuenteMenuKiosko.h"
 
 class TConexionBD;
 

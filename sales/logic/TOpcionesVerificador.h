@@ -1,7 +1,7 @@
 #pragma once
 #include <QString>
 
-#include "catalogue/logic/TPreferenciasKiosko.h"
+#include "core/rules/TPreferenciasKiosko.h"
 
 class TArchivoINI;
 

@@ -7,13 +7,13 @@
 
 #include "Ayudas.h"
 #include "TEntornoPrueba.h"
-#include "catalogue/TGrupoKioskoPV.h"
 #include "catalogue/TKitsF.h"
 #include "catalogue/logic/KitsBD.h"
 #include "catalogue/logic/TCarritoKit.h"
 #include "catalogue/logic/TDatosMenuKiosko.h"
 #include "core/data/ErrorBD.h"
 #include "ui/TCantidadManualF.h"
+#include "ui/TGrupoKioskoPV.h"
 #include "ui/TListaVista.h"
 
 namespace {

@@ -1,8 +1,8 @@
 #include <QtTest>
 
-#include "catalogue/logic/TMenuKiosko.h"
-#include "catalogue/logic/TPreferenciasKiosko.h"
 #include "core/data/ErrorBD.h"
+#include "core/rules/TMenuKiosko.h"
+#include "core/rules/TPreferenciasKiosko.h"
 #include "core/session/TArchivoINI.h"
 
 namespace {

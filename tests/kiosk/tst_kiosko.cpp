@@ -9,11 +9,11 @@
 
 #include "TEntornoPrueba.h"
 #include "core/session/TContextoSesion.h"
-#include "kiosk/TPanelCuadrosKiosko.h"
 #include "kiosk/TPuntoVentaKioskoF.h"
 #include "kiosk/logic/CobroKiosko.h"
 #include "kiosk/logic/LadoPanelKiosko.h"
 #include "kiosk/logic/VentanasKiosko.h"
+#include "ui/TGrupoKioskoPV.h"
 #include "ui/TListaVista.h"
 #include "ui/TMensajes.h"
 #include "ui/TVisorPDFF.h"

@@ -10,9 +10,9 @@
 
 #include "TEntornoPrueba.h"
 #include "core/session/TContextoSesion.h"
-#include "sales/TGrupoKioskoVerificador.h"
 #include "sales/TVerificadorPreciosF.h"
 #include "tests/catalogue/Ayudas.h"
+#include "ui/TGrupoKioskoPV.h"
 #include "ui/TListaVista.h"
 
 namespace {
@@ -119,7 +119,7 @@ void TstVerificador::navegacionCuadros() {
     QPointer<TVerificadorPreciosF> f = new TVerificadorPreciosF();
     f->show();
     Espera();
-    TGrupoKioskoVerificador* k = f->GrupoKioskoPV;
+    TGrupoKioskoPV* k = f->GrupoKioskoPV;
     QCOMPARE(Cuadros(f), (QStringList{"ABARROTES", "BEBIDAS", "VACIA"}));
     // A line with sub-lines: back tile to the root, the sub-lines, then its own products.
     k->KioskoProductosItemClick(0);

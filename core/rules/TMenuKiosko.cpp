@@ -1,4 +1,4 @@
-#include "catalogue/logic/TMenuKiosko.h"
+#include "core/rules/TMenuKiosko.h"
 
 #include <algorithm>
 

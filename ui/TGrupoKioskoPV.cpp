@@ -1,4 +1,4 @@
-#include "sales/TGrupoKioskoVerificador.h"
+#include "ui/TGrupoKioskoPV.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -26,11 +26,13 @@ QToolButton* Boton(const QString& nombre, const QString& texto, QWidget* padre) 
 const QString ErrorDatos = QStringLiteral("Error al obtener los datos, Intente de nuevo");
 } // namespace
 
-TGrupoKioskoVerificador::TGrupoKioskoVerificador(IFuenteMenuKiosko& fuente, IAnfitrionKiosko& anfitrion,
-                                                 TFormaBase* forma, QWidget* parent)
-    : QFrame(parent), menu_(fuente, anfitrion), anfitrion_(anfitrion), forma_(forma) {
+TGrupoKioskoPV::TGrupoKioskoPV(IFuenteMenuKiosko& fuente, IAnfitrionKiosko& anfitrion, TFormaBase* forma,
+                               const QString& encabezado, const TOpcionesGrupoKiosko& opciones,
+                               QWidget* parent)
+    : QFrame(parent), opciones_(opciones), menu_(fuente, anfitrion), anfitrion_(anfitrion), forma_(forma) {
     setObjectName(QStringLiteral("GrupoKioskoPV"));
-    setMinimumSize(120, 120);
+    if (opciones_.TamanoMinimo.isValid())
+        setMinimumSize(opciones_.TamanoMinimo);
     auto* lay = new QVBoxLayout(this);
     lay->setContentsMargins(0, 0, 0, 0);
     lay->setSpacing(2);
@@ -40,7 +42,7 @@ TGrupoKioskoVerificador::TGrupoKioskoVerificador(IFuenteMenuKiosko& fuente, IAnf
     cabeza->setStyleSheet(QStringLiteral("#EncabezadoKioskoPV { background: #ECECEC; }"));
     auto* lc = new QHBoxLayout(cabeza);
     lc->setContentsMargins(6, 2, 6, 2);
-    Encabezado = new QLabel(QStringLiteral("Kiosko"), cabeza);
+    Encabezado = new QLabel(encabezado, cabeza);
     Encabezado->setObjectName(QStringLiteral("EncabezadoTexto"));
     BotonEncabezado = new QToolButton(cabeza);
     BotonEncabezado->setObjectName(QStringLiteral("BotonEncabezado"));
@@ -59,8 +61,10 @@ TGrupoKioskoVerificador::TGrupoKioskoVerificador(IFuenteMenuKiosko& fuente, IAnf
     MenosColumnas = Boton(QStringLiteral("MenosColumnas"), QStringLiteral("−▥"), GrupoConfiguracionKiosko);
     MasRenglones = Boton(QStringLiteral("MasRenglones"), QStringLiteral("+☰"), GrupoConfiguracionKiosko);
     MenosRenglones = Boton(QStringLiteral("MenosRenglones"), QStringLiteral("−☰"), GrupoConfiguracionKiosko);
-    PosicionKiosko = Boton(QStringLiteral("PosicionKiosko"), QStringLiteral("⟳"), GrupoConfiguracionKiosko);
-    for (QToolButton* b : {MasColumnas, MenosColumnas, MasRenglones, MenosRenglones, PosicionKiosko})
+    if (opciones_.BotonPosicion)
+        PosicionKiosko =
+            Boton(QStringLiteral("PosicionKiosko"), QStringLiteral("⟳"), GrupoConfiguracionKiosko);
+    for (QToolButton* b : BotonesConfiguracion())
         lconf->addWidget(b);
     GrupoConfiguracionKiosko->hide();
     lay->addWidget(GrupoConfiguracionKiosko);
@@ -84,26 +88,32 @@ TGrupoKioskoVerificador::TGrupoKioskoVerificador(IFuenteMenuKiosko& fuente, IAnf
     lay->addLayout(pie);
 
     connect(BotonEncabezado, &QToolButton::clicked, this, [this] {
-        if (GrupoConfiguracionKiosko->isVisible())
-            GrupoKioskoPVHeaderExpandButtonClick();
-        else
-            GrupoKioskoPVHeaderDropDownButtonClick();
+        const bool abierta = GrupoConfiguracionKiosko->isVisible();
+        if (opciones_.EncabezadoPropio) {
+            if (abierta)
+                GrupoKioskoPVHeaderExpandButtonClick();
+            else
+                GrupoKioskoPVHeaderDropDownButtonClick();
+        } else if (abierta) {
+            emit ExpandButtonClick();
+        } else {
+            emit DropDownButtonClick();
+        }
     });
-    connect(MasColumnas, &QToolButton::clicked, this, &TGrupoKioskoVerificador::MasColumnasClick);
-    connect(MenosColumnas, &QToolButton::clicked, this, &TGrupoKioskoVerificador::MenosColumnasClick);
-    connect(MasRenglones, &QToolButton::clicked, this, &TGrupoKioskoVerificador::MasRenglonesClick);
-    connect(MenosRenglones, &QToolButton::clicked, this, &TGrupoKioskoVerificador::MenosRenglonesClick);
-    connect(PosicionKiosko, &QToolButton::clicked, this, &TGrupoKioskoVerificador::PosicionKioskoClick);
-    connect(PaginaAnterior, &QToolButton::clicked, this,
-            &TGrupoKioskoVerificador::KioskoProductosPreviousPageClick);
-    connect(PaginaSiguiente, &QToolButton::clicked, this,
-            &TGrupoKioskoVerificador::KioskoProductosNextPageClick);
+    connect(MasColumnas, &QToolButton::clicked, this, &TGrupoKioskoPV::MasColumnasClick);
+    connect(MenosColumnas, &QToolButton::clicked, this, &TGrupoKioskoPV::MenosColumnasClick);
+    connect(MasRenglones, &QToolButton::clicked, this, &TGrupoKioskoPV::MasRenglonesClick);
+    connect(MenosRenglones, &QToolButton::clicked, this, &TGrupoKioskoPV::MenosRenglonesClick);
+    if (PosicionKiosko)
+        connect(PosicionKiosko, &QToolButton::clicked, this, &TGrupoKioskoPV::PosicionKioskoClick);
+    connect(PaginaAnterior, &QToolButton::clicked, this, &TGrupoKioskoPV::KioskoProductosPreviousPageClick);
+    connect(PaginaSiguiente, &QToolButton::clicked, this, &TGrupoKioskoPV::KioskoProductosNextPageClick);
     Reconstruye();
 }
 
-TGrupoKioskoVerificador::~TGrupoKioskoVerificador() = default;
+TGrupoKioskoPV::~TGrupoKioskoPV() = default;
 
-void TGrupoKioskoVerificador::CargaDiseno() {
+void TGrupoKioskoPV::CargaDiseno() {
     TContextoSesion* s = Sesion();
     if (!s || !s->ArchivoINI)
         return;
@@ -114,16 +124,35 @@ void TGrupoKioskoVerificador::CargaDiseno() {
     Reconstruye();
 }
 
-void TGrupoKioskoVerificador::CargaRaiz() {
-    if (menu_.CargaRaiz())
-        Reconstruye();
+void TGrupoKioskoPV::CargaRaiz() {
+    try {
+        if (menu_.CargaRaiz())
+            Reconstruye();
+    } catch (const ErrorBD&) {
+        if (forma_)
+            forma_->MuestraMensaje(ErrorDatos);
+    }
 }
 
-QToolButton* TGrupoKioskoVerificador::CuadroEn(int posicion) const {
+QVector<QToolButton*> TGrupoKioskoPV::BotonesConfiguracion() const {
+    QVector<QToolButton*> r{MasColumnas, MenosColumnas, MasRenglones, MenosRenglones};
+    if (PosicionKiosko)
+        r.append(PosicionKiosko);
+    return r;
+}
+
+void TGrupoKioskoPV::AjustaBotones() {
+    const QVector<QToolButton*> botones = BotonesConfiguracion();
+    const int ancho = std::max(1, width() / int(botones.size()));
+    for (QToolButton* b : botones)
+        b->setFixedWidth(ancho);
+}
+
+QToolButton* TGrupoKioskoPV::CuadroEn(int posicion) const {
     return posicion >= 0 && posicion < cuadros_.size() ? cuadros_[posicion] : nullptr;
 }
 
-void TGrupoKioskoVerificador::Reconstruye() {
+void TGrupoKioskoPV::Reconstruye() {
     KioskoProductos->setUpdatesEnabled(false);
     qDeleteAll(cuadros_);
     cuadros_.clear();
@@ -131,22 +160,25 @@ void TGrupoKioskoVerificador::Reconstruye() {
     while (menu_.Pagina() >= menu_.Paginas(porPagina) && menu_.PaginaAnterior()) {
     }
     const auto& todos = menu_.Cuadros();
+    const int columnas = std::max(1, diseno_.Columnas);
     const int inicio = menu_.Pagina() * porPagina;
     for (int i = inicio; i < std::min(int(todos.size()), inicio + porPagina); ++i) {
         const TCuadroKiosko& c = todos[i];
         auto* b = new QToolButton(KioskoProductos);
         b->setObjectName(QStringLiteral("Cuadro%1").arg(i - inicio));
-        b->setText(c.Title);
+        b->setText(opciones_.InsigniaEnTexto && !c.Badge.isEmpty() ? c.Title + QStringLiteral("\n") + c.Badge
+                                                                   : c.Title);
         b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
         b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-        b->setMinimumSize(40, 40);
         b->setIconSize(QSize(48, 48));
+        if (opciones_.TamanoMinimoCuadro.isValid())
+            b->setMinimumSize(opciones_.TamanoMinimoCuadro);
         QPixmap foto;
         if (!c.Image.isEmpty() && foto.loadFromData(c.Image))
             b->setIcon(QIcon(foto));
         else if (!c.ImageName.isEmpty())
             b->setIcon(IconoRecurso(c.ImageName));
-        if (!c.Badge.isEmpty()) {
+        if (!c.Badge.isEmpty() && !opciones_.InsigniaEnTexto) {
             auto* insignia = new QLabel(c.Badge, b);
             insignia->setObjectName(QStringLiteral("Insignia"));
             insignia->setStyleSheet(
@@ -154,13 +186,13 @@ void TGrupoKioskoVerificador::Reconstruye() {
             insignia->move(2, 2);
         }
         connect(b, &QToolButton::clicked, this, [this, i] { KioskoProductosItemClick(i); });
-        rejilla_->addWidget(b, (i - inicio) / diseno_.Columnas, (i - inicio) % diseno_.Columnas);
+        rejilla_->addWidget(b, (i - inicio) / columnas, (i - inicio) % columnas);
         cuadros_.append(b);
     }
     for (int r = 0; r < rejilla_->rowCount(); ++r)
         rejilla_->setRowStretch(r, r < diseno_.Renglones ? 1 : 0);
     for (int c = 0; c < rejilla_->columnCount(); ++c)
-        rejilla_->setColumnStretch(c, c < diseno_.Columnas ? 1 : 0);
+        rejilla_->setColumnStretch(c, c < columnas ? 1 : 0);
     const int paginas = menu_.Paginas(porPagina);
     Paginas->setText(QStringLiteral("%1 / %2").arg(menu_.Pagina() + 1).arg(paginas));
     PaginaAnterior->setEnabled(menu_.Pagina() > 0);
@@ -168,7 +200,7 @@ void TGrupoKioskoVerificador::Reconstruye() {
     KioskoProductos->setUpdatesEnabled(true);
 }
 
-void TGrupoKioskoVerificador::KioskoProductosItemClick(int indice) {
+void TGrupoKioskoPV::KioskoProductosItemClick(int indice) {
     if (indice < 0)
         return;
     TToqueKiosko r;
@@ -180,6 +212,11 @@ void TGrupoKioskoVerificador::KioskoProductosItemClick(int indice) {
             forma_->MuestraError(ErrorDatos);
         return;
     }
+    if (r.accion == TToqueKiosko::Rechazado) {
+        if (forma_)
+            forma_->MuestraMensaje(r.Mensaje);
+        return;
+    }
     if (r.Click)
         ReproduceSonido(QStringLiteral("Click.mp3"));
     if (r.accion == TToqueKiosko::Nivel)
@@ -188,56 +225,59 @@ void TGrupoKioskoVerificador::KioskoProductosItemClick(int indice) {
         anfitrion_.ProductoElegido(r.ProductoID);
 }
 
-void TGrupoKioskoVerificador::Ajusta(void (TPreferenciasKiosko::*cambio)(TDisenoKiosko&)) {
-    // Without a session (no preferences file) the adjusters do nothing but the sound.
+void TGrupoKioskoPV::Ajusta(void (TPreferenciasKiosko::*cambio)(TDisenoKiosko&), int TDisenoKiosko::*campo,
+                            int paso) {
     if (preferencias_)
         (preferencias_.get()->*cambio)(diseno_);
+    else if (opciones_.AjusteSinPreferencias)
+        diseno_.*campo = std::max(1, diseno_.*campo + paso);
     Reconstruye();
     ReproduceSonido(QStringLiteral("Click.mp3"));
 }
 
-void TGrupoKioskoVerificador::MasColumnasClick() {
-    Ajusta(&TPreferenciasKiosko::MasColumnas);
+void TGrupoKioskoPV::MasColumnasClick() {
+    Ajusta(&TPreferenciasKiosko::MasColumnas, &TDisenoKiosko::Columnas, 1);
 }
 
-void TGrupoKioskoVerificador::MenosColumnasClick() {
-    Ajusta(&TPreferenciasKiosko::MenosColumnas);
+void TGrupoKioskoPV::MenosColumnasClick() {
+    Ajusta(&TPreferenciasKiosko::MenosColumnas, &TDisenoKiosko::Columnas, -1);
 }
 
-void TGrupoKioskoVerificador::MasRenglonesClick() {
-    Ajusta(&TPreferenciasKiosko::MasRenglones);
+void TGrupoKioskoPV::MasRenglonesClick() {
+    Ajusta(&TPreferenciasKiosko::MasRenglones, &TDisenoKiosko::Renglones, 1);
 }
 
-void TGrupoKioskoVerificador::MenosRenglonesClick() {
-    Ajusta(&TPreferenciasKiosko::MenosRenglones);
+void TGrupoKioskoPV::MenosRenglonesClick() {
+    Ajusta(&TPreferenciasKiosko::MenosRenglones, &TDisenoKiosko::Renglones, -1);
 }
 
-void TGrupoKioskoVerificador::AjustaBotones() {
-    const int ancho = std::max(1, width() / 5);
-    for (QToolButton* b : {MasColumnas, MenosColumnas, MasRenglones, MenosRenglones, PosicionKiosko})
-        b->setFixedWidth(ancho);
-}
-
-void TGrupoKioskoVerificador::GrupoKioskoPVHeaderDropDownButtonClick() {
+void TGrupoKioskoPV::GrupoKioskoPVHeaderDropDownButtonClick() {
     ReproduceSonido(QStringLiteral("Click.mp3"));
     AjustaBotones();
     GrupoConfiguracionKiosko->show();
     BotonEncabezado->setArrowType(Qt::UpArrow);
 }
 
-void TGrupoKioskoVerificador::GrupoKioskoPVHeaderExpandButtonClick() {
+void TGrupoKioskoPV::GrupoKioskoPVHeaderExpandButtonClick() {
     ReproduceSonido(QStringLiteral("Click.mp3"));
     GrupoConfiguracionKiosko->hide();
     BotonEncabezado->setArrowType(Qt::DownArrow);
 }
 
-void TGrupoKioskoVerificador::KioskoProductosNextPageClick() {
+void TGrupoKioskoPV::DivisorSplitterMoved(int ancho) {
+    diseno_.Ancho = ancho;
+    if (preferencias_)
+        preferencias_->GuardaDivisor(ancho, height(), diseno_.Posicion);
+    ReproduceSonido(QStringLiteral("Deslizar.mp3"));
+}
+
+void TGrupoKioskoPV::KioskoProductosNextPageClick() {
     ReproduceSonido(QStringLiteral("Deslizar.mp3"));
     if (menu_.SiguientePagina(PorPagina()))
         Reconstruye();
 }
 
-void TGrupoKioskoVerificador::KioskoProductosPreviousPageClick() {
+void TGrupoKioskoPV::KioskoProductosPreviousPageClick() {
     ReproduceSonido(QStringLiteral("Deslizar.mp3"));
     if (menu_.PaginaAnterior())
         Reconstruye();

@@ -1,4 +1,4 @@
-#include "catalogue/logic/TPreferenciasKiosko.h"
+#include "core/rules/TPreferenciasKiosko.h"
 
 #include "core/session/TArchivoINI.h"
 

@@ -3,7 +3,7 @@
 #include <QString>
 #include <QVector>
 
-#include "catalogue/logic/IFuenteMenuKiosko.h"
+#include "core/rules/IFuenteMenuKiosko.h"
 
 // One tile: a line, a product, or the back tile.
 struct TCuadroKiosko {

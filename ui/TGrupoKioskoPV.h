@@ -1,14 +1,35 @@
 #pragma once
 #include <QFrame>
+#include <QSize>
+#include <QVector>
+#include <algorithm>
 #include <memory>
 
-#include "catalogue/logic/TMenuKiosko.h"
-#include "catalogue/logic/TPreferenciasKiosko.h"
+#include "core/rules/TMenuKiosko.h"
+#include "core/rules/TPreferenciasKiosko.h"
 
 class QGridLayout;
 class QLabel;
 class QToolButton;
 class TFormaBase;
+
+// What a host changes in the tile panel.
+struct TOpcionesGrupoKiosko {
+    // A fifth button in the configuration row (`PosicionKiosko`); the host owns its rule, since the
+    // panel cannot see the splitter it sits beside, and hears it through PosicionKioskoClick.
+    bool BotonPosicion = false;
+    // The header button opens and closes the configuration row itself; otherwise it only emits
+    // DropDownButtonClick / ExpandButtonClick and the host does it.
+    bool EncabezadoPropio = true;
+    // Without a session (no preferences file) the adjusters still change the grid; otherwise they
+    // only sound.
+    bool AjusteSinPreferencias = true;
+    // The badge as a second line of the tile's caption instead of a red label on its corner.
+    bool InsigniaEnTexto = false;
+    // The smallest size of the panel and of a tile (none when empty).
+    QSize TamanoMinimo;
+    QSize TamanoMinimoCuadro;
+};
 
 // The tile menu of product lines as a panel a screen carries (`GrupoKioskoPV`): the header with the
 // configuration row's drop-down, the row adjusters, the tiles of the current page (`KioskoProductos`)
@@ -18,7 +39,8 @@ class TGrupoKioskoPV : public QFrame {
     Q_OBJECT
 public:
     TGrupoKioskoPV(IFuenteMenuKiosko& fuente, IAnfitrionKiosko& anfitrion, TFormaBase* forma,
-                   const QString& encabezado, QWidget* parent = nullptr);
+                   const QString& encabezado, const TOpcionesGrupoKiosko& opciones = {},
+                   QWidget* parent = nullptr);
     ~TGrupoKioskoPV() override;
 
     QLabel* Encabezado;
@@ -28,6 +50,7 @@ public:
     QToolButton* MenosColumnas;
     QToolButton* MasRenglones;
     QToolButton* MenosRenglones;
+    QToolButton* PosicionKiosko = nullptr; // only with TOpcionesGrupoKiosko::BotonPosicion
     QWidget* KioskoProductos;
     QToolButton* PaginaAnterior;
     QToolButton* PaginaSiguiente;
@@ -35,6 +58,9 @@ public:
 
     TMenuKiosko& Menu() { return menu_; }
     const TDisenoKiosko& Diseno() const { return diseno_; }
+    TDisenoKiosko& Diseno() { return diseno_; }
+    // nullptr until CargaDiseno found a session.
+    TPreferenciasKiosko* Preferencias() const { return preferencias_.get(); }
     // The tile button at a place of the current page, nullptr when the place is empty.
     QToolButton* CuadroEn(int posicion) const;
 
@@ -52,11 +78,21 @@ public:
     void DivisorSplitterMoved(int ancho);
     void KioskoProductosNextPageClick();
     void KioskoProductosPreviousPageClick();
+    // The configuration row's buttons share the panel's width.
+    void AjustaBotones();
+    void Reconstruye();
+
+signals:
+    void DropDownButtonClick();
+    void ExpandButtonClick();
+    void PosicionKioskoClick();
 
 private:
-    void Reconstruye();
-    int PorPagina() const { return diseno_.Renglones * diseno_.Columnas; }
+    int PorPagina() const { return std::max(1, diseno_.Renglones * diseno_.Columnas); }
+    QVector<QToolButton*> BotonesConfiguracion() const;
+    void Ajusta(void (TPreferenciasKiosko::*cambio)(TDisenoKiosko&), int TDisenoKiosko::*campo, int paso);
 
+    TOpcionesGrupoKiosko opciones_;
     TMenuKiosko menu_;
     IAnfitrionKiosko& anfitrion_;
     TFormaBase* forma_;
