@@ -6,11 +6,11 @@
 #include "catalogue/logic/TDatosClientes.h"
 #include "core/rules/TMenuKiosko.h"
 #include "core/rules/TMotorVenta.h"
-#include "kiosk/logic/CobroKiosko.h"
 #include "kiosk/logic/KioskoBD.h"
 #include "kiosk/logic/LadoPanelKiosko.h"
 #include "sales/logic/BusquedaProductos.h"
 #include "sales/logic/CargaDocumentoVenta.h"
+#include "sales/logic/CobroVenta.h"
 #include "sales/logic/TAjustesVenta.h"
 #include "ui/IReceptorCantidad.h"
 #include "ui/IReceptorCodigoLeido.h"
@@ -109,8 +109,8 @@ public:
     TTemporizador* AlmacenaDatos;
     int IndiceFinalizarTransaccion = -1;
     int RadioFinalizarOperacion = -1; // the radio an automatic answer picks (tests), 0..2 for 200..202
-    const QVector<TRenglonPago>& Pagos() const { return pagos_; }
-    int FilaPago(int indice) const { return filaPago0_ + indice; }
+    const TCobroVenta& Cobro() const { return cobro_; }
+    int FilaPago(int indice) const { return TCobroVenta::PrimeraFilaPago + indice; }
     // Side menu.
     QFrame* MenuLateral;
     QWidget* ListaOpcionesMenuLateral;
@@ -243,7 +243,6 @@ private:
     void RevisaCobro();
     void PintaCobro();
     void AlmacenaDatosTimer();
-    void EscribeTicket(const struct TVentaPorGuardar& venta, const struct TVentaGuardada& guardada);
     void EscribeFilaDetalle(int fila, const QString& descripcion);
     void MuestraFoto(int numero);
     void CierraEditores();
@@ -273,10 +272,10 @@ private:
     bool precioAbiertoDetalle_ = false;
     bool escribiendo_ = false;
     QString observaciones_;
-    QVector<TRenglonPago> pagos_;
-    int filaPago0_ = 5;
+    // The kiosk numbers its summary rows from 13; its wallet counts only for what it pays.
+    TCobroVenta cobro_{13};
+    bool formasCargadas_ = false;
     int filaEditando_ = -1;
-    int diasCredito_ = 0;
     // The sale's retry-safe token: made before the first attempt, kept until the sale is stored.
     QString token_;
 };

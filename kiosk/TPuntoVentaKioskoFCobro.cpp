@@ -1,6 +1,5 @@
-// The kiosk's checkout: credit days, payment rows, observations and the change; the checks, the finish
-// question, the sales-note store (the sale's TGuardaVenta), the receipt and the reset.
-#include <QDateTime>
+// The kiosk's checkout: the sale's checkout rows (TCobroVenta) drawn on the kiosk's table, the finish
+// question, and the sale's close (store, receipt) followed by the kiosk's reset.
 #include <QDoubleValidator>
 #include <QHeaderView>
 #include <QLabel>
@@ -17,19 +16,11 @@
 #include "kiosk/TPreguntaOpciones.h"
 #include "kiosk/TPuntoVentaKioskoF.h"
 #include "kiosk/logic/VentanasKiosko.h"
-#include "sales/logic/TGuardaVenta.h"
-#include "sales/logic/TVentaPorGuardar.h"
-#include "tickets/TTicketEntorno.h"
-#include "tickets/TTicketPDF.h"
-#include "tickets/TTicketRemision.h"
 #include "ui/Sonido.h"
 #include "ui/TListaVista.h"
 #include "ui/TVisorPDFF.h"
 
 namespace {
-enum Fila { FDias, FMoneda, FTipoCambio, FVendedor, FObservaciones };
-const char* Resumen[] = {"Importe", "Descuento", "Subtotal", "IVA", "IEPS"};
-
 QLineEdit* EditorCobro(const QString& nombre, QWidget* padre, bool numero) {
     auto* e = new QLineEdit(padre);
     e->setObjectName(nombre);
@@ -93,122 +84,89 @@ void TPuntoVentaKioskoF::ConstruyeCobro() {
     connect(Observaciones, &QLineEdit::editingFinished, this, &TPuntoVentaKioskoF::ObservacionesChange);
 }
 
-// The rows as the start lookups found them: the four data rows, observations, one row per payment
-// method and the summary.
+// The rows the start lookups found (payment methods taken on the first entry after they finished),
+// then the terms and the wallet of this sale's customer.
 void TPuntoVentaKioskoF::EntraCobro() {
-    if (pagos_.size() != ajustes_.FormasPago.size()) {
-        pagos_.clear();
+    if (!formasCargadas_) {
+        QVector<TMetodoPagoCobro> metodos;
         for (const TFormaPagoVenta& m : ajustes_.FormasPago)
-            pagos_.append({m.ID, m.descripcion, 0, 0});
-    }
-    TablaFinalizarTransaccion->setRowCount(filaPago0_ + pagos_.size() + 5);
-    static const char* datos[] = {"Días de Crédito", "Moneda", "Tipo de Cambio", "Vendedor", "Observaciones"};
-    for (int i = 0; i < 5; ++i)
-        Celda(TablaFinalizarTransaccion, i, 0, QString::fromUtf8(datos[i]));
-    for (int i = 0; i < 5; ++i)
-        Celda(TablaFinalizarTransaccion, filaPago0_ + pagos_.size() + i, 0, QString::fromLatin1(Resumen[i]));
-    // Credit days: the customer's unless the company starts every sale as cash.
-    diasCredito_ = ajustes_.tipoPagoRemision != 0 ? 0 : DatosClienteSeleccionado.diasCredito;
-    const TMoneda* moneda = ajustes_.MonedaDefault();
-    Celda(TablaFinalizarTransaccion, FMoneda, 1, moneda ? moneda->descripcion : QString());
-    Celda(TablaFinalizarTransaccion, FTipoCambio, 1,
-          Redondeo::FormatoMoneda(motor_.MonedaDocumento().Seleccionada ? motor_.MonedaDocumento().TipoCambio
-                                                                        : 0));
-    const bool variasMonedas = ajustes_.Monedas.size() > 1;
-    TablaFinalizarTransaccion->setRowHidden(FMoneda, !variasMonedas);
-    TablaFinalizarTransaccion->setRowHidden(FTipoCambio, !variasMonedas);
-    Celda(TablaFinalizarTransaccion, FVendedor, 1, Sesion() ? Sesion()->NombreDeUsuario : QString());
-    Celda(TablaFinalizarTransaccion, FObservaciones, 1, observaciones_);
-    for (TRenglonPago& p : pagos_) {
-        p.Entregado = p.Aplicado = 0;
-        if (p.EsMonedero())
-            p.Descripcion = DatosClienteSeleccionado.puntos > 0
-                                ? QStringLiteral("MONEDERO ELECTRONICO ") +
-                                      Redondeo::FormatoMoneda(DatosClienteSeleccionado.puntos)
-                                : QStringLiteral("MONEDERO ELECTRONICO");
+            metodos.append({m.ID, m.descripcion, m.claveSAT, m.usaCuenta});
+        cobro_.CargaFormasPago(metodos, ajustes_.TipoPagoDefaultRemision);
+        cobro_.MuestraMonedas(ajustes_.Monedas.size() > 1);
+        formasCargadas_ = ajustes_.Completos;
     }
     TotalizaVentaActual();
-    // With tipoPagoRemision 1 the whole total starts on the company's default method.
-    if (ajustes_.tipoPagoRemision == 1)
-        for (TRenglonPago& p : pagos_)
-            if (p.MetodoID == ajustes_.TipoPagoDefaultRemision && p.MetodoID > 0)
-                p.Entregado = motor_.TotalizaVentaActual().TotalDocumento;
+    TCobroVenta::Entrada e;
+    e.Total = motor_.TotalizaVentaActual().TotalDocumento;
+    e.TipoPagoRemision = ajustes_.tipoPagoRemision;
+    e.DiasCreditoCliente = DatosClienteSeleccionado.diasCredito;
+    e.TopeMonedero = TCobroVenta::TopeMonedero(DatosClienteSeleccionado.puntos, motor_.MonedaDocumento());
+    e.EsAdmin = Sesion() && Sesion()->EsAdmin == 1;
+    e.PermisoCambiarVendedor = ajustes_.PermisoCambiarVendedorRemision;
+    if (const TMoneda* moneda = ajustes_.MonedaDefault())
+        e.Moneda = moneda->descripcion;
+    e.TipoCambio = motor_.MonedaDocumento().Seleccionada ? motor_.MonedaDocumento().TipoCambio : 0;
+    e.Vendedor = Sesion() ? Sesion()->NombreDeUsuario : QString();
+    cobro_.Entra(e);
+    cobro_.FijaDescripcion(TCobroVenta::FilaObservaciones, observaciones_);
     PintaCobro();
 }
 
 void TPuntoVentaKioskoF::PintaCobro() {
     const TTotalesDocumento t = motor_.TotalizaVentaActual();
-    const TCambioCobro cambio = CobroKiosko::Asigna(pagos_, t.TotalDocumento);
-    Celda(TablaFinalizarTransaccion, FDias, 1, QString::number(diasCredito_));
-    for (int i = 0; i < pagos_.size(); ++i) {
-        Celda(TablaFinalizarTransaccion, FilaPago(i), 0, pagos_[i].Descripcion);
-        Celda(TablaFinalizarTransaccion, FilaPago(i), 1, Redondeo::FormatoMoneda(pagos_[i].Entregado));
+    cobro_.FijaTotales(t);
+    TablaFinalizarTransaccion->setRowCount(cobro_.NumeroFilas());
+    for (int i = 0; i < cobro_.NumeroFilas(); ++i) {
+        const TFilaCobro& f = cobro_.Fila(i);
+        Celda(TablaFinalizarTransaccion, i, 0, f.Caption);
+        Celda(TablaFinalizarTransaccion, i, 1, f.Description);
+        TablaFinalizarTransaccion->setRowHidden(i, !f.Visible);
     }
-    const int r = filaPago0_ + pagos_.size();
-    const double valores[] = {t.SubtotalDocumento, t.DescuentoDocumento, t.SubtotalNeto(), t.IvaDocumento,
-                              t.IepsDocumento};
-    for (int i = 0; i < 5; ++i)
-        Celda(TablaFinalizarTransaccion, r + i, 1, Redondeo::FormatoMoneda(valores[i]));
     EtiquetaTotalRemision->setText(QStringLiteral("Total= ") + Redondeo::FormatoMoneda(t.TotalDocumento));
-    EtiquetaCambio->setText(cambio.Texto);
-    EtiquetaCambio->setStyleSheet(cambio.Falta ? QStringLiteral("color: #FF0000;")
-                                               : QStringLiteral("color: #1E90FF;"));
+    EtiquetaCambio->setText(cobro_.EtiquetaCambio());
+    EtiquetaCambio->setStyleSheet(cobro_.Cubierto() ? QStringLiteral("color: #1E90FF;")
+                                                    : QStringLiteral("color: #FF0000;"));
 }
 
 void TPuntoVentaKioskoF::TablaFinalizarTransaccionItemClick(int fila) {
     for (QLineEdit* e : {PlazoPago, ImportePago, Observaciones})
         e->hide();
     filaEditando_ = fila;
-    if (fila == FDias) {
-        PlazoPago->setText(QString::number(diasCredito_));
-        PlazoPago->show();
-        PlazoPago->setFocus();
-        PlazoPago->selectAll();
-    } else if (fila == FObservaciones) {
+    QLineEdit* editor = nullptr;
+    if (fila == TCobroVenta::FilaDias) {
+        PlazoPago->setText(cobro_.Fila(fila).Description);
+        editor = PlazoPago;
+    } else if (fila == TCobroVenta::FilaObservaciones) {
         Observaciones->setText(observaciones_);
-        Observaciones->show();
-        Observaciones->setFocus();
-        Observaciones->selectAll();
-    } else if (fila >= filaPago0_ && fila < filaPago0_ + pagos_.size()) {
-        ImportePago->setText(QString::number(pagos_[fila - filaPago0_].Entregado, 'f', 2));
-        ImportePago->show();
-        ImportePago->setFocus();
-        ImportePago->selectAll();
-    } else {
-        filaEditando_ = -1;
+        editor = Observaciones;
+    } else if (cobro_.EsFilaPago(fila)) {
+        ImportePago->setText(QString::number(cobro_.Fila(fila).TagFloat, 'f', 2));
+        editor = ImportePago;
     }
+    if (!editor) {
+        filaEditando_ = -1;
+        return;
+    }
+    editor->show();
+    editor->setFocus();
+    editor->selectAll();
 }
 
 void TPuntoVentaKioskoF::PlazoPagoChange() {
     if (!PlazoPago->isVisible())
         return;
     PlazoPago->hide();
-    bool ok = false;
-    const int dias = PlazoPago->text().trimmed().toInt(&ok);
-    if (!ok || dias < 0)
-        return;
     // Other days discard what was tendered.
-    diasCredito_ = dias;
-    for (TRenglonPago& p : pagos_)
-        p.Entregado = p.Aplicado = 0;
-    PintaCobro();
+    if (cobro_.CambiaPlazo(PlazoPago->text()))
+        PintaCobro();
 }
 
 void TPuntoVentaKioskoF::ImportePagoChange() {
     if (!ImportePago->isVisible())
         return;
     ImportePago->hide();
-    const int i = filaEditando_ - filaPago0_;
-    bool ok = false;
-    const double v = ImportePago->text().trimmed().toDouble(&ok);
-    if (i < 0 || i >= pagos_.size() || !ok || v < 0)
-        return;
-    if (i == 0)
-        for (int j = 1; j < pagos_.size(); ++j)
-            pagos_[j].Entregado = pagos_[j].Aplicado = 0;
-    pagos_[i].Entregado =
-        pagos_[i].EsMonedero() ? CobroKiosko::ImporteMonedero(v, DatosClienteSeleccionado.puntos) : v;
-    PintaCobro();
+    if (cobro_.TecleaImporte(filaEditando_, ImportePago->text()))
+        PintaCobro();
 }
 
 void TPuntoVentaKioskoF::ObservacionesChange() {
@@ -216,7 +174,8 @@ void TPuntoVentaKioskoF::ObservacionesChange() {
         return;
     Observaciones->hide();
     observaciones_ = Observaciones->text().left(255);
-    Celda(TablaFinalizarTransaccion, FObservaciones, 1, observaciones_);
+    cobro_.FijaDescripcion(TCobroVenta::FilaObservaciones, observaciones_);
+    PintaCobro();
 }
 
 void TPuntoVentaKioskoF::GrupoBotonSiguienteClick() {
@@ -236,24 +195,21 @@ void TPuntoVentaKioskoF::GrupoBotonSiguienteClick() {
 }
 
 void TPuntoVentaKioskoF::RevisaCobro() {
-    const TTotalesDocumento t = motor_.TotalizaVentaActual();
+    TRevisionCobro revision;
+    revision.ClienteID = DatosClienteSeleccionado.ID;
+    revision.MonedaSeleccionada = motor_.MonedaDocumento().Seleccionada;
+    revision.TipoCambio =
+        revision.MonedaSeleccionada ? Redondeo::Literal(motor_.MonedaDocumento().TipoCambio) : QString();
+    revision.PlazoPago = cobro_.Fila(TCobroVenta::FilaDias).Description;
+    revision.LimiteCredito = DatosClienteSeleccionado.limiteCredito;
     QString rechazo;
-    if (DatosClienteSeleccionado.ID <= 0)
-        rechazo = QStringLiteral("Debe Seleccionar un Cliente por Default");
-    else if (!motor_.MonedaDocumento().Seleccionada)
-        rechazo = QStringLiteral("Debe Seleccionar una Moneda");
-    else if (!(motor_.MonedaDocumento().TipoCambio > 0))
-        rechazo = QStringLiteral("El Tipo de Cambio debe ser mayor o igual que cero");
-    else if (diasCredito_ < 1)
-        rechazo = CobroKiosko::RevisaContado(pagos_, t.TotalDocumento);
-    else {
-        try {
-            const auto c = datos_->Credito(DatosClienteSeleccionado.ID);
-            rechazo = CobroKiosko::RevisaCredito(t.TotalDocumento, DatosClienteSeleccionado.limiteCredito,
-                                                 c.Saldo, c.Bloqueado);
-        } catch (const ErrorBD&) {
-            rechazo = QStringLiteral("Error al obtener los datos, Intente de nuevo");
-        }
+    try {
+        rechazo = cobro_.RevisaFinal(revision, [this] {
+            return LeeSaldoCliente(*ModuloDeDatos->ConexionBD, EmpresaSeleccionada(),
+                                   DatosClienteSeleccionado.ID);
+        });
+    } catch (const ErrorBD&) {
+        rechazo = QStringLiteral("Error al obtener los datos, Intente de nuevo");
     }
     if (!rechazo.isEmpty()) {
         MuestraError(rechazo);
@@ -299,88 +255,42 @@ void TPuntoVentaKioskoF::FinalizarOperacionDialogButtonClick(int boton, int opci
 
 void TPuntoVentaKioskoF::AlmacenaDatosTimer() {
     AlmacenaDatos->stop();
-    TVentaPorGuardar v;
-    v.EmpresaID = EmpresaSeleccionada();
-    v.UsuarioID = UsuarioActual();
-    v.VendedorID = UsuarioActual();
-    v.ClienteID = DatosClienteSeleccionado.ID;
-    v.MonedaID = motor_.MonedaDocumento().ID;
-    v.TipoCambio = motor_.MonedaDocumento().TipoCambio;
-    v.DiasCredito = diasCredito_;
-    v.Observaciones = observaciones_.left(255);
-    v.ManejoIVA = motor_.ManejoIVA;
-    for (const TRenglonPago& p : pagos_)
-        if (p.MetodoID == ajustes_.TipoPagoDefaultRemision)
-            v.MetodoPagoDefault = p.MetodoID;
-    for (const TRenglonPago& p : pagos_)
-        v.Pagos.append({p.MetodoID, p.Descripcion, p.Entregado, p.Aplicado});
-    v.Renglones = motor_.Detalles().Renglones();
-    v.Totales = motor_.TotalizaVentaActual();
+    TDatosCierreVenta d;
+    d.Cobro = &cobro_;
+    d.Motor = &motor_;
+    d.Ajustes = &ajustes_;
+    d.Totales = motor_.TotalizaVentaActual();
+    d.Cliente = DatosClienteSeleccionado;
+    d.TipoCambio = Redondeo::Literal(motor_.MonedaDocumento().TipoCambio);
+    d.Observaciones = observaciones_.left(255);
+    d.VendedorID = UsuarioActual();
     if (!CargaDocumentoClonar->TagString.isEmpty() && CargaDocumentoClonar->Tag > 0) {
         if (CargaDocumentoClonar->TagString == QLatin1String("0"))
-            v.Vinculo.comandaID = CargaDocumentoClonar->Tag;
+            d.ComandaID = CargaDocumentoClonar->Tag;
         else if (CargaDocumentoClonar->TagString == QLatin1String("1"))
-            v.Vinculo.cotizacionID = CargaDocumentoClonar->Tag;
+            d.CotizacionFolio = CargaDocumentoClonar->Tag;
     }
+    d.Opcion = IndiceFinalizarTransaccion;
     // One token per sale: a retry after an answer that never came finds the sale instead of storing it again.
     if (token_.isEmpty())
         token_ = TTokenDocumento::Genera();
-    v.Token = token_;
-    TVentaGuardada g;
-    try {
-        g = TGuardaVenta::Guarda(*ModuloDeDatos->ConexionBD, v);
-    } catch (const ErrorBD&) {
-        MuestraError(QStringLiteral("Error al Registrar la transacción, Intente de nuevo"));
+    d.Token = token_;
+    d.EmpresaID = EmpresaSeleccionada();
+    d.UsuarioID = UsuarioActual();
+    const TResultadoCierre r = CierraVenta(d, *ModuloDeDatos->ConexionBD);
+    if (!r.Almacenada) {
+        MuestraError(r.Mensaje);
         return;
     }
     token_.clear();
     CargaDocumentoClonar->TagString.clear();
-    if (IndiceFinalizarTransaccion == 200 || IndiceFinalizarTransaccion == 201) {
-        try {
-            EscribeTicket(v, g);
-        } catch (const std::exception&) {
-            // The sale is stored whole; only its receipt is missing.
-            IndiceFinalizarTransaccion = 202;
-            MuestraError(
-                QStringLiteral("La venta se almacenó con el folio %1, pero no se pudo generar el ticket")
-                    .arg(g.Folio));
-        }
+    if (!r.Mensaje.isEmpty()) {
+        // The sale is stored whole; only its receipt is missing, so no viewer opens on it.
+        IndiceFinalizarTransaccion = 202;
+        MuestraError(r.Mensaje);
     }
     CargaDocumentoClonar->Tag = 0;
     ReiniciarVentas->Tag = 1;
-    ReiniciarVentas->TagString = QString::number(g.Folio);
+    ReiniciarVentas->TagString = r.Folio;
     ReiniciarVentas->Habilita();
-}
-
-void TPuntoVentaKioskoF::EscribeTicket(const TVentaPorGuardar& v, const TVentaGuardada& g) {
-    TTicketRemision t;
-    t.Folio = QString::number(g.Folio);
-    t.Cliente = g.NombreCliente.isEmpty() ? DatosClienteSeleccionado.nombre : g.NombreCliente;
-    t.Observaciones = v.Observaciones;
-    t.DecimalesCantidad = ajustes_.DecimalesCantKioskoPV;
-    for (const TRenglonDetalle& r : v.Renglones)
-        t.Lineas.append({r.Cantidad, r.Unidad, r.Producto, r.Nota, r.Importe});
-    t.Subtotal = v.Totales.SubtotalDocumento;
-    t.Descuento = v.Totales.DescuentoDocumento;
-    t.Iva = v.Totales.IvaDocumento;
-    t.Ieps = v.Totales.IepsDocumento;
-    t.Total = v.Totales.TotalDocumento;
-    t.Credito = v.EsCredito();
-    t.Anticipo = g.Anticipos;
-    if (t.Credito)
-        t.Vence = QDateTime::currentDateTime()
-                      .addDays(v.DiasCredito)
-                      .toString(QStringLiteral("dd/MMM/yyyy hh:mm:ss"));
-    for (const TPagoVenta& p : v.Pagos)
-        if (p.Importe > 0)
-            t.Pagos.append({p.EsMonedero() ? QStringLiteral("MONEDERO ELECTRÓNICO") : p.Descripcion,
-                            t.Credito ? p.Aplicado : p.Importe});
-    t.ImportePagado = g.EfectivoEntregado;
-    t.PuntosObtenidos = g.PuntosObtenidos;
-    t.PuntosAcumulados = g.PuntosCliente;
-    t.Impresion.ImprimeLogotipo = ajustes_.Impresion.imprimeLogotipoRemision;
-    t.Impresion.ImprimeEmail = ajustes_.Impresion.imprimeEmailRemision;
-    t.Impresion.Adicional = ajustes_.Impresion.adicionalRemision;
-    t.Impresion.Pie = ajustes_.Impresion.pieRemision;
-    TTicketPDF::Escribe(t.Contenido(), TTicketEntorno::Actual());
 }

@@ -581,8 +581,7 @@ void TPuntoVentaKioskoF::ReiniciarVenta() {
         CargaDocumentoClonar->TagString.clear();
         CargaDocumentoClonar->Tag = 0;
     }
-    for (TRenglonPago& p : pagos_)
-        p.Entregado = p.Aplicado = 0;
+    cobro_.LimpiaPagos();
     RegresaAlCarrito();
     BuscarProducto->setFocus();
     // After a stored sale with the viewing option, its receipt.

@@ -36,21 +36,3 @@ std::optional<TProductoElegido> KioskoBD::ProductoElegido(int productoID) {
     p.manejaInventarios = q.FieldByName("manejaInventarios").AsInteger();
     return p;
 }
-
-KioskoBD::TCreditoCliente KioskoBD::Credito(int clienteID) {
-    TConsultaBD q(&conexion_);
-    q.SQL.append(" Select ifnull((Select Sum(R.saldoPendiente * ifnull(R.tipoCambio, 1)) From Remision R"
-                 " Where R.empresaID = C.empresaID And R.cliente = C.id And ifnull(R.cancelada, 0) = 0"
-                 " And ifnull(R.pagada, 0) = 0 And ifnull(R.saldoPendiente, 0) > 0), 0) as Saldo,"
-                 " ifnull(C.bloquearCredito, 0) as BloquearCredito");
-    q.SQL.append(" From Clientes C Where C.empresaID = :EmpresaID And C.id = :ClienteID");
-    q.SetParam("EmpresaID", empresaID_);
-    q.SetParam("ClienteID", clienteID);
-    q.Open();
-    TCreditoCliente c;
-    if (!q.IsEmpty()) {
-        c.Saldo = q.FieldByName("Saldo").AsFloat();
-        c.Bloqueado = q.FieldByName("BloquearCredito").AsInteger() == 1;
-    }
-    return c;
-}

@@ -22,14 +22,6 @@ public:
     KioskoBD(TConexionBD& conexion, int empresaID) : conexion_(conexion), empresaID_(empresaID) {}
 
     std::optional<TProductoElegido> ProductoElegido(int productoID);
-    // The customer's open balance (unpaid, not cancelled notes, in the base currency) and whether the
-    // customer's credit is blocked, read from the customer itself so that a blocked customer without
-    // open notes is still blocked.
-    struct TCreditoCliente {
-        double Saldo = 0;
-        bool Bloqueado = false;
-    };
-    TCreditoCliente Credito(int clienteID);
 
 private:
     TConexionBD& conexion_;

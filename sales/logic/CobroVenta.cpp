@@ -227,7 +227,7 @@ void TCobroVenta::CalculamosCambio() {
     }
     double S = 0;
     for (int i = PrimeraFilaPago; i < PrimeraFilaPago + numeroPagos_; ++i)
-        S += filas_[i].TagFloat;
+        S += Entregado(i);
     if (total_ > 0 && S > 0) {
         const double c = Redondea2(Redondea2(S) - T);
         cubierto_ = c >= 0;
@@ -236,6 +236,10 @@ void TCobroVenta::CalculamosCambio() {
     } else {
         etiquetaCambio_ = QStringLiteral("Cambio= $0.00");
     }
+}
+
+double TCobroVenta::Entregado(int fila) const {
+    return monederoSoloAplicado_ && EsMonedero(fila) ? filas_[fila].DataValue : filas_[fila].TagFloat;
 }
 
 int TCobroVenta::Dias() const {
@@ -275,7 +279,7 @@ QString TCobroVenta::RevisaFinal(const TRevisionCobro& r,
         double suma = 0;
         for (int i = PrimeraFilaPago; i < PrimeraFilaPago + numeroPagos_; ++i)
             if (filas_[i].TagFloat > 0)
-                suma += filas_[i].TagFloat;
+                suma += Entregado(i);
         if (Redondea2(suma) < Redondea2(total_))
             return QStringLiteral("No se cubre el Total de la Remisión con la(s) forma(s) de pago");
         return QString();

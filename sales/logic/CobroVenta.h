@@ -119,6 +119,9 @@ public:
     void LimpiaPagos();
     // Allocation of the typed amounts in row order and the change label.
     void CalculamosCambio();
+    // The kiosk's wallet: its points count only for what they pay of the total, so what the wallet row
+    // exceeds is neither change nor cover (at the sale window the typed amount counts whole).
+    void FijaMonederoSoloAplicado(bool soloAplicado) { monederoSoloAplicado_ = soloAplicado; }
     QString EtiquetaCambio() const { return etiquetaCambio_; }
     bool Cubierto() const { return cubierto_; } // the bar is blue; red while something is missing
 
@@ -151,6 +154,8 @@ public:
 private:
     void LimpiaPago(TFilaCobro& f, bool conDataString);
     void PoneMonedero();
+    // What a payment row counts towards the change and the cash check.
+    double Entregado(int fila) const;
 
     QVector<TFilaCobro> filas_;
     int numeroPagos_ = 0;
@@ -160,6 +165,7 @@ private:
     double tope_ = 0;
     QString etiquetaCambio_ = QStringLiteral("Cambio= $0.00");
     bool cubierto_ = true;
+    bool monederoSoloAplicado_ = false;
 };
 
 // The credit rule on its own: "" when a total fits the customer's credit, otherwise the message. A

@@ -10,9 +10,9 @@
 #include "TEntornoPrueba.h"
 #include "core/session/TContextoSesion.h"
 #include "kiosk/TPuntoVentaKioskoF.h"
-#include "kiosk/logic/CobroKiosko.h"
 #include "kiosk/logic/LadoPanelKiosko.h"
 #include "kiosk/logic/VentanasKiosko.h"
+#include "sales/logic/CobroVenta.h"
 #include "ui/TGrupoKioskoPV.h"
 #include "ui/TListaVista.h"
 #include "ui/TMensajes.h"
@@ -156,16 +156,28 @@ private slots:
         QFETCH(double, total);
         QFETCH(QString, cambio);
         QFETCH(double, aplicadoMonedero);
-        QVector<TRenglonPago> pagos{{2, "MONEDERO ELECTRONICO $30.00", monedero, 0},
-                                    {1, "EFECTIVO", efectivo, 0}};
-        if (monedero == 0)
-            std::swap(pagos[0], pagos[1]);
-        const TCambioCobro c = CobroKiosko::Asigna(pagos, total);
-        QCOMPARE(c.Texto, cambio);
-        for (const auto& p : pagos)
-            if (p.EsMonedero())
-                QCOMPARE(p.Aplicado, aplicadoMonedero);
-        QCOMPARE(CobroKiosko::ImporteMonedero(45, 30), 30.0);
+        // The kiosk's checkout: the wallet (SAT key 05) is the first payment row, cash the second.
+        TCobroVenta c(13);
+        c.FijaMonederoSoloAplicado(true);
+        c.CargaFormasPago({{1, "EFECTIVO", "01", 1}, {2, "MONEDERO ELECTRONICO", "05", 1}}, 1);
+        TTotalesDocumento t;
+        t.TotalDocumento = total;
+        c.FijaTotales(t);
+        TCobroVenta::Entrada e;
+        e.Total = total;
+        e.TopeMonedero = 30;
+        c.Entra(e);
+        const int filaMonedero = TCobroVenta::PrimeraFilaPago;
+        QVERIFY(c.EsMonedero(filaMonedero));
+        QVERIFY(c.TecleaImporte(filaMonedero, QString::number(monedero)));
+        QVERIFY(c.TecleaImporte(filaMonedero + 1, QString::number(efectivo)));
+        QCOMPARE(c.EtiquetaCambio(), cambio);
+        QCOMPARE(c.Fila(filaMonedero).DataValue, aplicadoMonedero);
+        // The cash check counts the wallet the same way.
+        QCOMPARE(c.RevisaFinal({5, true, "1", "0", 0}, nullptr).isEmpty(), !cambio.startsWith("Falta"));
+        // The wallet takes at most the customer's points.
+        QVERIFY(c.TecleaImporte(filaMonedero, "45"));
+        QCOMPARE(c.Fila(filaMonedero).TagFloat, 30.0);
     }
 
     void credito_data() {
@@ -181,7 +193,7 @@ private slots:
         QFETCH(double, saldo);
         QFETCH(bool, bloqueado);
         QFETCH(bool, pasa);
-        QCOMPARE(CobroKiosko::RevisaCredito(100, 1000, saldo, bloqueado).isEmpty(), pasa);
+        QCOMPARE(ReglaCredito(100, 1000, {saldo, bloqueado}).isEmpty(), pasa);
     }
 
     void venta();
@@ -489,16 +501,18 @@ void TstKiosko::venta() {
     f->GrupoBotonSiguienteClick();
     QCOMPARE(f->PaginadorDatos->currentWidget(), f->FinalizarTransaccion);
     QCOMPARE(f->EtiquetaSubPanelTituloForma->text(), QString("Finalizar Transacción"));
+    // The payment rows run in descending SAT key: the wallet (05) first, then cash (01).
+    QCOMPARE(f->Cobro().Fila(f->FilaPago(1)).Caption, QString("EFECTIVO"));
     auto paga = [&](int indice, const QString& importe) {
         f->TablaFinalizarTransaccionItemClick(f->FilaPago(indice));
         f->ImportePago->setText(importe);
         f->ImportePagoChange();
     };
-    paga(0, "5");
+    paga(1, "5");
     QCOMPARE(f->EtiquetaCambio->text(), QString("Falta= $5.00"));
     f->GrupoBotonSiguienteClick();
     QCOMPARE(Ultimo(), QString("No se cubre el Total de la Remisión con la(s) forma(s) de pago"));
-    paga(0, "20");
+    paga(1, "20");
     QCOMPARE(f->EtiquetaCambio->text(), QString("Cambio= $10.00"));
 
     // "Almacenar y Visualizar PDF": stored once, the cart reset, the receipt in the viewer.

@@ -111,6 +111,21 @@ private slots:
         QCOMPARE(c.Cubierto(), cubierto);
     }
 
+    // With the wallet counted only for what it pays, its surplus is neither change nor cover.
+    void monederoSoloAplicado() {
+        TCobroVenta c = Cobro(10, 40);
+        Teclea(c, "10=30");
+        QCOMPARE(c.EtiquetaCambio(), QString("Cambio= $20.00"));
+        c.FijaMonederoSoloAplicado(true);
+        c.CalculamosCambio();
+        QCOMPARE(c.EtiquetaCambio(), QString("Cambio= $0.00"));
+        QCOMPARE(c.Fila(10).DataValue, 10.0);
+        Teclea(c, "10=4");
+        QCOMPARE(c.EtiquetaCambio(), QString("Falta= $6.00"));
+        QCOMPARE(c.RevisaFinal({5, true, "1", "0", 0}, nullptr),
+                 QString("No se cubre el Total de la Remisión con la(s) forma(s) de pago"));
+    }
+
     void monederoYDias() {
         TCobroVenta c = Cobro(100, 40);
         QCOMPARE(c.Fila(10).Caption, QString("MONEDERO ELECTRONICO $40.00"));
