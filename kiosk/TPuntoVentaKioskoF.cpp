@@ -95,6 +95,15 @@ TPuntoVentaKioskoF::TPuntoVentaKioskoF(int manejadorVentana, QWidget* parent)
     motor_.FijaFuente(fuente_.get());
     if (Sesion())
         motor_.SolicitarCantidad = Sesion()->SolicitarCantidadAlElegirProductoPV;
+    // The receipt's device settings, shared with the point of sale: read, or written with their
+    // defaults on a device that has none yet.
+    if (auto* s = Sesion()) {
+        ajustes_.PlantillaRemision = s->LeeTexto(QStringLiteral("PlantillaRemision"), QString());
+        ajustes_.PapelContinuoRemision = s->LeeEntero(QStringLiteral("PapelContinuoRemision"), 0) == 1;
+        s->LeeEntero(QStringLiteral("IndiceFinalizarTransaccion"), -1);
+        ajustes_.NumeroCopiasPuntoVenta =
+            s->LeeTexto(QStringLiteral("NumeroCopiasRemision"), QStringLiteral("1")).toInt();
+    }
 
     // The title group: the title and, under it, the customer.
     auto* barra = static_cast<QHBoxLayout*>(PanelTituloForma->layout());

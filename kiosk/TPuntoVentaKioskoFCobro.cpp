@@ -109,6 +109,8 @@ void TPuntoVentaKioskoF::EntraCobro() {
     e.Vendedor = Sesion() ? Sesion()->NombreDeUsuario : QString();
     cobro_.Entra(e);
     cobro_.FijaDescripcion(TCobroVenta::FilaObservaciones, observaciones_);
+    cobro_.FijaDescripcion(TCobroVenta::FilaCopias, QString::number(ajustes_.NumeroCopiasPuntoVenta));
+    cobro_.FijaTagFloat(TCobroVenta::FilaCopias, ajustes_.NumeroCopiasPuntoVenta);
     PintaCobro();
 }
 
@@ -175,6 +177,8 @@ void TPuntoVentaKioskoF::ObservacionesChange() {
     Observaciones->hide();
     observaciones_ = Observaciones->text().left(255);
     cobro_.FijaDescripcion(TCobroVenta::FilaObservaciones, observaciones_);
+    cobro_.FijaDescripcion(TCobroVenta::FilaCopias, QString::number(ajustes_.NumeroCopiasPuntoVenta));
+    cobro_.FijaTagFloat(TCobroVenta::FilaCopias, ajustes_.NumeroCopiasPuntoVenta);
     PintaCobro();
 }
 

@@ -269,6 +269,11 @@ void TstKiosko::disenoDelPanel() {
         QCOMPARE(Preferencia(clave), QString("0"));
     QCOMPARE(Preferencia("KioskoPVAncho"), QString("210"));
     QCOMPARE(Preferencia("KioskoPVAlto"), QString("210"));
+    // The receipt's settings, shared with the point of sale, get their defaults on a first start.
+    QCOMPARE(Preferencia("PlantillaRemision"), QString());
+    QCOMPARE(Preferencia("PapelContinuoRemision"), QString("0"));
+    QCOMPARE(Preferencia("IndiceFinalizarTransaccion"), QString("-1"));
+    QCOMPARE(Preferencia("NumeroCopiasRemision"), QString("1"));
     QCOMPARE(f->Divisor->indexOf(f->GrupoKioskoPV), 1);
     QCOMPARE(f->Divisor->orientation(), Qt::Horizontal);
 
