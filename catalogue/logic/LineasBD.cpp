@@ -1,24 +1,14 @@
 #include "catalogue/logic/LineasBD.h"
 
+#include "core/data/ColumnaBD.h"
 #include "core/data/TConexionBD.h"
-
-namespace {
-
-int Columna(const TResultadoBD& r, const char* nombre) {
-    for (int i = 0; i < r.Columnas.size(); ++i)
-        if (r.Columnas[i].compare(QLatin1String(nombre), Qt::CaseInsensitive) == 0)
-            return i;
-    throw ErrorBD(ErrorBD::Protocolo, QStringLiteral("falta la columna %1").arg(nombre));
-}
-
-} // namespace
 
 QVector<FilaLinea> LineasBD::Carga(int empresaID) const {
     const TResultadoBD r = c_->Ejecuta(
         "Select ID, linea, Padre, miniatura from Lineas Where empresaID = :EmpresaID Order By Padre, linea",
         {{"EmpresaID", empresaID}});
-    const int id = Columna(r, "ID"), linea = Columna(r, "linea"), padre = Columna(r, "Padre"),
-              miniatura = Columna(r, "miniatura");
+    const int id = ColumnaBD(r, "ID"), linea = ColumnaBD(r, "linea"), padre = ColumnaBD(r, "Padre"),
+              miniatura = ColumnaBD(r, "miniatura");
     QVector<FilaLinea> filas;
     filas.reserve(r.Filas.size());
     for (const auto& f : r.Filas)

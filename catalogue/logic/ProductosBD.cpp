@@ -1,17 +1,7 @@
 #include "catalogue/logic/ProductosBD.h"
 
+#include "core/data/ColumnaBD.h"
 #include "core/data/TConexionBD.h"
-
-namespace {
-
-int Columna(const TResultadoBD& r, const char* nombre) {
-    for (int i = 0; i < r.Columnas.size(); ++i)
-        if (r.Columnas[i].compare(QLatin1String(nombre), Qt::CaseInsensitive) == 0)
-            return i;
-    throw ErrorBD(ErrorBD::Protocolo, QStringLiteral("falta la columna %1").arg(nombre));
-}
-
-} // namespace
 
 QString ProductosBD::Sentencia(bool busqueda) {
     return Sentencia(busqueda ? Filtro::Busqueda : Filtro::Linea);
@@ -46,8 +36,8 @@ QString ProductosBD::PatronBusqueda(const QString& texto) {
 QVector<FilaProducto> ProductosBD::Lee(const QString& sql, int empresaID, const QString& nombre,
                                        const QVariant& valor) const {
     const TResultadoBD r = c_->Ejecuta(sql, {{"EmpresaID", empresaID}, {nombre, valor}});
-    const int id = Columna(r, "ID"), clave = Columna(r, "Clave"), producto = Columna(r, "producto"),
-              existencia = Columna(r, "Existencia"), unidad = Columna(r, "unidad");
+    const int id = ColumnaBD(r, "ID"), clave = ColumnaBD(r, "Clave"), producto = ColumnaBD(r, "producto"),
+              existencia = ColumnaBD(r, "Existencia"), unidad = ColumnaBD(r, "unidad");
     QVector<FilaProducto> filas;
     filas.reserve(r.Filas.size());
     for (const auto& f : r.Filas)

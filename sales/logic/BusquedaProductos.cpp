@@ -5,18 +5,12 @@
 #include <QJsonObject>
 
 #include "catalogue/logic/ProductosBD.h"
+#include "core/data/ColumnaBD.h"
 #include "core/data/TConexionBD.h"
 #include "core/rules/Redondeo.h"
 #include "core/rules/ReglasPrecio.h"
 
 namespace {
-
-int Columna(const TResultadoBD& r, const char* nombre) {
-    for (int i = 0; i < r.Columnas.size(); ++i)
-        if (r.Columnas[i].compare(QLatin1String(nombre), Qt::CaseInsensitive) == 0)
-            return i;
-    throw ErrorBD(ErrorBD::Protocolo, QStringLiteral("falta la columna %1").arg(nombre));
-}
 
 // The add-step data of a single match, as the statement writes it in its "Alta" column.
 std::optional<TProductoVenta> LeeAlta(const TFilaBusqueda& f, const QString& json, const QByteArray& foto,
@@ -135,12 +129,13 @@ QVector<TFilaBusqueda> BusquedaProductos::Busca(const QString& texto, bool todo)
     if (!todo)
         p.append({QStringLiteral("Patron"), Patron(texto)});
     const TResultadoBD r = c_->Ejecuta(Sentencia(todo), p);
-    const int id = Columna(r, "ID"), clave = Columna(r, "Clave"), producto = Columna(r, "producto"),
-              existencia = Columna(r, "Existencia"), unidad = Columna(r, "unidad"),
-              abierto = Columna(r, "precioAbierto"), inventario = Columna(r, "manejaInventarios"),
-              iva = Columna(r, "porcentajeImpuesto"), alta = Columna(r, "Alta"), foto = Columna(r, "Foto");
-    const int precio[5] = {Columna(r, "Precio1"), Columna(r, "Precio2"), Columna(r, "Precio3"),
-                           Columna(r, "Precio4"), Columna(r, "Precio5")};
+    const int id = ColumnaBD(r, "ID"), clave = ColumnaBD(r, "Clave"), producto = ColumnaBD(r, "producto"),
+              existencia = ColumnaBD(r, "Existencia"), unidad = ColumnaBD(r, "unidad"),
+              abierto = ColumnaBD(r, "precioAbierto"), inventario = ColumnaBD(r, "manejaInventarios"),
+              iva = ColumnaBD(r, "porcentajeImpuesto"), alta = ColumnaBD(r, "Alta"),
+              foto = ColumnaBD(r, "Foto");
+    const int precio[5] = {ColumnaBD(r, "Precio1"), ColumnaBD(r, "Precio2"), ColumnaBD(r, "Precio3"),
+                           ColumnaBD(r, "Precio4"), ColumnaBD(r, "Precio5")};
     QVector<TFilaBusqueda> filas;
     filas.reserve(r.Filas.size());
     for (const auto& v : r.Filas) {
