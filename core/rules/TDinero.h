@@ -1,0 +1,98 @@
+#pragma once
+#include <QString>
+#include <QVariant>
+#include <cstdint>
+
+// An amount of money (or a price, a rate, a quantity) held exactly as a whole number of millionths.
+// Binary doubles cannot hold 1.005 or 0.01, so sums of them drift by half cents and a balance left at
+// 0.010000000000005 never closes; with millionths every sum, difference and comparison is exact, and the
+// only inexact steps (a product or a quotient) round once, half away from zero, to 6 decimals — the
+// precision of a line value. Totals round to 2 decimals with R2(). The database keeps REAL columns: a
+// value goes out as the double nearest its decimal text and comes back through the shortest text of
+// that double, so 100.01 read back is 100.01 again.
+class TDinero {
+public:
+    static constexpr int64_t Escala = 1000000; // millionths
+    static constexpr int Decimales = 6;
+
+    constexpr TDinero() = default;
+    // Whole units: TDinero(10) is 10.00.
+    constexpr TDinero(int unidades) : m_(static_cast<int64_t>(unidades) * Escala) {}
+
+    static constexpr TDinero DeMillonesimas(int64_t m) {
+        TDinero d;
+        d.m_ = m;
+        return d;
+    }
+    // The value a double stands for: its shortest decimal text, rounded half away from zero to 6
+    // decimals. NaN and infinities give 0; values past the range saturate.
+    static TDinero DeDouble(double valor);
+    // "1234.5", "-0.125", "1,234.50", "$1,234.50", "  12 ": grouping commas and a leading "$" are
+    // accepted; more than 6 decimals round half away from zero. `ok` is false for anything else (an
+    // empty text, "1.2.3", "abc") and the value is then 0.
+    static TDinero DeTexto(const QString& texto, bool* ok = nullptr);
+    // A database value: a number, a numeric text or NULL (0).
+    static TDinero DeVariant(const QVariant& v, bool* ok = nullptr);
+
+    constexpr int64_t Millonesimas() const { return m_; }
+    // For the database and for Qt widgets only; never sum these.
+    double ADouble() const;
+    QVariant AVariant() const { return QVariant(ADouble()); }
+
+    // Rounded half away from zero to `decimales` (0..6).
+    TDinero Redondea(int decimales) const;
+    TDinero R2() const { return Redondea(2); }
+    TDinero R6() const { return Redondea(6); }
+
+    // "1234.50" with exactly `decimales` decimals (0..6), rounded half away from zero; no grouping.
+    QString Texto(int decimales = 2) const;
+    // "1,234.50": grouped with ",", exactly `decimales` decimals.
+    QString TextoAgrupado(int decimales = 2) const;
+    // "$1,234.50", "-$3.00".
+    QString Moneda() const;
+    // A statement literal: "." separator, no grouping, no trailing zeros ("12.5", "0", "-3").
+    QString Literal() const;
+
+    constexpr bool EsCero() const { return m_ == 0; }
+    constexpr bool Negativo() const { return m_ < 0; }
+    constexpr TDinero Abs() const { return DeMillonesimas(m_ < 0 ? -m_ : m_); }
+
+    constexpr TDinero operator-() const { return DeMillonesimas(-m_); }
+    constexpr TDinero operator+(TDinero o) const { return DeMillonesimas(m_ + o.m_); }
+    constexpr TDinero operator-(TDinero o) const { return DeMillonesimas(m_ - o.m_); }
+    TDinero& operator+=(TDinero o) {
+        m_ += o.m_;
+        return *this;
+    }
+    TDinero& operator-=(TDinero o) {
+        m_ -= o.m_;
+        return *this;
+    }
+    // Product and quotient rounded once to 6 decimals, half away from zero. A quotient by 0 gives 0:
+    // callers check a divisor (a rate, a VAT factor) before they divide.
+    TDinero operator*(TDinero o) const;
+    TDinero operator/(TDinero o) const;
+    TDinero operator*(int n) const { return DeMillonesimas(m_ * n); }
+    TDinero& operator*=(TDinero o) { return *this = *this * o; }
+    TDinero& operator/=(TDinero o) { return *this = *this / o; }
+    // value × percentage / 100, rounded once to 6 decimals.
+    TDinero Porcentaje(TDinero porcentaje) const;
+
+    constexpr bool operator==(TDinero o) const { return m_ == o.m_; }
+    constexpr bool operator!=(TDinero o) const { return m_ != o.m_; }
+    constexpr bool operator<(TDinero o) const { return m_ < o.m_; }
+    constexpr bool operator<=(TDinero o) const { return m_ <= o.m_; }
+    constexpr bool operator>(TDinero o) const { return m_ > o.m_; }
+    constexpr bool operator>=(TDinero o) const { return m_ >= o.m_; }
+
+    static TDinero Minimo(TDinero a, TDinero b) { return a < b ? a : b; }
+    static TDinero Maximo(TDinero a, TDinero b) { return a < b ? b : a; }
+
+private:
+    int64_t m_ = 0;
+};
+
+// One cent: the balance rule closes a document once no more than this is owed.
+inline constexpr TDinero UnCentavo = TDinero::DeMillonesimas(10000);
+
+Q_DECLARE_METATYPE(TDinero)

@@ -1,0 +1,94 @@
+#include <QtTest>
+
+#include "core/rules/TDinero.h"
+
+class TstDinero : public QObject {
+    Q_OBJECT
+private slots:
+    void texto_data() {
+        QTest::addColumn<QString>("entrada");
+        QTest::addColumn<bool>("valido");
+        QTest::addColumn<qint64>("millonesimas");
+        QTest::newRow("entero") << "12" << true << qint64(12000000);
+        QTest::newRow("medio centavo") << "1.005" << true << qint64(1005000);
+        QTest::newRow("agrupado con signo") << "$1,234.50" << true << qint64(1234500000);
+        QTest::newRow("negativo") << "-0.125" << true << qint64(-125000);
+        QTest::newRow("séptimo decimal sube") << "0.1234565" << true << qint64(123457);
+        QTest::newRow("solo fracción") << ".5" << true << qint64(500000);
+        QTest::newRow("vacío") << "" << false << qint64(0);
+        QTest::newRow("dos puntos") << "1.2.3" << false << qint64(0);
+        QTest::newRow("letras") << "abc" << false << qint64(0);
+        QTest::newRow("doble signo") << "--1" << false << qint64(0);
+    }
+    void texto() {
+        QFETCH(QString, entrada);
+        QFETCH(bool, valido);
+        QFETCH(qint64, millonesimas);
+        bool ok = !valido;
+        const TDinero d = TDinero::DeTexto(entrada, &ok);
+        QCOMPARE(ok, valido);
+        QCOMPARE(d.Millonesimas(), millonesimas);
+    }
+
+    void redondeo_data() {
+        QTest::addColumn<QString>("valor");
+        QTest::addColumn<int>("decimales");
+        QTest::addColumn<QString>("esperado");
+        QTest::newRow("1.005 sube") << "1.005" << 2 << "1.01";
+        QTest::newRow("-1.005 lejos de cero") << "-1.005" << 2 << "-1.01";
+        QTest::newRow("1.004 baja") << "1.004" << 2 << "1.00";
+        QTest::newRow("acarreo") << "9.995" << 2 << "10.00";
+        QTest::newRow("a entero") << "0.5" << 0 << "1";
+        QTest::newRow("seis ya exacto") << "0.123457" << 6 << "0.123457";
+    }
+    void redondeo() {
+        QFETCH(QString, valor);
+        QFETCH(int, decimales);
+        QFETCH(QString, esperado);
+        QCOMPARE(TDinero::DeTexto(valor).Texto(decimales), esperado);
+    }
+
+    // The sums that drift in binary are exact here.
+    void sumasExactas() {
+        const TDinero suma = TDinero::DeTexto("1.005") + TDinero(10);
+        QCOMPARE(suma.R2().Texto(), QString("11.01"));
+        QCOMPARE((TDinero(10) - (TDinero(5) + TDinero::DeTexto("5.005"))).Abs().R2().Texto(),
+                 QString("0.01"));
+        QVERIFY(TDinero::DeTexto("100.01") - TDinero(100) <= UnCentavo);
+        QCOMPARE(TDinero::DeDouble(0.1) + TDinero::DeDouble(0.2), TDinero::DeTexto("0.3"));
+    }
+
+    void productoYCociente() {
+        QCOMPARE((TDinero::DeTexto("1.5") * TDinero::DeTexto("28.41")).Texto(6), QString("42.615000"));
+        QCOMPARE((TDinero(100) / TDinero::DeTexto("1.16")).Texto(6), QString("86.206897"));
+        QCOMPARE((TDinero(-100) / TDinero::DeTexto("1.16")).Texto(6), QString("-86.206897"));
+        QCOMPARE((TDinero(1) / TDinero(3)).Texto(6), QString("0.333333"));
+        QCOMPARE((TDinero(2) / TDinero(3)).Texto(6), QString("0.666667"));
+        QCOMPARE(TDinero(5) / TDinero(), TDinero());
+        QCOMPARE(TDinero(200).Porcentaje(TDinero(16)), TDinero(32));
+        QCOMPARE(TDinero::DeTexto("0.000001") * TDinero::DeTexto("0.5"), TDinero::DeMillonesimas(1));
+    }
+
+    void dobles() {
+        QCOMPARE(TDinero::DeDouble(1.005).Millonesimas(), qint64(1005000));
+        QCOMPARE(TDinero::DeDouble(100.01).ADouble(), 100.01);
+        QCOMPARE(TDinero::DeDouble(-0.0), TDinero());
+        QCOMPARE(TDinero::DeDouble(qQNaN()), TDinero());
+        QCOMPARE(TDinero::DeDouble(1e300).Millonesimas(), std::numeric_limits<qint64>::max());
+        QCOMPARE(TDinero::DeVariant(QVariant()), TDinero());
+        QCOMPARE(TDinero::DeVariant(QVariant(qlonglong(7))), TDinero(7));
+        QCOMPARE(TDinero::DeVariant(QVariant(QString("12.50"))), TDinero::DeTexto("12.5"));
+    }
+
+    void formatos() {
+        QCOMPARE(TDinero::DeTexto("1234567.125").Moneda(), QString("$1,234,567.13"));
+        QCOMPARE(TDinero(-20).Moneda(), QString("-$20.00"));
+        QCOMPARE(TDinero::DeTexto("-0.004").Moneda(), QString("$0.00"));
+        QCOMPARE(TDinero::DeTexto("12.500").Literal(), QString("12.5"));
+        QCOMPARE(TDinero().Literal(), QString("0"));
+        QCOMPARE(TDinero::DeTexto("999999999999").TextoAgrupado(2), QString("999,999,999,999.00"));
+    }
+};
+
+QTEST_APPLESS_MAIN(TstDinero)
+#include "tst_dinero.moc"
