@@ -3,7 +3,7 @@
 # asking apt only for those not installed yet.
 set -euo pipefail
 PKGS=(
-  build-essential cmake pkg-config git clang-format
+  build-essential cmake pkg-config git clang-format ccache
   qt6-base-dev qt6-base-dev-tools qt6-tools-dev qt6-svg-dev qt6-multimedia-dev
   qt6-charts-dev libqt6opengl6-dev qt6-pdf-dev libqt6svgwidgets6 libqt6pdfwidgets6 libqt6multimediawidgets6
   qt6-image-formats-plugins qt6-qpa-plugins libgl1-mesa-dev libxkbcommon-dev
