@@ -5,6 +5,7 @@ JOBS ?= $(shell nproc)
 # checkout, so another clone of the same tree finds the same objects.
 LAUNCHER := $(if $(shell command -v ccache),-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 export CCACHE_BASEDIR := $(CURDIR)
+export CCACHE_NOHASHDIR := 1
 
 .PHONY: all deps configure build run test bench fuzz clean
 
