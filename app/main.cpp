@@ -4,6 +4,7 @@
 #include "app/RegistroAdmin.h"
 #include "app/RegistroCatalogo.h"
 #include "app/RegistroEmpresa.h"
+#include "app/RegistroEstadisticas.h"
 #include "app/RegistroNucleo.h"
 #include "app/RegistroUsuarios.h"
 #include "app/RegistroVentas.h"
@@ -23,6 +24,7 @@ int main(int argc, char* argv[]) {
     RegistraPantallasAdmin();
     RegistraPantallasEmpresa();
     RegistraPantallasUsuarios();
+    RegistraPantallasEstadisticas();
 
     ModuloDeDatos = new TModuloDeDatos(&app);
     auto* login = new TQuorvandelF();

@@ -1,0 +1,497 @@
+#include "reports/logic/Estadisticas.h"
+
+#include "core/data/TConsultaBD.h"
+#include "core/rules/Textos.h"
+
+namespace {
+
+// A sum of money taken exactly: each amount as whole millionths, summed as integers. A sum of REAL
+// columns drifts in binary and can land a half cent on the wrong side; this one cannot. Null when no
+// row matches, as Sum() is.
+QString Suma(const QString& expresion) {
+    return QStringLiteral("Sum(Cast(Round((%1) * 1000000) As Integer))").arg(expresion);
+}
+// The same sum as a number of units, for the scratch table's REAL columns.
+QString SumaUnidades(const QString& expresion) {
+    return Suma(expresion) + QStringLiteral(" / 1000000.0");
+}
+
+QString FechaTexto(const QDate& d) {
+    return d.toString(QStringLiteral("yyyy-MM-dd"));
+}
+
+// One statement of the totals: its column, table, conditions and the date column.
+struct TTotal {
+    QString Columna;
+    QString Tabla;
+    QStringList Condiciones;
+    QString Fecha = QStringLiteral("fecha");
+};
+
+const QVector<TTotal>& TotalesDefinidos() {
+    static const QVector<TTotal> t = {
+        {"totalRemision", "Remision", {" And cancelada = 0", " And Pagada = 1", " And Consolidada is Null"}},
+        {"totalFactura", "Factura", {" And cancelada = 0", " And Pagada = 1"}},
+        {"totalOrdenCompra", "OrdenCompra", {" And cancelada = 0", " And Pagada = 1"}},
+        {"importe", "PagosRemision", {" And cancelada = 0"}},
+        {"importe", "PagosFactura", {" And cancelada = 0"}},
+        {"importe", "PagosOrdenCompra", {" And cancelada = 0"}},
+        {"importe", "Gastos", {" And cancelada = 0"}},
+        {"importe", "FlujoEfectivo", {" And tipoFlujo = 0"}, "fechaOperacion"},
+        {"importe", "FlujoEfectivo", {" And tipoFlujo = 1"}, "fechaOperacion"},
+    };
+    return t;
+}
+
+// A block of the drill-down: one insert of one row, or one row per group.
+struct TBloque {
+    QString Seleccion; // the select list up to the user's id
+    QString Tablas;    // empty for a heading-only block
+    bool Unida = false;
+    bool FechaOperacion = false;
+    QStringList Condiciones;
+    QStringList Agrupa;
+    bool SoloRestaurante = false;
+};
+
+TBloque Encabezado(const QString& titulo, bool soloRestaurante = false) {
+    TBloque b;
+    b.Seleccion = QStringLiteral(" Select 0, '%1', 0, 0, 0, ").arg(titulo);
+    b.SoloRestaurante = soloRestaurante;
+    return b;
+}
+
+TBloque Resumen(int tipo, const QString& titulo, const QString& suma, const QString& segunda,
+                const QString& cuenta, const QString& tabla, const QStringList& condiciones,
+                bool fechaOperacion = false) {
+    TBloque b;
+    b.Seleccion = QStringLiteral(" Select %1, '%2', %3, %4, COUNT(%5), ")
+                      .arg(tipo)
+                      .arg(titulo, SumaUnidades(suma),
+                           segunda.isEmpty() ? QStringLiteral("0") : SumaUnidades(segunda), cuenta);
+    b.Tablas = tabla;
+    b.Condiciones = condiciones;
+    b.FechaOperacion = fechaOperacion;
+    return b;
+}
+
+TBloque Grupo(int tipo, const QString& nombre, const QString& suma, const QString& segunda,
+              const QString& tablas, const QStringList& condiciones, const QString& grupo,
+              const QString& orden, bool fechaOperacion = false) {
+    TBloque b;
+    b.Seleccion = QStringLiteral(" Select %1, %2, %3, %4, 0, ")
+                      .arg(tipo)
+                      .arg(nombre, SumaUnidades(suma), SumaUnidades(segunda));
+    b.Tablas = tablas;
+    b.Unida = true;
+    b.Condiciones = condiciones;
+    b.Agrupa = {grupo, orden};
+    b.FechaOperacion = fechaOperacion;
+    return b;
+}
+
+const QStringList VentaViva = {" And A.cancelada = 0", " And A.Pagada = 1", " And A.Consolidada is Null"};
+
+QStringList Mas(QStringList a, const QStringList& b) {
+    a << b;
+    return a;
+}
+
+QVector<TBloque> BloquesVentas() {
+    QVector<TBloque> v;
+    v << Resumen(3, "REMISIONES EMITIDAS", "TotalRemision", "TotalRemision-CostoRemision", "Folio",
+                 "Remision", {" And cancelada = 0", " And Pagada = 1", " And Consolidada is Null"});
+    TBloque envio = Resumen(1, "Gastos en Envíos", "TotalEnvio", QString(), "Folio", "Remision",
+                            {" And cancelada = 0", " And Pagada = 1"});
+    envio.SoloRestaurante = true;
+    TBloque propina = Resumen(1, "Propinas Recibidas", "totalPropina", QString(), "Folio", "Remision",
+                              {" And cancelada = 0", " And Pagada = 1"});
+    propina.SoloRestaurante = true;
+    v << envio << propina;
+    v << Resumen(0, "REMISIONES CANCELADAS", "TotalRemision", QString(), "Folio", "Remision",
+                 {" And cancelada = 1", " And Pagada = 1", " And Consolidada is Null"});
+    v << Resumen(0, "CFDI EMITIDOS", "TotalFactura", QString(), "Folio", "Factura",
+                 {" And cancelada = 0", " And Pagada = 1"});
+    v << Resumen(0, "CFDI CANCELADOS", "TotalFactura", QString(), "Folio", "Factura",
+                 {" And cancelada = 1", " And Pagada = 1"});
+    v << Encabezado("MÉTODOS DE PAGO REMISIONADOS");
+    v << Grupo(1, "B.Descripcion", "C.utilizados", "A.TotalRemision",
+               "Remision A, FeMetodosPago B, RemisionPagos C",
+               Mas(VentaViva, {" And A.empresaID = B.EmpresaID", " And A.femetodoID = B.ID",
+                               " And A.empresaID = C.EmpresaID", " And A.Folio = C.Remision"}),
+               " Group by B.Descripcion", " Order By B.Descripcion");
+    v << Encabezado("LÍNEAS REMISIONADAS");
+    v << Grupo(1, "D.Linea", "B.Importe", "A.TotalRemision",
+               "Remision A, RemisionDetalle B, Productos C, Lineas D",
+               Mas(VentaViva, {" And A.empresaID = B.EmpresaID", " And A.Folio = B.Remision",
+                               " And B.empresaID = C.EmpresaID", " And B.producto = C.id",
+                               " And C.empresaID = D.empresaID", " And C.linea = D.ID"}),
+               " Group by D.Linea", " Order by D.Linea");
+    v << Encabezado("TOTAL x CLIENTES");
+    v << Grupo(1, "B.Nombre", "A.TotalRemision", "A.TotalRemision", "Remision A, Clientes B",
+               Mas(VentaViva, {" And A.empresaID = B.EmpresaID", " And A.cliente = B.ID"}),
+               " Group by B.Nombre", " Order by B.Nombre");
+    v << Encabezado("TOTAL x VENDEDORES");
+    v << Grupo(1, "B.Nombre", "A.TotalRemision", "A.TotalRemision", "Remision A, Usuarios B",
+               Mas(VentaViva, {" And A.usuarioID = B.usuarioID"}), " Group by B.Nombre",
+               " Order by B.Nombre");
+    v << Encabezado("PROPINAS x MESEROS", true);
+    TBloque meseros = Grupo(1, "B.Nombre", "A.totalPropina", "A.totalPropina", "Remision A, Usuarios B",
+                            {" And A.cancelada = 0", " And A.Pagada = 1", " And A.usuarioID = B.usuarioID"},
+                            " Group by B.Nombre", " Order by B.Nombre");
+    meseros.SoloRestaurante = true;
+    v << meseros;
+    v << Encabezado("PRODUCTOS REMISIONADOS");
+    v << Grupo(
+        2, "C.Producto", "B.Importe", "B.Importe - (B.Cantidad * B.pCompra)",
+        "Remision A, RemisionDetalle B, Productos C, Lineas D",
+        Mas(VentaViva, {" And A.empresaID = B.EmpresaID", " And A.Folio = B.Remision",
+                        " And B.empresaID = C.EmpresaID", " And B.producto = C.ID", " And B.Importe > 0",
+                        " And C.empresaID = D.empresaID", " And C.linea = D.ID"}),
+        " Group by C.Producto", " Order by C.Producto");
+    return v;
+}
+
+QVector<TBloque> BloquesCompras() {
+    QVector<TBloque> v;
+    v << Resumen(0, "ORDENES DE COMPRA EMITIDAS", "totalRequisicion", QString(), "Folio", "Requisicion",
+                 {" And cancelada = 0"});
+    v << Resumen(0, "RECEPCIONES DE MERCANCÍA", "totalOrdenCompra", QString(), "Folio", "OrdenCompra",
+                 {" And cancelada = 0", " And Pagada = 1"});
+    v << Resumen(0, "RECEPCIONES DE MERCANCÍA CANCELADAS", "totalOrdenCompra", QString(), "Folio",
+                 "OrdenCompra", {" And cancelada = 1", " And Pagada = 1"});
+    const QStringList recibida = {" And A.cancelada = 0", " And A.Pagada = 1"};
+    v << Encabezado("MÉTODOS DE PAGO UTILIZADOS");
+    v << Grupo(1, "B.Descripcion", "A.totalOrdenCompra", "A.totalOrdenCompra",
+               "OrdenCompra A, FeMetodosPago B",
+               Mas(recibida, {" And A.empresaID = B.EmpresaID", " And A.femetodoID = B.ID"}),
+               " Group by B.Descripcion", " Order By B.Descripcion");
+    v << Encabezado("LÍNEAS SOLICITADAS");
+    v << Grupo(1, "D.Linea", "B.Importe", "A.totalOrdenCompra",
+               "OrdenCompra A, OrdenCompraDetalle B, Productos C, Lineas D",
+               Mas(recibida, {" And A.empresaID = B.EmpresaID", " And A.Folio = B.ordenCompra",
+                              " And B.empresaID = C.EmpresaID", " And B.clave = C.Clave",
+                              " And C.empresaID = D.empresaID", " And C.linea = D.ID"}),
+               " Group by D.Linea", " Order by D.Linea");
+    v << Encabezado("TOTAL x PROVEEDORES");
+    v << Grupo(1, "B.Nombre", "A.totalOrdenCompra", "A.totalOrdenCompra", "OrdenCompra A, Proveedores B",
+               Mas(recibida, {" And A.empresaID = B.EmpresaID", " And A.proveedor = B.ID"}),
+               " Group by B.Nombre", " Order by B.Nombre");
+    v << Encabezado("PRODUCTOS INGRESADOS");
+    v << Grupo(
+        1, "C.Producto", "B.Importe", "A.totalOrdenCompra",
+        "OrdenCompra A, OrdenCompraDetalle B, Productos C",
+        Mas(recibida, {" And A.empresaID = B.EmpresaID", " And A.Folio = B.ordenCompra",
+                       " And B.empresaID = C.EmpresaID", " And B.clave = C.Clave", " And B.Importe > 0"}),
+        " Group by C.Producto", " Order by C.Producto");
+    return v;
+}
+
+QVector<TBloque> BloquesCxC() {
+    QVector<TBloque> v;
+    v << Resumen(0, "PAGOS DE REMISIÓN RECIBIDOS", "importe", QString(), "Folio", "PagosRemision",
+                 {" And cancelada = 0"});
+    v << Resumen(0, "PAGOS DE REMISIÓN CANCELADOS", "importe", QString(), "Folio", "PagosRemision",
+                 {" And cancelada = 1"});
+    v << Resumen(0, "PAGOS DE CFDI RECIBIDOS", "importe", QString(), "Folio", "PagosFactura",
+                 {" And cancelada = 0"});
+    v << Resumen(0, "PAGOS DE CFDI CANCELADOS", "importe", QString(), "Folio", "PagosFactura",
+                 {" And cancelada = 1"});
+    v << Encabezado("MÉTODOS DE PAGO RECIBIDOS");
+    v << Grupo(1, "B.Descripcion", "A.importe", "A.importe", "PagosRemision A, FeMetodosPago B",
+               {" And A.cancelada = 0", " And A.empresaID = B.EmpresaID", " And A.femetodoID = B.ID"},
+               " Group by B.Descripcion", " Order By B.Descripcion");
+    v << Encabezado("PAGOS DE CLIENTES");
+    v << Grupo(1, "B.Nombre", "A.importe", "A.importe", "PagosRemision A, Clientes B",
+               {" And A.cancelada = 0", " And A.empresaID = B.EmpresaID", " And A.cliente = B.id"},
+               " Group by B.Nombre", " Order by B.Nombre");
+    return v;
+}
+
+QVector<TBloque> BloquesCxP() {
+    QVector<TBloque> v;
+    v << Resumen(0, "PAGOS A CFDI DE PROVEEDORES", "importe", QString(), "Folio", "PagosOrdenCompra",
+                 {" And cancelada = 0"});
+    v << Resumen(0, "PAGOS A CFDI DE PROVEEDORES CANCELADOS", "importe", QString(), "Folio",
+                 "PagosOrdenCompra", {" And cancelada = 1"});
+    v << Encabezado("MÉTODOS DE PAGO EFECTUADOS");
+    v << Grupo(1, "B.Descripcion", "A.importe", "A.importe", "PagosOrdenCompra A, FeMetodosPago B",
+               {" And A.cancelada = 0", " And A.empresaID = B.EmpresaID", " And A.femetodoID = B.ID"},
+               " Group by B.Descripcion", " Order By B.Descripcion");
+    v << Encabezado("PAGOS A PROVEEDORES");
+    v << Grupo(1, "B.Nombre", "A.importe", "A.importe", "PagosOrdenCompra A, Proveedores B",
+               {" And A.cancelada = 0", " And A.empresaID = B.EmpresaID", " And A.proveedor = B.id"},
+               " Group by B.Nombre", " Order by B.Nombre");
+    return v;
+}
+
+QVector<TBloque> BloquesGastos() {
+    QVector<TBloque> v;
+    v << Resumen(0, "GASTOS", "importe", QString(), "Folio", "Gastos", {" And cancelada = 0"});
+    v << Resumen(0, "GASTOS CANCELADOS", "importe", QString(), "Folio", "Gastos", {" And cancelada = 1"});
+    v << Encabezado("MÉTODOS DE PAGO UTILIZADOS");
+    v << Grupo(1, "B.Descripcion", "A.importe", "A.importe", "Gastos A, FeMetodosPago B",
+               {" And A.cancelada = 0", " And A.empresaID = B.EmpresaID", " And A.femetodoID = B.ID"},
+               " Group by B.Descripcion", " Order By B.Descripcion");
+    v << Encabezado("CONCEPTOS");
+    v << Grupo(1, "B.Nombre || ' ' || A.Observaciones", "A.importe", "A.importe", "Gastos A, Proveedores B",
+               {" And A.cancelada = 0", " And A.empresaID = B.empresaID", " and A.proveedor = B.id"},
+               " Group by B.Nombre, A.Observaciones", " Order by B.Nombre");
+    return v;
+}
+
+QVector<TBloque> BloquesEfectivo() {
+    QVector<TBloque> v;
+    v << Resumen(0, "ENTRADAS DE EFECTIVO", "importe", QString(), "id", "FlujoEfectivo",
+                 {" And tipoFlujo = 0"}, true);
+    v << Resumen(0, "SALIDAS DE EFECTIVO", "importe", QString(), "id", "FlujoEfectivo",
+                 {" And tipoFlujo = 1"}, true);
+    for (int tipo : {0, 1}) {
+        v << Encabezado(tipo == 0 ? "DETALLE DE ENTRADAS" : "DETALLE DE SALIDAS");
+        v << Grupo(1, "B.Nombre || ' ' || A.Comentarios", "A.importe", "A.importe",
+                   "FlujoEfectivo A, Usuarios B",
+                   {QStringLiteral(" And A.tipoFlujo = %1").arg(tipo), " And A.usuarioID = B.usuarioID"},
+                   " Group by B.Nombre, A.Comentarios", " Order by B.Nombre", true);
+    }
+    return v;
+}
+
+QString ArmaBloque(const TBloque& b, bool esAdmin) {
+    QString s = QStringLiteral(" Insert into ResultadosGraficasTemporales") + b.Seleccion +
+                QStringLiteral(":usuario");
+    if (b.Tablas.isEmpty())
+        return s;
+    const QString a = b.Unida ? QStringLiteral("A.") : QString();
+    const QString fecha = b.FechaOperacion ? QStringLiteral("fechaOperacion") : QStringLiteral("fecha");
+    s += QStringLiteral(" FROM ") + b.Tablas;
+    s += QStringLiteral(" Where %1empresaID = :empresa").arg(a);
+    s += QStringLiteral(" And date(%1%2) Between date(:inicio) and date(:fin)").arg(a, fecha);
+    for (const QString& c : b.Condiciones)
+        s += c;
+    if (!esAdmin)
+        s += QStringLiteral(" And %1usuarioID = :usuario").arg(a);
+    for (const QString& g : b.Agrupa)
+        s += g;
+    return s;
+}
+
+QString Monto(const TDinero& d) {
+    return d.Moneda();
+}
+
+} // namespace
+
+namespace Estadisticas {
+
+QString ErrorFechas(const QDate& inicio, const QDate& fin) {
+    if (inicio > fin)
+        return QStringLiteral("La Fecha de Inicio debe ser igual o menor a la Fecha de Fin");
+    return QString();
+}
+
+QString SentenciaTotales(bool esAdmin) {
+    QStringList columnas;
+    int n = 0;
+    for (const TTotal& t : TotalesDefinidos()) {
+        QString s = QStringLiteral("(SELECT Ifnull(%1, 0) FROM %2").arg(Suma(t.Columna), t.Tabla);
+        s += QStringLiteral(" Where date(%1) Between date(:inicio) and date(:fin)").arg(t.Fecha);
+        s += QStringLiteral(" And empresaID = :empresa");
+        for (const QString& c : t.Condiciones)
+            s += c;
+        if (!esAdmin)
+            s += QStringLiteral(" And usuarioID = :usuario");
+        s += QStringLiteral(") as t%1").arg(++n);
+        columnas << s;
+    }
+    return QStringLiteral("SELECT ") + columnas.join(QStringLiteral(", "));
+}
+
+TParametrosBD Parametros(const QString& sql, const TConsultaEstadistica& c) {
+    const QStringList nombres = TConsultaBD::NombresParametros(sql);
+    const TParametrosBD todos = {{QStringLiteral("empresa"), c.EmpresaID},
+                                 {QStringLiteral("usuario"), c.UsuarioID},
+                                 {QStringLiteral("inicio"), FechaTexto(c.Inicio)},
+                                 {QStringLiteral("fin"), FechaTexto(c.Fin)}};
+    TParametrosBD usados;
+    for (const auto& p : todos)
+        if (nombres.contains(p.first, Qt::CaseInsensitive))
+            usados.push_back(p);
+    return usados;
+}
+
+TTotalesEstadistica Totales(const QVector<QVariant>& fila) {
+    auto valor = [&](int i) {
+        if (i >= fila.size())
+            return TDinero();
+        const TDinero d = TDinero::DeMillonesimas(fila[i].toLongLong());
+        return d > TDinero() ? d : TDinero();
+    };
+    TTotalesEstadistica t;
+    t.Ventas = valor(0) + valor(1);
+    t.Compras = valor(2);
+    t.CxC = valor(3) + valor(4);
+    t.CxP = valor(5);
+    t.Gastos = valor(6);
+    t.Efectivo = valor(7) - valor(8);
+    return t;
+}
+
+QVector<TBarraEstadistica> Barras(const TTotalesEstadistica& t, bool esAdmin, const TBarrasVisibles& v) {
+    const struct {
+        QString etiqueta;
+        quint32 color;
+        TDinero valor;
+        bool visible;
+    } def[] = {
+        {QStringLiteral("Ventas"), 0xFF008000u, t.Ventas, v.Ventas},
+        {QStringLiteral("Compras"), 0xFFFFFF00u, t.Compras, v.Compras},
+        {QStringLiteral("CxC"), 0xFFFF0000u, t.CxC, v.CxC},
+        {QStringLiteral("CxP"), 0xFF0000FFu, t.CxP, v.CxP},
+        {QStringLiteral("Gastos"), 0xFFFFA500u, t.Gastos, v.Compras},
+        {QStringLiteral("Efectivo"), 0xFF8A2BE2u, t.Efectivo, v.Ventas},
+    };
+    QVector<TBarraEstadistica> barras;
+    for (int i = 0; i < 6; ++i) {
+        if (!esAdmin && !def[i].visible)
+            continue;
+        barras.push_back({i, def[i].etiqueta, def[i].color, def[i].valor});
+    }
+    return barras;
+}
+
+QString Titulo(const TTotalesEstadistica& t) {
+    return QStringLiteral("(Entradas - Salidas) = ") + Monto(t.Balance());
+}
+
+QString Subtitulo(const QDate& inicio, const QDate& fin) {
+    return QStringLiteral("Del ") + inicio.toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral(" al ") +
+           fin.toString(QStringLiteral("dd/MM/yyyy"));
+}
+
+int IndiceBarra(const QString& etiqueta) {
+    static const QStringList etiquetas = {"Ventas", "Compras", "CxC", "CxP", "Gastos", "Efectivo"};
+    return etiquetas.indexOf(etiqueta);
+}
+
+QString EtiquetaBarra(int indice) {
+    static const QStringList etiquetas = {"Ventas", "Compras", "CxC", "CxP", "Gastos", "Efectivo"};
+    return indice >= 0 && indice < etiquetas.size() ? etiquetas[indice] : QString();
+}
+
+QStringList Bloques(int barra, bool esAdmin, bool restaurante) {
+    QVector<TBloque> bloques;
+    switch (barra) {
+    case 0:
+        bloques = BloquesVentas();
+        break;
+    case 1:
+        bloques = BloquesCompras();
+        break;
+    case 2:
+        bloques = BloquesCxC();
+        break;
+    case 3:
+        bloques = BloquesCxP();
+        break;
+    case 4:
+        bloques = BloquesGastos();
+        break;
+    case 5:
+        bloques = BloquesEfectivo();
+        break;
+    default:
+        break;
+    }
+    QStringList sentencias;
+    for (const TBloque& b : bloques) {
+        if (b.SoloRestaurante && !restaurante)
+            continue;
+        sentencias << ArmaBloque(b, esAdmin);
+    }
+    return sentencias;
+}
+
+QVector<TElementoDetalle> Lista(const QVector<TRenglonEstadistica>& renglones, bool esAdmin) {
+    const QString azul = QStringLiteral("<br><font color=\"#1E90FF\">");
+    const QString verde = QStringLiteral("<br><font color=\"#009900\">Utilidad: ");
+    QVector<TElementoDetalle> lista;
+    int categoria = -1;
+    for (const TRenglonEstadistica& r : renglones) {
+        const QString nombre = CapitalizaTexto(r.Descripcion);
+        switch (r.Tipo) {
+        case 0:
+        case 3: {
+            lista.push_back({true, r.Descripcion, ++categoria});
+            if (r.Dinero > TDinero()) {
+                QString t = QStringLiteral("<b>Total: ") + Monto(r.Dinero) + azul +
+                            QStringLiteral("Número de Operaciones: ") + QString::number(r.Registros) +
+                            QStringLiteral("</font>");
+                if (r.Tipo == 3 && esAdmin)
+                    t += verde + Monto(r.Porcentaje) + QStringLiteral("</font>");
+                t += QStringLiteral("</b>");
+                lista.push_back({false, t, categoria});
+            }
+            break;
+        }
+        case 1:
+        case 2: {
+            QString t = QStringLiteral("<b>") + nombre + azul + QStringLiteral("Total: ") + Monto(r.Dinero) +
+                        QStringLiteral("</font>");
+            if (r.Tipo == 2 && esAdmin)
+                t += verde + Monto(r.Porcentaje) + QStringLiteral("</font>");
+            t += QStringLiteral("</b>");
+            lista.push_back({false, t, categoria});
+            break;
+        }
+        default:
+            break;
+        }
+    }
+    return lista;
+}
+
+} // namespace Estadisticas
+
+TTotalesEstadistica EstadisticasBD::Totales(const TConsultaEstadistica& c) {
+    const QString sql = Estadisticas::SentenciaTotales(c.EsAdmin);
+    const TResultadoBD r = c_->Ejecuta(sql, Estadisticas::Parametros(sql, c));
+    if (r.Filas.isEmpty())
+        return TTotalesEstadistica();
+    return Estadisticas::Totales(r.Filas.first());
+}
+
+QVector<TRenglonEstadistica> EstadisticasBD::Detalle(const TConsultaEstadistica& c, int barra) {
+    const TParametrosBD usuario = {{QStringLiteral("usuario"), c.UsuarioID}};
+    TLoteBD lote;
+    lote.Agrega(QStringLiteral("Delete From ResultadosGraficasTemporales where usuarioID = :usuario"),
+                usuario);
+    for (const QString& s : Estadisticas::Bloques(barra, c.EsAdmin, c.Restaurante))
+        lote.Agrega(s, Estadisticas::Parametros(s, c));
+    lote.Agrega(
+        QStringLiteral("Delete From ResultadosGraficasTemporales where Descripcion is null and usuarioID = "
+                       ":usuario"),
+        usuario);
+    // Rows are listed under the last heading before them: read them back in the order they were written.
+    const int lectura =
+        lote.Agrega(QStringLiteral("Select TipoColumna, Descripcion, ValorDinero, ValorPorcentaje, "
+                                   "Registros from ResultadosGraficasTemporales where usuarioID = "
+                                   ":usuario Order By rowid"),
+                    usuario);
+    const TResultadoLoteBD r = c_->EjecutaLote(lote);
+    if (!r.Completo) {
+        const int f = r.PrimerFallo();
+        throw ErrorBD(ErrorBD::Sentencia,
+                      f >= 0 ? r.Pasos[f].Error : QStringLiteral("La consulta no pudo completarse"));
+    }
+    QVector<TRenglonEstadistica> renglones;
+    for (const QVector<QVariant>& f : r.Pasos[lectura].Resultado.Filas) {
+        TRenglonEstadistica e;
+        e.Tipo = f.value(0).toInt();
+        e.Descripcion = f.value(1).toString();
+        e.Dinero = TDinero::DeVariant(f.value(2));
+        e.Porcentaje = TDinero::DeVariant(f.value(3));
+        e.Registros = f.value(4).toLongLong();
+        renglones.push_back(e);
+    }
+    return renglones;
+}

@@ -1,0 +1,112 @@
+#pragma once
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVector>
+
+#include "core/data/TConexionBD.h"
+#include "core/rules/TDinero.h"
+
+// What the statistics ask for: a company, a range of days (both included) and who asks (a user who is
+// not an administrator sees only the documents he registered).
+struct TConsultaEstadistica {
+    int EmpresaID = 0;
+    int UsuarioID = 0;
+    bool EsAdmin = false;
+    bool Restaurante = false; // the selected company keeps restaurant control
+    QDate Inicio;
+    QDate Fin;
+};
+
+// The six totals of the chart, in the company's money.
+struct TTotalesEstadistica {
+    TDinero Ventas;
+    TDinero Compras;
+    TDinero CxC;
+    TDinero CxP;
+    TDinero Gastos;
+    TDinero Efectivo; // cash in minus cash out; may be below 0
+
+    // Inflows minus outflows, whatever bars are shown.
+    TDinero Balance() const { return (Ventas + CxC + Efectivo) - (Compras + CxP + Gastos); }
+    bool TodoCero() const { return (Ventas + CxC + Efectivo + Compras + CxP + Gastos).EsCero(); }
+};
+
+// The main menu's items that decide which bars a user who is not an administrator sees.
+struct TBarrasVisibles {
+    bool Ventas = true;
+    bool Compras = true;
+    bool CxC = true;
+    bool CxP = true;
+};
+
+struct TBarraEstadistica {
+    int Indice = 0; // 0 Ventas .. 5 Efectivo: also the drill-down's bar number
+    QString Etiqueta;
+    quint32 Color = 0; // ARGB
+    TDinero Valor;
+};
+
+// A row of the drill-down's scratch table, as read back.
+struct TRenglonEstadistica {
+    int Tipo = 0; // 0 block heading, 1 detail, 2 product, 3 main heading
+    QString Descripcion;
+    TDinero Dinero;
+    TDinero Porcentaje; // profit of kinds 2 and 3
+    qint64 Registros = 0;
+};
+
+// An entry of the drill-down list: a group title, or an item under the group numbered Categoria.
+struct TElementoDetalle {
+    bool EsCategoria = false;
+    QString Texto; // plain for a title, markup for an item
+    int Categoria = -1;
+};
+
+namespace Estadisticas {
+
+// "La Fecha de Inicio debe ser igual o menor a la Fecha de Fin", or the empty text.
+QString ErrorFechas(const QDate& inicio, const QDate& fin);
+
+// The nine totals as one statement (one column each, t1..t9, exact sums in millionths), bound with
+// Parametros(sql, c). A user who is not an administrator is limited to his own documents.
+QString SentenciaTotales(bool esAdmin);
+// The values of the names the statement uses (the connection refuses a value for a name it lacks).
+TParametrosBD Parametros(const QString& sql, const TConsultaEstadistica& c);
+// The six totals from the nine columns: each counts only when above 0; the ninth (cash out) lowers
+// Efectivo.
+TTotalesEstadistica Totales(const QVector<QVariant>& fila);
+
+// The bars in their order, colour and value; a user who is not an administrator sees a bar only when
+// its menu item is visible to him.
+QVector<TBarraEstadistica> Barras(const TTotalesEstadistica& t, bool esAdmin, const TBarrasVisibles& v);
+// "(Entradas - Salidas) = $1,234.50"
+QString Titulo(const TTotalesEstadistica& t);
+// "Del 01/03/2025 al 07/03/2025"
+QString Subtitulo(const QDate& inicio, const QDate& fin);
+// "Ventas" 0, "Compras" 1, "CxC" 2, "CxP" 3, "Gastos" 4, "Efectivo" 5; -1 for anything else.
+int IndiceBarra(const QString& etiqueta);
+QString EtiquetaBarra(int indice);
+
+// The drill-down's insert statements of a bar, in the order of the list (bound with Parametros(sql, c)).
+QStringList Bloques(int barra, bool esAdmin, bool restaurante);
+// The list the drill-down shows for its rows; profit lines only for an administrator.
+QVector<TElementoDetalle> Lista(const QVector<TRenglonEstadistica>& renglones, bool esAdmin);
+
+} // namespace Estadisticas
+
+// Runs the statistics' statements on the remote connection. Raises ErrorBD.
+class EstadisticasBD {
+public:
+    explicit EstadisticasBD(TConexionBD* conexion) : c_(conexion) {}
+    // The nine totals in one request.
+    TTotalesEstadistica Totales(const TConsultaEstadistica& c);
+    // The user's scratch rows of a bar cleared, written, purged of unnamed rows and read back in the
+    // order written, all in one request and one transaction, so two devices signed in as one user
+    // never read each other's rows.
+    QVector<TRenglonEstadistica> Detalle(const TConsultaEstadistica& c, int barra);
+
+private:
+    TConexionBD* c_;
+};

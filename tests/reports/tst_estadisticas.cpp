@@ -1,0 +1,270 @@
+// The statistics: the six totals, the bars a user sees, and the drill-down's blocks over a small shop.
+#include <QChartView>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QStackedWidget>
+#include <QToolButton>
+#include <QtTest>
+
+#include "TEntornoPrueba.h"
+#include "core/session/TContextoSesion.h"
+#include "reports/TEstadisticasF.h"
+#include "reports/logic/Estadisticas.h"
+#include "ui/TMensajes.h"
+
+namespace {
+
+const QString Hoy = QDate::currentDate().toString("yyyy-MM-dd");
+const QString Ayer = QDate::currentDate().addDays(-1).toString("yyyy-MM-dd");
+
+// Today's documents of company 1 by the administrator (1) and a cashier (2), and some that must not count.
+void LlenaTienda(TEntornoPrueba& env) {
+    env.Sql("insert into Usuarios (usuarioID, nombre, nUsuario, activo) values (92, 'LUIS', 'luis92', 1)");
+    env.Sql("insert into Lineas (ID, empresaID, linea) values (91, 1, 'LACTEOS')");
+    env.Sql("insert into Productos (id, empresaID, linea, clave, producto) values "
+            "(91, 1, 91, 'P91', 'LECHE ENTERA'), (92, 1, 91, 'P92', 'QUESO FRESCO')");
+    env.Sql("insert into Clientes (Id, empresaID, nombre) values (91, 1, 'JUAN PEREZ')");
+    env.Sql("insert into FEMetodosPago (id, empresaID, descripcion) values (91, 1, 'EFECTIVO')");
+    env.Sql("insert into Proveedores (id, empresaID, nombre) values (91, 1, 'LALA')");
+    const QString r =
+        "insert into Remision (empresaID, folio, fecha, cancelada, pagada, consolidada, totalRemision, "
+        "costoRemision, usuarioID, feMetodoID, cliente) values ";
+    // Two live paid notes whose exact sum is a half cent: 11.005 shows as $11.01.
+    env.Sql(r + "(1, 1, :h, 0, 1, null, 1.005, 0.5, 1, 91, 91), (1, 2, :h, 0, 1, null, 10.00, 6, 1, 91, 91)",
+            {{"h", Hoy + " 10:00:00"}});
+    env.Sql(r + "(1, 3, :h, 0, 1, null, 50, 30, 92, 91, 91)", {{"h", Hoy + " 23:59:59"}});
+    // On credit, consolidated, cancelled, yesterday, another company: none counts in Ventas.
+    env.Sql(r + "(1, 4, :h, 0, 0, null, 700, 0, 1, 91, 91), (1, 5, :h, 0, 1, 1, 800, 0, 1, 91, 91),"
+                "(1, 6, :h, 1, 1, null, 900, 0, 1, 91, 91), (1, 7, :a, 0, 1, null, 1000, 0, 1, 91, 91),"
+                "(2, 1, :h, 0, 1, null, 1100, 0, 1, 91, 91)",
+            {{"h", Hoy + " 12:00:00"}, {"a", Ayer + " 12:00:00"}});
+    env.Sql("insert into RemisionDetalle (empresaID, remision, producto, importe, cantidad, pCompra) values "
+            "(1, 1, 91, 1.005, 1, 0.5), (1, 2, 92, 10, 2, 3), (1, 2, 91, 0, 1, 0), (1, 3, 92, 50, 5, 6)");
+    env.Sql("insert into RemisionPagos (empresaID, remision, feMetodoID, importe, utilizados) values "
+            "(1, 1, 91, 2, 1.005), (1, 2, 91, 10, 10), (1, 3, 91, 50, 50)");
+    env.Sql(
+        "insert into Factura (empresaID, folio, fecha, cancelada, pagada, totalFactura, usuarioID) values "
+        "(1, 1, :h, 0, 1, 20, 1), (1, 2, :h, 0, 0, 99, 1)",
+        {{"h", Hoy + " 09:00:00"}});
+    env.Sql(
+        "insert into OrdenCompra (empresaID, folio, fecha, cancelada, pagada, totalOrdenCompra, usuarioID, "
+        "feMetodoID, proveedor) values (1, 1, :h, 0, 1, 30, 1, 91, 91), (1, 2, :h, 0, 0, 99, 1, 91, 91)",
+        {{"h", Hoy + " 09:00:00"}});
+    env.Sql("insert into PagosRemision (empresaID, folio, fecha, importe, cancelada, usuarioID, feMetodoID, "
+            "cliente) "
+            "values (1, 1, :h, 15, 0, 1, 91, 91), (1, 2, :h, 5, 1, 1, 91, 91)",
+            {{"h", Hoy + " 09:00:00"}});
+    env.Sql(
+        "insert into PagosOrdenCompra (empresaID, folio, fecha, importe, cancelada, usuarioID, feMetodoID, "
+        "proveedor) values (1, 1, :h, 7, 0, 1, 91, 91)",
+        {{"h", Hoy + " 09:00:00"}});
+    env.Sql(
+        "insert into Gastos (empresaID, folio, fecha, importe, cancelada, usuarioID, feMetodoID, proveedor, "
+        "observaciones) values (1, 1, :h, 4, 0, 1, 91, 91, 'FLETE'), (1, 2, :h, 3, 0, 1, 91, 91, null)",
+        {{"h", Hoy + " 09:00:00"}});
+    env.Sql(
+        "insert into FlujoEfectivo (tipoFlujo, usuarioID, empresaID, importe, comentarios, fechaOperacion) "
+        "values (0, 1, 1, 10, 'FONDO', :h), (1, 1, 1, 25, 'GARRAFONES', :h)",
+        {{"h", Hoy + " 09:00:00"}});
+}
+
+TConsultaEstadistica Hoyes(int usuario, bool admin) {
+    TConsultaEstadistica c;
+    c.EmpresaID = 1;
+    c.UsuarioID = usuario;
+    c.EsAdmin = admin;
+    c.Inicio = c.Fin = QDate::currentDate();
+    return c;
+}
+
+QStringList Categorias(const QVector<TElementoDetalle>& l) {
+    QStringList s;
+    for (const TElementoDetalle& e : l)
+        if (e.EsCategoria)
+            s << e.Texto;
+    return s;
+}
+
+QString Items(const QVector<TElementoDetalle>& l) {
+    QStringList s;
+    for (const TElementoDetalle& e : l)
+        if (!e.EsCategoria)
+            s << e.Texto;
+    return s.join("\n");
+}
+
+} // namespace
+
+class TstEstadisticas : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { TMensajes::Historial.clear(); }
+
+    void fechasYBarras() {
+        QCOMPARE(Estadisticas::ErrorFechas(QDate(2025, 3, 8), QDate(2025, 3, 7)),
+                 QStringLiteral("La Fecha de Inicio debe ser igual o menor a la Fecha de Fin"));
+        QVERIFY(Estadisticas::ErrorFechas(QDate(2025, 3, 7), QDate(2025, 3, 7)).isEmpty());
+        QCOMPARE(Estadisticas::Subtitulo(QDate(2025, 3, 1), QDate(2025, 3, 7)),
+                 QStringLiteral("Del 01/03/2025 al 07/03/2025"));
+
+        TTotalesEstadistica t;
+        t.Ventas = TDinero(100);
+        t.Compras = TDinero(30);
+        t.Gastos = TDinero(20);
+        t.Efectivo = TDinero(-5);
+        // A user without "Compras" loses the Compras and Gastos bars, never their weight in the balance.
+        TBarrasVisibles v;
+        v.Compras = false;
+        QStringList etiquetas;
+        for (const TBarraEstadistica& b : Estadisticas::Barras(t, false, v))
+            etiquetas << b.Etiqueta;
+        QCOMPARE(etiquetas, (QStringList{"Ventas", "CxC", "CxP", "Efectivo"}));
+        QCOMPARE(Estadisticas::Barras(t, true, v).size(), 6);
+        QCOMPARE(Estadisticas::Barras(t, true, v)[4].Color, 0xFFFFA500u);
+        QCOMPARE(Estadisticas::Titulo(t), QStringLiteral("(Entradas - Salidas) = $45.00"));
+        t = TTotalesEstadistica();
+        t.Compras = TDinero(1);
+        QCOMPARE(Estadisticas::Titulo(t), QStringLiteral("(Entradas - Salidas) = -$1.00"));
+        QVERIFY(TTotalesEstadistica().TodoCero());
+        QCOMPARE(Estadisticas::IndiceBarra("Gastos"), 4);
+        QCOMPARE(Estadisticas::IndiceBarra("Otro"), -1);
+    }
+
+    // Every block of every bar runs on a fresh database, with and without restaurant control.
+    void bloquesCorrenEnBaseNueva() {
+        TEntornoPrueba env;
+        QVERIFY2(env.Listo(), qPrintable(env.Error()));
+        EstadisticasBD bd(&env.Conexion());
+        for (bool admin : {true, false}) {
+            for (bool restaurante : {true, false}) {
+                TConsultaEstadistica c = Hoyes(1, admin);
+                c.Restaurante = restaurante;
+                QVERIFY(bd.Totales(c).TodoCero());
+                for (int barra = 0; barra < 6; ++barra)
+                    QVERIFY(!bd.Detalle(c, barra).isEmpty()); // the headings always come back
+            }
+        }
+        QCOMPARE(Estadisticas::Bloques(0, true, true).size(), 18);
+        QCOMPARE(Estadisticas::Bloques(0, true, false).size(), 14);
+        QCOMPARE(Estadisticas::Bloques(1, true, false).size(), 11);
+        QCOMPARE(Estadisticas::Bloques(2, true, false).size(), 8);
+        QCOMPARE(Estadisticas::Bloques(3, true, false).size(), 6);
+        QCOMPARE(Estadisticas::Bloques(4, true, false).size(), 6);
+        QCOMPARE(Estadisticas::Bloques(5, true, false).size(), 6);
+    }
+
+    void totalesDeLaTienda() {
+        TEntornoPrueba env;
+        QVERIFY2(env.Listo(), qPrintable(env.Error()));
+        LlenaTienda(env);
+        EstadisticasBD bd(&env.Conexion());
+        const TTotalesEstadistica a = bd.Totales(Hoyes(1, true));
+        QCOMPARE(a.Ventas, TDinero::DeTexto("81.005")); // 1.005 + 10 + 50 notes, 20 invoice
+        QCOMPARE(a.Compras, TDinero(30));
+        QCOMPARE(a.CxC, TDinero(15));
+        QCOMPARE(a.CxP, TDinero(7));
+        QCOMPARE(a.Gastos, TDinero(7));
+        QCOMPARE(a.Efectivo, TDinero(-15));
+        QCOMPARE(Estadisticas::Titulo(a), QStringLiteral("(Entradas - Salidas) = $37.01"));
+        // The cashier sees only what he registered.
+        const TTotalesEstadistica u = bd.Totales(Hoyes(92, false));
+        QCOMPARE(u.Ventas, TDinero(50));
+        QVERIFY(u.Compras.EsCero() && u.CxC.EsCero() && u.Efectivo.EsCero());
+    }
+
+    void desgloseDeVentasYGastos() {
+        TEntornoPrueba env;
+        QVERIFY2(env.Listo(), qPrintable(env.Error()));
+        LlenaTienda(env);
+        EstadisticasBD bd(&env.Conexion());
+        const QVector<TElementoDetalle> admin = Estadisticas::Lista(bd.Detalle(Hoyes(1, true), 0), true);
+        QCOMPARE(Categorias(admin),
+                 (QStringList{"REMISIONES EMITIDAS", "REMISIONES CANCELADAS", "CFDI EMITIDOS",
+                              "CFDI CANCELADOS", "MÉTODOS DE PAGO REMISIONADOS", "LÍNEAS REMISIONADAS",
+                              "TOTAL x CLIENTES", "TOTAL x VENDEDORES", "PRODUCTOS REMISIONADOS"}));
+        const QString items = Items(admin);
+        // Profit of the notes: 61.005 - 36.5; of each product: importe - cantidad * pCompra.
+        QVERIFY2(items.contains("<b>Total: $61.01<br><font color=\"#1E90FF\">Número de Operaciones: 3</font>"
+                                "<br><font color=\"#009900\">Utilidad: $24.51</font></b>"),
+                 qPrintable(items));
+        QVERIFY(items.contains("<b>Queso fresco<br><font color=\"#1E90FF\">Total: $60.00</font><br>"
+                               "<font color=\"#009900\">Utilidad: $24.00</font></b>"));
+        // A line of 0 counts for its line but is no product row.
+        QVERIFY(items.contains("<b>Lacteos<br><font color=\"#1E90FF\">Total: $61.01</font></b>"));
+        QCOMPARE(items.count("Leche entera"), 1);
+        QVERIFY(items.contains(
+            "<b>Total: $900.00<br><font color=\"#1E90FF\">Número de Operaciones: 1</font></b>"));
+
+        // The cashier: no profit anywhere, and only himself among the sellers.
+        const QString cajero = Items(Estadisticas::Lista(bd.Detalle(Hoyes(92, false), 0), false));
+        QVERIFY(!cajero.contains("Utilidad"));
+        QVERIFY(cajero.contains("<b>Luis<br>"));
+        QVERIFY(!cajero.contains("Administrador", Qt::CaseInsensitive));
+
+        // An expense without observations has no name: it is dropped, not listed blank.
+        const QString gastos = Items(Estadisticas::Lista(bd.Detalle(Hoyes(1, true), 4), true));
+        QVERIFY(gastos.contains("<b>Lala flete<br><font color=\"#1E90FF\">Total: $4.00</font></b>"));
+        QCOMPARE(gastos.count("Lala"), 1);
+        // Only this user's scratch rows are kept, and they are those of the last bar asked for.
+        QCOMPARE(
+            env.Valor("select count(*) from ResultadosGraficasTemporales where Descripcion is null").toInt(),
+            0);
+        QCOMPARE(env.Valor("select count(*) from ResultadosGraficasTemporales where usuarioID = 1 and "
+                           "Descripcion = 'GASTOS'")
+                     .toInt(),
+                 1);
+    }
+
+    void pantallaDibujaYDesglosa() {
+        TEntornoPrueba env;
+        QVERIFY2(env.Listo(), qPrintable(env.Error()));
+        LlenaTienda(env);
+        auto* f = new TEstadisticasF();
+        f->resize(420, 748);
+        f->show();
+        f->FechaInicio->setDate(QDate::currentDate().addDays(1));
+        f->TablaFechasItemClick(2);
+        QCOMPARE(TMensajes::Historial.last(),
+                 QStringLiteral("La Fecha de Inicio debe ser igual o menor a la Fecha de Fin"));
+        f->FechaInicio->setDate(QDate::currentDate());
+        f->TablaFechasItemClick(2);
+        QTRY_COMPARE(f->PaginadorDatos->currentWidget(), f->ResultadoGrafica);
+        QCOMPARE(f->BarrasMostradas().size(), 6);
+        QCOMPARE(f->TituloGrafica(), QStringLiteral("(Entradas - Salidas) = $37.01"));
+        QCOMPARE(f->EtiquetaSubPanelTituloForma->text(), QStringLiteral("Estadísticas"));
+        const QImage imagen = f->Grafica->grab().toImage();
+        if (!qEnvironmentVariableIsEmpty("VELANTRO_CAPTURAS"))
+            imagen.save(qEnvironmentVariable("VELANTRO_CAPTURAS") + "/estadisticas.png");
+        // The Ventas bar is drawn in its green.
+        bool verde = false;
+        for (int y = 0; y < imagen.height() && !verde; y += 2)
+            for (int x = 0; x < imagen.width() && !verde; x += 2)
+                verde = imagen.pixelColor(x, y) == QColor(0x00, 0x80, 0x00);
+        QVERIFY(verde);
+
+        f->GraficaClickSeries(4); // Gastos
+        QTRY_COMPARE(f->PaginadorDatos->currentWidget(), f->ResultadoDetalle);
+        QCOMPARE(f->EtiquetaSubPanelTituloForma->text(), QStringLiteral("Detalle de: Gastos"));
+        const int todos = f->CuentaElementosFiltrados();
+        QVERIFY(todos > 1);
+        f->BuscarTexto->setText("flete");
+        f->BuscarTextoClickFind();
+        QTRY_COMPARE(f->CuentaElementosFiltrados(), 1);
+        f->BuscarTextoClickClear();
+        QTRY_COMPARE(f->CuentaElementosFiltrados(), todos);
+        f->BuscarTexto->setText("   ");
+        f->BuscarTextoClickFind();
+        QTest::qWait(20);
+        QCOMPARE(f->CuentaElementosFiltrados(), todos);
+
+        f->Atras->Tag = 0;
+        f->BotonAnterior->click();
+        QCOMPARE(f->PaginadorDatos->currentWidget(), f->ResultadoGrafica);
+        QVERIFY(f->ElementosDetalle().isEmpty());
+        delete f;
+    }
+};
+
+QTEST_MAIN(TstEstadisticas)
+#include "tst_estadisticas.moc"
