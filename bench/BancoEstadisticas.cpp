@@ -4,6 +4,7 @@
 // against the same statements run by SQLite in-process on the same file, the two alternating.
 #include <QCoreApplication>
 #include <QDate>
+#include <QElapsedTimer>
 #include <cstdio>
 #include <sqlite3.h>
 
@@ -232,6 +233,15 @@ int main(int argc, char** argv) {
             Ejecuta(db, "COMMIT");
         });
     const double r2 = detalleServidor / detalleLocal;
+    // Where the drill-down's time goes: each block alone, in-process.
+    if (!qEnvironmentVariableIsEmpty("VELANTRO_BANCO_BLOQUES")) {
+        for (const QString& s : bloques) {
+            QElapsedTimer t;
+            t.start();
+            Corre(db, s, Estadisticas::Parametros(s, c));
+            std::printf("    %7.1f ms  %s\n", t.nsecsElapsed() / 1e6, qPrintable(s.left(110)));
+        }
+    }
     std::printf("  drill-down \"Ventas\" (%d rows) in one request: %.1f ms vs %.1f ms in-process, ratio %.2f "
                 "(target <= 1.5: %s)\n",
                 renglones, detalleServidor, detalleLocal, r2, r2 <= 1.5 ? "met" : "NOT met");
