@@ -223,7 +223,8 @@ void MideEnProceso(benchmark::State& state, sqlite3* (*abre)(std::string& error)
                     }
                     sqlite3_reset(s);
                     if (rc != SQLITE_DONE) {
-                        std::fprintf(stderr, "in-process client %d: %s\n", h, sqlite3_errmsg(db));
+                        std::fprintf(stderr, "in-process client %d: %s (%d, step %d)\n", h,
+                                     sqlite3_errmsg(db), sqlite3_extended_errcode(db), i);
                         ++fallas;
                         break;
                     }
@@ -261,18 +262,19 @@ sqlite3* AbreComoFlujo(std::string& error) {
     return db;
 }
 
-// Bare SQLite: WAL, synchronous FULL and sqlite3_busy_timeout, nothing else.
+// Bare SQLite: WAL, synchronous FULL and sqlite3_busy_timeout, nothing else. Its handler sleeps up to
+// 100 ms between tries, so on a loaded machine a writer can wait seconds behind the others: a minute,
+// not five seconds, so that the reference finishes.
 sqlite3* AbrePuro(std::string& error) {
     sqlite3* db = nullptr;
-    if (sqlite3_open_v2(gBanco->RutaBD().c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK ||
-        sqlite3_exec(db, "PRAGMA journal_mode = WAL; PRAGMA synchronous = FULL", nullptr, nullptr, nullptr) !=
-            SQLITE_OK) {
-        error = db ? sqlite3_errmsg(db) : "no se pudo abrir";
-        sqlite3_close_v2(db);
-        return nullptr;
-    }
-    sqlite3_busy_timeout(db, 5000);
-    return db;
+    if (sqlite3_open_v2(gBanco->RutaBD().c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK &&
+        sqlite3_busy_timeout(db, 60000) == SQLITE_OK &&
+        sqlite3_exec(db, "PRAGMA journal_mode = WAL; PRAGMA synchronous = FULL", nullptr, nullptr, nullptr) ==
+            SQLITE_OK)
+        return db;
+    error = db ? sqlite3_errmsg(db) : "no se pudo abrir";
+    sqlite3_close_v2(db);
+    return nullptr;
 }
 
 void BM_RendimientoEnProceso(benchmark::State& state) {

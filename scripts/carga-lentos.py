@@ -19,7 +19,7 @@ p.add_argument("--clients", type=int, default=600)
 p.add_argument("--seconds", type=float, default=30)
 p.add_argument("--addresses", type=int, default=8)
 a = p.parse_args()
-fin = time.time() + a.seconds
+fin = time.time() + a.seconds + 600  # set again once every slow client has started
 cortes = [0]
 
 
@@ -78,6 +78,7 @@ def lee(s):
 hilos = [threading.Thread(target=lento, args=(i,), daemon=True) for i in range(a.clients)]
 for h in hilos:
     h.start()
+fin = time.time() + a.seconds
 time.sleep(2)
 tiempos, rechazos, baton, s, n = [], 0, None, None, 0
 while time.time() < fin - 1:
@@ -103,6 +104,8 @@ while time.time() < fin - 1:
     tiempos.append((time.time() - t) * 1000)
     time.sleep(0.05)
 tiempos.sort()
+if not tiempos:
+    raise SystemExit("till: no request was made")
 print("till: %d requests, %d refused or failed; median %.1f ms, p99 %.1f ms, worst %.1f ms; "
       "%d slow connections closed by the server or ended" % (len(tiempos), rechazos, tiempos[len(tiempos) // 2],
                                                             tiempos[int(len(tiempos) * 0.99)], tiempos[-1], cortes[0]))

@@ -147,7 +147,11 @@ int EsperaBloqueoCliente(void* datos, int intentos) {
     if (Deteniendo(c) || FueraDeTiempo(c, ahora) || ahora - c.inicioEspera >= c.limites.esperaBloqueo)
         return 0;
     LiberacionesEscritura& l = Liberaciones();
-    {
+    if (ahora - c.inicioEspera < std::chrono::milliseconds(1)) {
+        // A commit queued ahead is usually out within the first millisecond: short steps find
+        // the lock free soonest then.
+        std::this_thread::sleep_for(std::chrono::microseconds(20 + 10 * std::min(intentos, 8)));
+    } else {
         // A release since the last try (or since the statement started) means: try again now.
         std::unique_lock<std::mutex> candado(l.candado);
         l.aviso.wait_for(candado, std::chrono::milliseconds(2),
