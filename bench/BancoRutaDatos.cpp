@@ -185,10 +185,10 @@ void MideRendimiento(benchmark::State& state, const ServidorBanco& banco) {
     state.counters["median_us"] = todas[todas.size() / 2];
 }
 
-// The same mix with no server: kHilos threads, each with its own SQLite connection set up as the
-// server sets up a stream's (WAL, synchronous FULL, the same busy handler), on the same file, with
-// statements prepared once. What the server's figure is compared with.
-void BM_RendimientoEnProceso(benchmark::State& state) {
+// The same mix with no server: kHilos threads, each with its own SQLite connection on the same
+// file, statements prepared once. `abre` sets a connection up: as the server sets up a stream's, or
+// bare.
+void MideEnProceso(benchmark::State& state, sqlite3* (*abre)(std::string& error)) {
     std::vector<std::vector<double>> latencias(kHilos);
     std::atomic<int> fallas{0};
     double segundos = 0;
@@ -196,13 +196,12 @@ void BM_RendimientoEnProceso(benchmark::State& state) {
         const auto inicio = std::chrono::steady_clock::now();
         std::vector<std::thread> hilos;
         for (int h = 0; h < kHilos; ++h) {
-            hilos.emplace_back([h, &latencias, &fallas] {
+            hilos.emplace_back([h, abre, &latencias, &fallas] {
                 std::string error;
-                sqlite3* db = velantro::AbreConexionSQLite(gBanco->RutaBD(), false, error);
-                if (!db || !velantro::PreparaConexionCliente(db, "FULL", error)) {
+                sqlite3* db = abre(error);
+                if (!db) {
                     std::fprintf(stderr, "in-process client %d: %s\n", h, error.c_str());
                     ++fallas;
-                    sqlite3_close_v2(db);
                     return;
                 }
                 sqlite3_stmt *lectura = nullptr, *insercion = nullptr;
@@ -224,7 +223,8 @@ void BM_RendimientoEnProceso(benchmark::State& state) {
                     }
                     sqlite3_reset(s);
                     if (rc != SQLITE_DONE) {
-                        std::fprintf(stderr, "in-process client %d: %s\n", h, sqlite3_errmsg(db));
+                        std::fprintf(stderr, "in-process client %d: %s (%d, step %d)\n", h,
+                                     sqlite3_errmsg(db), sqlite3_extended_errcode(db), i);
                         ++fallas;
                         break;
                     }
@@ -249,6 +249,40 @@ void BM_RendimientoEnProceso(benchmark::State& state) {
     for (const auto& l : latencias)
         total += l.size();
     state.counters["statements_per_s"] = static_cast<double>(total) / segundos;
+}
+
+// Set up as the server sets up a stream's (WAL, synchronous FULL, its busy handler, limits and
+// callbacks): what the server adds beyond SQLite's own work is the HTTP, the JSON and the threads.
+sqlite3* AbreComoFlujo(std::string& error) {
+    sqlite3* db = velantro::AbreConexionSQLite(gBanco->RutaBD(), false, error);
+    if (db && !velantro::PreparaConexionCliente(db, "FULL", error)) {
+        sqlite3_close_v2(db);
+        return nullptr;
+    }
+    return db;
+}
+
+// Bare SQLite: WAL, synchronous FULL and sqlite3_busy_timeout, nothing else. Its handler sleeps up to
+// 100 ms between tries, so on a loaded machine a writer can wait seconds behind the others: a minute,
+// not five seconds, so that the reference finishes.
+sqlite3* AbrePuro(std::string& error) {
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(gBanco->RutaBD().c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK &&
+        sqlite3_busy_timeout(db, 60000) == SQLITE_OK &&
+        sqlite3_exec(db, "PRAGMA journal_mode = WAL; PRAGMA synchronous = FULL", nullptr, nullptr, nullptr) ==
+            SQLITE_OK)
+        return db;
+    error = db ? sqlite3_errmsg(db) : "no se pudo abrir";
+    sqlite3_close_v2(db);
+    return nullptr;
+}
+
+void BM_RendimientoEnProceso(benchmark::State& state) {
+    MideEnProceso(state, AbreComoFlujo);
+}
+
+void BM_RendimientoSQLitePuro(benchmark::State& state) {
+    MideEnProceso(state, AbrePuro);
 }
 
 constexpr int kCajas = 16;
@@ -325,8 +359,26 @@ BENCHMARK(BM_InsertUltimoId)
     ->UseRealTime()
     ->Repetitions(kRepeticiones)
     ->DisplayAggregatesOnly();
-BENCHMARK(BM_Rendimiento)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
-BENCHMARK(BM_RendimientoEnProceso)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+// The server and its two references, three times each in random order: medians of three.
+constexpr int kRepeticionesMezcla = 3;
+BENCHMARK(BM_Rendimiento)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseRealTime()
+    ->Repetitions(kRepeticionesMezcla)
+    ->DisplayAggregatesOnly();
+BENCHMARK(BM_RendimientoEnProceso)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseRealTime()
+    ->Repetitions(kRepeticionesMezcla)
+    ->DisplayAggregatesOnly();
+BENCHMARK(BM_RendimientoSQLitePuro)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseRealTime()
+    ->Repetitions(kRepeticionesMezcla)
+    ->DisplayAggregatesOnly();
 BENCHMARK(BM_CajasEnTransaccion)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_RendimientoNormal)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
@@ -357,18 +409,24 @@ void Resumen(const ReporteBanco& reporte) {
                     r->contadores.at("p99_us"), r->contadores.at("median_us"));
     }
     const auto* servidor = reporte.De("BM_Rendimiento");
-    if (const auto* r = reporte.De("BM_RendimientoEnProceso")) {
-        const double porSegundo = r->contadores.at("statements_per_s");
-        std::printf(
-            "  the same mix on SQLite in-process (%d threads, own connections, same file): %.0f statements/s",
-            kHilos, porSegundo);
-        if (servidor && porSegundo > 0) {
-            const double razon = servidor->contadores.at("statements_per_s") / porSegundo;
-            std::printf("; server/in-process %.2f (target >= 0.8: %s)", razon,
-                        razon >= 0.8 ? "met" : "NOT met");
+    const struct {
+        const char* nombre;
+        const char* que;
+    } referencias[] = {{"BM_RendimientoSQLitePuro",
+                        "bare SQLite in-process (WAL, FULL, sqlite3_busy_timeout, nothing else)"},
+                       {"BM_RendimientoEnProceso",
+                        "SQLite in-process set up as a stream (busy handler, callbacks, limits)"}};
+    for (const auto& ref : referencias)
+        if (const auto* r = reporte.De(ref.nombre)) {
+            const double porSegundo = r->contadores.at("statements_per_s");
+            std::printf("  the same mix on %s, %d threads, same file: %.0f statements/s", ref.que, kHilos,
+                        porSegundo);
+            if (servidor && porSegundo > 0) {
+                const double razon = servidor->contadores.at("statements_per_s") / porSegundo;
+                std::printf("; server/it %.2f (target >= 0.8: %s)", razon, razon >= 0.8 ? "met" : "NOT met");
+            }
+            std::printf("\n");
         }
-        std::printf("\n");
-    }
     if (const auto* r = reporte.De("BM_CajasEnTransaccion"))
         std::printf(
             "  %d tills x %d read-modify-write transactions (4 round trips each): %.0f transactions/s\n",

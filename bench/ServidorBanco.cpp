@@ -13,6 +13,9 @@ ServidorBanco::ServidorBanco(const std::string& sincronizacion) {
     cfg.usuario = Usuario();
     cfg.contrasena = Contrasena();
     cfg.sincronizacion = sincronizacion;
+    // Every till of the bench comes from loopback: one address for all of them.
+    cfg.maxConexionesPorDireccion = 1000;
+    cfg.maxFlujosPorDireccion = 1000;
     servidor_ = std::make_unique<velantro::ServidorBD>(cfg);
     listo_ = servidor_->Inicia();
     if (!listo_)

@@ -1,9 +1,14 @@
 #include "server/ConexionSQLite.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <map>
+#include <mutex>
 #include <thread>
 
 namespace velantro {
@@ -73,6 +78,18 @@ struct ControlConexion {
     sqlite3_stmt* sentencia = nullptr; // the statement running now, nullptr between statements
     Reloj::time_point inicioSentencia;
     Reloj::time_point inicioEspera;
+    // The releases of the write lock seen when this connection last tried to take it.
+    uint64_t liberacionesVistas = 0;
+    // An in-memory connection that runs printf() for the client once its widths are checked, with a
+    // statement per number of arguments.
+    sqlite3* formato = nullptr;
+    std::map<int, sqlite3_stmt*> formatos;
+
+    ~ControlConexion() {
+        for (auto& [n, s] : formatos)
+            sqlite3_finalize(s);
+        sqlite3_close_v2(formato);
+    }
 };
 
 bool Deteniendo(const ControlConexion& c) {
@@ -84,9 +101,44 @@ bool FueraDeTiempo(const ControlConexion& c, Reloj::time_point ahora) {
            ahora - c.inicioSentencia >= c.limites.limiteSentencia;
 }
 
-// The same short steps as EsperaBloqueoSQLite for the first milliseconds, where a queued commit is
-// usually found; a writer still waiting after that (a long transaction of another till) polls every
-// half millisecond so that dozens of waiting tills don't eat the cores the holder needs.
+// Every client connection of the process is told when another one lets go of the write lock, so a
+// writer waiting for it sleeps until then instead of polling: eight writers polling every few dozen
+// microseconds took the lock's holder's CPU and its file locks, and polling a millisecond apart left
+// the lock free while they slept. A commit that wrote to the WAL and a rollback tell; anything else
+// that releases the lock (a transaction that wrote nothing, a checkpoint) is found by the wait's
+// own limit of 2 ms.
+struct LiberacionesEscritura {
+    std::mutex candado;
+    std::condition_variable aviso;
+    std::atomic<uint64_t> cuenta{0};
+
+    void Avisa() {
+        {
+            std::lock_guard<std::mutex> guarda(candado);
+            cuenta.fetch_add(1);
+        }
+        aviso.notify_all();
+    }
+};
+
+LiberacionesEscritura& Liberaciones() {
+    static LiberacionesEscritura liberaciones;
+    return liberaciones;
+}
+
+// After a commit in WAL mode, once the write lock is free. It stands in for SQLite's own hook, so
+// it also checkpoints as that one does after 1,000 pages.
+int AvisoCommit(void*, sqlite3* db, const char* base, int paginas) {
+    Liberaciones().Avisa();
+    if (paginas >= 1000)
+        sqlite3_wal_checkpoint_v2(db, base, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    return SQLITE_OK;
+}
+
+void AvisoRollback(void*) {
+    Liberaciones().Avisa();
+}
+
 int EsperaBloqueoCliente(void* datos, int intentos) {
     auto& c = *static_cast<ControlConexion*>(datos);
     const auto ahora = Reloj::now();
@@ -94,10 +146,18 @@ int EsperaBloqueoCliente(void* datos, int intentos) {
         c.inicioEspera = ahora;
     if (Deteniendo(c) || FueraDeTiempo(c, ahora) || ahora - c.inicioEspera >= c.limites.esperaBloqueo)
         return 0;
-    const auto esperado = ahora - c.inicioEspera;
-    std::this_thread::sleep_for(esperado < std::chrono::milliseconds(5)
-                                    ? std::chrono::microseconds(20 + 10 * std::min(intentos, 8))
-                                    : std::chrono::microseconds(500));
+    LiberacionesEscritura& l = Liberaciones();
+    if (ahora - c.inicioEspera < std::chrono::milliseconds(1)) {
+        // A commit queued ahead is usually out within the first millisecond: short steps find
+        // the lock free soonest then.
+        std::this_thread::sleep_for(std::chrono::microseconds(20 + 10 * std::min(intentos, 8)));
+    } else {
+        // A release since the last try (or since the statement started) means: try again now.
+        std::unique_lock<std::mutex> candado(l.candado);
+        l.aviso.wait_for(candado, std::chrono::milliseconds(2),
+                         [&] { return l.cuenta.load() != c.liberacionesVistas || Deteniendo(c); });
+    }
+    c.liberacionesVistas = l.cuenta.load();
     return 1;
 }
 
@@ -115,11 +175,97 @@ int TrazaCliente(unsigned tipo, void* datos, void* p, void*) {
         if (c.sentencia != sentencia) {
             c.sentencia = sentencia;
             c.inicioSentencia = Reloj::now();
+            c.liberacionesVistas = Liberaciones().cuenta.load();
         }
     } else if (tipo == SQLITE_TRACE_PROFILE && c.sentencia == sentencia) {
         c.sentencia = nullptr;
     }
     return 0;
+}
+
+// Whether a printf() format asks for a width or precision past `maximo`, literal or taken from the
+// arguments (`*`). SQLite builds such a field a character at a time and checks neither its length
+// limit nor the statement's time limit while it does: "%.*c" with 900,000,000 ran for seconds.
+bool FormatoDesmedido(sqlite3_value** argumentos, int total, long long maximo) {
+    const auto* f = reinterpret_cast<const char*>(sqlite3_value_text(argumentos[0]));
+    if (!f)
+        return false;
+    int siguiente = 1;
+    const auto numero = [&](const char*& p) {
+        if (*p == '*') {
+            ++p;
+            return siguiente < total ? std::llabs(sqlite3_value_int64(argumentos[siguiente++])) : 0ll;
+        }
+        long long n = 0;
+        while (*p >= '0' && *p <= '9') {
+            n = std::min(n * 10 + (*p - '0'), maximo + 1);
+            ++p;
+        }
+        return n;
+    };
+    for (const char* p = f; *p; ++p) {
+        if (*p != '%')
+            continue;
+        ++p;
+        if (*p == '%')
+            continue;
+        while (*p && std::strchr("-+ #0!,", *p))
+            ++p;
+        if (numero(p) > maximo)
+            return true;
+        if (*p == '.') {
+            ++p;
+            if (numero(p) > maximo)
+                return true;
+        }
+        while (*p == 'l')
+            ++p;
+        if (!*p)
+            break;
+        ++siguiente; // the value this conversion formats
+    }
+    return false;
+}
+
+// printf() and format() for a client: refused with SQLITE_TOOBIG when a field could be longer than
+// a value may be, otherwise SQLite's own, run on a side connection.
+void FormatoCliente(sqlite3_context* contexto, int total, sqlite3_value** argumentos) {
+    auto& c = *static_cast<ControlConexion*>(sqlite3_user_data(contexto));
+    if (total < 1)
+        return sqlite3_result_null(contexto);
+    const long long maximo = sqlite3_limit(sqlite3_context_db_handle(contexto), SQLITE_LIMIT_LENGTH, -1);
+    if (FormatoDesmedido(argumentos, total, maximo))
+        return sqlite3_result_error_toobig(contexto);
+    if (!c.formato) {
+        if (sqlite3_open_v2(":memory:", &c.formato, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+            sqlite3_close_v2(c.formato);
+            c.formato = nullptr;
+            return sqlite3_result_error_nomem(contexto);
+        }
+        sqlite3_limit(c.formato, SQLITE_LIMIT_LENGTH, static_cast<int>(maximo));
+    }
+    sqlite3_stmt*& s = c.formatos[total];
+    if (!s) {
+        std::string sql = "select printf(?1";
+        for (int i = 2; i <= total; ++i)
+            sql += ", ?" + std::to_string(i);
+        sql += ")";
+        if (sqlite3_prepare_v2(c.formato, sql.c_str(), -1, &s, nullptr) != SQLITE_OK) {
+            sqlite3_result_error(contexto, sqlite3_errmsg(c.formato), -1);
+            c.formatos.erase(total);
+            return;
+        }
+    }
+    for (int i = 0; i < total; ++i)
+        sqlite3_bind_value(s, i + 1, argumentos[i]);
+    if (sqlite3_step(s) == SQLITE_ROW) {
+        sqlite3_result_value(contexto, sqlite3_column_value(s, 0));
+    } else {
+        sqlite3_result_error(contexto, sqlite3_errmsg(c.formato), -1);
+        sqlite3_result_error_code(contexto, sqlite3_errcode(c.formato));
+    }
+    sqlite3_reset(s);
+    sqlite3_clear_bindings(s);
 }
 
 void FuncionVacia(sqlite3_context* contexto, int, sqlite3_value**) {
@@ -162,7 +308,10 @@ sqlite3* AbreConexionSQLite(const std::string& ruta, bool crear, std::string& er
     sqlite3_extended_result_codes(db, 1);
     sqlite3_busy_handler(db, EsperaBloqueoSQLite, reinterpret_cast<void*>(kEsperaMaximaMs));
     char* mensaje = nullptr;
-    rc = sqlite3_exec(db, "PRAGMA foreign_keys = ON; PRAGMA journal_mode = WAL;", nullptr, nullptr, &mensaje);
+    const std::string ajustes =
+        "PRAGMA foreign_keys = ON; PRAGMA journal_mode = WAL; PRAGMA journal_size_limit = " +
+        std::to_string(kLimiteWalBytes) + ";";
+    rc = sqlite3_exec(db, ajustes.c_str(), nullptr, nullptr, &mensaje);
     if (rc != SQLITE_OK) {
         error = mensaje ? mensaje : sqlite3_errstr(rc);
         sqlite3_free(mensaje);
@@ -202,14 +351,29 @@ bool PreparaConexionCliente(sqlite3* db, const std::string& sincronizacion, cons
         error = sqlite3_errmsg(db);
         return false;
     }
-    auto* control = new ControlConexion{limites, nullptr, {}, {}};
+    // SQLite's own bounds for SQL it doesn't trust: values no bigger than an answer can carry,
+    // statements no longer than a request sensibly holds, no attached files, and smaller programs,
+    // LIKE patterns and trigger chains than its defaults, which are sized for trusted code.
+    sqlite3_limit(db, SQLITE_LIMIT_LENGTH, std::max(limites.maxValor, 1024));
+    sqlite3_limit(db, SQLITE_LIMIT_SQL_LENGTH, std::max(limites.maxSql, 1024));
+    sqlite3_limit(db, SQLITE_LIMIT_ATTACHED, 0);
+    sqlite3_limit(db, SQLITE_LIMIT_VDBE_OP, 250000);
+    sqlite3_limit(db, SQLITE_LIMIT_LIKE_PATTERN_LENGTH, 1000);
+    sqlite3_limit(db, SQLITE_LIMIT_TRIGGER_DEPTH, 100);
+    auto* control = new ControlConexion;
+    control->limites = limites;
     rc = sqlite3_create_function_v2(db, "velantro_control", 0, SQLITE_UTF8, control, FuncionVacia, nullptr,
                                     nullptr, LiberaControl);
     if (rc != SQLITE_OK) { // SQLite has already run LiberaControl
         error = sqlite3_errmsg(db);
         return false;
     }
+    for (const char* nombre : {"printf", "format"})
+        sqlite3_create_function_v2(db, nombre, -1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, control,
+                                   FormatoCliente, nullptr, nullptr, nullptr);
     sqlite3_busy_handler(db, EsperaBloqueoCliente, control);
+    sqlite3_wal_hook(db, AvisoCommit, nullptr);
+    sqlite3_rollback_hook(db, AvisoRollback, nullptr);
     sqlite3_progress_handler(db, 1000, ProgresoCliente, control);
     sqlite3_trace_v2(db, SQLITE_TRACE_STMT | SQLITE_TRACE_PROFILE, TrazaCliente, control);
     return true;

@@ -9,7 +9,9 @@ namespace velantro {
 
 // Opens a connection set up the way every connection of the server must be: waits up to five
 // seconds for a busy database (EsperaBloqueoSQLite), enforces foreign keys and keeps the file in WAL
-// mode so that readers don't block the writer. Returns nullptr and fills `error` when it can't.
+// mode so that readers don't block the writer, with the WAL cut back to kLimiteWalBytes whenever
+// a checkpoint lets it start over. Returns nullptr and fills `error` when it can't.
+constexpr long long kLimiteWalBytes = 16ll << 20;
 sqlite3* AbreConexionSQLite(const std::string& ruta, bool crear, std::string& error);
 
 // The limits a client's connection runs under.
@@ -19,6 +21,11 @@ struct LimitesConexion {
     std::chrono::milliseconds esperaBloqueo{20000};
     // How long one statement may run, its wait for the lock included; zero: no limit.
     std::chrono::milliseconds limiteSentencia{30000};
+    // The longest text, blob or row SQLite may build (SQLITE_LIMIT_LENGTH): a value the answer
+    // could never carry fails at once with SQLITE_TOOBIG instead of being built first.
+    int maxValor = 64 << 20;
+    // The longest SQL text a statement may have (SQLITE_LIMIT_SQL_LENGTH).
+    int maxSql = 1 << 20;
     // Set when the server stops: waits and running statements end at once.
     const std::atomic<bool>* deteniendo = nullptr;
 };

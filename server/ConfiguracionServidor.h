@@ -11,7 +11,9 @@ struct ConfiguracionServidor {
     int puerto = 8088; // 0: any free port (tests)
     std::string usuario, contrasena;
     size_t maxCuerpo = 16u << 20;
-    int inactividadSegundos = 600; // a stream idle this long is closed
+    // A stream idle this long outside a transaction is closed; the client opens a new one when it
+    // finds its stream gone, so keeping idle ones long only lets a client hold the pool.
+    int inactividadSegundos = 60;
     // A stream idle this long inside an open transaction is rolled back and closed: a till that
     // vanished mid-sale releases the write lock after this. A statement waits for the lock this
     // long plus five seconds, so a till queued behind it gets through.
@@ -21,6 +23,27 @@ struct ConfiguracionServidor {
     // Largest answer a pipeline request gets; past it the statement that goes over fails.
     size_t maxRespuesta = 64u << 20;
     size_t maxFlujos = 512;
+    // Streams and connections one client address may hold at once (a till needs a handful; behind
+    // a proxy every client has the proxy's address).
+    size_t maxFlujosPorDireccion = 32;
+    int maxConexionesPorDireccion = 16;
+    // A request's body must have arrived this long after its headers, plus a second for each
+    // `ritmoMinimoCuerpo` bytes it declares; past that the connection is closed.
+    int esperaCuerpoSegundos = 10;
+    size_t ritmoMinimoCuerpo = 64u << 10;
+    // Requests in one pipeline, steps in one batch or cursor.
+    size_t maxPeticiones = 1000;
+    size_t maxPasos = 10000;
+    // SQL texts one stream may keep with store_sql, and their total size.
+    size_t maxTextosSql = 256;
+    size_t maxBytesTextosSql = 4u << 20;
+    // The most heap SQLite may take in the whole process (sqlite3_hard_heap_limit64); past it a
+    // statement fails with SQLITE_NOMEM. Its caches are trimmed from half of it on.
+    long long limiteMemoriaSQLite = 1ll << 30;
+    // Failed authorisations from one address before it is slowed down.
+    int fallosAntesDeFrenar = 5;
+    // The WAL is checkpointed (and cut back) when it grows past this, or when the server is idle.
+    long long maxWal = 16ll << 20;
     // Client connections served at once (each has its own thread); past this a request gets 503.
     int maxConexiones = 512;
     // A connection must send its first request's headers within this time.

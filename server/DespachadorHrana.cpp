@@ -54,7 +54,8 @@ bool DespachadorHrana::Sirve(const std::string& ruta) {
 }
 
 RespuestaHttp DespachadorHrana::Atiende(const std::string& metodo, const std::string& ruta,
-                                        const std::string& cuerpo, const std::string& tipoContenido) const {
+                                        const std::string& cuerpo, const std::string& tipoContenido,
+                                        const std::string& cliente) const {
     const std::string relativa = Relativa(ruta);
     const auto extremo = std::find_if(std::begin(kExtremos), std::end(kExtremos),
                                       [&](const Extremo& e) { return relativa == e.ruta; });
@@ -71,11 +72,11 @@ RespuestaHttp DespachadorHrana::Atiende(const std::string& metodo, const std::st
     if (EsProtobuf(tipoContenido))
         return Falla(415, "Solo se acepta la codificación JSON", "UNSUPPORTED_MEDIA_TYPE");
     if (relativa == "v2/pipeline") {
-        r.estado = procesador_.Procesa(cuerpo, r.cuerpo, 2);
+        r.estado = procesador_.Procesa(cuerpo, r.cuerpo, 2, cliente);
     } else if (relativa == "v3/pipeline") {
-        r.estado = procesador_.Procesa(cuerpo, r.cuerpo, 3);
+        r.estado = procesador_.Procesa(cuerpo, r.cuerpo, 3, cliente);
     } else {
-        r.estado = procesador_.ProcesaCursor(cuerpo, r.cuerpo);
+        r.estado = procesador_.ProcesaCursor(cuerpo, r.cuerpo, cliente);
         if (r.estado == 200)
             r.tipo = "text/plain; charset=utf-8";
     }

@@ -20,8 +20,10 @@ class DespachadorHrana {
 public:
     explicit DespachadorHrana(ProcesadorPipeline& procesador) : procesador_(procesador) {}
 
+    // `cliente`: the address new streams count against ("" for none).
     RespuestaHttp Atiende(const std::string& metodo, const std::string& ruta, const std::string& cuerpo,
-                          const std::string& tipoContenido = "application/json") const;
+                          const std::string& tipoContenido = "application/json",
+                          const std::string& cliente = {}) const;
 
     // Whether `ruta` is one of its endpoints, whatever the method (the HTTP layer authorises those).
     static bool Sirve(const std::string& ruta);

@@ -1,11 +1,16 @@
 #include "server/EjecutorSentencias.h"
 
+#include "common/Base64.h"
 #include "server/CodigosSQLite.h"
 #include "server/ConexionSQLite.h"
 #include "server/ErrorPeticion.h"
+#include "server/JsonAcotado.h"
 #include "server/ValoresHrana.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <string>
@@ -19,7 +24,38 @@ namespace {
 struct FinalizaSentencia {
     void operator()(sqlite3_stmt* s) const { sqlite3_finalize(s); }
 };
-using Sentencia = std::unique_ptr<sqlite3_stmt, FinalizaSentencia>;
+using SentenciaSuelta = std::unique_ptr<sqlite3_stmt, FinalizaSentencia>;
+
+// A prepared statement that goes back to its stream's cache when done with (reset, its arguments
+// cleared), or is finalized when there is no cache.
+class Sentencia {
+public:
+    Sentencia() = default;
+    Sentencia(sqlite3_stmt* s, CacheSentencias* cache, std::string sql)
+        : s_(s), cache_(cache), sql_(std::move(sql)) {}
+    Sentencia(Sentencia&& o) noexcept : s_(o.s_), cache_(o.cache_), sql_(std::move(o.sql_)) {
+        o.s_ = nullptr;
+    }
+    Sentencia& operator=(Sentencia&&) = delete;
+    ~Sentencia() {
+        if (!s_)
+            return;
+        if (cache_) {
+            try {
+                cache_->Devuelve(sql_, s_);
+                return;
+            } catch (...) { // no memory to keep it: it is simply prepared again next time
+            }
+        }
+        sqlite3_finalize(s_);
+    }
+    sqlite3_stmt* get() const { return s_; }
+
+private:
+    sqlite3_stmt* s_ = nullptr;
+    CacheSentencias* cache_ = nullptr;
+    std::string sql_;
+};
 
 [[noreturn]] void Invalida(const std::string& mensaje) {
     throw ErrorPeticion(mensaje, "PROTOCOL_ERROR");
@@ -44,12 +80,15 @@ int IndiceParametro(sqlite3_stmt* s, const std::string& nombre) {
     return 0;
 }
 
-Sentencia Prepara(sqlite3* db, const std::string& sql) {
+Sentencia Prepara(sqlite3* db, const std::string& sql, CacheSentencias* cache) {
+    if (cache)
+        if (sqlite3_stmt* guardada = cache->Toma(sql))
+            return Sentencia(guardada, cache, sql);
     sqlite3_stmt* crudo = nullptr;
     const char* resto = nullptr;
     if (sqlite3_prepare_v2(db, sql.data(), static_cast<int>(sql.size()), &crudo, &resto) != SQLITE_OK)
         FallaSQL(db);
-    Sentencia s(crudo);
+    SentenciaSuelta s(crudo);
     if (!s)
         Invalida("La sentencia está vacía");
     // Only one statement per execute: a second one would run unseen by the client's result handling.
@@ -57,11 +96,11 @@ Sentencia Prepara(sqlite3* db, const std::string& sql) {
     if (resto && resto < fin) {
         sqlite3_stmt* siguiente = nullptr;
         const int rc = sqlite3_prepare_v2(db, resto, static_cast<int>(fin - resto), &siguiente, nullptr);
-        Sentencia otra(siguiente);
+        SentenciaSuelta otra(siguiente);
         if (rc != SQLITE_OK || otra)
             Invalida("El texto contiene más de una sentencia");
     }
-    return s;
+    return Sentencia(s.release(), cache, sql);
 }
 
 void EnlazaArgumentos(sqlite3_stmt* s, const json& stmt) {
@@ -113,20 +152,30 @@ bool Presente(const json& objeto, const char* campo) {
 // Collects a step's pieces back into a statement result.
 class ReceptorResultado : public ReceptorLote {
 public:
-    void Comienza(size_t, json columnas) override { resultado_["cols"] = std::move(columnas); }
-    void Fila(json fila) override { filas_.push_back(std::move(fila)); }
-    void Termina(sqlite3_int64 afectadas, json ultimoId) override {
-        resultado_["rows"] = std::move(filas_);
-        resultado_["affected_row_count"] = afectadas;
-        resultado_["last_insert_rowid"] = std::move(ultimoId);
-        filas_ = json::array();
+    void Comienza(size_t, const std::string& columnas) override {
+        texto_ = "{\"cols\":";
+        texto_ += columnas;
+        texto_ += ",\"rows\":[";
+        filas_ = 0;
     }
-    void Falla(size_t, json) override { filas_ = json::array(); }
-    json Toma() { return std::move(resultado_); }
+    void Fila(const std::string& fila) override {
+        if (filas_++)
+            texto_ += ',';
+        texto_ += fila;
+    }
+    void Termina(sqlite3_int64 afectadas, const std::string& ultimoId) override {
+        texto_ += "],\"affected_row_count\":";
+        texto_ += std::to_string(afectadas);
+        texto_ += ",\"last_insert_rowid\":";
+        texto_ += ultimoId;
+        texto_ += '}';
+    }
+    void Falla(size_t, const std::string&) override { std::string().swap(texto_); }
+    std::string Toma() { return std::move(texto_); }
 
 private:
-    json resultado_ = json::object();
-    json filas_ = json::array();
+    std::string texto_;
+    size_t filas_ = 0;
 };
 
 // About what a column's value takes in the JSON answer, counted before the answer is built, so a
@@ -144,10 +193,76 @@ size_t TamanoEnRespuesta(sqlite3_stmt* s, int c) {
     }
 }
 
+// One column of the current row as the protocol's typed value, appended to `salida`.
+void EscribeColumna(std::string& salida, sqlite3_stmt* s, int c) {
+    switch (sqlite3_column_type(s, c)) {
+    case SQLITE_INTEGER: {
+        char numero[24];
+        const auto fin = std::to_chars(numero, numero + sizeof numero, sqlite3_column_int64(s, c)).ptr;
+        salida += "{\"type\":\"integer\",\"value\":\"";
+        salida.append(numero, fin);
+        salida += "\"}";
+        return;
+    }
+    case SQLITE_FLOAT: {
+        const double v = sqlite3_column_double(s, c);
+        // JSON has no infinity (SQLite stores no NaN): written as a number it would go out as null,
+        // and a client would reject the whole result. The statement fails instead, saying why.
+        if (!std::isfinite(v))
+            throw ErrorPeticion(
+                "El resultado contiene un número real infinito, que la respuesta no puede llevar",
+                "FLOAT_NOT_FINITE");
+        salida += "{\"type\":\"float\",\"value\":";
+        salida += json(v).dump();
+        salida += '}';
+        return;
+    }
+    case SQLITE_TEXT: {
+        const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(s, c));
+        const auto n = static_cast<size_t>(sqlite3_column_bytes(s, c));
+        salida += "{\"type\":\"text\",\"value\":";
+        EscribeTextoJson(salida, p ? p : "", p ? n : 0);
+        salida += '}';
+        return;
+    }
+    case SQLITE_BLOB: {
+        const auto* p = static_cast<const char*>(sqlite3_column_blob(s, c));
+        const auto n = static_cast<size_t>(sqlite3_column_bytes(s, c));
+        salida += "{\"type\":\"blob\",\"base64\":\"";
+        salida += CodificaBase64(std::string(p ? p : "", p ? n : 0));
+        salida += "\"}";
+        return;
+    }
+    default:
+        salida += "{\"type\":\"null\"}";
+    }
+}
+
+// A column's name or declared type: JSON text or null.
+void EscribeNombre(std::string& salida, const char* texto) {
+    if (texto)
+        EscribeTextoJson(salida, texto, std::strlen(texto));
+    else
+        salida += "null";
+}
+
 } // namespace
 
-json EjecutorSentencias::ObjetoError(const std::string& mensaje, const std::string& codigo) {
-    return {{"message", mensaje}, {"code", codigo}};
+std::string EjecutorSentencias::ObjetoError(const std::string& mensaje, const std::string& codigo) {
+    std::string texto = "{\"message\":";
+    EscribeTextoJson(texto, mensaje);
+    texto += ",\"code\":";
+    EscribeTextoJson(texto, codigo);
+    texto += '}';
+    return texto;
+}
+
+bool EjecutorSentencias::Cuenta(size_t bytes) {
+    if (bytes > restante_)
+        return false;
+    restante_ -= bytes;
+    mayor_ = std::max(mayor_, Usados());
+    return true;
 }
 
 std::string EjecutorSentencias::TextoSql(const json& objeto) const {
@@ -165,9 +280,10 @@ std::string EjecutorSentencias::TextoSql(const json& objeto) const {
         return objeto["sql"].get<std::string>();
     }
     const int32_t id = IdSql(objeto);
-    if (textos_) {
-        auto it = textos_->find(id);
-        if (it != textos_->end())
+    if (flujo_) {
+        const auto& textos = flujo_->TextosSql().textos;
+        auto it = textos.find(id);
+        if (it != textos.end())
             return it->second;
     }
     throw ErrorPeticion("No hay un texto SQL guardado con el id " + std::to_string(id), "SQL_ID_UNKNOWN");
@@ -184,21 +300,33 @@ void EjecutorSentencias::EjecutaPaso(const json& stmt, size_t paso, ReceptorLote
         quiereFilas = quiere->get<bool>();
     }
 
-    Sentencia s = Prepara(db_, TextoSql(stmt));
+    Sentencia s = Prepara(db_, TextoSql(stmt), flujo_ ? &flujo_->Sentencias() : nullptr);
     EnlazaArgumentos(s.get(), stmt);
 
     const int columnas = sqlite3_column_count(s.get());
-    json cols = json::array();
+    std::string cols = "[";
     for (int c = 0; c < columnas; ++c) {
-        const char* nombre = sqlite3_column_name(s.get(), c);
-        const char* tipo = sqlite3_column_decltype(s.get(), c);
-        cols.push_back({{"name", nombre ? json(nombre) : json(nullptr)},
-                        {"decltype", tipo ? json(tipo) : json(nullptr)}});
+        if (c)
+            cols += ',';
+        cols += "{\"name\":";
+        EscribeNombre(cols, sqlite3_column_name(s.get(), c));
+        cols += ",\"decltype\":";
+        EscribeNombre(cols, sqlite3_column_decltype(s.get(), c));
+        cols += '}';
     }
-    receptor.Comienza(paso, std::move(cols));
+    cols += ']';
+    receptor.Comienza(paso, cols);
 
     const sqlite3_int64 cambiosAntes = sqlite3_total_changes64(db_);
     const size_t restanteAntes = restante_;
+    const auto falla = [&](const std::string& mensaje, const char* codigo) {
+        mayor_ = limites_.maxRespuesta;
+        // Rows of a step that fails are dropped from a batch answer, so they no longer count;
+        // a cursor has written them out already.
+        if (!receptor.ConservaFilas())
+            restante_ = restanteAntes;
+        throw ErrorPeticion(mensaje, codigo);
+    };
     for (;;) {
         const int rc = sqlite3_step(s.get());
         if (rc == SQLITE_DONE)
@@ -207,39 +335,40 @@ void EjecutorSentencias::EjecutaPaso(const json& stmt, size_t paso, ReceptorLote
             FallaSQL(db_);
         if (!quiereFilas)
             continue;
-        json fila = json::array();
+        // Measured before the row is written, so a huge value fails before it is copied.
         size_t tamano = 4;
-        for (int c = 0; c < columnas; ++c) {
-            fila.push_back(ValoresHrana::LeeColumna(s.get(), c));
+        for (int c = 0; c < columnas; ++c)
             tamano += TamanoEnRespuesta(s.get(), c);
+        if (tamano > restante_)
+            falla("La respuesta excede el tamaño permitido por el servidor; pida menos filas",
+                  "RESPONSE_TOO_LARGE");
+        fila_.clear();
+        fila_ += '[';
+        for (int c = 0; c < columnas; ++c) {
+            if (c)
+                fila_ += ',';
+            EscribeColumna(fila_, s.get(), c);
         }
-        if (tamano > restante_) {
-            mayor_ = maxRespuesta_;
-            // Rows of a step that fails are dropped from a batch answer, so they no longer count;
-            // a cursor has written them out already.
-            if (!receptor.ConservaFilas())
-                restante_ = restanteAntes;
-            throw ErrorPeticion("La respuesta excede el tamaño permitido por el servidor; pida menos filas",
-                                "RESPONSE_TOO_LARGE");
-        }
-        restante_ -= tamano;
-        mayor_ = std::max(mayor_, maxRespuesta_ - restante_);
-        receptor.Fila(std::move(fila));
+        fila_ += ']';
+        restante_ -= std::min(restante_, std::max(tamano, fila_.size()));
+        mayor_ = std::max(mayor_, Usados());
+        receptor.Fila(fila_);
     }
+    if (fila_.capacity() > (1u << 20))
+        std::string().swap(fila_);
     // sqlite3_changes64 keeps the count of the last write even after a select; only a statement
     // that changed rows itself reports them.
     const bool cambio = sqlite3_total_changes64(db_) != cambiosAntes;
     const sqlite3_int64 rowid = sqlite3_last_insert_rowid(db_);
     receptor.Termina(cambio ? sqlite3_changes64(db_) : 0,
-                     rowid != 0 ? json(std::to_string(rowid)) : json(nullptr));
+                     rowid != 0 ? "\"" + std::to_string(rowid) + "\"" : std::string("null"));
 }
 
-json EjecutorSentencias::Ejecuta(const json& stmt) {
+std::string EjecutorSentencias::Ejecuta(const json& stmt) {
     ReceptorResultado resultado;
     EjecutaPaso(stmt, 0, resultado);
     return resultado.Toma();
 }
-
 namespace {
 
 void ValidaCondicion(const json& c, size_t paso, int profundidad) {
@@ -270,31 +399,45 @@ constexpr char kOmitido = 0, kCorrecto = 1, kFallido = 2;
 // Collects a whole batch into one BatchResult.
 class ReceptorResultadoLote : public ReceptorLote {
 public:
-    explicit ReceptorResultadoLote(size_t pasos) : resultados_(json::array()), errores_(json::array()) {
-        for (size_t i = 0; i < pasos; ++i) {
-            resultados_.push_back(nullptr);
-            errores_.push_back(nullptr);
-        }
-    }
-    void Comienza(size_t paso, json columnas) override {
+    explicit ReceptorResultadoLote(size_t pasos) : resultados_(pasos), errores_(pasos) {}
+    void Comienza(size_t paso, const std::string& columnas) override {
         paso_ = paso;
         actual_ = ReceptorResultado();
-        actual_.Comienza(paso, std::move(columnas));
+        actual_.Comienza(paso, columnas);
     }
-    void Fila(json fila) override { actual_.Fila(std::move(fila)); }
-    void Termina(sqlite3_int64 afectadas, json ultimoId) override {
-        actual_.Termina(afectadas, std::move(ultimoId));
+    void Fila(const std::string& fila) override { actual_.Fila(fila); }
+    void Termina(sqlite3_int64 afectadas, const std::string& ultimoId) override {
+        actual_.Termina(afectadas, ultimoId);
         resultados_[paso_] = actual_.Toma();
     }
-    void Falla(size_t paso, json error) override {
+    void Falla(size_t paso, const std::string& error) override {
         actual_ = ReceptorResultado();
-        resultados_[paso] = nullptr;
-        errores_[paso] = std::move(error);
+        resultados_[paso].clear();
+        errores_[paso] = error;
     }
-    json Toma() { return {{"step_results", std::move(resultados_)}, {"step_errors", std::move(errores_)}}; }
+    std::string Toma() const {
+        std::string texto = "{\"step_results\":";
+        Lista(texto, resultados_);
+        texto += ",\"step_errors\":";
+        Lista(texto, errores_);
+        texto += '}';
+        return texto;
+    }
 
 private:
-    json resultados_, errores_;
+    // A step that didn't run, or that failed, is null in the list of results, and the same in the
+    // list of errors for one that didn't fail.
+    static void Lista(std::string& texto, const std::vector<std::string>& partes) {
+        texto += '[';
+        for (size_t i = 0; i < partes.size(); ++i) {
+            if (i)
+                texto += ',';
+            texto += partes[i].empty() ? std::string("null") : partes[i];
+        }
+        texto += ']';
+    }
+
+    std::vector<std::string> resultados_, errores_;
     ReceptorResultado actual_;
     size_t paso_ = 0;
 };
@@ -328,6 +471,9 @@ void EjecutorSentencias::RecorreLote(const json& lote, ReceptorLote& receptor) {
     if (!lote.is_object() || !lote.contains("steps") || !lote["steps"].is_array())
         Invalida("\"batch\" debe llevar \"steps\"");
     const json& pasos = lote["steps"];
+    if (pasos.size() > limites_.maxPasos)
+        throw ErrorPeticion("El lote tiene más de " + std::to_string(limites_.maxPasos) + " pasos",
+                            "BATCH_TOO_LARGE");
     // Every condition is checked before the first step runs, so a bad batch changes nothing.
     for (size_t i = 0; i < pasos.size(); ++i) {
         if (!pasos[i].is_object() || !pasos[i].contains("stmt"))
@@ -351,9 +497,11 @@ void EjecutorSentencias::RecorreLote(const json& lote, ReceptorLote& receptor) {
     }
 }
 
-json EjecutorSentencias::EjecutaLote(const json& lote) {
-    ReceptorResultadoLote resultado(
-        lote.is_object() && lote.contains("steps") && lote["steps"].is_array() ? lote["steps"].size() : 0);
+std::string EjecutorSentencias::EjecutaLote(const json& lote) {
+    ReceptorResultadoLote resultado(lote.is_object() && lote.contains("steps") && lote["steps"].is_array() &&
+                                            lote["steps"].size() <= limites_.maxPasos
+                                        ? lote["steps"].size()
+                                        : 0);
     RecorreLote(lote, resultado);
     return resultado.Toma();
 }
@@ -367,7 +515,7 @@ void EjecutorSentencias::Secuencia(const json& peticion) {
         const char* resto = nullptr;
         if (sqlite3_prepare_v2(db_, inicio, static_cast<int>(fin - inicio), &crudo, &resto) != SQLITE_OK)
             FallaSQL(db_);
-        Sentencia s(crudo);
+        SentenciaSuelta s(crudo);
         if (!resto || resto <= inicio)
             resto = fin;
         inicio = resto;
@@ -384,7 +532,7 @@ void EjecutorSentencias::Secuencia(const json& peticion) {
 }
 
 json EjecutorSentencias::Describe(const json& peticion) {
-    Sentencia s = Prepara(db_, TextoSql(peticion));
+    Sentencia s = Prepara(db_, TextoSql(peticion), flujo_ ? &flujo_->Sentencias() : nullptr);
     json parametros = json::array();
     const int total = sqlite3_bind_parameter_count(s.get());
     for (int i = 1; i <= total; ++i) {
@@ -407,17 +555,36 @@ void EjecutorSentencias::GuardaSql(const json& peticion) {
     if (!peticion.contains("sql") || !peticion["sql"].is_string())
         Invalida("\"store_sql\" lleva \"sql\" como texto");
     const int32_t id = IdSql(peticion);
-    if (!textos_)
+    if (!flujo_)
         Invalida("Este flujo no guarda textos SQL");
-    if (!textos_->emplace(id, peticion["sql"].get<std::string>()).second)
+    TextosSqlFlujo& guardados = flujo_->TextosSql();
+    if (guardados.textos.count(id))
         throw ErrorPeticion("El id " + std::to_string(id) + " ya nombra un texto SQL guardado",
                             "SQL_ID_IN_USE");
+    const std::string& sql = peticion["sql"].get_ref<const std::string&>();
+    // The texts live as long as the stream: without a cap one client could keep any amount of the
+    // server's memory.
+    if (guardados.textos.size() >= limites_.maxTextos ||
+        sql.size() > limites_.maxBytesTextos - std::min(limites_.maxBytesTextos, guardados.bytes))
+        throw ErrorPeticion("El flujo ya guarda el máximo de textos SQL (" +
+                                std::to_string(limites_.maxTextos) + " textos, " +
+                                std::to_string(limites_.maxBytesTextos) +
+                                " bytes); cierre alguno con close_sql",
+                            "SQL_STORE_LIMIT");
+    guardados.textos.emplace(id, sql);
+    guardados.bytes += sql.size();
 }
 
 void EjecutorSentencias::OlvidaSql(const json& peticion) {
     const int32_t id = IdSql(peticion);
-    if (textos_)
-        textos_->erase(id);
+    if (!flujo_)
+        return;
+    TextosSqlFlujo& guardados = flujo_->TextosSql();
+    auto it = guardados.textos.find(id);
+    if (it == guardados.textos.end())
+        return;
+    guardados.bytes -= std::min(guardados.bytes, it->second.size());
+    guardados.textos.erase(it);
 }
 
 } // namespace velantro

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "server/FlujoBD.h"
+
 #include <cstdint>
 #include <map>
 #include <nlohmann/json.hpp>
@@ -10,40 +12,57 @@
 namespace velantro {
 
 // What a batch reports as it runs, step by step: the batch request keeps it all for one answer, a
-// cursor writes each piece out as an entry.
+// cursor writes each piece out as an entry. Every piece comes as JSON text, written straight from
+// the statement: an answer never exists as a tree of values, which took several times its size.
 class ReceptorLote {
 public:
     virtual ~ReceptorLote() = default;
-    // A step's statement was prepared and its arguments bound: its rows follow.
-    virtual void Comienza(size_t paso, nlohmann::json columnas) = 0;
-    virtual void Fila(nlohmann::json fila) = 0;
-    virtual void Termina(sqlite3_int64 afectadas, nlohmann::json ultimoId) = 0;
-    // The step failed, before Comienza or after it.
-    virtual void Falla(size_t paso, nlohmann::json error) = 0;
+    // A step's statement was prepared and its arguments bound: its rows follow. `columnas` is the
+    // JSON array of {"name", "decltype"}.
+    virtual void Comienza(size_t paso, const std::string& columnas) = 0;
+    // One row: the JSON array of its values.
+    virtual void Fila(const std::string& fila) = 0;
+    // `ultimoId`: JSON text, a quoted decimal or null.
+    virtual void Termina(sqlite3_int64 afectadas, const std::string& ultimoId) = 0;
+    // The step failed, before Comienza or after it; `error` is the JSON error object.
+    virtual void Falla(size_t paso, const std::string& error) = 0;
     // Whether the rows told before a failure stay in the answer (a cursor has written them out),
     // so they still count against the answer's size limit.
     virtual bool ConservaFilas() const { return false; }
+};
+
+// What one request may make a stream do.
+struct LimitesEjecutor {
+    // Bytes all the statements run by one EjecutorSentencias may answer together (batch, execute and
+    // cursor alike); the statement whose rows go past it fails with RESPONSE_TOO_LARGE.
+    size_t maxRespuesta = SIZE_MAX;
+    // Steps in one batch or cursor.
+    size_t maxPasos = SIZE_MAX;
+    // SQL texts a stream may keep with store_sql, and their total bytes.
+    size_t maxTextos = SIZE_MAX;
+    size_t maxBytesTextos = SIZE_MAX;
 };
 
 // Runs the requests of one stream on the stream's connection. Every fault of the request itself
 // (shape, values, SQL) is thrown as ErrorPeticion.
 class EjecutorSentencias {
 public:
-    using TextosSql = std::map<int32_t, std::string>;
-
-    // `textos` are the stream's stored SQL texts; without them every "sql_id" is unknown.
-    // `maxRespuesta`: how many bytes of rows all the statements run by this object may answer
-    // together (batch, execute and cursor alike); the statement whose rows go past it fails with
-    // RESPONSE_TOO_LARGE.
-    explicit EjecutorSentencias(sqlite3* db, TextosSql* textos = nullptr, size_t maxRespuesta = SIZE_MAX)
-        : db_(db), textos_(textos), maxRespuesta_(maxRespuesta), restante_(maxRespuesta) {}
+    // Without a stream nothing is stored or kept prepared, and every "sql_id" is unknown.
+    EjecutorSentencias(sqlite3* db, FlujoBD* flujo, const LimitesEjecutor& limites)
+        : db_(db), flujo_(flujo), limites_(limites), restante_(limites.maxRespuesta) {}
     // The largest answer its statements built, kept or refused (bytes, about).
     size_t Mayor() const { return mayor_; }
+    // Counts `bytes` more of the answer (an error, the frame of a result) against its limit; false
+    // when they don't fit, and then nothing is counted.
+    bool Cuenta(size_t bytes);
+    // Bytes of the answer counted so far.
+    size_t Usados() const { return limites_.maxRespuesta - restante_; }
 
-    // `stmt` is {"sql" | "sql_id", "args"?, "named_args"?, "want_rows"?}; returns the statement result.
-    nlohmann::json Ejecuta(const nlohmann::json& stmt);
-    // `lote` is {"steps": [{"condition"?, "stmt"}]}; returns {"step_results", "step_errors"}.
-    nlohmann::json EjecutaLote(const nlohmann::json& lote);
+    // `stmt` is {"sql" | "sql_id", "args"?, "named_args"?, "want_rows"?}; returns the statement
+    // result as JSON text.
+    std::string Ejecuta(const nlohmann::json& stmt);
+    // `lote` is {"steps": [{"condition"?, "stmt"}]}; returns {"step_results", "step_errors"} as text.
+    std::string EjecutaLote(const nlohmann::json& lote);
     // The same batch, told to `receptor` as it runs. A malformed batch throws before any step runs.
     void RecorreLote(const nlohmann::json& lote, ReceptorLote& receptor);
     // `peticion` holds "sql" or "sql_id": every statement of the text runs in order, rows ignored,
@@ -57,8 +76,8 @@ public:
     // Not inside an explicit transaction.
     bool Autocommit() const { return sqlite3_get_autocommit(db_) != 0; }
 
-    // The error object the client receives for a failed request.
-    static nlohmann::json ObjetoError(const std::string& mensaje, const std::string& codigo);
+    // The error object the client receives for a failed request, as JSON text.
+    static std::string ObjetoError(const std::string& mensaje, const std::string& codigo);
 
 private:
     std::string TextoSql(const nlohmann::json& objeto) const;
@@ -66,10 +85,11 @@ private:
     bool EvaluaCondicion(const nlohmann::json& condicion, const std::vector<char>& estados) const;
 
     sqlite3* db_;
-    TextosSql* textos_;
-    size_t maxRespuesta_;
+    FlujoBD* flujo_;
+    LimitesEjecutor limites_;
     size_t restante_;
     size_t mayor_ = 0;
+    std::string fila_; // the row being written, kept for its capacity
 };
 
 } // namespace velantro

@@ -2,7 +2,9 @@
 
 #include "server/EjecutorSentencias.h"
 #include "server/ErrorPeticion.h"
+#include "server/JsonAcotado.h"
 
+#include <algorithm>
 #include <iostream>
 #include <malloc.h>
 
@@ -18,12 +20,24 @@ std::string Serializa(const json& j) {
     return j.dump(-1, ' ', false, json::error_handler_t::replace);
 }
 
-json Error(const std::string& mensaje, const std::string& codigo) {
-    return {{"type", "error"}, {"error", EjecutorSentencias::ObjetoError(mensaje, codigo)}};
+const char* const kSinMemoria = "El servidor no tiene memoria para esta petición";
+
+std::string Error(const std::string& mensaje, const std::string& codigo) {
+    return "{\"type\":\"error\",\"error\":" + EjecutorSentencias::ObjetoError(mensaje, codigo) + "}";
 }
 
-json Correcto(json respuesta) {
-    return {{"type", "ok"}, {"response", std::move(respuesta)}};
+// {"type":"ok","response":{"type":TIPO[,"CAMPO":VALOR]}}
+std::string Correcto(const std::string& tipo, const char* campo = nullptr, const std::string& valor = {}) {
+    std::string texto = "{\"type\":\"ok\",\"response\":{\"type\":";
+    EscribeTextoJson(texto, tipo);
+    if (campo) {
+        texto += ",\"";
+        texto += campo;
+        texto += "\":";
+        texto += valor;
+    }
+    texto += "}}";
+    return texto;
 }
 
 const json& Campo(const json& p, const char* nombre) {
@@ -33,26 +47,40 @@ const json& Campo(const json& p, const char* nombre) {
     return *it;
 }
 
+// {"baton":...,"base_url":null
+std::string Cabeza(const std::string* baton) {
+    std::string texto = "{\"baton\":";
+    if (baton)
+        EscribeTextoJson(texto, *baton);
+    else
+        texto += "null";
+    texto += ",\"base_url\":null";
+    return texto;
+}
+
 // Writes a batch's progress as cursor entries, one JSON text per line.
 class ReceptorCursor : public ReceptorLote {
 public:
     explicit ReceptorCursor(std::string& salida) : salida_(salida) {}
-    void Comienza(size_t paso, json columnas) override {
-        Escribe({{"type", "step_begin"}, {"step", paso}, {"cols", std::move(columnas)}});
+    void Comienza(size_t paso, const std::string& columnas) override {
+        salida_ += "{\"type\":\"step_begin\",\"step\":" + std::to_string(paso) + ",\"cols\":";
+        salida_ += columnas;
+        salida_ += "}\n";
     }
-    void Fila(json fila) override { Escribe({{"type", "row"}, {"row", std::move(fila)}}); }
-    void Termina(sqlite3_int64 afectadas, json ultimoId) override {
-        Escribe({{"type", "step_end"},
-                 {"affected_row_count", afectadas},
-                 {"last_insert_rowid", std::move(ultimoId)}});
+    void Fila(const std::string& fila) override {
+        salida_ += "{\"type\":\"row\",\"row\":";
+        salida_ += fila;
+        salida_ += "}\n";
     }
-    void Falla(size_t paso, json error) override {
-        Escribe({{"type", "step_error"}, {"step", paso}, {"error", std::move(error)}});
+    void Termina(sqlite3_int64 afectadas, const std::string& ultimoId) override {
+        salida_ += "{\"type\":\"step_end\",\"affected_row_count\":" + std::to_string(afectadas) +
+                   ",\"last_insert_rowid\":" + ultimoId + "}\n";
     }
-    void Escribe(const json& entrada) {
-        salida_ += Serializa(entrada);
-        salida_ += '\n';
+    void Falla(size_t paso, const std::string& error) override {
+        salida_ +=
+            "{\"type\":\"step_error\",\"step\":" + std::to_string(paso) + ",\"error\":" + error + "}\n";
     }
+    void Error(const std::string& error) { salida_ += "{\"type\":\"error\",\"error\":" + error + "}\n"; }
     bool ConservaFilas() const override { return true; }
 
 private:
@@ -62,17 +90,43 @@ private:
 } // namespace
 
 std::string ProcesadorPipeline::CuerpoError(const std::string& mensaje, const std::string& codigo) {
-    return Serializa({{"message", mensaje}, {"code", codigo}});
+    return EjecutorSentencias::ObjetoError(mensaje, codigo);
 }
 
-int ProcesadorPipeline::Abre(const std::string& cuerpo, const char* campo, bool lista, json& peticion,
-                             std::shared_ptr<FlujoBD>& flujo, std::string& respuesta) {
-    if (cuerpo.size() > maxCuerpo_) {
+int ProcesadorPipeline::Abre(const std::string& cuerpo, const char* campo, bool lista,
+                             const std::string& cliente, json& peticion, std::shared_ptr<FlujoBD>& flujo,
+                             std::string& respuesta) {
+    if (cuerpo.size() > limites_.maxCuerpo) {
         respuesta = CuerpoError("La petición excede el tamaño permitido", "BODY_TOO_LARGE");
         return 413;
     }
-    peticion = json::parse(cuerpo, nullptr, false);
-    if (peticion.is_discarded() || !peticion.is_object()) {
+    // The tree may take a few times the body, never more: past it (or past the nesting the
+    // protocol needs) the body is refused before it costs more.
+    const size_t maxArbol = 5 * cuerpo.size() + limites_.ejecutor.maxRespuesta / 2 + (1u << 20);
+    // No list of the protocol is longer than the requests of a pipeline, the steps of a batch or
+    // the parameters SQLite takes in one statement.
+    const size_t maxElementos = std::max({limites_.maxPeticiones, limites_.ejecutor.maxPasos, size_t(32766)});
+    switch (ParseaJsonAcotado(cuerpo, limites_.maxProfundidadJson, maxElementos, maxArbol, peticion)) {
+    case FalloJson::Ninguno:
+        break;
+    case FalloJson::Profundidad:
+        respuesta = CuerpoError("El cuerpo anida más de " + std::to_string(limites_.maxProfundidadJson) +
+                                    " niveles de listas u objetos",
+                                "PROTOCOL_ERROR");
+        return 400;
+    case FalloJson::Elementos:
+        respuesta =
+            CuerpoError("Una lista del cuerpo tiene más de " + std::to_string(maxElementos) + " valores",
+                        "PROTOCOL_ERROR");
+        return 400;
+    case FalloJson::Memoria:
+        respuesta = CuerpoError("El cuerpo tiene demasiados valores para su tamaño", "PROTOCOL_ERROR");
+        return 400;
+    case FalloJson::Sintaxis:
+        respuesta = CuerpoError("El cuerpo no es un objeto JSON", "PROTOCOL_ERROR");
+        return 400;
+    }
+    if (!peticion.is_object()) {
         respuesta = CuerpoError("El cuerpo no es un objeto JSON", "PROTOCOL_ERROR");
         return 400;
     }
@@ -88,13 +142,25 @@ int ProcesadorPipeline::Abre(const std::string& cuerpo, const char* campo, bool 
         respuesta = CuerpoError("\"baton\" debe ser texto o null", "PROTOCOL_ERROR");
         return 400;
     }
+    if (lista && valor->size() > limites_.maxPeticiones) {
+        respuesta =
+            CuerpoError("El pipeline tiene más de " + std::to_string(limites_.maxPeticiones) + " peticiones",
+                        "PROTOCOL_ERROR");
+        return 400;
+    }
     if (baton == peticion.end() || baton->is_null()) {
         std::string error;
-        bool porLimite = false;
-        flujo = registro_.Abre(error, porLimite);
-        if (porLimite) {
+        LimiteFlujos porLimite = LimiteFlujos::Ninguno;
+        flujo = registro_.Abre(error, porLimite, cliente);
+        if (porLimite == LimiteFlujos::Servidor) {
             respuesta = CuerpoError(
                 "Se alcanzó el máximo de flujos abiertos; cierre flujos o intente más tarde", "STREAM_LIMIT");
+            return 503;
+        }
+        if (porLimite == LimiteFlujos::Cliente) {
+            respuesta = CuerpoError("Esta dirección ya tiene abiertos los flujos que se le permiten; cierre "
+                                    "alguno o intente más tarde",
+                                    "STREAM_LIMIT");
             return 503;
         }
         if (!flujo) {
@@ -113,76 +179,94 @@ int ProcesadorPipeline::Abre(const std::string& cuerpo, const char* campo, bool 
     return 0;
 }
 
-json ProcesadorPipeline::Atiende(const json& p, EjecutorSentencias& ejecutor, int version, bool& cerrado) {
+std::string ProcesadorPipeline::Atiende(const json& p, EjecutorSentencias& ejecutor, int version,
+                                        bool& cerrado) {
     if (cerrado)
         return Error("El flujo ya se cerró", "STREAM_CLOSED");
     if (!p.is_object() || !p.contains("type") || !p["type"].is_string())
         return Error("Petición sin \"type\"", "PROTOCOL_ERROR");
     const std::string& tipo = p["type"].get_ref<const std::string&>();
     if (tipo == "execute")
-        return Correcto({{"type", tipo}, {"result", ejecutor.Ejecuta(Campo(p, "stmt"))}});
+        return Correcto(tipo, "result", ejecutor.Ejecuta(Campo(p, "stmt")));
     if (tipo == "batch")
-        return Correcto({{"type", tipo}, {"result", ejecutor.EjecutaLote(Campo(p, "batch"))}});
+        return Correcto(tipo, "result", ejecutor.EjecutaLote(Campo(p, "batch")));
     if (tipo == "sequence") {
         ejecutor.Secuencia(p);
-        return Correcto({{"type", tipo}});
+        return Correcto(tipo);
     }
     if (tipo == "describe")
-        return Correcto({{"type", tipo}, {"result", ejecutor.Describe(p)}});
+        return Correcto(tipo, "result", Serializa(ejecutor.Describe(p)));
     if (tipo == "store_sql") {
         ejecutor.GuardaSql(p);
-        return Correcto({{"type", tipo}});
+        return Correcto(tipo);
     }
     if (tipo == "close_sql") {
         ejecutor.OlvidaSql(p);
-        return Correcto({{"type", tipo}});
+        return Correcto(tipo);
     }
     if (tipo == "get_autocommit" && version >= 3)
-        return Correcto({{"type", tipo}, {"is_autocommit", ejecutor.Autocommit()}});
+        return Correcto(tipo, "is_autocommit", ejecutor.Autocommit() ? "true" : "false");
     if (tipo == "close") {
         cerrado = true;
-        return Correcto({{"type", tipo}});
+        return Correcto(tipo);
     }
     return Error("Tipo de petición no soportado: " + tipo, "PROTOCOL_ERROR");
 }
 
-int ProcesadorPipeline::Procesa(const std::string& cuerpo, std::string& respuesta, int version) {
+int ProcesadorPipeline::Procesa(const std::string& cuerpo, std::string& respuesta, int version,
+                                const std::string& cliente) {
     try {
         json peticion;
         std::shared_ptr<FlujoBD> flujo;
-        if (const int estado = Abre(cuerpo, "requests", true, peticion, flujo, respuesta))
+        if (const int estado = Abre(cuerpo, "requests", true, cliente, peticion, flujo, respuesta))
             return estado;
 
-        EjecutorSentencias ejecutor(flujo->Conexion(), &flujo->TextosSql(), maxRespuesta_);
+        EjecutorSentencias ejecutor(flujo->Conexion(), flujo.get(), limites_.ejecutor);
         bool cerrado = false;
-        json resultados = json::array();
+        std::string resultados;
+        bool primero = true;
         for (const json& p : peticion["requests"]) {
+            const size_t antes = ejecutor.Usados();
+            std::string r;
             try {
-                resultados.push_back(Atiende(p, ejecutor, version, cerrado));
+                r = Atiende(p, ejecutor, version, cerrado);
             } catch (const ErrorPeticion& e) {
-                resultados.push_back(Error(e.what(), e.Codigo()));
+                r = Error(e.what(), e.Codigo());
             } catch (const std::bad_alloc&) {
-                resultados.push_back(
-                    Error("El servidor no tiene memoria para esta petición", "SERVER_OUT_OF_MEMORY"));
+                r = Error(kSinMemoria, "SERVER_OUT_OF_MEMORY");
             } catch (const std::exception&) {
-                resultados.push_back(Error("Petición mal formada", "PROTOCOL_ERROR"));
+                r = Error("Petición mal formada", "PROTOCOL_ERROR");
             }
+            // Every result takes room in the answer, errors too; the rows were counted as they came.
+            const size_t filas = ejecutor.Usados() - antes;
+            if (!ejecutor.Cuenta(r.size() > filas ? r.size() - filas : 0)) {
+                r = Error("La respuesta excede el tamaño permitido por el servidor; pida menos filas",
+                          "RESPONSE_TOO_LARGE");
+                ejecutor.Cuenta(r.size());
+            }
+            if (!primero)
+                resultados += ',';
+            primero = false;
+            resultados += r;
         }
 
-        json nuevoBaton = nullptr;
+        std::string nuevoBaton;
         if (cerrado)
             flujo.reset(); // the connection closes here and rolls back an open transaction
         else
             nuevoBaton = registro_.Devuelve(std::move(flujo));
-        respuesta =
-            Serializa({{"baton", nuevoBaton}, {"base_url", nullptr}, {"results", std::move(resultados)}});
-        // A big result's JSON tree (several times the answer's size) is freed by now: its memory
-        // goes back to the system instead of staying with the process.
+        respuesta = Cabeza(cerrado ? nullptr : &nuevoBaton);
+        respuesta += ",\"results\":[";
+        respuesta += resultados;
+        respuesta += "]}";
+        std::string().swap(resultados);
+        // A big answer's pieces are freed by now: their memory goes back to the system instead of
+        // staying with the process.
         if (ejecutor.Mayor() >= (4u << 20))
             malloc_trim(0);
         return 200;
     } catch (const std::bad_alloc&) {
-        respuesta = CuerpoError("El servidor no tiene memoria para esta petición", "SERVER_OUT_OF_MEMORY");
+        respuesta = CuerpoError(kSinMemoria, "SERVER_OUT_OF_MEMORY");
         return 503;
     } catch (const std::exception& e) {
         std::cerr << "velantro-dbserver: error interno: " << e.what() << '\n';
@@ -191,43 +275,40 @@ int ProcesadorPipeline::Procesa(const std::string& cuerpo, std::string& respuest
     }
 }
 
-int ProcesadorPipeline::ProcesaCursor(const std::string& cuerpo, std::string& respuesta) {
+int ProcesadorPipeline::ProcesaCursor(const std::string& cuerpo, std::string& respuesta,
+                                      const std::string& cliente) {
     try {
         json peticion;
         std::shared_ptr<FlujoBD> flujo;
-        if (const int estado = Abre(cuerpo, "batch", false, peticion, flujo, respuesta))
+        if (const int estado = Abre(cuerpo, "batch", false, cliente, peticion, flujo, respuesta))
             return estado;
 
         // The entries are written before the baton is known; the head line goes in front at the end.
         std::string entradas;
         ReceptorCursor receptor(entradas);
-        EjecutorSentencias ejecutor(flujo->Conexion(), &flujo->TextosSql(), maxRespuesta_);
+        EjecutorSentencias ejecutor(flujo->Conexion(), flujo.get(), limites_.ejecutor);
         try {
             ejecutor.RecorreLote(peticion["batch"], receptor);
         } catch (const ErrorPeticion& e) {
-            receptor.Escribe(
-                {{"type", "error"}, {"error", EjecutorSentencias::ObjetoError(e.what(), e.Codigo())}});
+            receptor.Error(EjecutorSentencias::ObjetoError(e.what(), e.Codigo()));
         } catch (const std::bad_alloc&) {
             // What was written so far goes too: the client can't tell where a cut answer ends.
             std::string().swap(entradas);
-            receptor.Escribe(
-                {{"type", "error"},
-                 {"error", EjecutorSentencias::ObjetoError("El servidor no tiene memoria para esta petición",
-                                                           "SERVER_OUT_OF_MEMORY")}});
+            receptor.Error(EjecutorSentencias::ObjetoError(kSinMemoria, "SERVER_OUT_OF_MEMORY"));
         } catch (const std::exception&) {
-            receptor.Escribe(
-                {{"type", "error"},
-                 {"error", EjecutorSentencias::ObjetoError("Lote mal formado", "PROTOCOL_ERROR")}});
+            receptor.Error(EjecutorSentencias::ObjetoError("Lote mal formado", "PROTOCOL_ERROR"));
         }
-        respuesta = Serializa({{"baton", registro_.Devuelve(std::move(flujo))}, {"base_url", nullptr}});
-        respuesta += '\n';
+        const std::string baton = registro_.Devuelve(std::move(flujo));
+        respuesta.reserve(entradas.size() + 128);
+        respuesta = Cabeza(&baton);
+        respuesta += "}\n";
         respuesta += entradas;
         std::string().swap(entradas);
         if (ejecutor.Mayor() >= (4u << 20))
             malloc_trim(0);
         return 200;
     } catch (const std::bad_alloc&) {
-        respuesta = CuerpoError("El servidor no tiene memoria para esta petición", "SERVER_OUT_OF_MEMORY");
+        respuesta = CuerpoError(kSinMemoria, "SERVER_OUT_OF_MEMORY");
         return 503;
     } catch (const std::exception& e) {
         std::cerr << "velantro-dbserver: error interno: " << e.what() << '\n';

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "server/EjecutorSentencias.h"
 #include "server/RegistroFlujos.h"
 
 #include <nlohmann/json.hpp>
@@ -7,21 +8,30 @@
 
 namespace velantro {
 
-class EjecutorSentencias;
+// What one pipeline or cursor request may hold and answer.
+struct LimitesPipeline {
+    size_t maxCuerpo = 16u << 20;
+    // Requests in one pipeline.
+    size_t maxPeticiones = 1000;
+    // Levels of arrays and objects in a body: the protocol needs about ten; conditions nest a few more.
+    size_t maxProfundidadJson = 64;
+    LimitesEjecutor ejecutor{64u << 20, 10000, 256, 4u << 20};
+};
 
 // The body of a pipeline or cursor request in, the HTTP status and the body to answer out. Knows
 // nothing of sockets, so the HTTP server, the tests and the fuzzer all drive the same code; versions
 // 2 and 3 of the protocol share it, version 3 only adds get_autocommit and the cursor.
 class ProcesadorPipeline {
 public:
-    // `maxRespuesta`: the most a request's answer may hold (EjecutorSentencias counts it).
-    ProcesadorPipeline(RegistroFlujos& registro, size_t maxCuerpo, size_t maxRespuesta = 64u << 20)
-        : registro_(registro), maxCuerpo_(maxCuerpo), maxRespuesta_(maxRespuesta) {}
+    ProcesadorPipeline(RegistroFlujos& registro, LimitesPipeline limites)
+        : registro_(registro), limites_(limites) {}
 
-    // POST v2/pipeline (version 2) or v3/pipeline (version 3).
-    int Procesa(const std::string& cuerpo, std::string& respuesta, int version = 2);
+    // POST v2/pipeline (version 2) or v3/pipeline (version 3). `cliente`: the address a new stream
+    // counts against ("" for none).
+    int Procesa(const std::string& cuerpo, std::string& respuesta, int version = 2,
+                const std::string& cliente = {});
     // POST v3/cursor: the first line is {"baton", "base_url"}, every further line one cursor entry.
-    int ProcesaCursor(const std::string& cuerpo, std::string& respuesta);
+    int ProcesaCursor(const std::string& cuerpo, std::string& respuesta, const std::string& cliente = {});
 
     // The body of an HTTP error: {"message": ..., "code": ...}.
     static std::string CuerpoError(const std::string& mensaje, const std::string& codigo);
@@ -30,14 +40,13 @@ private:
     // Parses the body and takes its stream (a new one for a null baton); `campo` is the member the
     // body must carry and `lista` whether it is an array. 0 when it worked, else the HTTP status
     // with `respuesta` filled.
-    int Abre(const std::string& cuerpo, const char* campo, bool lista, nlohmann::json& peticion,
-             std::shared_ptr<FlujoBD>& flujo, std::string& respuesta);
-    nlohmann::json Atiende(const nlohmann::json& peticion, EjecutorSentencias& ejecutor, int version,
-                           bool& cerrado);
+    int Abre(const std::string& cuerpo, const char* campo, bool lista, const std::string& cliente,
+             nlohmann::json& peticion, std::shared_ptr<FlujoBD>& flujo, std::string& respuesta);
+    std::string Atiende(const nlohmann::json& peticion, EjecutorSentencias& ejecutor, int version,
+                        bool& cerrado);
 
     RegistroFlujos& registro_;
-    size_t maxCuerpo_;
-    size_t maxRespuesta_;
+    LimitesPipeline limites_;
 };
 
 } // namespace velantro

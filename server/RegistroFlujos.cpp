@@ -35,33 +35,55 @@ std::string RegistroFlujos::NuevoBaton() {
 }
 
 std::shared_ptr<FlujoBD> RegistroFlujos::Abre(std::string& error) {
-    bool porLimite = false;
+    LimiteFlujos porLimite = LimiteFlujos::Ninguno;
     auto flujo = Abre(error, porLimite);
-    if (porLimite)
+    if (porLimite != LimiteFlujos::Ninguno)
         error = "demasiados flujos abiertos";
     return flujo;
 }
 
-std::shared_ptr<FlujoBD> RegistroFlujos::Abre(std::string& error, bool& porLimite) {
-    porLimite = false;
+std::shared_ptr<FlujoBD> RegistroFlujos::Abre(std::string& error, LimiteFlujos& porLimite,
+                                              const std::string& cliente) {
+    porLimite = LimiteFlujos::Ninguno;
     if (deteniendo_) {
         error = "el servidor se está deteniendo";
         return nullptr;
     }
-    // Counted before the connection is opened, so concurrent opens can't pass the limit together.
-    if (abiertos_->fetch_add(1) >= limites_.maxFlujos) {
-        abiertos_->fetch_sub(1);
-        porLimite = true;
+    // Counted before the connection is opened, so concurrent opens can't pass the limits together.
+    if (abiertos_->cuenta.fetch_add(1) >= limites_.maxFlujos) {
+        abiertos_->cuenta.fetch_sub(1);
+        porLimite = LimiteFlujos::Servidor;
         return nullptr;
+    }
+    const auto suelta = [cuentas = abiertos_, cliente] {
+        cuentas->cuenta.fetch_sub(1);
+        if (cliente.empty())
+            return;
+        std::lock_guard<std::mutex> guarda(cuentas->candado);
+        auto it = cuentas->porCliente.find(cliente);
+        if (it != cuentas->porCliente.end() && --it->second == 0)
+            cuentas->porCliente.erase(it);
+    };
+    if (!cliente.empty()) {
+        std::lock_guard<std::mutex> guarda(abiertos_->candado);
+        size_t& suyos = abiertos_->porCliente[cliente];
+        if (suyos >= limites_.maxFlujosPorCliente) {
+            if (suyos == 0)
+                abiertos_->porCliente.erase(cliente);
+            abiertos_->cuenta.fetch_sub(1);
+            porLimite = LimiteFlujos::Cliente;
+            return nullptr;
+        }
+        ++suyos;
     }
     sqlite3* db = AbreConexionSQLite(rutaBD_, false, error);
     if (!db) {
-        abiertos_->fetch_sub(1);
+        suelta();
         return nullptr;
     }
-    std::shared_ptr<FlujoBD> flujo(new FlujoBD(db), [contador = abiertos_](FlujoBD* f) {
+    std::shared_ptr<FlujoBD> flujo(new FlujoBD(db, cliente), [suelta](FlujoBD* f) {
         delete f;
-        contador->fetch_sub(1);
+        suelta();
     });
     if (!PreparaConexionCliente(db, limites_.sincronizacion, limites_.conexion, error))
         return nullptr;

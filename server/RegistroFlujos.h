@@ -19,9 +19,14 @@ struct LimitesFlujos {
     // vanished mid-transaction must not keep the others from writing for long.
     std::chrono::seconds inactividadEnTransaccion{15};
     size_t maxFlujos = 512;
+    // Streams open at once for one client address, so one client can't take the whole pool.
+    size_t maxFlujosPorCliente = 32;
     std::string sincronizacion = "FULL";
     LimitesConexion conexion;
 };
+
+// Which cap refused a new stream.
+enum class LimiteFlujos { Ninguno, Servidor, Cliente };
 
 // The open streams, each reachable only through its current baton. A request takes its stream out
 // of the registry and gives it back under a new baton when it is done, so a baton works exactly
@@ -31,10 +36,12 @@ public:
     RegistroFlujos(std::string rutaBD, std::chrono::seconds inactividad, std::string sincronizacion = "FULL");
     RegistroFlujos(std::string rutaBD, LimitesFlujos limites);
 
-    // A new stream with its own connection, restricted as PreparaConexionCliente says; nullptr (and
-    // `error`) when the database can't be opened or `porLimite` set when the streams open (in the
-    // registry or in use) already reach the limit.
-    std::shared_ptr<FlujoBD> Abre(std::string& error, bool& porLimite);
+    // A new stream with its own connection, restricted as PreparaConexionCliente says, counted
+    // against `cliente` (an address; "" counts against no one); nullptr (and `error`) when the
+    // database can't be opened, or `porLimite` set when the streams open (in the registry or in use)
+    // already reach the server's cap or the client's.
+    std::shared_ptr<FlujoBD> Abre(std::string& error, LimiteFlujos& porLimite,
+                                  const std::string& cliente = {});
     std::shared_ptr<FlujoBD> Abre(std::string& error);
     // The stream `baton` names, taken out of the registry; nullptr when the baton is unknown, was
     // already used, or its stream sat idle too long.
@@ -46,7 +53,7 @@ public:
     // Streams waiting in the registry.
     size_t Cantidad() const;
     // Streams open, waiting or in use.
-    size_t Abiertos() const { return abiertos_->load(); }
+    size_t Abiertos() const { return abiertos_->cuenta.load(); }
     // Ends the statements running and the waits for the lock, refuses new streams, and closes (so
     // rolls back) every stream in the registry; those in use close when their request gives them back.
     void Detiene();
@@ -62,8 +69,13 @@ private:
     std::string rutaBD_;
     LimitesFlujos limites_;
     std::atomic<bool> deteniendo_{false};
-    // Shared with every stream's deleter, so a stream given back late still finds its counter.
-    std::shared_ptr<std::atomic<size_t>> abiertos_ = std::make_shared<std::atomic<size_t>>(0);
+    // Shared with every stream's deleter, so a stream given back late still finds its counters.
+    struct Cuentas {
+        std::atomic<size_t> cuenta{0};
+        std::mutex candado;
+        std::map<std::string, size_t> porCliente;
+    };
+    std::shared_ptr<Cuentas> abiertos_ = std::make_shared<Cuentas>();
     mutable std::mutex candado_;
     std::map<std::string, std::shared_ptr<FlujoBD>> flujos_;
 };

@@ -4,6 +4,7 @@
 #include "server/Credenciales.h"
 #include "server/DespachadorHrana.h"
 #include "server/EsquemaBD.h"
+#include "server/FrenoAutenticacion.h"
 #include "server/ProcesadorPipeline.h"
 #include "server/RegistroFlujos.h"
 
@@ -22,6 +23,7 @@
 #include <netinet/tcp.h>
 #include <set>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <thread>
 #include <vector>
 
@@ -41,21 +43,80 @@ std::string Minusculas(std::string texto) {
     return texto;
 }
 
-// A connection as the watchdog sees it: until `limite` it may take to send a request's headers;
-// while a request is being handled there is no limit.
+// Where a connection is in its request.
+enum class Fase { Encabezados, Cuerpo, Atendiendo };
+
+// A connection as the watchdog sees it: until `limite` it may take to send a request's headers, or
+// its body; while a request is being handled there is no limit.
 struct EstadoConexion {
     MHD_socket fd = MHD_INVALID_SOCKET;
+    std::string direccion; // the client's address, as text
     Reloj::time_point limite;
-    bool enPeticion = false;
+    Reloj::time_point desde; // since when it waits for a request's headers
+    Reloj::time_point inicioCuerpo;
+    Fase fase = Fase::Encabezados;
     bool cortada = false;
     bool sobreCupo = false;
 };
 
+std::string TextoDireccion(const sockaddr* a) {
+    char texto[INET6_ADDRSTRLEN] = "?";
+    if (a && a->sa_family == AF_INET)
+        inet_ntop(AF_INET, &reinterpret_cast<const sockaddr_in*>(a)->sin_addr, texto, sizeof texto);
+    else if (a && a->sa_family == AF_INET6)
+        inet_ntop(AF_INET6, &reinterpret_cast<const sockaddr_in6*>(a)->sin6_addr, texto, sizeof texto);
+    return texto;
+}
+
+// A path as the log may show it: printable ASCII only, and not more than a line's worth.
+std::string Recorta(const std::string& ruta) {
+    constexpr size_t kMaximo = 80;
+    std::string texto;
+    for (size_t i = 0; i < ruta.size() && i < kMaximo; ++i) {
+        const auto c = static_cast<unsigned char>(ruta[i]);
+        texto += c >= 0x20 && c < 0x7f ? static_cast<char>(c) : '?';
+    }
+    if (ruta.size() > kMaximo)
+        texto += "... (" + std::to_string(ruta.size()) + " bytes)";
+    return texto;
+}
+
+// Refused requests as log lines, at most kPorSegundo a second: a client that sends nothing but bad
+// requests must not fill the disk. The lines left out are counted in the next one that is written.
+class RegistroRechazos {
+public:
+    void Escribe(const std::string& linea) {
+        std::lock_guard<std::mutex> guarda(candado_);
+        const auto ahora = Reloj::now();
+        if (ahora - ventana_ >= std::chrono::seconds(1)) {
+            ventana_ = ahora;
+            enVentana_ = 0;
+        }
+        if (enVentana_ >= kPorSegundo) {
+            ++omitidos_;
+            return;
+        }
+        ++enVentana_;
+        if (omitidos_) {
+            std::cerr << "velantro-dbserver: " << omitidos_ << " more refused requests were not logged\n";
+            omitidos_ = 0;
+        }
+        std::cerr << "velantro-dbserver: " << linea << '\n';
+    }
+
+private:
+    static constexpr int kPorSegundo = 20;
+    std::mutex candado_;
+    Reloj::time_point ventana_;
+    int enVentana_ = 0;
+    unsigned long omitidos_ = 0;
+};
+
 // One request as the library hands it over in pieces.
 struct PeticionEnCurso {
-    std::string metodo, ruta, cuerpo;
-    std::map<std::string, std::string> encabezados;
+    std::string metodo, ruta, tipo, cuerpo;
     size_t longitudDeclarada = 0;
+    size_t recibidos = 0;
     bool excedido = false;
 };
 
@@ -117,6 +178,7 @@ MHD_Result Responde(MHD_Connection* conexion, RespuestaHttp r, bool cerrar) {
     MHD_add_response_header(respuesta, MHD_HTTP_HEADER_CONTENT_TYPE, r.tipo.c_str());
     if (r.estado == 401)
         MHD_add_response_header(respuesta, MHD_HTTP_HEADER_WWW_AUTHENTICATE, "Basic realm=\"velantro\"");
+
     if (cerrar)
         MHD_add_response_header(respuesta, MHD_HTTP_HEADER_CONNECTION, "close");
     const MHD_Result rc = MHD_queue_response(conexion, static_cast<unsigned>(r.estado), respuesta);
@@ -133,16 +195,30 @@ RespuestaHttp Error(int estado, const std::string& mensaje, const std::string& c
 struct ServidorBD::Implementacion {
     explicit Implementacion(ConfiguracionServidor c)
         : cfg(std::move(c)), credenciales{cfg.usuario, cfg.contrasena}, registro(cfg.rutaBD, Limites(cfg)),
-          procesador(registro, cfg.maxCuerpo, cfg.maxRespuesta), despachador(procesador) {}
+          procesador(registro, LimitesDePipeline(cfg)), despachador(procesador),
+          freno(cfg.fallosAntesDeFrenar) {}
 
     static LimitesFlujos Limites(const ConfiguracionServidor& c) {
         LimitesFlujos l;
         l.inactividad = std::chrono::seconds(c.inactividadSegundos);
         l.inactividadEnTransaccion = std::chrono::seconds(c.expiraTransaccionSegundos);
         l.maxFlujos = c.maxFlujos;
+        l.maxFlujosPorCliente = c.maxFlujosPorDireccion;
         l.sincronizacion = c.sincronizacion;
         l.conexion.esperaBloqueo = std::chrono::seconds(c.expiraTransaccionSegundos + 5);
         l.conexion.limiteSentencia = std::chrono::seconds(c.limiteSentenciaSegundos);
+        l.conexion.maxValor = static_cast<int>(std::min<size_t>(c.maxRespuesta, 1u << 30));
+        return l;
+    }
+
+    static LimitesPipeline LimitesDePipeline(const ConfiguracionServidor& c) {
+        LimitesPipeline l;
+        l.maxCuerpo = c.maxCuerpo;
+        l.maxPeticiones = c.maxPeticiones;
+        l.ejecutor.maxRespuesta = c.maxRespuesta;
+        l.ejecutor.maxPasos = c.maxPasos;
+        l.ejecutor.maxTextos = c.maxTextosSql;
+        l.ejecutor.maxBytesTextos = c.maxBytesTextosSql;
         return l;
     }
 
@@ -151,13 +227,15 @@ struct ServidorBD::Implementacion {
         return credenciales.AutorizaBasic(it == encabezados.end() ? std::string() : it->second);
     }
 
-    // -- libmicrohttpd callbacks --
+    // -- libmicrohttpd callbacks: no exception may leave them, the library is C --
 
     static void Notifica(void* cls, MHD_Connection* conexion, void** contexto,
                          MHD_ConnectionNotificationCode codigo) {
         auto* d = static_cast<Implementacion*>(cls);
         if (codigo == MHD_CONNECTION_NOTIFY_STARTED) {
-            auto* e = new EstadoConexion;
+            auto* e = new (std::nothrow) EstadoConexion;
+            if (!e)
+                return; // no watchdog for this one: the library's own timeout still closes it
             const MHD_ConnectionInfo* info =
                 MHD_get_connection_info(conexion, MHD_CONNECTION_INFO_CONNECTION_FD);
             e->fd = info ? info->connect_fd : MHD_INVALID_SOCKET;
@@ -165,10 +243,19 @@ struct ServidorBD::Implementacion {
                 const int uno = 1;
                 setsockopt(e->fd, IPPROTO_TCP, TCP_NODELAY, &uno, sizeof uno);
             }
-            e->limite = Reloj::now() + std::chrono::seconds(d->cfg.esperaEncabezadosSegundos);
-            std::lock_guard<std::mutex> guarda(d->mutexConexiones);
-            e->sobreCupo = d->conexiones.size() >= static_cast<size_t>(d->cfg.maxConexiones);
-            d->conexiones.insert(e);
+            try {
+                const MHD_ConnectionInfo* cliente =
+                    MHD_get_connection_info(conexion, MHD_CONNECTION_INFO_CLIENT_ADDRESS);
+                e->direccion = TextoDireccion(cliente ? cliente->client_addr : nullptr);
+                e->desde = Reloj::now();
+                e->limite = e->desde + std::chrono::seconds(d->cfg.esperaEncabezadosSegundos);
+                std::lock_guard<std::mutex> guarda(d->mutexConexiones);
+                e->sobreCupo = d->conexiones.size() >= static_cast<size_t>(d->cfg.maxConexiones);
+                d->conexiones.insert(e);
+            } catch (...) {
+                delete e;
+                return;
+            }
             *contexto = e;
         } else if (codigo == MHD_CONNECTION_NOTIFY_CLOSED) {
             auto* e = static_cast<EstadoConexion*>(*contexto);
@@ -195,70 +282,61 @@ struct ServidorBD::Implementacion {
         *contexto = nullptr;
         if (EstadoConexion* e = Estado(conexion)) {
             std::lock_guard<std::mutex> guarda(d->mutexConexiones);
-            e->enPeticion = false;
-            e->limite = Reloj::now() + std::chrono::seconds(d->cfg.inactividadConexionSegundos);
+            e->fase = Fase::Encabezados;
+            e->desde = Reloj::now();
+            e->limite = e->desde + std::chrono::seconds(d->cfg.inactividadConexionSegundos);
         }
+    }
+
+    // The body must keep arriving: all of it within the wait plus a second per `ritmoMinimoCuerpo`
+    // bytes of what was declared or has come so far (a chunked body declares nothing).
+    void PlazoCuerpo(EstadoConexion& e, size_t bytes) const {
+        const auto ritmo = std::max<size_t>(cfg.ritmoMinimoCuerpo, 1);
+        e.limite = e.inicioCuerpo + std::chrono::seconds(cfg.esperaCuerpoSegundos) +
+                   std::chrono::milliseconds(bytes / ritmo * 1000 + bytes % ritmo * 1000 / ritmo);
     }
 
     static MHD_Result Acceso(void* cls, MHD_Connection* conexion, const char* url, const char* metodo,
                              const char*, const char* datos, size_t* tamano, void** contexto) {
         auto* d = static_cast<Implementacion*>(cls);
         auto* p = static_cast<PeticionEnCurso*>(*contexto);
+        EstadoConexion* e = Estado(conexion);
         try {
-            if (!p) {
-                bool sobreCupo = false;
-                if (EstadoConexion* e = Estado(conexion)) {
-                    std::lock_guard<std::mutex> guarda(d->mutexConexiones);
-                    e->enPeticion = true;
-                    sobreCupo = e->sobreCupo;
-                }
-                if (sobreCupo)
-                    return Responde(conexion,
-                                    Error(503,
-                                          "El servidor atiende el máximo de conexiones; intente más tarde",
-                                          "TOO_MANY_CONNECTIONS"),
-                                    true);
-                Encabezados e;
-                MHD_get_connection_values(conexion, MHD_HEADER_KIND, Recoge, &e);
-                size_t longitud = 0;
-                if (!EncuadreValido(e, longitud))
-                    return Responde(conexion,
-                                    Error(400,
-                                          "Encabezados de longitud del cuerpo contradictorios o mal escritos",
-                                          "HTTP_ERROR"),
-                                    true);
-                if (longitud > d->cfg.maxCuerpo)
-                    return Responde(conexion,
-                                    Error(413, "La petición excede el tamaño permitido", "BODY_TOO_LARGE"),
-                                    true);
-                p = new PeticionEnCurso;
-                *contexto = p;
-                p->metodo = metodo ? metodo : "";
-                p->ruta = url ? url : "";
-                for (auto& [clave, valor] : e.lista)
-                    p->encabezados.emplace(clave, valor);
-                p->longitudDeclarada = longitud;
-                if (longitud > 0)
-                    p->cuerpo.reserve(longitud);
-                return MHD_YES;
-            }
+            if (!p)
+                return d->AtiendeEncabezados(conexion, e, url, metodo, contexto);
             if (*tamano > 0) {
                 if (!p->excedido && p->cuerpo.size() + *tamano > d->cfg.maxCuerpo) {
                     p->excedido = true;
-                    p->cuerpo.clear();
-                    p->cuerpo.shrink_to_fit();
+                    std::string().swap(p->cuerpo);
                 }
                 if (!p->excedido)
                     p->cuerpo.append(datos, *tamano);
+                p->recibidos += *tamano;
                 *tamano = 0;
+                if (e && p->longitudDeclarada < p->recibidos) {
+                    std::lock_guard<std::mutex> guarda(d->mutexConexiones);
+                    d->PlazoCuerpo(*e, p->recibidos);
+                }
                 return MHD_YES;
             }
             if (p->excedido)
                 return Responde(conexion,
                                 Error(413, "La petición excede el tamaño permitido", "BODY_TOO_LARGE"), true);
-            RespuestaHttp r = d->atiende(p->metodo, p->ruta, p->encabezados, p->cuerpo);
+            if (e) {
+                std::lock_guard<std::mutex> guarda(d->mutexConexiones);
+                e->fase = Fase::Atendiendo;
+            }
+            d->enCurso.fetch_add(1);
+            RespuestaHttp r;
+            try {
+                r = d->despachador.Atiende(p->metodo, p->ruta, p->cuerpo, p->tipo, e ? e->direccion : "");
+            } catch (...) {
+                d->Termina();
+                throw;
+            }
+            d->Termina();
             if (r.estado >= 400)
-                d->Registra(conexion, *p, r.estado);
+                d->Registra(e, p->metodo, p->ruta, r.estado);
             std::string().swap(p->cuerpo);
             return Responde(conexion, std::move(r), false);
         } catch (const std::bad_alloc&) {
@@ -267,31 +345,110 @@ struct ServidorBD::Implementacion {
             return Responde(
                 conexion,
                 Error(503, "El servidor no tiene memoria para esta petición", "SERVER_OUT_OF_MEMORY"), true);
+        } catch (...) {
+            if (p)
+                std::string().swap(p->cuerpo);
+            return Responde(conexion, Error(500, "Error interno del servidor", "SERVER_ERROR"), true);
         }
     }
 
-    // Method, path and status only: bodies carry SQL values and the headers the service password.
-    void Registra(MHD_Connection* conexion, const PeticionEnCurso& p, int estado) const {
-        char direccion[INET6_ADDRSTRLEN] = "?";
-        const MHD_ConnectionInfo* info =
-            MHD_get_connection_info(conexion, MHD_CONNECTION_INFO_CLIENT_ADDRESS);
-        if (info && info->client_addr) {
-            const sockaddr* a = info->client_addr;
-            if (a->sa_family == AF_INET)
-                inet_ntop(AF_INET, &reinterpret_cast<const sockaddr_in*>(a)->sin_addr, direccion,
-                          sizeof direccion);
-            else if (a->sa_family == AF_INET6)
-                inet_ntop(AF_INET6, &reinterpret_cast<const sockaddr_in6*>(a)->sin6_addr, direccion,
-                          sizeof direccion);
-        }
-        std::cerr << "velantro-dbserver: " << p.metodo << ' ' << p.ruta << " -> " << estado << " ("
-                  << direccion << ")\n";
+    void Termina() {
+        enCurso.fetch_sub(1);
+        ultimaActividad.store(Reloj::now().time_since_epoch().count());
     }
 
-    // Cuts connections that hold a slot without asking anything (headers sent a byte at a time, or
-    // a keep-alive connection left idle), and closes expired streams, five times a second.
+    // The first call of a request: its headers are in, no byte of its body has been read. Everything
+    // that doesn't need the body is decided here (framing, path, credentials, declared size), so a
+    // client without credentials never gets the server to take its body in, and its connection
+    // closes with the answer.
+    MHD_Result AtiendeEncabezados(MHD_Connection* conexion, EstadoConexion* e, const char* url,
+                                  const char* metodo, void** contexto) {
+        const std::string ruta = url ? url : "";
+        const std::string verbo = metodo ? metodo : "";
+        bool sobreCupo = false;
+        if (e) {
+            std::lock_guard<std::mutex> guarda(mutexConexiones);
+            e->fase = Fase::Cuerpo;
+            e->inicioCuerpo = Reloj::now();
+            PlazoCuerpo(*e, 0);
+            sobreCupo = e->sobreCupo;
+        }
+        if (sobreCupo)
+            return Responde(conexion,
+                            Error(503, "El servidor atiende el máximo de conexiones; intente más tarde",
+                                  "TOO_MANY_CONNECTIONS"),
+                            true);
+        Encabezados lista;
+        MHD_get_connection_values(conexion, MHD_HEADER_KIND, Recoge, &lista);
+        size_t longitud = 0;
+        if (!EncuadreValido(lista, longitud))
+            return Rechaza(conexion, e, verbo, ruta,
+                           Error(400, "Encabezados de longitud del cuerpo contradictorios o mal escritos",
+                                 "HTTP_ERROR"));
+        const bool conCuerpo =
+            longitud > 0 || std::any_of(lista.lista.begin(), lista.lista.end(),
+                                        [](const auto& par) { return par.first == "transfer-encoding"; });
+        if (!DespachadorHrana::Sirve(ruta)) {
+            // Any other path is a 404 without asking for credentials; a body it came with is not read.
+            RespuestaHttp r = despachador.Atiende(verbo, ruta, std::string());
+            Registra(e, verbo, ruta, r.estado);
+            return Responde(conexion, std::move(r), conCuerpo);
+        }
+        const std::string direccion = e ? e->direccion : std::string();
+        const auto ahora = Reloj::now();
+        if (freno.Espera(direccion, ahora).count() > 0)
+            return Rechaza(
+                conexion, e, verbo, ruta,
+                Error(429, "Demasiadas credenciales inválidas desde esta dirección; espere unos segundos",
+                      "AUTH_THROTTLED"));
+        std::map<std::string, std::string> encabezados;
+        for (auto& [clave, valor] : lista.lista)
+            encabezados.emplace(clave, valor);
+        if (!Autoriza(encabezados)) {
+            freno.Fallo(direccion, ahora);
+            return Rechaza(conexion, e, verbo, ruta,
+                           Error(401, "Credenciales del servicio inválidas", "AUTH_FAILED"));
+        }
+        freno.Acierto(direccion);
+        if (longitud > cfg.maxCuerpo)
+            return Rechaza(conexion, e, verbo, ruta,
+                           Error(413, "La petición excede el tamaño permitido", "BODY_TOO_LARGE"));
+        auto* p = new PeticionEnCurso;
+        *contexto = p;
+        p->metodo = verbo;
+        p->ruta = ruta;
+        auto tipo = encabezados.find("content-type");
+        p->tipo = tipo == encabezados.end() ? std::string("application/json") : tipo->second;
+        p->longitudDeclarada = longitud;
+        if (longitud > 0)
+            p->cuerpo.reserve(longitud);
+        if (e) {
+            std::lock_guard<std::mutex> guarda(mutexConexiones);
+            PlazoCuerpo(*e, longitud);
+        }
+        return MHD_YES;
+    }
+
+    // An answer that ends the connection, logged.
+    MHD_Result Rechaza(MHD_Connection* conexion, EstadoConexion* e, const std::string& metodo,
+                       const std::string& ruta, RespuestaHttp r) {
+        Registra(e, metodo, ruta, r.estado);
+        return Responde(conexion, std::move(r), true);
+    }
+
+    // Method, path (cut short) and status only: bodies carry SQL values and the headers the service
+    // password.
+    void Registra(const EstadoConexion* e, const std::string& metodo, const std::string& ruta, int estado) {
+        rechazos.Escribe(Recorta(metodo) + ' ' + Recorta(ruta) + " -> " + std::to_string(estado) + " (" +
+                         (e ? e->direccion : std::string("?")) + ")");
+    }
+
+    // Cuts connections that hold a slot without asking anything (headers or a body sent a byte at a
+    // time, or a keep-alive connection left idle), and closes expired streams, five times a second;
+    // keeps the WAL small once a second.
     void Vigila() {
         std::unique_lock<std::mutex> candado(mutex);
+        auto siguienteWal = Reloj::now();
         while (!detener) {
             cv.wait_for(candado, std::chrono::milliseconds(200));
             if (detener)
@@ -300,8 +457,15 @@ struct ServidorBD::Implementacion {
             {
                 const auto ahora = Reloj::now();
                 std::lock_guard<std::mutex> guarda(mutexConexiones);
+                // Near the cap, a connection gets a second to send its headers, not the full wait:
+                // clients that open connections and send nothing (or a byte now and then) can't keep
+                // the tills out, whatever addresses they come from.
+                const bool casiLleno = conexiones.size() * 4 >= static_cast<size_t>(cfg.maxConexiones) * 3;
                 for (EstadoConexion* e : conexiones) {
-                    if (!e->enPeticion && !e->cortada && ahora > e->limite && e->fd != MHD_INVALID_SOCKET) {
+                    const bool vencida = ahora > e->limite || (casiLleno && e->fase == Fase::Encabezados &&
+                                                               ahora - e->desde > std::chrono::seconds(1));
+                    if (e->fase != Fase::Atendiendo && !e->cortada && vencida &&
+                        e->fd != MHD_INVALID_SOCKET) {
                         // The library sees the end of the stream and closes the connection itself;
                         // the descriptor stays its own until it reports the close.
                         shutdown(e->fd, SHUT_RDWR);
@@ -310,20 +474,41 @@ struct ServidorBD::Implementacion {
                 }
             }
             registro.CierraInactivos();
+            if (Reloj::now() >= siguienteWal) {
+                CuidaWal();
+                siguienteWal = Reloj::now() + std::chrono::seconds(1);
+            }
             candado.lock();
         }
     }
 
-    // Only the protocol's endpoints ask for the service credentials; any other path is a 404.
-    RespuestaHttp atiende(const std::string& metodo, const std::string& ruta,
-                          const std::map<std::string, std::string>& encabezados, const std::string& cuerpo) {
-        if (!DespachadorHrana::Sirve(ruta))
-            return despachador.Atiende(metodo, ruta, cuerpo);
-        if (!Autoriza(encabezados))
-            return Error(401, "Credenciales del servicio inválidas", "AUTH_FAILED");
-        auto tipo = encabezados.find("content-type");
-        return despachador.Atiende(
-            metodo, ruta, cuerpo, tipo == encabezados.end() ? std::string("application/json") : tipo->second);
+    // SQLite checkpoints the WAL after each commit that takes it past 1,000 pages, but it can only
+    // start the file over when no reader still needs its frames: with readers all the time it grew
+    // without end. A checkpoint that waits briefly for those readers (RESTART) lets the next writer
+    // start over, and journal_size_limit then cuts the file back; when nobody has asked anything for
+    // a while the file is emptied altogether.
+    void CuidaWal() {
+        struct stat datos {};
+        if (stat((cfg.rutaBD + "-wal").c_str(), &datos) != 0 || datos.st_size == 0)
+            return;
+        const auto ultima = Reloj::time_point(Reloj::duration(ultimaActividad.load()));
+        const bool quieto = enCurso.load() == 0 && Reloj::now() - ultima > std::chrono::seconds(2);
+        if (datos.st_size <= cfg.maxWal && (!quieto || walVaciado == ultimaActividad.load()))
+            return;
+        if (!dbWal) {
+            std::string error;
+            dbWal = AbreConexionSQLite(cfg.rutaBD, false, error);
+            if (!dbWal)
+                return;
+            // Writers wait while a checkpoint waits for readers: never long.
+            sqlite3_busy_handler(dbWal, EsperaBloqueoSQLite, reinterpret_cast<void*>(intptr_t(50)));
+        }
+        const int rc = sqlite3_wal_checkpoint_v2(
+            dbWal, nullptr, quieto ? SQLITE_CHECKPOINT_TRUNCATE : SQLITE_CHECKPOINT_RESTART, nullptr,
+            nullptr);
+        if (rc == SQLITE_OK && quieto)
+            walVaciado = ultimaActividad.load();
+        ++puntosDeControl;
     }
 
     ConfiguracionServidor cfg;
@@ -331,6 +516,8 @@ struct ServidorBD::Implementacion {
     RegistroFlujos registro;
     ProcesadorPipeline procesador;
     DespachadorHrana despachador;
+    FrenoAutenticacion freno;
+    RegistroRechazos rechazos;
     MHD_Daemon* http = nullptr;
     std::thread hiloVigia;
     std::mutex mutex;
@@ -338,6 +525,13 @@ struct ServidorBD::Implementacion {
     bool detener = false;
     mutable std::mutex mutexConexiones;
     std::set<EstadoConexion*> conexiones;
+    // Requests being handled, and when the last one ended (steady clock ticks): the WAL is emptied
+    // when the server is idle.
+    std::atomic<int> enCurso{0};
+    std::atomic<Reloj::rep> ultimaActividad{0};
+    Reloj::rep walVaciado = -1;
+    sqlite3* dbWal = nullptr; // the watchdog's own connection, for checkpoints
+    std::atomic<unsigned long> puntosDeControl{0};
     int puerto = -1;
     std::string error;
 };
@@ -395,12 +589,20 @@ bool ServidorBD::Inicia() {
     }
     if (d_->cfg.maxConexiones < 1 || d_->cfg.esperaEncabezadosSegundos < 1 ||
         d_->cfg.inactividadConexionSegundos < 1 || d_->cfg.expiraTransaccionSegundos < 1 ||
-        d_->cfg.limiteSentenciaSegundos < 1 || d_->cfg.maxFlujos < 1) {
+        d_->cfg.limiteSentenciaSegundos < 1 || d_->cfg.maxFlujos < 1 || d_->cfg.maxFlujosPorDireccion < 1 ||
+        d_->cfg.maxConexionesPorDireccion < 1 || d_->cfg.esperaCuerpoSegundos < 1 ||
+        d_->cfg.maxPeticiones < 1 || d_->cfg.maxPasos < 1) {
         d_->error = "los límites del servidor deben ser mayores que cero";
         return false;
     }
     if (!PreparaBase())
         return false;
+    // For the whole process: a statement that would take SQLite's heap past it fails with
+    // SQLITE_NOMEM; from half of it on SQLite gives back cached pages first.
+    if (d_->cfg.limiteMemoriaSQLite > 0) {
+        sqlite3_hard_heap_limit64(d_->cfg.limiteMemoriaSQLite);
+        sqlite3_soft_heap_limit64(d_->cfg.limiteMemoriaSQLite / 2);
+    }
 
     sockaddr_storage direccion{};
     addrinfo pista{}, *resultado = nullptr;
@@ -427,6 +629,7 @@ bool ServidorBD::Inicia() {
     d->http = MHD_start_daemon(
         banderas, puerto, nullptr, nullptr, &Implementacion::Acceso, d, MHD_OPTION_SOCK_ADDR, &direccion,
         MHD_OPTION_CONNECTION_LIMIT, static_cast<unsigned>(d->cfg.maxConexiones) + kMargenConexiones,
+        MHD_OPTION_PER_IP_CONNECTION_LIMIT, static_cast<unsigned>(d->cfg.maxConexionesPorDireccion),
         MHD_OPTION_CONNECTION_TIMEOUT, static_cast<unsigned>(d->cfg.inactividadConexionSegundos),
         MHD_OPTION_NOTIFY_CONNECTION, &Implementacion::Notifica, d, MHD_OPTION_NOTIFY_COMPLETED,
         &Implementacion::Completada, d, MHD_OPTION_LISTEN_BACKLOG_SIZE, 1024u, MHD_OPTION_END);
@@ -455,13 +658,23 @@ void ServidorBD::Detiene() {
     d_->cv.notify_all();
     if (d_->hiloVigia.joinable())
         d_->hiloVigia.join();
+    if (d_->dbWal) {
+        sqlite3_close_v2(d_->dbWal);
+        d_->dbWal = nullptr;
+    }
     d_->puerto = -1;
 }
 
 RespuestaHttp ServidorBD::Atiende(const std::string& metodo, const std::string& ruta,
                                   const std::map<std::string, std::string>& encabezados,
                                   const std::string& cuerpo) {
-    return d_->atiende(metodo, ruta, encabezados, cuerpo);
+    if (!DespachadorHrana::Sirve(ruta))
+        return d_->despachador.Atiende(metodo, ruta, cuerpo);
+    if (!d_->Autoriza(encabezados))
+        return Error(401, "Credenciales del servicio inválidas", "AUTH_FAILED");
+    auto tipo = encabezados.find("content-type");
+    return d_->despachador.Atiende(
+        metodo, ruta, cuerpo, tipo == encabezados.end() ? std::string("application/json") : tipo->second);
 }
 
 int ServidorBD::ProcesaPipeline(const std::string& cuerpo, std::string& respuesta) {

@@ -19,6 +19,10 @@ const char* const kUso = R"(Usage:
                     [--transaction-idle-timeout SECONDS] [--statement-timeout SECONDS]
                     [--max-response BYTES] [--max-streams N] [--max-connections N]
                     [--header-timeout SECONDS] [--keepalive-timeout SECONDS]
+                    [--max-streams-per-address N] [--max-connections-per-address N]
+                    [--body-timeout SECONDS] [--min-body-rate BYTES] [--max-requests N] [--max-steps N]
+                    [--max-stored-sql N] [--max-stored-sql-bytes BYTES] [--sqlite-heap-limit BYTES]
+                    [--max-wal BYTES] [--auth-failures N]
   velantro-dbserver --init --db FILE [--admin-password PASSWORD] [--company NAME] [--demo]
 
 Serves the database FILE over HTTP (Hrana over HTTP v2) at /ReglasNegocio/Quorvandel/v2 and /v2.
@@ -29,7 +33,7 @@ Serves the database FILE over HTTP (Hrana over HTTP v2) at /ReglasNegocio/Quorva
   --credentials FILE    service user and password, lines "user=..." and "password=..."; the file
                         must not be readable by group or others (chmod 600). Without this option
                         VELANTRO_SERVICE_USER and VELANTRO_SERVICE_PASSWORD are used.
-  --idle-timeout S      close streams idle for S seconds (default 600)
+  --idle-timeout S      close streams idle for S seconds outside a transaction (default 60)
   --transaction-idle-timeout S
                         roll back and close a stream left idle S seconds inside a transaction, so
                         a vanished till releases the write lock (default 15); a statement waits
@@ -43,6 +47,21 @@ Serves the database FILE over HTTP (Hrana over HTTP v2) at /ReglasNegocio/Quorva
                         (default 10)
   --keepalive-timeout S close a keep-alive connection idle for S seconds (default 30)
   --max-body BYTES      refuse request bodies larger than BYTES (default 16777216)
+  --max-streams-per-address N
+                        streams one client address may hold open (default 32)
+  --max-connections-per-address N
+                        connections one client address may hold open (default 16)
+  --body-timeout S      a body must arrive within S seconds of its headers, plus one second per
+  --min-body-rate BYTES BYTES it declares (defaults 10 and 65536)
+  --max-requests N      requests in one pipeline (default 1000)
+  --max-steps N         steps in one batch or cursor (default 10000)
+  --max-stored-sql N    SQL texts one stream may keep with store_sql (default 256)
+  --max-stored-sql-bytes BYTES
+                        their total size (default 4194304)
+  --sqlite-heap-limit BYTES
+                        heap SQLite may take in the whole server (default 1073741824)
+  --max-wal BYTES       checkpoint the WAL when it grows past BYTES (default 16777216)
+  --auth-failures N     wrong credentials from one address before it is slowed down (default 5)
   --synchronous MODE    full (default): every commit is on the disk before it is answered;
                         normal: faster commits, but a power cut may lose the last ones (the
                         database itself stays sound)
@@ -55,7 +74,7 @@ Serves the database FILE over HTTP (Hrana over HTTP v2) at /ReglasNegocio/Quorva
 )";
 
 bool Numero(const std::string& texto, long minimo, long maximo, long& valor) {
-    if (texto.empty() || texto.size() > 12 || texto.find_first_not_of("0123456789") != std::string::npos)
+    if (texto.empty() || texto.size() > 13 || texto.find_first_not_of("0123456789") != std::string::npos)
         return false;
     valor = std::stol(texto);
     return valor >= minimo && valor <= maximo;
@@ -136,6 +155,50 @@ int main(int argc, char** argv) {
             if (!valor(texto) || !Numero(texto, 1024, 1L << 31, n))
                 return Falla("--max-body needs a size in bytes from 1024 to 2147483648");
             cfg.maxCuerpo = static_cast<size_t>(n);
+        } else if (opcion == "--max-streams-per-address") {
+            if (!valor(texto) || !Numero(texto, 1, 100000, n))
+                return Falla("--max-streams-per-address needs a number from 1 to 100000");
+            cfg.maxFlujosPorDireccion = static_cast<size_t>(n);
+        } else if (opcion == "--max-connections-per-address") {
+            if (!valor(texto) || !Numero(texto, 1, 100000, n))
+                return Falla("--max-connections-per-address needs a number from 1 to 100000");
+            cfg.maxConexionesPorDireccion = static_cast<int>(n);
+        } else if (opcion == "--body-timeout") {
+            if (!valor(texto) || !Numero(texto, 1, 3600, n))
+                return Falla("--body-timeout needs seconds from 1 to 3600");
+            cfg.esperaCuerpoSegundos = static_cast<int>(n);
+        } else if (opcion == "--min-body-rate") {
+            if (!valor(texto) || !Numero(texto, 1, 1L << 31, n))
+                return Falla("--min-body-rate needs bytes per second from 1 to 2147483648");
+            cfg.ritmoMinimoCuerpo = static_cast<size_t>(n);
+        } else if (opcion == "--max-requests") {
+            if (!valor(texto) || !Numero(texto, 1, 1000000, n))
+                return Falla("--max-requests needs a number from 1 to 1000000");
+            cfg.maxPeticiones = static_cast<size_t>(n);
+        } else if (opcion == "--max-steps") {
+            if (!valor(texto) || !Numero(texto, 1, 1000000, n))
+                return Falla("--max-steps needs a number from 1 to 1000000");
+            cfg.maxPasos = static_cast<size_t>(n);
+        } else if (opcion == "--max-stored-sql") {
+            if (!valor(texto) || !Numero(texto, 0, 1000000, n))
+                return Falla("--max-stored-sql needs a number from 0 to 1000000");
+            cfg.maxTextosSql = static_cast<size_t>(n);
+        } else if (opcion == "--max-stored-sql-bytes") {
+            if (!valor(texto) || !Numero(texto, 0, 1L << 31, n))
+                return Falla("--max-stored-sql-bytes needs a size in bytes from 0 to 2147483648");
+            cfg.maxBytesTextosSql = static_cast<size_t>(n);
+        } else if (opcion == "--sqlite-heap-limit") {
+            if (!valor(texto) || !Numero(texto, 16L << 20, 1L << 40, n))
+                return Falla("--sqlite-heap-limit needs a size in bytes from 16777216 to 1099511627776");
+            cfg.limiteMemoriaSQLite = n;
+        } else if (opcion == "--max-wal") {
+            if (!valor(texto) || !Numero(texto, 1L << 20, 1L << 40, n))
+                return Falla("--max-wal needs a size in bytes from 1048576 to 1099511627776");
+            cfg.maxWal = n;
+        } else if (opcion == "--auth-failures") {
+            if (!valor(texto) || !Numero(texto, 1, 1000, n))
+                return Falla("--auth-failures needs a number from 1 to 1000");
+            cfg.fallosAntesDeFrenar = static_cast<int>(n);
         } else if (opcion == "--synchronous") {
             if (!valor(texto) || (texto != "full" && texto != "normal"))
                 return Falla("--synchronous needs full or normal");

@@ -70,7 +70,38 @@ json ValorAHrana(const QVariant& v) {
 }
 
 // A result cell as a QVariant; a malformed value from the server raises ErrorBD.
+// Text, real and null read in place: a long result is mostly these, and the shared decoder copies each
+// value twice on its way. Anything else, or anything malformed, goes through the shared decoder.
+bool DesdeHranaDirecto(const json& j, QVariant& valor) {
+    if (!j.is_object())
+        return false;
+    const auto tipo = j.find("type");
+    if (tipo == j.end() || !tipo->is_string())
+        return false;
+    const std::string& t = tipo->get_ref<const std::string&>();
+    if (t == "null") {
+        valor = QVariant();
+        return true;
+    }
+    const auto v = j.find("value");
+    if (v == j.end())
+        return false;
+    if (t == "text" && v->is_string()) {
+        const std::string& texto = v->get_ref<const std::string&>();
+        valor = QString::fromUtf8(texto.data(), static_cast<qsizetype>(texto.size()));
+        return true;
+    }
+    if (t == "float" && v->is_number()) {
+        valor = v->get<double>();
+        return true;
+    }
+    return false;
+}
+
 QVariant DesdeHrana(const json& j) {
+    QVariant directo;
+    if (DesdeHranaDirecto(j, directo))
+        return directo;
     ValorHrana h;
     try {
         h = ValoresHrana::Decodifica(j);
@@ -98,6 +129,9 @@ void FijaEspera(httplib::Client& c, int ms) {
 }
 
 const QString kSinComunicacion = QStringLiteral("No hay comunicación con el servidor");
+// The server slows down an address after several wrong service passwords.
+const QString kDemasiadosIntentos = QStringLiteral(
+    "El servidor rechazó varias credenciales del servicio desde este equipo; espere unos segundos");
 const QString kResultadoDesconocido =
     QStringLiteral("No llegó la respuesta del servidor: se desconoce el resultado de la operación. "
                    "Verifique si se realizó antes de repetirla.");
@@ -132,6 +166,9 @@ public:
     int conexionMs = 3000;
     int respuestaMs = 35000;
     std::string usuario, contrasena;
+    // The last pipeline was refused because the server no longer knows its stream (idle too long, or
+    // the server restarted): nothing of it ran.
+    bool flujoExpirado = false;
 
     void Prepara(const TConexionBD& c) {
         const QUrl url(c.ServerUri);
@@ -169,6 +206,7 @@ public:
         json cuerpo;
         cuerpo["baton"] = tieneBaton ? json(baton) : json(nullptr);
         cuerpo["requests"] = solicitudes;
+        flujoExpirado = false;
         TCuentaSolicitud cuenta;
         auto r = cliente->Post((ruta + "v2/pipeline").c_str(), cuerpo.dump(), "application/json");
         if (!r)
@@ -176,6 +214,8 @@ public:
                           NadaEnviado(r.error()) ? kSinComunicacion : kResultadoDesconocido);
         if (r->status == 401)
             throw ErrorBD(ErrorBD::Autorizacion, QStringLiteral("Credenciales del servicio rechazadas"));
+        if (r->status == 429)
+            throw ErrorBD(ErrorBD::Autorizacion, kDemasiadosIntentos);
         json resp;
         try {
             resp = json::parse(r->body);
@@ -185,6 +225,8 @@ public:
         }
         if (r->status != 200) {
             tieneBaton = false;
+            flujoExpirado =
+                r->status == 400 && resp.is_object() && resp.value("code", std::string()) == "STREAM_EXPIRED";
             std::string msg =
                 resp.is_object() ? resp.value("message", resp.value("error", std::string())) : "";
             throw ErrorBD(ErrorBD::Protocolo, QStringLiteral("El servidor rechazó la solicitud (%1): %2")
@@ -248,6 +290,10 @@ void TConexionBD::SetConnected(bool valor) {
     if (r->status == 401) {
         d->cliente.reset();
         throw ErrorBD(ErrorBD::Autorizacion, QStringLiteral("Credenciales del servicio rechazadas"));
+    }
+    if (r->status == 429) {
+        d->cliente.reset();
+        throw ErrorBD(ErrorBD::Autorizacion, kDemasiadosIntentos);
     }
     if (r->status < 200 || r->status >= 300) {
         d->cliente.reset();
@@ -347,8 +393,9 @@ json TConexionBD::Impl::Envia(const json& solicitudes, bool& enTransaccion) {
     } catch (const ErrorBD& e) {
         // A stream the server closed after a long idle time is opened anew, but only outside a
         // transaction: inside one, the work already sent is gone and the caller must know. The server
-        // refused the whole request, so nothing of it ran.
-        if (e.tipo() == ErrorBD::Protocolo && teniaBaton && !enTransaccion) {
+        // refused the whole request, so nothing of it ran. Any other refusal may come after the
+        // statements ran (an answer the server could not build): sent again, they would run twice.
+        if (e.tipo() == ErrorBD::Protocolo && flujoExpirado && teniaBaton && !enTransaccion) {
             tieneBaton = false;
             return Pipeline(solicitudes);
         }

@@ -3,6 +3,7 @@
 #include "TEntornoPrueba.h"
 #include "core/data/TConsultaBD.h"
 #include "core/data/TModuloDeDatos.h"
+#include "server/ServidorBD.h"
 
 // The data module's connection and datasets against a real server.
 class TstConexion : public QObject {
@@ -213,6 +214,39 @@ private slots:
             QCOMPARE(cuenta(), 4);
         }
         QCOMPARE(cuenta(), 2);
+    }
+
+    // The server closes a stream left idle (1 s here): outside a transaction the next statement opens
+    // a new one without the caller noticing; inside one, the transaction is lost and the caller is
+    // told, never given a fresh stream in its place.
+    void flujoExpiradoSeReabre() {
+        QTemporaryDir dir;
+        velantro::ConfiguracionServidor cfg;
+        cfg.rutaBD = dir.filePath("expira.db").toStdString();
+        cfg.puerto = 0;
+        cfg.usuario = "servicio";
+        cfg.contrasena = "clave-expira";
+        cfg.inactividadSegundos = 1;
+        cfg.expiraTransaccionSegundos = 1;
+        velantro::ServidorBD servidor(cfg);
+        QVERIFY2(servidor.Inicia(), servidor.UltimoError().c_str());
+        TConexionBD c;
+        c.ServerUri = QStringLiteral("http://127.0.0.1:%1/ReglasNegocio/Quorvandel/").arg(servidor.Puerto());
+        c.UserName = "servicio";
+        c.Password = "clave-expira";
+        c.SetConnected(true);
+        c.Ejecuta("create table Nota (x)");
+        QCOMPARE(servidor.FlujosAbiertos(), size_t(1));
+        QTRY_COMPARE_WITH_TIMEOUT(servidor.FlujosAbiertos(), size_t(0), 5000);
+        c.Ejecuta("insert into Nota values (1)");
+        QCOMPARE(c.Ejecuta("select count(*) from Nota").Filas.value(0).value(0).toInt(), 1);
+
+        c.IniciaTransaccion();
+        c.Ejecuta("insert into Nota values (2)");
+        QTRY_COMPARE_WITH_TIMEOUT(servidor.FlujosAbiertos(), size_t(0), 5000);
+        QVERIFY_THROWS_EXCEPTION(ErrorBD, c.Ejecuta("insert into Nota values (3)"));
+        QVERIFY(!c.EnTransaccion());
+        QCOMPARE(c.Ejecuta("select count(*) from Nota").Filas.value(0).value(0).toInt(), 1);
     }
 
     void fallasLevantanErrorBD() {

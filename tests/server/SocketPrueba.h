@@ -16,8 +16,19 @@ namespace prueba {
 
 class SocketPrueba {
 public:
-    explicit SocketPrueba(int puerto) {
+    // `origen`: the loopback address the connection comes from (any of 127.0.0.0/8), so a test can
+    // play several clients.
+    explicit SocketPrueba(int puerto, const char* origen = nullptr) {
         fd_ = socket(AF_INET, SOCK_STREAM, 0);
+        if (fd_ >= 0 && origen) {
+            sockaddr_in o{};
+            o.sin_family = AF_INET;
+            inet_pton(AF_INET, origen, &o.sin_addr);
+            if (bind(fd_, reinterpret_cast<sockaddr*>(&o), sizeof o) != 0) {
+                close(fd_);
+                fd_ = -1;
+            }
+        }
         sockaddr_in a{};
         a.sin_family = AF_INET;
         a.sin_port = htons(static_cast<uint16_t>(puerto));

@@ -55,6 +55,9 @@ class TstCargaServidor : public QObject {
         cfg.puerto = 0;
         cfg.usuario = kUsuario;
         cfg.contrasena = kContrasena;
+        // These cases play many clients from one address: the caps per address are another test's.
+        cfg.maxConexionesPorDireccion = 100000;
+        cfg.maxFlujosPorDireccion = 100000;
         if (ajusta)
             ajusta(cfg);
         auto s = std::make_unique<velantro::ServidorBD>(cfg);

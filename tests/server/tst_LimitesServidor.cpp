@@ -67,6 +67,9 @@ class TstLimitesServidor : public QObject {
         cfg.puerto = 0;
         cfg.usuario = kUsuario;
         cfg.contrasena = kContrasena;
+        // Runaway statements from many clients of this one address: the caps per address are
+        // another test's.
+        cfg.maxConexionesPorDireccion = 1000;
         if (ajusta)
             ajusta(cfg);
         auto s = std::make_unique<velantro::ServidorBD>(cfg);

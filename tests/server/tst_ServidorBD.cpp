@@ -58,6 +58,10 @@ private slots:
         cfg.puerto = 0;
         cfg.usuario = kUsuario;
         cfg.contrasena = kContrasena;
+        // The refused credentials below are not to be slowed down, and every case opens streams of
+        // its own from this one address: the caps per address are another test's.
+        cfg.fallosAntesDeFrenar = 1000;
+        cfg.maxFlujosPorDireccion = 100000;
         servidor_ = std::make_unique<velantro::ServidorBD>(cfg);
         QVERIFY2(servidor_->Inicia(), servidor_->UltimoError().c_str());
         QVERIFY(servidor_->Puerto() > 0);

@@ -1,0 +1,141 @@
+#include "server/JsonAcotado.h"
+
+#include <vector>
+
+namespace velantro {
+
+using nlohmann::json;
+
+namespace {
+
+// What glibc hands out for the pieces of a tree, roughly: a value slot, a std::string with its heap
+// block, a map node with its key, a vector or map header with its block.
+constexpr size_t kCabeceraMalloc = 16;
+constexpr size_t kValor = sizeof(json);
+constexpr size_t kElemento = kValor + kValor / 2; // a vector grows by half again
+constexpr size_t kNodo = 32 + sizeof(std::string) + kValor + kCabeceraMalloc;
+constexpr size_t kCadena = sizeof(std::string) + kCabeceraMalloc;
+constexpr size_t kContenedor = 48 + kCabeceraMalloc;
+
+size_t BytesTexto(size_t largo) {
+    return largo < 16 ? 0 : largo + 1 + kCabeceraMalloc;
+}
+
+class ArbolAcotado {
+public:
+    ArbolAcotado(json& raiz, size_t maxProfundidad, size_t maxElementos, size_t maxBytes)
+        : raiz_(raiz), maxProfundidad_(maxProfundidad), maxElementos_(maxElementos), maxBytes_(maxBytes) {}
+
+    bool null() { return Valor(nullptr); }
+    bool boolean(bool v) { return Valor(v); }
+    bool number_integer(json::number_integer_t v) { return Valor(v); }
+    bool number_unsigned(json::number_unsigned_t v) { return Valor(v); }
+    bool number_float(json::number_float_t v, const std::string&) { return Valor(v); }
+    bool string(std::string& v) { return Gasta(kCadena + BytesTexto(v.size())) && Valor(std::move(v)); }
+    bool binary(json::binary_t&) { return false; } // not in JSON text
+    bool start_object(size_t) { return Abre(json::value_t::object); }
+    bool key(std::string& clave) {
+        if (!Gasta(kNodo + BytesTexto(clave.size())))
+            return false;
+        miembro_ = &(*pila_.back())[clave];
+        return true;
+    }
+    bool end_object() { return Cierra(); }
+    bool start_array(size_t) { return Abre(json::value_t::array); }
+    bool end_array() { return Cierra(); }
+    bool parse_error(size_t, const std::string&, const nlohmann::detail::exception&) {
+        fallo_ = FalloJson::Sintaxis;
+        return false;
+    }
+
+    FalloJson Fallo() const { return fallo_; }
+
+private:
+    bool Gasta(size_t bytes) {
+        usados_ += bytes;
+        if (usados_ <= maxBytes_)
+            return true;
+        fallo_ = FalloJson::Memoria;
+        return false;
+    }
+
+    // Where the next value goes: the root, the next element of an array, or the member whose key
+    // came last.
+    template <typename T> json* Coloca(T&& v) {
+        if (pila_.empty()) {
+            raiz_ = json(std::forward<T>(v));
+            return &raiz_;
+        }
+        json& arriba = *pila_.back();
+        if (arriba.is_array()) {
+            if (arriba.size() >= maxElementos_) {
+                fallo_ = FalloJson::Elementos;
+                return nullptr;
+            }
+            if (!Gasta(kElemento))
+                return nullptr;
+            arriba.push_back(json(std::forward<T>(v)));
+            return &arriba.back();
+        }
+        *miembro_ = json(std::forward<T>(v));
+        return miembro_;
+    }
+
+    template <typename T> bool Valor(T&& v) { return Coloca(std::forward<T>(v)) != nullptr; }
+
+    bool Abre(json::value_t tipo) {
+        if (pila_.size() >= maxProfundidad_) {
+            fallo_ = FalloJson::Profundidad;
+            return false;
+        }
+        if (!Gasta(kContenedor))
+            return false;
+        json* nuevo = Coloca(json(tipo));
+        if (!nuevo)
+            return false;
+        pila_.push_back(nuevo);
+        return true;
+    }
+
+    bool Cierra() {
+        pila_.pop_back();
+        return true;
+    }
+
+    json& raiz_;
+    size_t maxProfundidad_, maxElementos_, maxBytes_;
+    size_t usados_ = 0;
+    std::vector<json*> pila_;
+    json* miembro_ = nullptr;
+    FalloJson fallo_ = FalloJson::Ninguno;
+};
+
+} // namespace
+
+FalloJson ParseaJsonAcotado(const std::string& texto, size_t maxProfundidad, size_t maxElementos,
+                            size_t maxBytes, json& destino) {
+    destino = json();
+    ArbolAcotado arbol(destino, maxProfundidad, maxElementos, maxBytes);
+    const bool bien = json::sax_parse(texto, &arbol, json::input_format_t::json, true, false);
+    if (bien)
+        return FalloJson::Ninguno;
+    destino = json();
+    return arbol.Fallo() == FalloJson::Ninguno ? FalloJson::Sintaxis : arbol.Fallo();
+}
+
+void EscribeTextoJson(std::string& salida, const char* texto, size_t largo) {
+    // Most texts are plain ASCII with nothing to escape: copied as they are. Anything else goes
+    // through the library's writer, which escapes and replaces invalid UTF-8 the same way as before.
+    for (size_t i = 0; i < largo; ++i) {
+        const auto c = static_cast<unsigned char>(texto[i]);
+        if (c < 0x20 || c == '"' || c == '\\' || c >= 0x80) {
+            salida += json(std::string(texto, largo)).dump(-1, ' ', false, json::error_handler_t::replace);
+            return;
+        }
+    }
+    salida += '"';
+    salida.append(texto, largo);
+    salida += '"';
+}
+
+} // namespace velantro
