@@ -222,7 +222,9 @@ bool InicializaBD::Ejecuta(const OpcionesInicializacion& opciones, std::string& 
             "INSERT INTO Empresa (empresaID, nombreEmpresaCorto, nombreEmpresa, Rfc, esHombre, activo) "
             "VALUES (1, ?1, ?1, '', 1, 1)",
             {&nombre}, error) &&
-        EjecutaCon(db.get(), "INSERT INTO Configura (empresaID) VALUES (1)", {}, error) &&
+        // Three quantity decimals, so a weighed 1.5 kg reads as such in the cart and on the ticket.
+        EjecutaCon(db.get(), "INSERT INTO Configura (empresaID, DecimalesCantKioskoPV) VALUES (1, 3)", {},
+                   error) &&
         EjecutaCon(db.get(),
                    "INSERT INTO Usuarios (nombre, nUsuario, Contrasena, esAdmin, activo, accesaMovil) "
                    "VALUES ('ADMINISTRADOR', 'admin', ?1, 1, 1, 1)",

@@ -157,6 +157,21 @@ void TIndicadorOcupado::Oculta() {
         Qt::QueuedConnection);
 }
 
+void TIndicadorOcupado::VigilaConexion() {
+    static bool propio = false; // shown for the wait, not by a screen
+    TConexionBD::FijaAvisoEspera([](bool esperando) {
+        if (esperando) {
+            if (!Visible() || (actual_ && actual_->retirando_)) {
+                Muestra(QStringLiteral("Esperando respuesta del servidor"));
+                propio = Visible();
+            }
+        } else if (propio) {
+            propio = false;
+            Oculta();
+        }
+    });
+}
+
 bool TIndicadorOcupado::Visible() {
     return actual_ && actual_->isVisible();
 }
