@@ -66,7 +66,7 @@ bool TieneDatos(sqlite3* db, std::string& error) {
 const char* const kDemo = R"(
 INSERT INTO Empresa (empresaID, nombreEmpresaCorto, nombreEmpresa, Rfc, esHombre, activo)
     VALUES (2, 'RESTAURANTE DEMO', 'Restaurante Demostración, S.A. de C.V.', 'RDE010101AB1', 1, 1);
-INSERT INTO Configura (empresaID, controlRestaurantes) VALUES (2, 1);
+INSERT INTO Configura (empresaID, controlRestaurantes, DecimalesCantKioskoPV) VALUES (2, 1, 3);
 INSERT INTO UsuariosEmpresa (usuarioID, empresaID) SELECT usuarioID, 2 FROM Usuarios WHERE nUsuario = 'admin';
 )";
 

@@ -76,6 +76,10 @@ TIndicadorOcupado::TIndicadorOcupado(QWidget* ventana) : QWidget(ventana) {
 QWidget* TIndicadorOcupado::VentanaActiva() {
     if (QWidget* w = QApplication::activeWindow(); w && !qobject_cast<QDialog*>(w))
         return w;
+    // A dialog that has just been answered (the finish question before a store) is still the active
+    // window until the event loop runs again: the wait belongs to the window that opened it.
+    if (QWidget* w = QApplication::activeWindow(); w && w->parentWidget() && !w->isVisible())
+        return w->parentWidget()->window();
     if (QWidget* w = QApplication::focusWidget(); w && !qobject_cast<QDialog*>(w->window()))
         return w->window();
     QWidget* ultima = nullptr;
