@@ -9,8 +9,8 @@
 TUsuariosEditaF* UsuariosEditaF = nullptr;
 
 namespace {
-enum Fila { Nombre = 0, Usuario, Contrasena, EsAdmin, AccesaApp, Perfil, Activo };
-constexpr int TagTexto = 0, TagClave = 5, TagSwitch = 2, TagLista = 3;
+enum Fila { Nombre = 0, Usuario, Contrasena, EsAdmin, AccesaApp, Perfil, Activo, Empresas };
+constexpr int TagTexto = 0, TagClave = 5, TagSwitch = 2, TagLista = 3, TagSoloLectura = 9;
 const QString Si = QStringLiteral("SÍ");
 const QString No = QStringLiteral("NO");
 } // namespace
@@ -40,6 +40,7 @@ TUsuariosEditaF::TUsuariosEditaF(int id, QWidget* parent)
     AgregaFila(1, QStringLiteral("¿Accesa App?"), TagSwitch, "Usuario", false, nullptr);
     AgregaFila(1, QStringLiteral("Perfil de Acceso"), TagLista, "Perfil", false, ListaPerfiles);
     AgregaFila(0, QStringLiteral("Activo"), TagSwitch, "Activo", false, nullptr);
+    AgregaFila(1, QStringLiteral("Empresas que puede abrir"), TagSoloLectura, "Empresa", false, nullptr);
     CrearHiloProgreso(QStringLiteral("Cargando Información"));
 }
 
@@ -90,6 +91,7 @@ void TUsuariosEditaF::TemporizadorInicialTimer() {
             EstableceSwitch(EsAdmin, false);
             EstableceSwitch(AccesaApp, false);
             EstableceSwitch(Activo, true);
+            Vista->Fila(Empresas).Description = Base().NombreEmpresa(EmpresaSeleccionada());
         } else {
             EtiquetaSubPanelTituloForma->setText(QStringLiteral("Modifica Usuario"));
             TUsuarioDatos d;
@@ -99,6 +101,11 @@ void TUsuariosEditaF::TemporizadorInicialTimer() {
                 EstableceSwitch(EsAdmin, d.EsAdmin);
                 EstableceSwitch(AccesaApp, d.AccesaMovil);
                 EstableceSwitch(Activo, d.Activo);
+                const QStringList empresas = Base().Empresas(IdRegistro(), d.EsAdmin);
+                Vista->Fila(Empresas).Description = d.EsAdmin ? QStringLiteral("Todas (es administrador)")
+                                                    : empresas.isEmpty()
+                                                        ? QStringLiteral("Ninguna")
+                                                        : empresas.join(QStringLiteral(", "));
                 const int i = d.PerfilID > 0 ? ListaPerfiles->Busca(QString::number(d.PerfilID)) : -1;
                 if (i >= 0) {
                     Vista->Fila(Perfil).Description = ListaPerfiles->Opcion(i).Caption;
@@ -118,6 +125,8 @@ void TUsuariosEditaF::ItemClick(int fila) {
     if (fila < 0 || fila >= Vista->Cuenta())
         return;
     const int tag = Vista->Fila(fila).Tag;
+    if (tag == TagSoloLectura)
+        return;
     if (tag == TagTexto) {
         UsuarioContrasena->hide();
         TFormaEditor::ItemClick(fila);

@@ -10,6 +10,7 @@
 #include "app/RegistroVentas.h"
 #include "core/data/TModuloDeDatos.h"
 #include "shell/TQuorvandelF.h"
+#include "ui/TIndicadorOcupado.h"
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
@@ -27,6 +28,8 @@ int main(int argc, char* argv[]) {
     RegistraPantallasEstadisticas();
 
     ModuloDeDatos = new TModuloDeDatos(&app);
+    // Every request the user waits for shows the busy indicator after a moment, whatever screen sent it.
+    TIndicadorOcupado::VigilaConexion();
     auto* login = new TQuorvandelF();
     login->showMaximized();
     const int r = app.exec();

@@ -12,6 +12,7 @@
 #include "sales/logic/CargaDocumentoVenta.h"
 #include "sales/logic/CobroVenta.h"
 #include "sales/logic/TAjustesVenta.h"
+#include "sales/logic/VentaGuardada.h"
 #include "ui/IReceptorCantidad.h"
 #include "ui/IReceptorCodigoLeido.h"
 #include "ui/TFormaBase.h"
@@ -242,6 +243,10 @@ private:
     void EntraCobro();
     void RevisaCobro();
     void PintaCobro();
+    // A sale whose store got no answer is settled before anything else: true when the kiosk may go
+    // on (nothing pending, or not stored); false while the server still does not answer, or when it was
+    // stored (its ticket from what was stored, a new sale with the cart lines it does not hold).
+    bool LiquidaPendiente();
     void AlmacenaDatosTimer();
     void EscribeFilaDetalle(int fila, const QString& descripcion);
     void MuestraFoto(int numero);
@@ -278,4 +283,6 @@ private:
     int filaEditando_ = -1;
     // The sale's retry-safe token: made before the first attempt, kept until the sale is stored.
     QString token_;
+    // A store whose answer never came, settled before anything else (see LiquidaPendiente).
+    TVentaIncierta incierta_;
 };

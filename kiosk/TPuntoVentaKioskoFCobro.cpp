@@ -11,6 +11,7 @@
 #include "core/data/ErrorBD.h"
 #include "core/data/TModuloDeDatos.h"
 #include "core/rules/Redondeo.h"
+#include "core/rules/ReglasPrecio.h"
 #include "core/rules/TTokenDocumento.h"
 #include "core/session/TContextoSesion.h"
 #include "kiosk/TPreguntaOpciones.h"
@@ -259,6 +260,8 @@ void TPuntoVentaKioskoF::FinalizarOperacionDialogButtonClick(int boton, int opci
 
 void TPuntoVentaKioskoF::AlmacenaDatosTimer() {
     AlmacenaDatos->stop();
+    if (!LiquidaPendiente())
+        return;
     TDatosCierreVenta d;
     d.Cobro = &cobro_;
     d.Motor = &motor_;
@@ -283,6 +286,9 @@ void TPuntoVentaKioskoF::AlmacenaDatosTimer() {
     d.UsuarioID = UsuarioActual();
     const TResultadoCierre r = CierraVenta(d, *ModuloDeDatos->ConexionBD);
     if (!r.Almacenada) {
+        if (r.Incierta)
+            incierta_.Registra(ArmaVentaPorGuardar(d), d.Opcion, ajustes_.DecimalesCantKioskoPV,
+                               ImpresionRemision(&ajustes_));
         MuestraError(r.Mensaje);
         return;
     }
@@ -297,4 +303,31 @@ void TPuntoVentaKioskoF::AlmacenaDatosTimer() {
     ReiniciarVentas->Tag = 1;
     ReiniciarVentas->TagString = r.Folio;
     ReiniciarVentas->Habilita();
+}
+
+bool TPuntoVentaKioskoF::LiquidaPendiente() {
+    if (!incierta_.Pendiente())
+        return true;
+    const auto d = incierta_.Liquida(*ModuloDeDatos->ConexionBD, motor_.Detalles().Renglones());
+    using E = TVentaIncierta::TDesenlace::Estado;
+    if (d.estado == E::SigueIncierta) {
+        MuestraError(d.Mensaje);
+        return false;
+    }
+    if (d.estado != E::Guardada)
+        return true; // not stored: the token is still unused, so the sale on screen may be stored with it
+    token_.clear();
+    CargaDocumentoClonar->TagString.clear();
+    CargaDocumentoClonar->Tag = 0;
+    ReiniciarVentas->Tag = d.TicketEscrito ? 1 : 0;
+    ReiniciarVentas->TagString = QString::number(d.Folio);
+    ReiniciarVenta();
+    for (TRenglonDetalle r : d.Nuevos) {
+        ReglasPrecio::RecalculaImporte(r, motor_.ManejoIVA, motor_.Perfil().precioEsCosto);
+        motor_.Detalles().Agrega(r).PLista = r.PLista;
+        AgregaFilaCarrito(motor_.Detalles().RecordCount() - 1, QByteArray());
+    }
+    TotalizaVentaActual();
+    MuestraMensaje(d.Mensaje);
+    return false;
 }

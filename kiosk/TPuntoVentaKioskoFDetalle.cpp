@@ -87,7 +87,9 @@ void TPuntoVentaKioskoF::CargaDetallesProductoTimer() {
         escribiendo_ = true;
         Cantidad->setText(Texto(linea->Cantidad));
         escribiendo_ = false;
-        EscribeFilaDetalle(FCantidad, Fijo(linea->Cantidad, ajustes_.DecimalesCantKioskoPV));
+        EscribeFilaDetalle(
+            FCantidad, Fijo(linea->Cantidad,
+                            Redondeo::DecimalesCantidad(linea->Cantidad, ajustes_.DecimalesCantKioskoPV)));
         DatosGeneralesProducto->item(FCantidad, 1)->setData(TagFloat, linea->Cantidad);
         EscribeFilaDetalle(FDescuento, Fijo(linea->Descuento, 2));
         DatosGeneralesProducto->item(FDescuento, 1)->setData(TagFloat, linea->Descuento);

@@ -16,6 +16,7 @@
 #include "core/rules/ReglasPrecio.h"
 #include "core/rules/TPreferenciasKiosko.h"
 #include "core/rules/TTecladoCantidad.h"
+#include "core/rules/Textos.h"
 #include "core/session/TContextoSesion.h"
 #include "kiosk/TPreguntaOpciones.h"
 #include "kiosk/TPuntoVentaKioskoF.h"
@@ -81,6 +82,8 @@ QString TPuntoVentaKioskoF::Insignia(const TProductoKiosko& p) const {
 }
 
 void TPuntoVentaKioskoF::ProductoElegido(int productoID) {
+    if (!LiquidaPendiente())
+        return;
     try {
         const auto p = datos_->ProductoElegido(productoID);
         if (p) {
@@ -103,6 +106,8 @@ void TPuntoVentaKioskoF::ProductoElegido(int productoID) {
 }
 
 void TPuntoVentaKioskoF::BuscarProductoKeyDown() {
+    if (!LiquidaPendiente())
+        return;
     Productos->LimpiaSeleccion();
     Productos->QuitaFiltro();
     Productos->Limpia();
@@ -215,7 +220,7 @@ void TPuntoVentaKioskoF::BuscarTextoProductoClickClear() {
 
 void TPuntoVentaKioskoF::FiltrarTextoTimer() {
     FiltrarTexto->stop();
-    Productos->AgregaFiltro(BuscarTextoProducto->text());
+    Productos->AgregaFiltro(LimpiaTexto(BuscarTextoProducto->text()));
     Productos->AplicaFiltro();
     Productos->EstablecePie(
         QStringLiteral("Registros Filtrados: %1").arg(CuentaElementosFiltrados(Productos)));
@@ -347,6 +352,8 @@ void TPuntoVentaKioskoF::ProductosUsuarioItemBitmapClick(int indice) {
 // Back: one editor or one page at a time, deferred by one tick off the cart page.
 void TPuntoVentaKioskoF::BotonAnteriorClick() {
     QWidget* p = PaginadorDatos->currentWidget();
+    if (p == FinalizarTransaccion && !LiquidaPendiente())
+        return;
     const PaginaVenta pagina = p == CarritoCompra               ? PaginaVenta::Carrito
                                : p == ConsultaProductos         ? PaginaVenta::Consulta
                                : p == ConsultaProductosDetalles ? PaginaVenta::Detalle
@@ -469,6 +476,8 @@ void TPuntoVentaKioskoF::CrearPuntoVentaTimer() {
 
 void TPuntoVentaKioskoF::ListaOpcionesMenuLateralItemClick(int tag) {
     MenuLateral->hide();
+    if (!LiquidaPendiente())
+        return;
     ReproduceSonido(QStringLiteral("Click.mp3"));
     switch (tag) {
     case 1:

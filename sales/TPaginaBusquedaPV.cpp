@@ -184,7 +184,7 @@ void TPaginaBusquedaPV::BuscarTextoProductoClickClear() {
 
 void TPaginaBusquedaPV::FiltrarTextoTimer() {
     FiltrarTexto->stop();
-    Productos->AgregaFiltro(ArmaFiltroBusqueda(BuscarTextoProducto->text()));
+    Productos->AgregaFiltro(ArmaFiltroBusqueda(LimpiaTexto(BuscarTextoProducto->text())));
     Productos->AplicaFiltro();
     Productos->EstablecePie(
         QStringLiteral("Registros Filtrados: %1").arg(CuentaElementosFiltrados(Productos)));

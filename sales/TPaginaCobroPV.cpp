@@ -12,6 +12,7 @@
 #include "core/data/ErrorBD.h"
 #include "core/data/TModuloDeDatos.h"
 #include "core/rules/Redondeo.h"
+#include "core/rules/ReglasPrecio.h"
 #include "core/rules/TTokenDocumento.h"
 #include "core/session/TContextoSesion.h"
 #include "sales/IVentanaVenta.h"
@@ -475,6 +476,8 @@ void TPaginaCobroPV::FinalizarOperacionDialogButtonClick(int boton) {
 
 void TPaginaCobroPV::AlmacenaDatosTimer() {
     AlmacenaDatos->stop();
+    if (!LiquidaPendiente())
+        return;
     TDatosCierreVenta d;
     d.Cobro = &cobro_;
     d.Motor = &ventana_.Motor();
@@ -495,7 +498,11 @@ void TPaginaCobroPV::AlmacenaDatosTimer() {
     d.UsuarioID = Sesion() ? Sesion()->IDusuario : 0;
     const TResultadoCierre r = CierraVenta(d, *ModuloDeDatos->ConexionBD);
     if (!r.Almacenada) {
-        // Nothing was stored: the page and every typed value stay for another try.
+        // Not stored, or not known: the page and every typed value stay. An unknown outcome is settled
+        // from the token before the next store or any other step of the window.
+        if (r.Incierta)
+            incierta_.Registra(ArmaVentaPorGuardar(d), d.Opcion, ventana_.Ajustes().DecimalesCantKioskoPV,
+                               ImpresionRemision(&ventana_.Ajustes()));
         ventana_.MuestraMensaje(r.Mensaje);
         return;
     }
@@ -505,6 +512,31 @@ void TPaginaCobroPV::AlmacenaDatosTimer() {
     if (!r.Mensaje.isEmpty())
         ventana_.MuestraError(r.Mensaje);
     ventana_.ReiniciaVenta(r.Mensaje.isEmpty(), r.Folio);
+}
+
+bool TPaginaCobroPV::LiquidaPendiente() {
+    if (!incierta_.Pendiente())
+        return true;
+    const auto d = incierta_.Liquida(*ModuloDeDatos->ConexionBD, ventana_.Motor().Detalles().Renglones());
+    using E = TVentaIncierta::TDesenlace::Estado;
+    if (d.estado == E::SigueIncierta) {
+        ventana_.MuestraError(d.Mensaje);
+        return false;
+    }
+    if (d.estado != E::Guardada)
+        return true; // not stored: the token is still unused, so the sale on screen may be stored with it
+    ventana_.MuestraPagina(PaginaVenta::Carrito);
+    ventana_.ReiniciaVenta(d.TicketEscrito, QString::number(d.Folio));
+    if (!d.Nuevos.isEmpty()) {
+        TMotorVenta& motor = ventana_.Motor();
+        for (TRenglonDetalle r : d.Nuevos) {
+            ReglasPrecio::RecalculaImporte(r, motor.ManejoIVA, motor.Perfil().precioEsCosto);
+            motor.Detalles().Agrega(r).PLista = r.PLista;
+        }
+        ventana_.RefrescaCarrito();
+    }
+    ventana_.MuestraMensaje(d.Mensaje);
+    return false;
 }
 
 void TPaginaCobroPV::AlReiniciar() {

@@ -3,6 +3,7 @@
 #include <QWidget>
 
 #include "sales/logic/CobroVenta.h"
+#include "sales/logic/VentaGuardada.h"
 
 class IVentanaVenta;
 class QFrame;
@@ -44,6 +45,13 @@ public:
     TTemporizador* AlmacenaDatos;
 
     const TCobroVenta& Cobro() const { return cobro_; }
+
+    // A sale whose store got no answer is settled before anything else is done: true when the window
+    // may go on with what the cashier asked (nothing pending, or it was not stored); false while the
+    // server still does not answer, or when it was stored (its ticket is written from what was stored
+    // and the window starts a new sale, holding the cart lines the stored one does not).
+    bool LiquidaPendiente();
+    bool VentaPendiente() const { return incierta_.Pendiente(); }
     int FilaSeleccionada() const { return fila_; }
 
     // Handlers, public so that a test can drive the page as the cashier would.
@@ -83,5 +91,6 @@ private:
     bool limpiandoObservaciones_ = false;
     QMap<int, double> tasas_; // the rate last typed for each currency
     QString token_;
+    TVentaIncierta incierta_;
     bool cargado_ = false;
 };

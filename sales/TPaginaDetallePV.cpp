@@ -126,7 +126,8 @@ void TPaginaDetallePV::CargaDetallesProductoTimer() {
     const TDerechosLinea derechos = Derechos();
     filas.Fila(FDescuento).Detalle = derechos.PuedeDescuento() ? Descuento : nullptr;
     if (const TRenglonDetalle* r = v_.Motor().Detalles().BuscaProducto(ProductoID())) {
-        filas.Fila(FCantidad).Description = Fijo(r->Cantidad, v_.Motor().Perfil().decimalesCantidad);
+        filas.Fila(FCantidad).Description = Fijo(
+            r->Cantidad, Redondeo::DecimalesCantidad(r->Cantidad, v_.Motor().Perfil().decimalesCantidad));
         filas.Fila(FCantidad).TagFloat = r->Cantidad;
         filas.Fila(FDescuento).Description = Fijo(r->Descuento);
         filas.Fila(FDescuento).TagFloat = r->Descuento;
@@ -214,7 +215,8 @@ void TPaginaDetallePV::Aplica(const TResultadoEdicion& e) {
         return;
     if (const TRenglonDetalle* r = v_.Motor().Detalles().BuscaProducto(ProductoID())) {
         auto& filas = *DatosGeneralesProducto;
-        filas.Fila(FCantidad).Description = Fijo(r->Cantidad, v_.Motor().Perfil().decimalesCantidad);
+        filas.Fila(FCantidad).Description = Fijo(
+            r->Cantidad, Redondeo::DecimalesCantidad(r->Cantidad, v_.Motor().Perfil().decimalesCantidad));
         filas.Fila(FCantidad).TagFloat = r->Cantidad;
         filas.Fila(FDescuento).Description = Fijo(r->Descuento);
         filas.Fila(FDescuento).TagFloat = r->Descuento;

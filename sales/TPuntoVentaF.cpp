@@ -389,6 +389,8 @@ void TPuntoVentaF::GrupoBotonSiguienteClick() {
 
 void TPuntoVentaF::BotonAnteriorClick() {
     const PaginaVenta p = PaginaActual();
+    if (p == PaginaVenta::Cobro && !static_cast<TPaginaCobroPV*>(FinalizarTransaccion)->LiquidaPendiente())
+        return;
     const auto e = enlaces_.value(p);
     const bool editor = e.EditorAbierto && e.EditorAbierto();
     const TAccionAtras a = AccionAtras(p, Atras->Tag == 1, editor, !motor_.Detalles().IsEmpty());
@@ -467,6 +469,8 @@ void TPuntoVentaF::VerPedidoUpdate() {
 // ---- Cart ----
 
 void TPuntoVentaF::AgregaProducto(int productoID, const QString& codigo, bool silencioso) {
+    if (!static_cast<TPaginaCobroPV*>(FinalizarTransaccion)->LiquidaPendiente())
+        return;
     CargaProductosDetalle->Tag = productoID;
     CargaProductosDetalle->TagString = codigo;
     CargaProductosDetalle->TagFloat = silencioso ? 1 : 0;
@@ -669,6 +673,8 @@ void TPuntoVentaF::ReiniciarVentasTimer() {
 
 void TPuntoVentaF::ListaOpcionesMenuLateralItemClick(int tag) {
     CierraMenuLateral();
+    if (!static_cast<TPaginaCobroPV*>(FinalizarTransaccion)->LiquidaPendiente())
+        return;
     ReproduceSonido("Click.mp3");
     switch (tag) {
     case 1:

@@ -125,7 +125,7 @@ void TVerificadorPreciosF::BuscarTextoProductoClickClear() {
 
 void TVerificadorPreciosF::FiltrarTextoTimer() {
     FiltrarTexto->stop();
-    Productos->AgregaFiltro(ArmaFiltroBusqueda(BuscarTextoProducto->text()));
+    Productos->AgregaFiltro(ArmaFiltroBusqueda(LimpiaTexto(BuscarTextoProducto->text())));
     Productos->AplicaFiltro();
     Productos->EstablecePie(
         QStringLiteral("Registros Filtrados: %1").arg(CuentaElementosFiltrados(Productos)));

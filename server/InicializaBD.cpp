@@ -66,7 +66,7 @@ bool TieneDatos(sqlite3* db, std::string& error) {
 const char* const kDemo = R"(
 INSERT INTO Empresa (empresaID, nombreEmpresaCorto, nombreEmpresa, Rfc, esHombre, activo)
     VALUES (2, 'RESTAURANTE DEMO', 'Restaurante Demostración, S.A. de C.V.', 'RDE010101AB1', 1, 1);
-INSERT INTO Configura (empresaID, controlRestaurantes) VALUES (2, 1);
+INSERT INTO Configura (empresaID, controlRestaurantes, DecimalesCantKioskoPV) VALUES (2, 1, 3);
 INSERT INTO UsuariosEmpresa (usuarioID, empresaID) SELECT usuarioID, 2 FROM Usuarios WHERE nUsuario = 'admin';
 )";
 
@@ -222,7 +222,9 @@ bool InicializaBD::Ejecuta(const OpcionesInicializacion& opciones, std::string& 
             "INSERT INTO Empresa (empresaID, nombreEmpresaCorto, nombreEmpresa, Rfc, esHombre, activo) "
             "VALUES (1, ?1, ?1, '', 1, 1)",
             {&nombre}, error) &&
-        EjecutaCon(db.get(), "INSERT INTO Configura (empresaID) VALUES (1)", {}, error) &&
+        // Three quantity decimals, so a weighed 1.5 kg reads as such in the cart and on the ticket.
+        EjecutaCon(db.get(), "INSERT INTO Configura (empresaID, DecimalesCantKioskoPV) VALUES (1, 3)", {},
+                   error) &&
         EjecutaCon(db.get(),
                    "INSERT INTO Usuarios (nombre, nUsuario, Contrasena, esAdmin, activo, accesaMovil) "
                    "VALUES ('ADMINISTRADOR', 'admin', ?1, 1, 1, 1)",

@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "core/data/TModuloDeDatos.h"
+#include "core/rules/Textos.h"
 #include "core/session/Rutas.h"
 #include "core/session/TConfiguracionServicio.h"
 #include "core/session/TInicioSesion.h"
@@ -194,15 +195,19 @@ void TQuorvandelF::ConectarTimer() {
         con->TiempoRespuestaMs = TiempoRespuestaBD * 1000;
         con->SetConnected(true);
 
-        const QVector<TFilaEmpresaSesion> filas =
-            InicioSesion::BuscaEmpresas(*ModuloDeDatos, usuario, contrasena);
+        // The name as the user editor stored it (upper case, no blanks or accents), so "caja1" finds CAJA1.
+        bool sinEmpresa = false;
+        const QVector<TFilaEmpresaSesion> filas = InicioSesion::BuscaEmpresas(
+            *ModuloDeDatos, usuario, contrasena, LimpiaNombreUsuario(usuario), &sinEmpresa);
         if (!filas.isEmpty())
             UsuarioID = QString::number(filas.first().UsuarioID);
         if (UsuarioID.isEmpty()) {
             ReproduceSonido("Error.mp3");
             TerminarHiloProgreso();
             ++Intentos;
-            Mensajes->Muestra(QStringLiteral("Usuario y/o Contraseña erróneas"));
+            Mensajes->Muestra(sinEmpresa ? QStringLiteral("El usuario no tiene acceso a ninguna empresa. "
+                                                          "Solicite al administrador que se lo otorgue.")
+                                         : QStringLiteral("Usuario y/o Contraseña erróneas"));
             return;
         }
 
@@ -226,10 +231,15 @@ void TQuorvandelF::ConectarTimer() {
         connect(MenuPrimarioF, &TMenuPrimarioF::Mostrado, this, &QWidget::hide);
         connect(MenuPrimarioF, &TMenuPrimarioF::SesionTerminada, this, &TQuorvandelF::CierraSesion);
         MenuPrimarioF->Inicia();
-    } catch (const ErrorBD&) {
+    } catch (const ErrorBD& e) {
         ReproduceSonido("Error.mp3");
         TerminarHiloProgreso();
-        Mensajes->Muestra(QStringLiteral("Error de conexión, verifique los datos introducidos."));
+        // A stopped server takes the connection and never answers: the data typed are not the fault.
+        Mensajes->Muestra(
+            e.SinRespuesta()
+                ? QStringLiteral("El servidor no respondió. Verifique que esté en funcionamiento e "
+                                 "intente de nuevo.")
+                : QStringLiteral("Error de conexión, verifique los datos introducidos."));
     }
 }
 

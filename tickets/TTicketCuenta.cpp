@@ -36,7 +36,7 @@ TTicketDatos TTicketCuenta::Contenido() const {
                 {TTicketLinea::Grupo, QStringLiteral("Comensal ") + QString::number(comensal), QString()});
         }
         d.Lineas.append({TTicketLinea::Detalle,
-                         Redondeo::FormatoCantidad(l.Cantidad, 2) + ' ' + CapitalizaTexto(l.Producto),
+                         Redondeo::TextoCantidad(l.Cantidad, 2) + ' ' + CapitalizaTexto(l.Producto),
                          FormatoMoneda(l.Importe)});
         subtotal = Redondeo::Redondea6(subtotal + l.Importe);
         total = Redondeo::Redondea6(total + l.Importe);

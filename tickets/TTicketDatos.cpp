@@ -4,6 +4,6 @@
 #include "core/rules/Textos.h"
 
 QString TextoLineaProducto(double cantidad, int decimales, const QString& unidad, const QString& producto) {
-    return Redondeo::FormatoCantidad(cantidad, decimales) + ' ' + CapitalizaTexto(unidad) + ' ' +
+    return Redondeo::TextoCantidad(cantidad, decimales) + ' ' + CapitalizaTexto(unidad) + ' ' +
            CapitalizaTexto(producto);
 }

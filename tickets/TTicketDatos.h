@@ -52,6 +52,11 @@ struct TTicketDatos {
 
     // Points the measuring pass adds after the closing text for the blank line, the separator and the
     // closing line's own spacing. Negative: exactly what the drawing pass uses.
+    // Room at the top of the page (the logo band keeps its own place), and between the rule under the
+    // company block and the date line; 0 keeps the rows against the edge and the rule (the sales note
+    // sets both).
+    double MargenSuperior = 0;
+    double EspacioTrasSeparador = 0;
     double MargenInferior = -1;
 
     // The four font sizes of the settings are in 1/96 inch (the sales note, the kitchen ticket, the

@@ -68,7 +68,7 @@ double TTicketDiseno::Recorre(const TTicketDatos& d, Modo modo, double anchoImpo
     operaciones_.clear();
     W_ = AnchoPagina(entorno_.AnchoImpresionMM);
     D_ = W_ - anchoImporte - 5 * Margen;
-    cursor_ = 0;
+    cursor_ = d.MargenSuperior;
     ultimoAlto_ = 0;
     const bool en96 = d.TamanosEn96;
     const double fEmpresa = TamanoImpreso(entorno_.TamanoFuenteDatosEmpresa, en96);
@@ -104,6 +104,7 @@ double TTicketDiseno::Recorre(const TTicketDatos& d, Modo modo, double anchoImpo
             FilaEnvuelta(b, CapitalizaTexto(d.Adicional.trimmed()), 0, regular, Qt::AlignHCenter, Negro);
     }
     Separador();
+    cursor_ += d.EspacioTrasSeparador;
 
     const QString bc = QStringLiteral("Cabecera");
     FilaEnvuelta(bc, QStringLiteral("Fecha: ") + FormatoFecha(entorno_.Fecha), Margen, cabecera,

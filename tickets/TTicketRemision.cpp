@@ -24,6 +24,9 @@ TTicketDatos TTicketRemision::Contenido() const {
     d.Observaciones = Observaciones.toLower();
     d.SeparacionColumnas = 5;
     d.MargenInferior = 20 + 6;
+    // The company name clear of the paper's top edge and the rule under it clear of the date line.
+    d.MargenSuperior = 6;
+    d.EspacioTrasSeparador = 4;
 
     for (const auto& l : Lineas) {
         const QString texto = TextoLineaProducto(l.Cantidad, DecimalesCantidad, l.Unidad, l.Producto) + ' ' +

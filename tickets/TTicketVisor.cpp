@@ -25,7 +25,7 @@ TTicketDatos TTicketVisor::Contenido() const {
     d.MargenInferior = 30 + 10;
     for (const auto& l : Lineas)
         d.Lineas.append({TTicketLinea::Detalle,
-                         Redondeo::FormatoCantidad(l.Cantidad, 3) + ' ' + CapitalizaTexto(l.Producto),
+                         Redondeo::TextoCantidad(l.Cantidad, 3) + ' ' + CapitalizaTexto(l.Producto),
                          FormatoMoneda(l.Importe)});
     d.Totales << QStringLiteral("Total ") + FormatoMoneda(Total);
     return d;

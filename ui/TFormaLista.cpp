@@ -240,7 +240,8 @@ bool TFormaLista::eventFilter(QObject* o, QEvent* e) {
 
 void TFormaLista::FiltrarTextoTimer() {
     FiltrarTexto->stop();
-    Vista->AgregaFiltro(ArmaFiltroBusqueda(BuscarTexto->text()));
+    // Catalogue texts are stored cleaned (upper case, no accents): the search text goes the same way.
+    Vista->AgregaFiltro(ArmaFiltroBusqueda(LimpiaTexto(BuscarTexto->text())));
     Vista->AplicaFiltro();
     Vista->EstablecePie(QStringLiteral("Registros Filtrados: %1").arg(CuentaElementosFiltrados(Vista)));
     TerminarHiloProgreso();

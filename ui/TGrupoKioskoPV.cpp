@@ -24,6 +24,25 @@ QToolButton* Boton(const QString& nombre, const QString& texto, QWidget* padre) 
     return b;
 }
 const QString ErrorDatos = QStringLiteral("Error al obtener los datos, Intente de nuevo");
+
+constexpr int AnchoMaximoTitulo = 64;
+
+// A tile's caption in lines of whole words of about `ancho` characters: a button does not wrap its text,
+// and one long line would make the tile, and the window with it, as wide as the name.
+QString EnvuelveTitulo(const QString& titulo, int ancho = 14) {
+    QStringList lineas;
+    QString actual;
+    for (const QString& palabra : titulo.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        if (!actual.isEmpty() && actual.size() + 1 + palabra.size() > ancho) {
+            lineas << actual;
+            actual.clear();
+        }
+        actual += (actual.isEmpty() ? QString() : QStringLiteral(" ")) + palabra;
+    }
+    if (!actual.isEmpty())
+        lineas << actual;
+    return lineas.join(QLatin1Char('\n'));
+}
 } // namespace
 
 TGrupoKioskoPV::TGrupoKioskoPV(IFuenteMenuKiosko& fuente, IAnfitrionKiosko& anfitrion, TFormaBase* forma,
@@ -166,10 +185,17 @@ void TGrupoKioskoPV::Reconstruye() {
         const TCuadroKiosko& c = todos[i];
         auto* b = new QToolButton(KioskoProductos);
         b->setObjectName(QStringLiteral("Cuadro%1").arg(i - inicio));
-        b->setText(opciones_.InsigniaEnTexto && !c.Badge.isEmpty() ? c.Title + QStringLiteral("\n") + c.Badge
-                                                                   : c.Title);
+        const QString titulo = EnvuelveTitulo(c.Title);
+        b->setText(opciones_.InsigniaEnTexto && !c.Badge.isEmpty() ? titulo + QStringLiteral("\n") + c.Badge
+                                                                   : titulo);
         b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
         b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+        // A tile asks for the width of its widest line but no more than a short word's: a long name
+        // never makes the panel, and the window with it, wider than it was.
+        int linea = 0;
+        for (const QString& l : b->text().split(QLatin1Char('\n')))
+            linea = std::max(linea, b->fontMetrics().horizontalAdvance(l));
+        b->setMinimumWidth(std::min(linea + 12, AnchoMaximoTitulo));
         b->setIconSize(QSize(48, 48));
         if (opciones_.TamanoMinimoCuadro.isValid())
             b->setMinimumSize(opciones_.TamanoMinimoCuadro);

@@ -76,6 +76,10 @@ TIndicadorOcupado::TIndicadorOcupado(QWidget* ventana) : QWidget(ventana) {
 QWidget* TIndicadorOcupado::VentanaActiva() {
     if (QWidget* w = QApplication::activeWindow(); w && !qobject_cast<QDialog*>(w))
         return w;
+    // A dialog that has just been answered (the finish question before a store) is still the active
+    // window until the event loop runs again: the wait belongs to the window that opened it.
+    if (QWidget* w = QApplication::activeWindow(); w && w->parentWidget() && !w->isVisible())
+        return w->parentWidget()->window();
     if (QWidget* w = QApplication::focusWidget(); w && !qobject_cast<QDialog*>(w->window()))
         return w->window();
     QWidget* ultima = nullptr;
@@ -155,6 +159,21 @@ void TIndicadorOcupado::Oculta() {
                 Qt::QueuedConnection);
         },
         Qt::QueuedConnection);
+}
+
+void TIndicadorOcupado::VigilaConexion() {
+    static bool propio = false; // shown for the wait, not by a screen
+    TConexionBD::FijaAvisoEspera([](bool esperando) {
+        if (esperando) {
+            if (!Visible() || (actual_ && actual_->retirando_)) {
+                Muestra(QStringLiteral("Esperando respuesta del servidor"));
+                propio = Visible();
+            }
+        } else if (propio) {
+            propio = false;
+            Oculta();
+        }
+    });
 }
 
 bool TIndicadorOcupado::Visible() {

@@ -22,6 +22,10 @@ class TIndicadorOcupado : public QWidget {
 public:
     static void Muestra(const QString& texto);
     static void Oculta();
+    // From now on the veil also shows, with "Esperando respuesta del servidor", whenever a request to
+    // the server has gone a moment (TConexionBD::EsperaAvisoMs) without its answer, and goes with the
+    // answer; a veil a screen showed itself keeps its text and stays the screen's to end.
+    static void VigilaConexion();
     // Shown, and so taking the input of its window (also in the moment after Oculta()).
     static bool Visible();
     static QString Texto();

@@ -21,6 +21,29 @@ constexpr int RolIndice = Qt::UserRole;       // item index, -1 for a heading
 constexpr int RolInsignia = Qt::UserRole + 1; // badge text
 constexpr int AltoMinimo = 48;
 
+// A row's text wraps between words only, so a name is never cut inside a word ("NARA NJA"); a word
+// wider than the room the row leaves it is written smaller until it fits (down to 7 points).
+void PreparaTexto(QTextDocument& doc, QFont fuente, const QString& html, int ancho) {
+    QTextOption opcion = doc.defaultTextOption();
+    opcion.setWrapMode(QTextOption::WordWrap);
+    doc.setDefaultTextOption(opcion);
+    for (;;) {
+        doc.setDefaultFont(fuente);
+        doc.setHtml(html);
+        doc.setTextWidth(ancho);
+        const qreal tamano = fuente.pointSizeF();
+        if (doc.idealWidth() <= ancho || tamano <= 7)
+            break;
+        fuente.setPointSizeF(std::max(7.0, tamano - 1));
+    }
+}
+
+// Where a row's text starts: after the icon, when the row has one.
+int InicioTexto(const QRect& r, const QModelIndex& ix) {
+    const bool icono = !ix.data(Qt::DecorationRole).value<QIcon>().isNull();
+    return r.left() + 4 + (icono ? TListaVista::TamanoIcono().width() + 8 : 4);
+}
+
 // Rows with markup, an icon at the leading edge and the badge at the trailing edge.
 class TDelegadoLista : public QStyledItemDelegate {
 public:
@@ -60,14 +83,12 @@ public:
             derecha = rb.left() - 6;
         }
         QTextDocument doc;
-        doc.setDefaultFont(op.font);
         QString html = ix.data().toString();
         if (seleccionado) // the selected row is drawn white, whatever colour its markup asks for
             html = "<font color=\"#FFFFFF\">" +
                    QString(html).replace(QStringLiteral("#1E90FF"), QStringLiteral("#FFFFFF")) + "</font>";
-        doc.setHtml(html);
-        const int x = ri.right() + 8;
-        doc.setTextWidth(qMax(10, derecha - x));
+        const int x = InicioTexto(r, ix);
+        PreparaTexto(doc, op.font, html, qMax(10, derecha - x));
         const int y = r.top() + qMax(0, (r.height() - int(doc.size().height())) / 2);
         p->translate(x, y);
         doc.drawContents(p, QRectF(0, 0, derecha - x, r.height()));
@@ -78,9 +99,12 @@ public:
         if (ix.data(RolIndice).toInt() < 0)
             return QSize(op.rect.width(), 26);
         QTextDocument doc;
-        doc.setDefaultFont(op.font);
-        doc.setHtml(ix.data().toString());
-        doc.setTextWidth(qMax(100, op.rect.width() - 120));
+        // The width paint leaves the text: the icon at the leading edge, the badge at the trailing one.
+        int ancho = op.rect.right() - 6 - InicioTexto(op.rect, ix);
+        const QString insignia = ix.data(RolInsignia).toString();
+        if (!insignia.isEmpty())
+            ancho -= QFontMetrics(op.font).horizontalAdvance(insignia) + 14 + 6;
+        PreparaTexto(doc, op.font, ix.data().toString(), op.rect.width() > 0 ? qMax(10, ancho) : 100);
         return QSize(op.rect.width(), qMax(AltoMinimo, int(doc.size().height()) + 8));
     }
 };

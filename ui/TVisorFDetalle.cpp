@@ -150,16 +150,17 @@ void TVisorF::CargarPDFTimer() {
     t.NombreParte = CapitalizaTexto(f->Parte);
     t.Impresion = TTicketImpresion::Lee(*ConsultarConfiguracionImpresiones, d.SufijoImpresion);
     auto* q = ConsultaResultadosDetalles;
-    double total = 0, importePago = 0;
+    double importePago = 0;
     for (q->First(); !q->Eof(); q->Next()) {
         t.Folio = q->FieldByName("folio").AsString();
         t.Lineas.append({q->FieldByName("cantidad").AsFloat(), q->FieldByName("NombreProducto").AsString(),
                          q->FieldByName("importe").AsFloat()});
-        total += q->FieldByName("importe").AsFloat();
         if (d.EsPagoRemision)
             importePago = q->FieldByName("importePago").AsFloat();
     }
-    t.Total = d.EsPagoRemision ? importePago : total;
+    // The document's stored total, so the reprint always equals the original: the line amounts are
+    // stored without VAT and IEPS and would not add up to it.
+    t.Total = d.EsPagoRemision ? importePago : f->Total;
     try {
         TTicketPDF::Escribe(t.Contenido(), TTicketEntorno::Actual());
         if (CargarPDF->Tag == 0)

@@ -46,7 +46,7 @@ TParametrosBD ProvisionaEmpresa::ValoresConfigura(int empresa, int unidad, int m
         {"desglosaRem", 4},
         {"monedaIDRem", moneda},
         {"femetodoidrem", metodo},
-        {"DecimalesCantKioskoPV", 0},
+        {"DecimalesCantKioskoPV", 3},
         {"remSinExistencia", 1},
         {"permiteCambiarVendedorRem", 0},
         {"remBajoCosto", 0},

@@ -21,9 +21,7 @@ void EnlazaCampos(TConsultaBD& q, const TUsuarioDatos& d) {
 } // namespace
 
 QString UsuariosBD::NombreUsuarioAlmacenado(const QString& tecleado) {
-    QString s = tecleado.trimmed();
-    s.remove(' ');
-    return LimpiaTexto(s);
+    return LimpiaNombreUsuario(tecleado);
 }
 
 QString UsuariosBD::TextoFila(const QString& nombre, const QString& nUsuario) {
@@ -87,10 +85,9 @@ int UsuariosBD::Inserta(const TUsuarioDatos& d, int empresaID, int usuarioID) {
     q.SetParam("contrasena", HashContrasena::Genera(ContrasenaAlmacenada(d.Contrasena)));
     const int id = q.InsertaRegistro();
 
-    q.SQL.clear();
-    q.SQL.append(QStringLiteral("Select Count(*) as NumeroEmpresas From Empresa"));
-    q.Open();
-    if (q.FieldByName("NumeroEmpresas").AsInteger() <= 1 && id > 0) {
+    // With several companies a user linked to none could never sign in: the new user gets the company
+    // the administrator works in; the company screen grants the others.
+    if (id > 0) {
         q.SetParam("empresaID", empresaID);
         q.SetParam("usuarioID", id);
         q.SQL.clear();
@@ -129,4 +126,32 @@ bool UsuariosBD::Modifica(int id, const TUsuarioDatos& d, int empresaID, int usu
                       QString::number(id), ModulosSistema::SeguridadUsuarios);
     t.Confirma();
     return true;
+}
+
+QStringList UsuariosBD::Empresas(int usuarioID, bool esAdmin) {
+    TConsultaBD q(c_);
+    if (esAdmin)
+        q.SQL.append(
+            QStringLiteral("Select B.nombreEmpresaCorto From Empresa B, Configura C Where B.activo = 1 "
+                           "and C.empresaID = B.empresaID Order By B.empresaID"));
+    else
+        q.SQL.append(
+            QStringLiteral("Select B.nombreEmpresaCorto From UsuariosEmpresa D, Empresa B, Configura C "
+                           "Where D.usuarioID = :usuarioID and B.empresaID = D.empresaID and "
+                           "B.activo = 1 and C.empresaID = B.empresaID Order By B.empresaID"));
+    if (!esAdmin)
+        q.SetParam("usuarioID", usuarioID);
+    q.Open();
+    QStringList r;
+    for (q.First(); !q.Eof(); q.Next())
+        r.append(q.FieldByName("nombreEmpresaCorto").AsString());
+    return r;
+}
+
+QString UsuariosBD::NombreEmpresa(int empresaID) {
+    TConsultaBD q(c_);
+    q.SQL.append(QStringLiteral("Select nombreEmpresaCorto From Empresa Where empresaID = :empresaID"));
+    q.SetParam("empresaID", empresaID);
+    q.Open();
+    return q.IsEmpty() ? QString() : q.FieldByName("nombreEmpresaCorto").AsString();
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <QStringList>
 #include <QVector>
 
 #include "admin/logic/PerfilesBD.h"
@@ -35,9 +36,14 @@ public:
     QVector<TFilaUsuario> Lista();
     // False when the user no longer exists. The password is not read.
     bool Carga(int usuarioID, TUsuarioDatos& datos);
-    // Stores a new user with the hash of the password and answers the id the insert gave it; while the
-    // database holds at most one company the user is linked to the selected one.
+    // Stores a new user with the hash of the password and answers the id the insert gave it, linked to
+    // the selected company (the one the administrator works in), so the user can sign in to it.
     int Inserta(const TUsuarioDatos& datos, int empresaID, int usuarioID);
+    // The short names of the active companies the user may open, in empresaID order (an administrator
+    // opens them all). Users are global, so this is the only place the editor shows the link.
+    QStringList Empresas(int usuarioID, bool esAdmin);
+    // The short name of one company ("" when there is none).
+    QString NombreEmpresa(int empresaID);
     // Rewrites the user; the password only when one was typed. False when the user no longer exists.
     bool Modifica(int id, const TUsuarioDatos& datos, int empresaID, int usuarioID);
 

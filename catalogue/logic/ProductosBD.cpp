@@ -2,6 +2,7 @@
 
 #include "core/data/ColumnaBD.h"
 #include "core/data/TConexionBD.h"
+#include "core/rules/Textos.h"
 
 QString ProductosBD::Sentencia(bool busqueda) {
     return Sentencia(busqueda ? Filtro::Busqueda : Filtro::Linea);
@@ -26,7 +27,9 @@ QString ProductosBD::Sentencia(Filtro filtro) {
 }
 
 QString ProductosBD::PatronBusqueda(const QString& texto) {
-    QString t = texto;
+    // The catalogue stores its texts cleaned ("ATUN EN AGUA"), so "atún" is looked for as "ATuN", which
+    // Like matches without regard to ASCII case.
+    QString t = LimpiaTexto(texto);
     t.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
     t.replace(QLatin1Char('%'), QStringLiteral("\\%"));
     t.replace(QLatin1Char('_'), QStringLiteral("\\_"));

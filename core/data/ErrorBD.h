@@ -12,11 +12,16 @@
 class ErrorBD : public std::runtime_error {
 public:
     enum Tipo { Conexion, Autorizacion, Sentencia, Protocolo, ResultadoDesconocido };
-    ErrorBD(Tipo tipo, const QString& mensaje) : std::runtime_error(mensaje.toStdString()), tipo_(tipo) {}
+    ErrorBD(Tipo tipo, const QString& mensaje, bool sinRespuesta = false)
+        : std::runtime_error(mensaje.toStdString()), tipo_(tipo), sinRespuesta_(sinRespuesta) {}
     Tipo tipo() const { return tipo_; }
     QString mensaje() const { return QString::fromStdString(what()); }
     bool ResultadoIncierto() const { return tipo_ == ResultadoDesconocido; }
+    // The server took the connection but never answered (a stopped or stalled server), as opposed to a
+    // server that refused it or an address where none listens.
+    bool SinRespuesta() const { return tipo_ == ResultadoDesconocido || sinRespuesta_; }
 
 private:
     Tipo tipo_;
+    bool sinRespuesta_;
 };

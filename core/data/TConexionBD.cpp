@@ -3,6 +3,8 @@
 #include <QDateTime>
 #include <QUrl>
 #include <atomic>
+#include <chrono>
+#include <future>
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
@@ -149,10 +151,38 @@ struct TCuentaSolicitud {
     ~TCuentaSolicitud() { ++gSolicitudes; }
 };
 
+TConexionBD::TAvisoEspera gAvisoEspera;
+
+// Runs one round trip. With someone to tell, the round trip runs on a helper thread while this (the
+// user interface's) thread waits for it, so that after a short wait the busy indicator can be painted;
+// the event loop still does not run, so no other step of a screen can start in the middle of this one.
+template <class F> auto ConAviso(F&& ida) -> decltype(ida()) {
+    if (!gAvisoEspera)
+        return ida();
+    auto espera = std::async(std::launch::async, std::forward<F>(ida));
+    if (espera.wait_for(std::chrono::milliseconds(TConexionBD::EsperaAvisoMs)) == std::future_status::ready)
+        return espera.get();
+    const TConexionBD::TAvisoEspera aviso = gAvisoEspera;
+    aviso(true);
+    espera.wait();
+    aviso(false);
+    return espera.get();
+}
+
 } // namespace
+
+int TConexionBD::EsperaAvisoMs = 300;
 
 quint64 TConexionBD::Solicitudes() {
     return gSolicitudes;
+}
+
+void TConexionBD::FijaAvisoEspera(TAvisoEspera aviso) {
+    gAvisoEspera = std::move(aviso);
+}
+
+TConexionBD::TAvisoEspera TConexionBD::AvisoEspera() {
+    return gAvisoEspera;
 }
 
 class TConexionBD::Impl {
@@ -208,7 +238,9 @@ public:
         cuerpo["requests"] = solicitudes;
         flujoExpirado = false;
         TCuentaSolicitud cuenta;
-        auto r = cliente->Post((ruta + "v2/pipeline").c_str(), cuerpo.dump(), "application/json");
+        const std::string texto = cuerpo.dump();
+        auto r = ConAviso(
+            [&] { return cliente->Post((ruta + "v2/pipeline").c_str(), texto, "application/json"); });
         if (!r)
             throw ErrorBD(NadaEnviado(r.error()) ? ErrorBD::Conexion : ErrorBD::ResultadoDesconocido,
                           NadaEnviado(r.error()) ? kSinComunicacion : kResultadoDesconocido);
@@ -281,10 +313,11 @@ void TConexionBD::SetConnected(bool valor) {
     // The check does no database work: its answer is due within the connection time.
     FijaEspera(*d->cliente, d->conexionMs);
     TCuentaSolicitud cuenta;
-    auto r = d->cliente->Get((d->ruta + "v2").c_str());
+    auto r = ConAviso([&] { return d->cliente->Get((d->ruta + "v2").c_str()); });
     if (!r) {
+        const bool sinRespuesta = !NadaEnviado(r.error());
         d->cliente.reset();
-        throw ErrorBD(ErrorBD::Conexion, kSinComunicacion);
+        throw ErrorBD(ErrorBD::Conexion, kSinComunicacion, sinRespuesta);
     }
     FijaEspera(*d->cliente, d->respuestaMs);
     if (r->status == 401) {

@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVector>
+#include <functional>
 #include <memory>
 #include <utility>
 
@@ -131,6 +132,14 @@ public:
     int TiempoRespuestaMs = 35000;
     // Requests this process has finished (answered or not), for the busy indicator's watch.
     static quint64 Solicitudes();
+
+    // Whoever shows the user that the till is waiting: told true once a request has gone
+    // EsperaAvisoMs without its answer, and false when that request ends. Every request of every
+    // screen passes here, so none can forget the busy indicator. Without one, requests run as they are.
+    using TAvisoEspera = std::function<void(bool esperando)>;
+    static void FijaAvisoEspera(TAvisoEspera aviso);
+    static TAvisoEspera AvisoEspera();
+    static int EsperaAvisoMs;
     // Counts the transactions begun on this connection, so a guard knows whether the open one is its own.
     int NumeroTransaccion() const { return numeroTransaccion_; }
 

@@ -1,6 +1,7 @@
 #include "core/rules/Redondeo.h"
 
 #include <QLocale>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -76,6 +77,17 @@ double Redondea(double valor, int decimales) {
 QString FormatoCantidad(double valor, int decimales) {
     static const QLocale c(QLocale::English, QLocale::UnitedStates);
     return c.toString(Redondea(valor, decimales), 'f', decimales);
+}
+
+int DecimalesCantidad(double valor, int minimo) {
+    int d = std::max(0, minimo);
+    while (d < 6 && std::abs(Redondea(valor, d) - valor) > 1e-9)
+        ++d;
+    return std::max(d, minimo);
+}
+
+QString TextoCantidad(double valor, int minimo) {
+    return FormatoCantidad(valor, DecimalesCantidad(valor, minimo));
 }
 
 QString FormatoMoneda(double valor) {

@@ -21,6 +21,11 @@ inline double Redondea2(double valor) {
 QString FormatoMoneda(double valor);
 // "1,234.500" with a fixed number of decimals.
 QString FormatoCantidad(double valor, int decimales);
+// The decimals a quantity is written with: at least `minimo`, more (up to the 6 a quantity keeps) when
+// the value has them, so a weighed 1.5 never shows as 2.
+int DecimalesCantidad(double valor, int minimo);
+// FormatoCantidad with those decimals: "1.5", "0.125", "2" with 0; "1.500" with 3.
+QString TextoCantidad(double valor, int minimo);
 // A number as a statement literal: "." as separator, no grouping.
 QString Literal(double valor);
 

@@ -108,7 +108,7 @@ QString NotaNormalizada(const QString& texto) {
 
 namespace {
 QString Cola(double cantidad, int decimales, const QString& unidad) {
-    return QStringLiteral("<br><font color=\"#1E90FF\">") + Redondeo::FormatoCantidad(cantidad, decimales) +
+    return QStringLiteral("<br><font color=\"#1E90FF\">") + Redondeo::TextoCantidad(cantidad, decimales) +
            QLatin1Char(' ') + unidad + QStringLiteral("</font>");
 }
 } // namespace

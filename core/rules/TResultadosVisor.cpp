@@ -50,6 +50,7 @@ void TResultadosVisor::Llena(int categoria, const TResultadoBD& r) {
         x.Tipo = QString::number(tipo);
         x.Parte = f.value(cNombre).toString();
         x.Cancelada = cancelada;
+        x.Total = total;
         x.Grupo = Grupos.last().ID;
         const QString observaciones = f.value(cObs).toString();
         x.Texto = "<b>" + QString::number(x.Folio) + " - " + x.Parte.toHtmlEscaped() + "  " +

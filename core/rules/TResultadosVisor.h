@@ -15,6 +15,7 @@ public:
         qint64 Dato = 0;        // DataInteger: sales only (an order's table, else 1 when stamped)
         QString Parte;          // AccessoryText
         bool Cancelada = false; // BitmapName "Cancelada" / "Activa"
+        double Total = 0;       // the result row's Total: the document's stored total"
         int Grupo = -1;         // CategoryID
         QString Texto;          // markup; the user's words escaped
         QString Busqueda;       // the words the text filter looks in (folio, party, remarks, amount)

@@ -40,6 +40,12 @@ QString LimpiaTexto(const QString& texto) {
     return RecortaExtremos(t);
 }
 
+QString LimpiaNombreUsuario(const QString& tecleado) {
+    QString s = tecleado.trimmed();
+    s.remove(QLatin1Char(' '));
+    return LimpiaTexto(s);
+}
+
 QString CapitalizaTexto(const QString& texto) {
     if (texto.isEmpty())
         return QString();

@@ -10,6 +10,9 @@ class QIODevice;
 // vowels dropped (a lower-case accented vowel stays lower-case), a few marks removed, CR LF turned into a
 // blank, ends trimmed.
 QString LimpiaTexto(const QString& texto);
+// A sign-in name as the user editor stores it and sign-in looks it up: blanks removed, then cleaned as
+// every catalogue text ("caja 1" and "caja1" are "CAJA1").
+QString LimpiaNombreUsuario(const QString& tecleado);
 // Removes leading and trailing characters whose code is 32 or below (blanks and control characters).
 QString RecortaExtremos(const QString& texto);
 // First character upper-cased, ASCII letters of the rest lower-cased.

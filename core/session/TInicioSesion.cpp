@@ -30,23 +30,30 @@ QString IconoEmpresa(const QString& rfc, int esHombre) {
 }
 
 QVector<TFilaEmpresaSesion> BuscaEmpresas(TModuloDeDatos& dm, const QString& usuario,
-                                          const QString& contrasena) {
+                                          const QString& contrasena, const QString& usuarioLimpio,
+                                          bool* sinEmpresa) {
     QVector<TFilaEmpresaSesion> filas;
+    if (sinEmpresa)
+        *sinEmpresa = false;
     TConsultaBD* q = dm.TablaLogeoLocalBD;
     q->Close();
     q->SQL.clear();
-    q->SQL << "Select usuarioID, Contrasena, Ifnull(esAdmin, 0) as esAdmin"
+    q->SQL << "Select usuarioID, Contrasena, Ifnull(esAdmin, 0) as esAdmin, Ifnull(accesaMovil, 0) as "
+              "accesaMovil"
            << "From Usuarios"
-           << "Where nUsuario = :nUsuario and Ifnull(activo, 0) = 1";
+           << "Where nUsuario In (:nUsuario, :nUsuarioLimpio) and Ifnull(activo, 0) = 1";
     q->ClearParams();
     q->SetParam("nUsuario", usuario);
+    q->SetParam("nUsuarioLimpio", usuarioLimpio.isEmpty() ? usuario : usuarioLimpio);
     q->Open();
     int usuarioID = 0;
     int esAdmin = 0;
+    bool accesaMovil = false;
     for (q->First(); !q->Eof(); q->Next()) {
         if (HashContrasena::Verifica(contrasena, q->FieldByName("Contrasena").AsString())) {
             usuarioID = q->FieldByName("usuarioID").AsInteger();
             esAdmin = q->FieldByName("esAdmin").AsInteger();
+            accesaMovil = q->FieldByName("accesaMovil").AsInteger() == 1;
             break;
         }
     }
@@ -91,6 +98,8 @@ QVector<TFilaEmpresaSesion> BuscaEmpresas(TModuloDeDatos& dm, const QString& usu
         filas << f;
     }
     q->Close();
+    if (sinEmpresa)
+        *sinEmpresa = filas.isEmpty() && accesaMovil;
     return filas;
 }
 

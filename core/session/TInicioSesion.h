@@ -34,7 +34,12 @@ QString IconoEmpresa(const QString& rfc, int esHombre);
 // may work for (all active companies with a configuration row for an administrator, else those linked
 // in UsuariosEmpresa), in empresaID order. Empty when the user is unknown, the password is wrong, the
 // user has no access to this application or no company. Raises ErrorBD on a connection or statement failure.
+// usuarioLimpio: the name after the clean-up the user editor stores names with; a user is found under
+// either form, so names stored before that clean-up (the first administrator's) still sign in.
+// sinEmpresa, when given: set when the password was right and the user may use this application but
+// has no company to open, so that sign-in can say so instead of blaming the password.
 QVector<TFilaEmpresaSesion> BuscaEmpresas(TModuloDeDatos& dm, const QString& usuario,
-                                          const QString& contrasena);
+                                          const QString& contrasena, const QString& usuarioLimpio = QString(),
+                                          bool* sinEmpresa = nullptr);
 
 } // namespace InicioSesion

@@ -9,6 +9,7 @@
 #include "sales/logic/TAjustesVenta.h"
 #include "sales/logic/TGuardaVenta.h"
 #include "sales/logic/TicketVenta.h"
+#include "sales/logic/VentaGuardada.h"
 #include "tickets/TTicketEntorno.h"
 
 using Redondeo::FormatoMoneda;
@@ -336,23 +337,6 @@ TSaldoCliente LeeSaldoCliente(TConexionBD& conexion, int empresaID, int clienteI
     return s;
 }
 
-namespace {
-
-// What the ticket needs back from the store.
-struct TGuardadoCobro {
-    QString Folio;
-    QString NombreCliente;
-    double PuntosObtenidos = 0;
-    double PuntosAcumulados = 0;
-};
-
-TGuardadoCobro Guarda(const TDatosCierreVenta& d, TConexionBD& conexion) {
-    const TVentaGuardada g = TGuardaVenta::Guarda(conexion, ArmaVentaPorGuardar(d));
-    return {QString::number(g.Folio), g.NombreCliente, g.PuntosObtenidos, g.PuntosCliente};
-}
-
-} // namespace
-
 TVentaPorGuardar ArmaVentaPorGuardar(const TDatosCierreVenta& d) {
     TVentaPorGuardar v;
     v.EmpresaID = d.EmpresaID;
@@ -377,44 +361,34 @@ TVentaPorGuardar ArmaVentaPorGuardar(const TDatosCierreVenta& d) {
     return v;
 }
 
+TTicketImpresion ImpresionRemision(const TAjustesVenta* ajustes) {
+    if (!ajustes)
+        return {};
+    return {ajustes->Impresion.imprimeLogotipoRemision, ajustes->Impresion.imprimeEmailRemision,
+            ajustes->Impresion.adicionalRemision, ajustes->Impresion.pieRemision, false};
+}
+
 TResultadoCierre CierraVenta(const TDatosCierreVenta& d, TConexionBD& conexion) {
     TResultadoCierre r;
-    TGuardadoCobro g;
+    TVentaGuardada g;
     try {
-        g = Guarda(d, conexion);
+        g = TGuardaVenta::Guarda(conexion, ArmaVentaPorGuardar(d));
     } catch (const ErrorBD& e) {
+        r.Incierta = e.ResultadoIncierto();
         r.Mensaje =
-            e.ResultadoIncierto()
+            r.Incierta
                 ? QStringLiteral("No se recibió respuesta del servidor; la venta puede haberse registrado. "
-                                 "Intente de nuevo: no se registrará dos veces")
+                                 "Cuando el servidor responda se revisará antes de cualquier otra cosa: "
+                                 "no se registrará dos veces")
                 : QStringLiteral("Error al Registrar la transacción, Intente de nuevo");
         return r;
     }
     r.Almacenada = true;
-    r.Folio = g.Folio;
+    r.Folio = QString::number(g.Folio);
     if (d.Opcion != 200 && d.Opcion != 201)
         return r;
-    try {
-        TTicketVentaDatos t;
-        t.Folio = g.Folio;
-        t.Cliente = g.NombreCliente;
-        t.Observaciones = d.Observaciones;
-        t.DecimalesCantidad = d.Ajustes ? d.Ajustes->DecimalesCantKioskoPV : 2;
-        t.Lineas = d.Motor->Detalles().Renglones();
-        t.Totales = d.Totales;
-        t.Dias = d.Cobro->Dias();
-        for (const auto& p : d.Cobro->Pagos())
-            t.Pagos.append({p.Caption, p.Importe, p.Aplicado});
-        t.PuntosObtenidos = g.PuntosObtenidos;
-        t.PuntosAcumulados = g.PuntosAcumulados;
-        if (d.Ajustes)
-            t.Impresion = {d.Ajustes->Impresion.imprimeLogotipoRemision,
-                           d.Ajustes->Impresion.imprimeEmailRemision, d.Ajustes->Impresion.adicionalRemision,
-                           d.Ajustes->Impresion.pieRemision, false};
-        TicketVenta::Escribe(t, TTicketEntorno::Actual());
-    } catch (const std::exception& e) {
-        r.Mensaje = QStringLiteral("La venta %1 quedó registrada, pero no se pudo escribir su ticket: %2")
-                        .arg(g.Folio, QString::fromUtf8(e.what()));
-    }
+    r.Mensaje = VentaGuardada::EscribeTicket(conexion, d.EmpresaID, g.Folio,
+                                             d.Ajustes ? d.Ajustes->DecimalesCantKioskoPV : 3,
+                                             ImpresionRemision(d.Ajustes));
     return r;
 }

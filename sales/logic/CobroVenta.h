@@ -6,6 +6,7 @@
 #include "catalogue/logic/TDatosClientes.h"
 #include "core/rules/TTotalesDocumento.h"
 #include "sales/logic/TVentaPorGuardar.h"
+#include "tickets/TTicketImpresion.h"
 
 // One row of the checkout table. The fixed rows 0 to 9 hold the terms of the sale, the payment rows
 // follow from row 10 (one per payment method offered) and the five summary rows close the table. The
@@ -206,11 +207,17 @@ TVentaPorGuardar ArmaVentaPorGuardar(const TDatosCierreVenta& d);
 // ticket that failed after the store; empty when all went well).
 struct TResultadoCierre {
     bool Almacenada = false;
+    // The answer never came: the sale may be stored. The till settles it (TVentaIncierta) before anything
+    // else is done with it.
+    bool Incierta = false;
     QString Folio;
     QString Mensaje;
 };
 
-// Stores the sale through the store plan, then writes its ticket for choices 200 and 201. A failed
-// store stores nothing and says "Error al Registrar la transacción, Intente de nuevo"; a ticket that
-// fails after the store reports only the ticket.
+// The ticket switches of suffix "Remision" as the sale's settings hold them (all off without settings).
+TTicketImpresion ImpresionRemision(const TAjustesVenta* ajustes);
+
+// Stores the sale through the store plan, then writes its ticket for choices 200 and 201 from the sale
+// read back as stored. A failed store stores nothing and says "Error al Registrar la transacción,
+// Intente de nuevo"; a ticket that fails after the store reports only the ticket.
 TResultadoCierre CierraVenta(const TDatosCierreVenta& d, TConexionBD& conexion);

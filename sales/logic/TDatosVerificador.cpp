@@ -1,6 +1,7 @@
 #include "sales/logic/TDatosVerificador.h"
 
 #include "core/data/TConsultaBD.h"
+#include "core/rules/Textos.h"
 
 std::optional<int> TDatosVerificador::ManejoIVA() {
     TConsultaBD q(&conexion_);
@@ -14,7 +15,8 @@ std::optional<int> TDatosVerificador::ManejoIVA() {
 }
 
 QString TDatosVerificador::PatronDescripcion(const QString& texto) {
-    QString t = texto.trimmed();
+    // Descriptions are stored cleaned: the typed text goes through the same clean-up.
+    QString t = LimpiaTexto(texto);
     t.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
     t.replace(QLatin1Char('%'), QStringLiteral("\\%"));
     t.replace(QLatin1Char('_'), QStringLiteral("\\_"));

@@ -39,6 +39,10 @@ private slots:
         TEntornoPrueba env;
         QVERIFY2(env.Listo(), qPrintable(env.Error()));
         env.Sql("insert into PerfilesUsuarios (perfilID, nombre) values (3, 'Cajero')");
+        // With two companies the new user still gets the one the administrator works in.
+        env.Sql("insert into Empresa (empresaID, nombreEmpresaCorto, Rfc, esHombre, activo) values "
+                "(2, 'SEGUNDA', 'XAXX010101000', 1, 1)");
+        env.Sql("insert into Configura (empresaID) values (2)");
         UsuariosF = new TUsuariosF();
         UsuariosF->show();
         Espera();
@@ -49,6 +53,7 @@ private slots:
         QVERIFY(e);
         QCOMPARE(e->EtiquetaSubPanelTituloForma->text(), QStringLiteral("Alta Usuario"));
         QCOMPARE(e->Vista->Fila(6).Description, QStringLiteral("SÍ"));
+        QCOMPARE(e->Vista->Fila(7).Description, QStringLiteral("MI TIENDA"));
         e->Vista->PulsaFila(0);
         e->Descripcion->setText(QStringLiteral("Ana López"));
         QTest::keyClick(e->Descripcion, Qt::Key_Return);
@@ -95,6 +100,7 @@ private slots:
         QVERIFY(e);
         QCOMPARE(e->Vista->Fila(2).Description, QString());
         QCOMPARE(e->Vista->Fila(5).Description, QStringLiteral("Cajero"));
+        QCOMPARE(e->Vista->Fila(7).Description, QStringLiteral("MI TIENDA"));
         e->Vista->PulsaFila(3); // administrator
         e->BotonSiguienteClick();
         Espera();

@@ -116,6 +116,28 @@ private slots:
         QVERIFY(InicioSesion::BuscaEmpresas(*ModuloDeDatos, "o'neil", "d'artagnan 1").isEmpty());
     }
 
+    // The name as typed finds the name as the editor stored it (upper case, no blanks); a right password
+    // without any company to open is told so, not blamed on the password.
+    void nombreComoSeEscribioYUsuarioSinEmpresa() {
+        TEntornoPrueba env;
+        QVERIFY2(env.Listo(), qPrintable(env.Error()));
+        env.Sql(
+            "insert into Usuarios (usuarioID, nombre, nUsuario, Contrasena, esAdmin, activo, accesaMovil) "
+            "values (8, 'CAJERO UNO', 'CAJA1', :c, 0, 1, 1)",
+            {{":c", HashContrasena::Genera("Clave 1", 1000)}});
+        const QString puerto = QString::number(env.Puerto());
+        Conecta("127.0.0.1", puerto, "caja1", "Clave 1");
+        QVERIFY(!MenuPrimarioF);
+        QCOMPARE(Ultimo(), QString::fromUtf8("El usuario no tiene acceso a ninguna empresa. Solicite al "
+                                             "administrador que se lo otorgue."));
+        Conecta("127.0.0.1", puerto, "caja1", "Clave 2");
+        QCOMPARE(Ultimo(), QString::fromUtf8("Usuario y/o Contraseña erróneas"));
+        env.Sql("insert into UsuariosEmpresa (usuarioID, empresaID) values (8, 1)");
+        Conecta("127.0.0.1", puerto, " caja 1 ", "Clave 1");
+        QVERIFY2(MenuPrimarioF, qPrintable(Ultimo()));
+        QCOMPARE(QuorvandelF->IDusuario, 8);
+    }
+
     void tresRechazosBloqueanYLaConexionFallidaNoCuenta() {
         TEntornoPrueba env;
         QVERIFY2(env.Listo(), qPrintable(env.Error()));

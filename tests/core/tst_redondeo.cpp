@@ -42,6 +42,27 @@ private slots:
         QCOMPARE(Redondeo::Literal(0.1), QString("0.1"));
         QCOMPARE(Redondeo::Literal(22.5), QString("22.5"));
     }
+
+    // A quantity is never written with fewer decimals than it has: the setting is the least.
+    void textoCantidad_data() {
+        QTest::addColumn<double>("cantidad");
+        QTest::addColumn<int>("decimales");
+        QTest::addColumn<QString>("esperado");
+        QTest::newRow("1.5 con 0") << 1.5 << 0 << "1.5";
+        QTest::newRow("0.125 con 0") << 0.125 << 0 << "0.125";
+        QTest::newRow("2 con 0") << 2.0 << 0 << "2";
+        QTest::newRow("1.5 con 3") << 1.5 << 3 << "1.500";
+        QTest::newRow("0.125 con 3") << 0.125 << 3 << "0.125";
+        QTest::newRow("2 con 3") << 2.0 << 3 << "2.000";
+        QTest::newRow("seis decimales") << 0.1234567 << 0 << "0.123457";
+        QTest::newRow("miles") << 1234.25 << 0 << "1,234.25";
+    }
+    void textoCantidad() {
+        QFETCH(double, cantidad);
+        QFETCH(int, decimales);
+        QFETCH(QString, esperado);
+        QCOMPARE(Redondeo::TextoCantidad(cantidad, decimales), esperado);
+    }
 };
 
 QTEST_APPLESS_MAIN(TstRedondeo)

@@ -74,8 +74,10 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!TMensajes::Historial.isEmpty(), 20000);
         const qint64 espera = reloj.elapsed();
         qInfo("Espera hasta el mensaje con el servidor detenido: %lld ms", espera);
-        QCOMPARE(TMensajes::Historial.last(),
-                 QString("Error de conexión, verifique los datos introducidos."));
+        // A stopped server took the connection and never answered: the typed data are not blamed.
+        QCOMPARE(
+            TMensajes::Historial.last(),
+            QString("El servidor no respondió. Verifique que esté en funcionamiento e intente de nuevo."));
         QVERIFY2(espera < 3000 + 1500, qPrintable(QString::number(espera)));
         QTRY_VERIFY(!TIndicadorOcupado::Visible());
         QVERIFY(!MenuPrimarioF);

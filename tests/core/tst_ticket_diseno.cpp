@@ -97,6 +97,27 @@ private slots:
         QCOMPARE(total->Rect.right(), d.Ancho - 5);
     }
 
+    // The sales note's company name keeps clear of the paper's top edge, and the rule under the
+    // company block clear of the date line, on both rolls.
+    void remisionConAireArribaYBajoLaRaya_data() {
+        QTest::addColumn<int>("mm");
+        QTest::newRow("57 mm") << 57;
+        QTest::newRow("80 mm") << 80;
+    }
+    void remisionConAireArribaYBajoLaRaya() {
+        QFETCH(int, mm);
+        TMedidorFijo m;
+        const TTicketDocumento d = TTicketDiseno(Entorno(mm), m).Compone(Remision().Contenido());
+        const auto empresa = d.DelBloque("Empresa");
+        QVERIFY(!empresa.isEmpty());
+        QVERIFY(empresa.first().Rect.top() >= 5);
+        const double raya = d.DelBloque("Separador").first().Trazo.y1();
+        QVERIFY(raya >= empresa.last().Rect.bottom());
+        const TTicketOperacion* fecha = Busca(d, "Fecha: ");
+        QVERIFY(fecha);
+        QVERIFY(fecha->Rect.top() >= raya + 3);
+    }
+
     // The measured height is where the drawing ends when the allowance is exact, and the sales
     // note's fixed allowance of 26 sits between its last row and the closing line's height.
     void altoEsElUltimoCursor() {

@@ -139,6 +139,37 @@ private slots:
         delete v;
     }
 
+    // A note of prices with VAT (mode 1) stores its lines without it: the reprint's total is the stored
+    // total of the note, the same as on the original ticket, not the sum of the lines.
+    void reimpresionConIVATotalDelDocumento() {
+        env->Sql("Insert Into Remision (id, empresaID, folio, fecha, cliente, moneda, subtotalRemision, "
+                 "ivaRemision, totalRemision, pagada, plazoPago, saldoPendiente, usuarioID) Values "
+                 "(3, 1, 3, datetime('now', 'localtime'), 1, 1, 116.5862, 18.6538, 135.24, 1, 0, 0, 1)");
+        env->Sql("Insert Into RemisionDetalle (id, remision, producto, empresaID, cantidad, precio, importe, "
+                 "porcentajeImpuesto, clave, posicion, moneda) Values (3, 3, 1, 1, 1.5, 77.724138, "
+                 "116.586207, 16, 'A1', 1, 1)");
+        TVisorF* v = Abre();
+        QVERIFY(Consulta(v, 0));
+        int fila = -1;
+        for (int i = 0; i < v->Lista().Filas.size(); ++i)
+            if (v->Lista().Filas[i].Folio == 3)
+                fila = i;
+        QVERIFY(fila >= 0);
+        QVERIFY(v->EligeResultado(fila));
+        QTRY_COMPARE(v->PaginadorDatos->currentWidget(), v->PaginaDetallesResultados);
+        QFile::remove(TTicketPDF::RutaArchivo());
+        v->GrupoImprimir->click();
+        QTRY_VERIFY(QFile::exists(TTicketPDF::RutaArchivo()));
+        QPdfDocument pdf;
+        QCOMPARE(pdf.load(TTicketPDF::RutaArchivo()), QPdfDocument::Error::None);
+        const QString texto = pdf.getAllText(0).text().simplified();
+        QVERIFY2(texto.contains("Total $135.24"), qPrintable(texto));
+        QVERIFY2(texto.contains("1.500 Refresco de cola"), qPrintable(texto));
+        env->Sql("Delete From RemisionDetalle Where id = 3");
+        env->Sql("Delete From Remision Where id = 3");
+        delete v;
+    }
+
     // Cancelling a payment gives the note its balance back; its reprint totals the payment.
     void pagoDeRemision() {
         TVisorF* v = Abre();

@@ -197,6 +197,7 @@ private slots:
     }
 
     void venta();
+    void ventanaDeSuTamano();
 };
 
 void TstKiosko::tilesLlenanElCarrito() {
@@ -553,6 +554,47 @@ void TstKiosko::venta() {
     f->BotonAnterior->click();
     QTRY_COMPARE(f->PaginadorDatos->currentWidget(), f->CarritoCompra);
     f->ListaOpcionesMenuLateralItemClick(1);
+    f->close();
+    QTRY_VERIFY(f.isNull());
+}
+
+// The window keeps the size it was given through the cart and the checkout, with a long product name
+// and long amounts; KIOSKO_PRUEBA_PNG=<prefix> saves what it looks like.
+void TstKiosko::ventanaDeSuTamano() {
+    TEntornoPrueba e;
+    Prepara(e);
+    e.Sql("delete from FEMetodosPago");
+    e.Sql("insert into FEMetodosPago (ID, empresaID, descripcion, claveSAT, usaCuenta) values"
+          " (1, 1, 'EFECTIVO', '01', 1), (2, 1, 'TARJETA DE CREDITO', '04', 1)");
+    e.Sql("insert into Clientes (id, empresaID, nombre, precioVenta) values (10, 1, 'PUBLICO', 1)");
+    e.Sql("update Configura set clienteDefaultRem = 10, tipoPagoRemision = 0 where empresaID = 1");
+    e.Sql("update Productos set producto = 'AGUA DE NARANJA NATURAL EMBOTELLADA 1 LITRO', precio = 1234.5 "
+          "where id = 21");
+    QPointer<TPuntoVentaKioskoF> f = Abre();
+    f->resize(431, 748);
+    QTRY_VERIFY(f->GrupoKioskoPV->CuadroEn(1));
+    const QSize tamano = f->size();
+    const QString png = qEnvironmentVariable("KIOSKO_PRUEBA_PNG");
+    f->GrupoKioskoPV->KioskoProductosItemClick(1);
+    f->GrupoKioskoPV->KioskoProductosItemClick(2);
+    QTRY_COMPARE(f->ProductosUsuario->Cuenta(), 1);
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    if (!png.isEmpty())
+        f->grab().save(png + "-carrito.png");
+    QCOMPARE(f->size(), tamano);
+    f->GrupoBotonSiguienteClick();
+    QCOMPARE(f->PaginadorDatos->currentWidget(), f->FinalizarTransaccion);
+    f->TablaFinalizarTransaccionItemClick(f->FilaPago(1));
+    f->ImportePago->setText("99999.99");
+    f->ImportePagoChange();
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    if (!png.isEmpty())
+        f->grab().save(png + "-cobro.png");
+    QCOMPARE(f->size(), tamano);
+    for (QLabel* l : {f->EtiquetaTotalRemision, f->EtiquetaCambio})
+        QVERIFY2(l->width() >= l->minimumSizeHint().width() || l->wordWrap(), qPrintable(l->text()));
     f->close();
     QTRY_VERIFY(f.isNull());
 }

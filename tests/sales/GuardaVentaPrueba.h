@@ -16,6 +16,11 @@ inline void LlenaTienda(TEntornoPrueba& env) {
             "(4, 1, 'P4', 'QUESO', 100, 1)");
     env.Sql("Insert Into Clientes (Id, empresaID, nombre, Puntos) Values (10, 1, 'JUAN PEREZ', 50), "
             "(11, 1, 'PUBLICO EN GENERAL', 0)");
+    // The ticket is written from the stored sale, so the methods' captions come from their table.
+    env.Sql("Delete From FEMetodosPago Where id In (1, 2, 3)");
+    env.Sql(
+        "Insert Into FEMetodosPago (id, empresaID, descripcion, claveSAT, usaCuenta) Values "
+        "(1, 1, 'EFECTIVO', '01', 1), (2, 1, 'TARJETA', '04', 1), (3, 1, 'MONEDERO ELECTRONICO', '05', 1)");
 }
 
 inline TRenglonDetalle Renglon(int producto, double cantidad, double precio, int posicion) {

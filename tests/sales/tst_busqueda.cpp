@@ -1,9 +1,11 @@
 #include <QtTest>
 
 #include "TEntornoPrueba.h"
+#include "catalogue/logic/ProductosBD.h"
 #include "core/data/TConexionBD.h"
 #include "core/rules/TMotorVenta.h"
 #include "sales/logic/BusquedaProductos.h"
+#include "sales/logic/TDatosVerificador.h"
 
 Q_DECLARE_METATYPE(TPeticionBusqueda::Tipo)
 Q_DECLARE_METATYPE(TDesenlaceBusqueda::Tipo)
@@ -58,6 +60,7 @@ private slots:
     void busqueda_data();
     void busqueda();
     void todoElCatalogo();
+    void acentosEnElVerificadorYLaListaDeProductos();
     void unaCoincidenciaEnUnViaje();
     void resuelve_data();
     void resuelve();
@@ -92,6 +95,7 @@ void TstBusqueda::busqueda_data() {
     QTest::newRow("_ solo") << "_" << T::Texto << "3" << 0 << "";
     QTest::newRow("\\ es literal") << "\\" << T::Texto << "10" << 0 << "";
     QTest::newRow("apóstrofo") << "O'HARA" << T::Texto << "9" << 0 << "";
+    QTest::newRow("acento y minúsculas, como se guarda") << "atún" << T::Texto << "3" << 0 << "";
     QTest::newRow("inactivo no aparece") << "ARROZ" << T::Texto << "" << 0 << "";
     QTest::newRow("sin coincidencias") << "ZAFIRO" << T::Texto << "" << 0 << "";
     QTest::newRow("inyección") << "' or 1=1 --" << T::Texto << "" << 0 << "";
@@ -124,6 +128,17 @@ void TstBusqueda::busqueda() {
         const BusquedaProductos b(&env_->Conexion(), 1);
         QCOMPARE(Ids(b.Busca(p.texto)), ids);
     }
+}
+
+// The price checker and the product list look texts up the way the catalogue stores them.
+void TstBusqueda::acentosEnElVerificadorYLaListaDeProductos() {
+    TDatosVerificador verificador(env_->Conexion(), 1);
+    const auto v = verificador.Busca(QString::fromUtf8("atún 50"), false);
+    QCOMPARE(v.size(), 1);
+    QCOMPARE(v[0].ID, 3);
+    const auto l = ProductosBD(&env_->Conexion()).Busca(1, QString::fromUtf8("Atún"));
+    QCOMPARE(l.size(), 1);
+    QCOMPARE(l[0].ID, 3);
 }
 
 void TstBusqueda::todoElCatalogo() {

@@ -1,0 +1,207 @@
+#include "sales/logic/VentaGuardada.h"
+
+#include <cmath>
+
+#include "core/data/TConexionBD.h"
+#include "core/rules/TTokenDocumento.h"
+#include "sales/logic/CobroVenta.h"
+#include "sales/logic/TicketVenta.h"
+#include "tickets/TTicketEntorno.h"
+
+namespace {
+
+const QString kIDRemision =
+    QStringLiteral("(Select Max(id) From Remision Where empresaID = :empresaID and folio = :folio)");
+
+// The cart shows a line with the VAT that the stored line amount leaves out, in every tax mode but 4;
+// an unknown mode priced nothing, so the stored amount is all there is.
+double ImporteMostrado(double importe, double porcentajeImpuesto, int manejoIVA) {
+    if (manejoIVA >= 1 && manejoIVA <= 3)
+        return importe * (1 + porcentajeImpuesto / 100);
+    return importe;
+}
+
+bool Iguales(const TRenglonDetalle& a, const TRenglonDetalle& b) {
+    return a.ID == b.ID && std::abs(a.Precio - b.Precio) < 1e-9 &&
+           std::abs(a.Descuento - b.Descuento) < 1e-9 && a.Nota == b.Nota;
+}
+
+} // namespace
+
+namespace VentaGuardada {
+
+bool Lee(TConexionBD& c, int empresaID, qint64 folio, TTicketVentaDatos& t) {
+    const TParametrosBD clave{{":empresaID", empresaID}, {":folio", folio}};
+    TLoteBD lote;
+    const int cabecera = lote.Agrega(
+        QStringLiteral(
+            "Select R.folio, R.fecha, R.observaciones, Ifnull(R.subtotalRemision, 0), Ifnull(R.descuento, "
+            "0), "
+            "Ifnull(R.ivaRemision, 0), Ifnull(R.iepsRemision, 0), Ifnull(R.totalRemision, 0), "
+            "Ifnull(R.plazoPago, 0), Ifnull(R.puntosRemision, 0), K.nombre, Ifnull(K.Puntos, 0), "
+            "Ifnull(C.desglosarem, 1) From Remision R Left Join Clientes K On K.empresaID = R.empresaID and "
+            "K.Id = R.cliente Left Join Configura C On C.empresaID = R.empresaID Where R.id = %1")
+            .arg(kIDRemision),
+        clave);
+    const int lineas = lote.Agrega(
+        QStringLiteral(
+            "Select D.cantidad, U.unidad, P.producto, D.nota, Ifnull(D.importe, 0), "
+            "Ifnull(D.porcentajeImpuesto, 0) From RemisionDetalle D Left Join Productos P On "
+            "P.empresaID = D.empresaID and P.id = D.producto Left Join Unidades U On U.empresaID = "
+            "P.empresaID and U.id = P.unidad Where D.empresaID = :empresaID and D.id = %1 "
+            "Order By D.posicion")
+            .arg(kIDRemision),
+        clave);
+    // A cash sale keeps what was handed over and what of it was applied; a credit sale its down
+    // payments, which are what they applied.
+    const int pagos = lote.Agrega(
+        QStringLiteral(
+            "Select M.descripcion, P.importe, P.utilizados From RemisionPagos P Left Join "
+            "FEMetodosPago M On M.id = P.feMetodoID Where P.empresaID = :empresaID and P.remision "
+            "= :folio and Exists (Select 1 From Remision Where id = %1 and Ifnull(plazoPago, 0) < 1) "
+            "Union All Select M.descripcion, P.importe, P.importe From PagosRemision P Left Join "
+            "FEMetodosPago M On M.id = P.feMetodoID Where P.empresaID = :empresaID and "
+            "P.idRemision = %1 and Ifnull(P.Cancelada, 0) = 0 and P.observaciones Like "
+            "'Anticipo a Remisión: %'")
+            .arg(kIDRemision),
+        clave);
+    const TResultadoLoteBD r = c.EjecutaLote(lote);
+    if (!r.Completo) {
+        const int fallo = r.PrimerFallo();
+        throw ErrorBD(ErrorBD::Sentencia,
+                      fallo >= 0 ? r.Pasos[fallo].Error : QStringLiteral("No se pudo leer la venta"));
+    }
+    const auto& cab = r.Pasos[cabecera].Resultado.Filas;
+    if (cab.isEmpty())
+        return false;
+    const QVector<QVariant>& h = cab.first();
+    t.Folio = QString::number(h[0].toLongLong());
+    t.Fecha = QDateTime::fromString(h[1].toString(), QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+    if (!t.Fecha.isValid())
+        t.Fecha = QDateTime::currentDateTime();
+    t.Observaciones = h[2].toString();
+    t.Totales = TTotalesDocumento();
+    t.Totales.SubtotalDocumento = h[3].toDouble();
+    t.Totales.ImporteDocumento = t.Totales.SubtotalDocumento;
+    t.Totales.DescuentoDocumento = h[4].toDouble();
+    t.Totales.IvaDocumento = h[5].toDouble();
+    t.Totales.IepsDocumento = h[6].toDouble();
+    t.Totales.TotalDocumento = h[7].toDouble();
+    t.Dias = h[8].toInt();
+    t.PuntosObtenidos = h[9].toDouble();
+    t.Cliente = h[10].toString();
+    const double puntosCliente = h[11].toDouble();
+    const int manejoIVA = h[12].toInt();
+
+    t.Lineas.clear();
+    for (const auto& f : r.Pasos[lineas].Resultado.Filas) {
+        TRenglonDetalle l;
+        l.Cantidad = f[0].toDouble();
+        l.Unidad = f[1].toString();
+        l.Producto = f[2].toString();
+        l.Nota = f[3].toString();
+        l.porcentajeImpuesto = f[5].toDouble();
+        l.Importe = ImporteMostrado(f[4].toDouble(), l.porcentajeImpuesto, manejoIVA);
+        l.ImporteDefinido = true;
+        t.Lineas.append(l);
+    }
+    t.Pagos.clear();
+    bool usaMonedero = false;
+    for (const auto& f : r.Pasos[pagos].Resultado.Filas) {
+        TTicketVentaDatos::Pago p;
+        p.Caption = f[0].toString();
+        p.Importe = f[1].toDouble();
+        p.Aplicado = f[2].toDouble();
+        if (p.Caption.toUpper().contains(TCobroVenta::Monedero) && p.Aplicado > 0)
+            usaMonedero = true;
+        t.Pagos.append(p);
+    }
+    // As the store tells it: the customer's points are printed only when the sale moved them.
+    t.PuntosAcumulados = (t.PuntosObtenidos > 0 || usaMonedero) ? puntosCliente : 0;
+    return true;
+}
+
+QString EscribeTicket(TConexionBD& c, int empresaID, qint64 folio, int decimales,
+                      const TTicketImpresion& impresion) {
+    try {
+        TTicketVentaDatos t;
+        if (!Lee(c, empresaID, folio, t))
+            return QStringLiteral("La venta %1 quedó registrada, pero no se encontró para escribir su ticket")
+                .arg(folio);
+        t.DecimalesCantidad = decimales;
+        t.Impresion = impresion;
+        TicketVenta::Escribe(t, TTicketEntorno::Actual());
+    } catch (const std::exception& e) {
+        return QStringLiteral("La venta %1 quedó registrada, pero no se pudo escribir su ticket: %2")
+            .arg(folio)
+            .arg(QString::fromUtf8(e.what()));
+    }
+    return QString();
+}
+
+} // namespace VentaGuardada
+
+void TVentaIncierta::Registra(const TVentaPorGuardar& venta, int opcion, int decimales,
+                              const TTicketImpresion& impresion) {
+    venta_ = venta;
+    opcion_ = opcion;
+    decimales_ = decimales;
+    impresion_ = impresion;
+    pendiente_ = true;
+}
+
+QVector<TRenglonDetalle> TVentaIncierta::LineasNuevas(const QVector<TRenglonDetalle>& guardados,
+                                                      const QVector<TRenglonDetalle>& carrito) {
+    QVector<double> restante;
+    for (const auto& g : guardados)
+        restante.append(g.Cantidad);
+    QVector<TRenglonDetalle> nuevos;
+    for (TRenglonDetalle r : carrito) {
+        for (int i = 0; i < guardados.size() && r.Cantidad > 1e-9; ++i) {
+            if (restante[i] <= 1e-9 || !Iguales(guardados[i], r))
+                continue;
+            const double usado = std::min(restante[i], r.Cantidad);
+            restante[i] -= usado;
+            r.Cantidad -= usado;
+        }
+        if (r.Cantidad > 1e-9)
+            nuevos.append(r);
+    }
+    return nuevos;
+}
+
+TVentaIncierta::TDesenlace TVentaIncierta::Liquida(TConexionBD& c, const QVector<TRenglonDetalle>& carrito) {
+    TDesenlace d;
+    if (!pendiente_)
+        return d;
+    d.Opcion = opcion_;
+    std::optional<qint64> folio;
+    try {
+        folio = TTokenDocumento(venta_.EmpresaID, QStringLiteral("Remision"), venta_.Token).BuscaFolio(c);
+    } catch (const ErrorBD&) {
+        d.estado = TDesenlace::Estado::SigueIncierta;
+        d.Mensaje =
+            QStringLiteral("El servidor aún no responde: no se sabe si la venta anterior quedó "
+                           "registrada. Intente de nuevo cuando responda; no se registrará dos veces");
+        return d;
+    }
+    pendiente_ = false;
+    if (!folio) {
+        d.estado = TDesenlace::Estado::NoGuardada;
+        return d;
+    }
+    d.estado = TDesenlace::Estado::Guardada;
+    d.Folio = *folio;
+    d.Nuevos = LineasNuevas(venta_.Renglones, carrito);
+    d.Mensaje = QStringLiteral("La venta anterior sí quedó registrada con el folio %1").arg(*folio);
+    if (opcion_ == 200 || opcion_ == 201) {
+        const QString error =
+            VentaGuardada::EscribeTicket(c, venta_.EmpresaID, *folio, decimales_, impresion_);
+        d.TicketEscrito = error.isEmpty();
+        if (!error.isEmpty())
+            d.Mensaje += QStringLiteral(". ") + error;
+    }
+    if (!d.Nuevos.isEmpty())
+        d.Mensaje += QStringLiteral(". Los artículos que no incluye quedan en una venta nueva");
+    return d;
+}

@@ -1,0 +1,70 @@
+#pragma once
+#include <QVector>
+
+#include "core/rules/TRenglonDetalle.h"
+#include "sales/logic/TVentaPorGuardar.h"
+#include "tickets/TTicketImpresion.h"
+
+class TConexionBD;
+struct TTicketVentaDatos;
+struct TResultadoCierre;
+
+// The sales note as the database holds it. The receipt is always written from here, never from the
+// screen: after an answer that never came the screen may hold another cart than the one stored.
+namespace VentaGuardada {
+
+// Fills the ticket of the company's note with that folio from its stored header, lines (with the line
+// amounts the cart showed, VAT included where the cart showed it), payments and customer. False when
+// there is no such note. Raises ErrorBD.
+bool Lee(TConexionBD& conexion, int empresaID, qint64 folio, TTicketVentaDatos& ticket);
+
+// Reads the note back and writes its ticket (decimales: the company's quantity decimals). Answers the
+// empty text, or what to tell the cashier when the ticket could not be written.
+QString EscribeTicket(TConexionBD& conexion, int empresaID, qint64 folio, int decimales,
+                      const TTicketImpresion& impresion);
+
+} // namespace VentaGuardada
+
+// A sale whose store got no answer: the server may or may not hold it. Until it is settled the till does
+// nothing else with the sale, so a changed cart can never be printed under the stored folio.
+class TVentaIncierta {
+public:
+    // What the till sent, with how it meant to finish (200, 201 or 202) and the ticket's settings.
+    void Registra(const TVentaPorGuardar& venta, int opcion, int decimales,
+                  const TTicketImpresion& impresion);
+    bool Pendiente() const { return pendiente_; }
+    const TVentaPorGuardar& Venta() const { return venta_; }
+    void Olvida() { pendiente_ = false; }
+
+    struct TDesenlace {
+        enum class Estado {
+            Ninguna,       // nothing was pending
+            Guardada,      // the server holds it: its folio, its ticket written from what was stored
+            NoGuardada,    // it is not stored and no longer can be: the same sale may be stored again
+            SigueIncierta, // the server still does not answer: nothing else may be done yet
+        };
+        Estado estado = Estado::Ninguna;
+        qint64 Folio = 0;
+        int Opcion = 202;
+        QString Mensaje;            // what to tell the cashier
+        bool TicketEscrito = false; // Guardada with choice 200 or 201: its ticket file is written
+        // Guardada: the cart lines the stored sale does not hold (added or raised after the store), which
+        // become a new sale with a new token.
+        QVector<TRenglonDetalle> Nuevos;
+    };
+    // Looks the token up; the cart is the one on screen now. Once settled (any state but
+    // SigueIncierta) nothing is pending any more.
+    TDesenlace Liquida(TConexionBD& conexion, const QVector<TRenglonDetalle>& carrito);
+
+    // The lines of `carrito` beyond those of `guardados`: a line of the same product, price, discount and
+    // note as a stored one keeps only the quantity it exceeds it by.
+    static QVector<TRenglonDetalle> LineasNuevas(const QVector<TRenglonDetalle>& guardados,
+                                                 const QVector<TRenglonDetalle>& carrito);
+
+private:
+    bool pendiente_ = false;
+    TVentaPorGuardar venta_;
+    int opcion_ = 202;
+    int decimales_ = 3;
+    TTicketImpresion impresion_;
+};
