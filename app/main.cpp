@@ -3,6 +3,7 @@
 
 #include "app/RegistroAdmin.h"
 #include "app/RegistroCatalogo.h"
+#include "app/RegistroCuentas.h"
 #include "app/RegistroEmpresa.h"
 #include "app/RegistroNucleo.h"
 #include "app/RegistroUsuarios.h"
@@ -23,6 +24,7 @@ int main(int argc, char* argv[]) {
     RegistraPantallasAdmin();
     RegistraPantallasEmpresa();
     RegistraPantallasUsuarios();
+    RegistraPantallasCuentas();
 
     ModuloDeDatos = new TModuloDeDatos(&app);
     auto* login = new TQuorvandelF();
