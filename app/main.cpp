@@ -3,6 +3,7 @@
 
 #include "app/RegistroAdmin.h"
 #include "app/RegistroCatalogo.h"
+#include "app/RegistroCuentas.h"
 #include "app/RegistroEmpresa.h"
 #include "app/RegistroEstadisticas.h"
 #include "app/RegistroNucleo.h"
@@ -26,6 +27,7 @@ int main(int argc, char* argv[]) {
     RegistraPantallasEmpresa();
     RegistraPantallasUsuarios();
     RegistraPantallasEstadisticas();
+    RegistraPantallasCuentas();
 
     ModuloDeDatos = new TModuloDeDatos(&app);
     // Every request the user waits for shows the busy indicator after a moment, whatever screen sent it.

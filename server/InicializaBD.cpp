@@ -134,6 +134,9 @@ INSERT INTO Gastos (empresaID, folio, observaciones, importe, moneda, tipoCambio
 
 UPDATE Configura SET FolioCot = 2, FolioRem = 3, folioPagosRemision = 2, FolioOC = 2, FolioRM = 2,
     FolioDevolucionOC = 2, FolioAjustes = 2, FolioGasto = 2, folioPagosOC = 2, folioComanda = 2 WHERE empresaID = 1;
+-- The credit documents in pesos at rate 1: the accounts screens count each balance at its document's rate.
+UPDATE Remision SET tipoCambio = 1 WHERE empresaID = 1 AND tipoCambio IS NULL;
+UPDATE OrdenCompra SET tipoCambio = 1 WHERE empresaID = 1 AND tipoCambio IS NULL;
 )";
 
 // The documents name currency 1; its row comes with the currency catalogue when that table exists.

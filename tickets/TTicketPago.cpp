@@ -24,8 +24,10 @@ TTicketDatos TTicketPago::Contenido() const {
         d.Lineas.append({TTicketLinea::Detalle, l.FolioRemision, FormatoMoneda(l.Importe)});
     d.Totales << QStringLiteral("Total de Pago ") + FormatoMoneda(TotalPago)
               << QStringLiteral("Forma de Pago");
+    // A receipt of one method names it alone; several say what each paid.
     for (const auto& f : FormasPago)
-        d.Totales << CapitalizaTexto(f.Nombre) + ' ' + FormatoMoneda(f.Importe);
+        d.Totales << (FormasPago.size() == 1 ? CapitalizaTexto(f.Nombre)
+                                             : CapitalizaTexto(f.Nombre) + ' ' + FormatoMoneda(f.Importe));
     d.Totales << QStringLiteral("Saldo Pendiente ") + FormatoMoneda(SaldoPendiente)
               << QStringLiteral("Adeudo Total ") + FormatoMoneda(AdeudoTotal);
     return d;

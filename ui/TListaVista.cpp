@@ -154,6 +154,20 @@ protected:
 
 private:
     void MenuBorrar(int indice, const QPoint& donde) {
+        if (!lista_->OpcionesMas.isEmpty()) {
+            QMenu menu(this);
+            QVector<QAction*> acciones;
+            for (const TListaVista::TOpcionMas& o : lista_->OpcionesMas) {
+                acciones << menu.addAction(o.Caption);
+                acciones.last()->setData(o.Color);
+            }
+            menu.setStyleSheet("QMenu::item { color: white; background: " +
+                               lista_->OpcionesMas.first().Color + "; padding: 8px 24px; }");
+            const int elegida = acciones.indexOf(menu.exec(donde));
+            if (elegida >= 0)
+                lista_->PulsaOpcionMas(indice, elegida);
+            return;
+        }
         if (!lista_->OpcionBorrar)
             return;
         QMenu menu(this);
@@ -362,6 +376,11 @@ void TListaVista::PulsaInsignia(int indice) {
 void TListaVista::PulsaBorrar(int indice) {
     if (OpcionBorrar && indice >= 0 && indice < elementos_.size())
         emit ItemMoreOptionClick(indice);
+}
+
+void TListaVista::PulsaOpcionMas(int indice, int opcion) {
+    if (indice >= 0 && indice < elementos_.size() && opcion >= 0 && opcion < OpcionesMas.size())
+        emit ItemMoreOptionSelected(indice, opcion);
 }
 
 QString TListaVista::Categoria(const QString& texto) {

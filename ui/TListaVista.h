@@ -32,6 +32,13 @@ public:
 
     bool CategoriasAlfanumericas = true;
     bool OpcionBorrar = true;
+    // Row options offered instead of "Borrar" when there are any (the receivables' "Bloquear" and
+    // "Desbloquear"): each caption on its own colour; choosing one raises ItemMoreOptionSelected.
+    struct TOpcionMas {
+        QString Caption;
+        QString Color;
+    };
+    QVector<TOpcionMas> OpcionesMas;
     static QSize TamanoIcono() { return QSize(40, 40); }
 
     // Changes between BeginUpdate and EndUpdate are drawn once at the end.
@@ -86,6 +93,7 @@ public:
     void PulsaIcono(int indice);
     void PulsaInsignia(int indice); // the badge, as a button of the row (the cart's quantity)
     void PulsaBorrar(int indice);
+    void PulsaOpcionMas(int indice, int opcion);
 
     QListWidget* Vista() const { return vista_; }
 
@@ -94,6 +102,7 @@ signals:
     void ItemBitmapClick(int indice);
     void ItemAccessoryClick(int indice);
     void ItemMoreOptionClick(int indice);
+    void ItemMoreOptionSelected(int indice, int opcion);
 
 private:
     void Reconstruye();

@@ -103,14 +103,18 @@ TModuloDeDatos::TModuloDeDatos(QObject* parent) : QObject(parent) {
         Nuevo("AjusteProductosDetalle",
               QStringLiteral("Insert Into AjusteProductosDetalle (id, posicion, clave, empresaID, cantidad) "
                              "Values (:id, :posicion, :clave, :empresaID, :cantidad)"));
-    RegistraPago = Nuevo(
-        "RegistraPago",
-        QStringLiteral(
-            "Insert Into PagosRemision (empresaID, folio, importe, idRemision, folioRemision, observaciones, "
-            "cliente, feMetodoID, usuarioID, moneda, tipoCambio, descripcion, importeAplicado, "
-            "factorAplicado) Values (:empresaID, :folio, :importe, :idRemision, :folioRemision, "
-            ":observaciones, :cliente, :feMetodoID, :usuarioID, :moneda, :tipoCambio, "
-            "'Pago a remisión ' || :folioRemision, :importe, 1)"));
+    RegistraPago = Nuevo("RegistraPago", TextoRegistraPago());
+}
+
+QString TModuloDeDatos::TextoRegistraPago(const QString& folio, const QString& importeAplicado,
+                                          const QString& factorAplicado) {
+    return QStringLiteral("Insert Into PagosRemision (empresaID, folio, importe, idRemision, folioRemision, "
+                          "observaciones, "
+                          "cliente, feMetodoID, usuarioID, moneda, tipoCambio, descripcion, importeAplicado, "
+                          "factorAplicado) Values (:empresaID, %1, :importe, :idRemision, :folioRemision, "
+                          ":observaciones, :cliente, :feMetodoID, :usuarioID, :moneda, :tipoCambio, "
+                          "'Pago a remisión ' || :folioRemision, %2, %3)")
+        .arg(folio, importeAplicado, factorAplicado);
 }
 
 TModuloDeDatos::~TModuloDeDatos() {

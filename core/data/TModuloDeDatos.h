@@ -36,6 +36,13 @@ public:
     TConsultaBD* AjusteProductos;
     TConsultaBD* AjusteProductosDetalle;
 
+    // The text of RegistraPago with the folio, the applied amount and its factor given as expressions
+    // (":folio", ":importe" and "1" give the dataset's own text), so a store plan that takes the folio
+    // inside its transaction writes the same row the dataset does.
+    static QString TextoRegistraPago(const QString& folio = QStringLiteral(":folio"),
+                                     const QString& importeAplicado = QStringLiteral(":importe"),
+                                     const QString& factorAplicado = QStringLiteral("1"));
+
 private:
     TConsultaBD* Nuevo(const QString& nombre, const QString& sql = QString());
 };

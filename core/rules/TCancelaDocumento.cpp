@@ -39,11 +39,15 @@ bool Derecho(PermisoCancelacion p, const TContextoSesion& s) {
     return false;
 }
 
-// The paid document gets back what the payment took off its balance, and is no longer settled.
+// The paid document gets back what the payment took off its balance, and is no longer settled. A
+// payment in another currency took off its amount converted into the document's (importeAplicado);
+// rows stored before the conversion hold only importe, which was what they took off.
 void RestauraSaldo(TConexionBD& c, const QString& pago, const QString& documento, const QString& columnaFolio,
                    int empresaID, qint64 folio) {
     c.Ejecuta("Update " + documento +
-                  " Set saldoPendiente = ifnull(saldoPendiente, 0) + (Select ifnull(P.importe, 0) From " +
+                  " Set saldoPendiente = ifnull(saldoPendiente, 0) + (Select ifnull(P.importeAplicado, "
+                  "ifnull(P.importe, "
+                  "0)) From " +
                   pago +
                   " P Where P.empresaID = :EmpresaID and P.folio = :Folio), fechaPago = null"
                   " Where empresaID = :EmpresaID and folio = (Select P." +

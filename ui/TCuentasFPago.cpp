@@ -1,0 +1,355 @@
+// The payment page of the account screen: capture, checks, store and the in-place updates.
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "core/data/TModuloDeDatos.h"
+#include "core/rules/ReglasPagoCuenta.h"
+#include "core/rules/TTokenDocumento.h"
+#include "core/session/TContextoSesion.h"
+#include "ui/Sonido.h"
+#include "ui/TCuentasF.h"
+#include "ui/TListaSeleccion.h"
+#include "ui/TListaVista.h"
+#include "ui/TVistaRegistro.h"
+
+namespace {
+
+enum FilaPago { FilaMetodo = 0, FilaImporte = 1, FilaMoneda = 2, FilaNotas = 3, FilaCopias = 4 };
+
+} // namespace
+
+void TCuentasF::ConstruyePago() {
+    TablaPago = new TVistaRegistro("TablaPago", Pagar);
+    Pagar->layout()->addWidget(TablaPago);
+    TablaPago->AgregaCategoria(0, QString::fromUtf8("Método de Pago"));
+    TablaPago->AgregaCategoria(1, QStringLiteral("Importe a Pagar"));
+    TablaPago->AgregaCategoria(2, QStringLiteral("Moneda"));
+    TablaPago->AgregaCategoria(3, QStringLiteral("Notas"));
+    if (Configuracion.Copias)
+        TablaPago->AgregaCategoria(4, QString::fromUtf8("Parámetros de Impresión"));
+
+    TablaMetodosPago =
+        new TListaSeleccion("TablaMetodosPago", QString::fromUtf8("Seleccione un Método de Pago"));
+    ImportePagar = new TEdicion("ImportePagar", TEdicion::Decimal);
+    ImportePagar->setPlaceholderText(QStringLiteral("Importe a Pagar"));
+    ImportePagar->EscribeTexto(QStringLiteral("0.00"));
+    TablaMonedas = new TListaSeleccion("TablaMonedas", QStringLiteral("Seleccione una Moneda"));
+    Observaciones = new TEdicion("Observaciones", TEdicion::Texto);
+    Observaciones->setMaxLength(255);
+    for (TEdicion* e : {ImportePagar, Observaciones}) {
+        QFont f = e->font();
+        f.setPointSize(20);
+        e->setFont(f);
+    }
+
+    const auto fila = [this](const QString& caption, int tag, int categoria, const QString& icono,
+                             QWidget* d) {
+        TFilaRegistro f;
+        f.Caption = caption;
+        f.Tag = tag;
+        f.Categoria = categoria;
+        f.Icono = icono;
+        f.Detalle = d;
+        TablaPago->AgregaFila(f);
+    };
+    fila(QString::fromUtf8("Presione aquí para Cambiarlo"), 0, 0, QStringLiteral("FormaPago"),
+         TablaMetodosPago);
+    fila(QString::fromUtf8("Presione aquí para Introducirlo"), 1, 1, QStringLiteral("Precio"), ImportePagar);
+    fila(QString::fromUtf8("Presione aquí para Cambiarla"), 2, 2, QStringLiteral("Moneda"), TablaMonedas);
+    fila(QString::fromUtf8("Presione aquí para Introducirla"), 3, 3, QStringLiteral("Nota"), Observaciones);
+    if (Configuracion.Copias) {
+        NumeroCopias = new TEdicion("NumeroCopias", TEdicion::Digitos);
+        NumeroCopias->setPlaceholderText(QString::fromUtf8("Introduzca el Número de Copias"));
+        fila(QString::fromUtf8("Número de Copias"), 6, 4, QStringLiteral("Impresora"), NumeroCopias);
+        connect(NumeroCopias, &TEdicion::Confirmado, this, [this] {
+            if (NumeroCopias->Tag == 0 && TablaPago->EnDetalle())
+                NumeroCopiasChange();
+        });
+    }
+
+    FinalizarOperacion = new TMensajes(this);
+    FinalizarOperacion->setObjectName("FinalizarOperacion");
+    FinalizarOperacion->Instruccion = QString::fromUtf8("Seleccione el Tipo de Operación");
+    if (Sesion())
+        FinalizarOperacion->Pie = Sesion()->PieMensaje;
+
+    connect(TablaPago, &TVistaRegistro::ItemClick, this, [this](int f) { TablaPagoItemClick(f); });
+    connect(TablaMetodosPago, &TListaSeleccion::ItemClick, this,
+            [this](int i) { TablaMetodosPagoItemClick(i); });
+    connect(TablaMonedas, &TListaSeleccion::ItemClick, this, [this](int i) { TablaMonedasItemClick(i); });
+    connect(ImportePagar, &TEdicion::Confirmado, this, [this] {
+        if (ImportePagar->Tag == 0 && TablaPago->EnDetalle())
+            ImportePagarChange();
+    });
+    connect(Observaciones, &TEdicion::Confirmado, this, [this] {
+        if (Observaciones->Tag == 0 && TablaPago->EnDetalle())
+            ObservacionesChange();
+    });
+}
+
+void TCuentasF::CargaListasPago(TCuentasBD& bd) {
+    int metodoDefault = 0;
+    metodos_ = bd.Metodos(&metodoDefault);
+    metodoDefault_ = -1;
+    TablaMetodosPago->BeginUpdate();
+    TablaMetodosPago->Limpia();
+    for (int i = 0; i < metodos_.size(); ++i) {
+        TablaMetodosPago->Agrega(metodos_[i].Descripcion, QString::number(metodos_[i].ID));
+        if (Configuracion.MetodoDefault && metodos_[i].ID == metodoDefault && metodoDefault_ < 0)
+            metodoDefault_ = i;
+    }
+    TablaMetodosPago->EndUpdate();
+    monedas_ = bd.Monedas();
+    TablaMonedas->BeginUpdate();
+    TablaMonedas->Limpia();
+    for (int i = 0; i < monedas_.size(); ++i)
+        TablaMonedas->Agrega(monedas_[i].Descripcion, QString::number(monedas_[i].ID),
+                             TipoCambioMoneda(i).ADouble());
+    TablaMonedas->EndUpdate();
+}
+
+TDinero TCuentasF::TipoCambioMoneda(int indice) const {
+    if (indice < 0 || indice >= monedas_.size())
+        return TDinero();
+    return Configuracion.TasaCompra ? monedas_[indice].TipoCambioCompra : monedas_[indice].TipoCambioVenta;
+}
+
+void TCuentasF::BotonPagarClick() {
+    ReproduceSonido("Click.mp3");
+    if (documento_ < 0)
+        return;
+    GrupoBotonPagar->hide();
+    const TDocumentoCuenta& d = documentos_[documento_];
+    TablaPago->BeginUpdate();
+    metodo_ = metodoDefault_;
+    TablaPago->Fila(FilaMetodo).Description = metodo_ >= 0 ? metodos_[metodo_].Descripcion : QString();
+    moneda_ = monedas_.isEmpty() ? -1 : 0;
+    TablaPago->Fila(FilaMoneda).Description = moneda_ >= 0 ? monedas_[0].Descripcion : QString();
+    ImportePagar->EscribeTexto(d.Saldo.Texto(2));
+    Observaciones->EscribeTexto(QString());
+    TablaPago->Fila(FilaImporte).Description = d.Saldo.Moneda();
+    TablaPago->Fila(FilaNotas).Description.clear();
+    if (NumeroCopias) {
+        TablaPago->Fila(FilaCopias).Description = QString::number(NumeroCopiasCuenta);
+        TablaPago->Fila(FilaCopias).TagFloat = NumeroCopiasCuenta;
+    }
+    TablaPago->EndUpdate();
+    // A new payment: a new token. One whose store had no answer keeps its own until it is known.
+    tokenPago_ = TTokenDocumento::Genera();
+    MuestraPagina(Pagar, QStringLiteral("Datos de Pago"));
+    GrupoBotonSiguiente->show();
+}
+
+void TCuentasF::TablaPagoItemClick(int fila) {
+    GrupoBotonSiguiente->hide();
+    if (fila == FilaImporte) {
+        ImportePagar->setFocus();
+    } else if (fila == FilaNotas) {
+        Observaciones->setFocus();
+    } else if (fila == FilaCopias && NumeroCopias) {
+        NumeroCopias->EscribeTexto(QString::number(int(TablaPago->Fila(FilaCopias).TagFloat)));
+        NumeroCopias->setFocus();
+    }
+}
+
+void TCuentasF::TablaMetodosPagoItemClick(int indice) {
+    if (indice < 0 || indice >= metodos_.size())
+        return;
+    metodo_ = indice;
+    TablaPago->Fila(FilaMetodo).Description = metodos_[indice].Descripcion;
+    TablaPago->CierraDetalle();
+    TablaPago->Refresca();
+    GrupoBotonSiguiente->show();
+}
+
+void TCuentasF::TablaMonedasItemClick(int indice) {
+    if (indice < 0 || indice >= monedas_.size())
+        return;
+    moneda_ = indice;
+    TablaPago->Fila(FilaMoneda).Description = monedas_[indice].Descripcion;
+    TablaPago->CierraDetalle();
+    TablaPago->Refresca();
+    GrupoBotonSiguiente->show();
+}
+
+void TCuentasF::ImportePagarChange() {
+    const std::optional<TDinero> v = ReglasPagoCuenta::LeeImporte(ImportePagar->text().trimmed());
+    if (v && *v >= TDinero()) {
+        TablaPago->Fila(FilaImporte).Description = v->Moneda();
+        TablaPago->Refresca();
+    }
+    TablaPago->CierraDetalle();
+    GrupoBotonSiguiente->show();
+}
+
+void TCuentasF::ObservacionesChange() {
+    TablaPago->Fila(FilaNotas).Description = Observaciones->text().trimmed();
+    TablaPago->Refresca();
+    TablaPago->CierraDetalle();
+    GrupoBotonSiguiente->show();
+}
+
+void TCuentasF::NumeroCopiasChange() {
+    const QString t = NumeroCopias->text().trimmed();
+    bool ok = false;
+    const int n = t.toInt(&ok);
+    if (!t.isEmpty() && ok && n >= 0) {
+        TablaPago->Fila(FilaCopias).Description = t;
+        TablaPago->Fila(FilaCopias).TagFloat = n;
+        NumeroCopiasCuenta = n;
+        CopiasCambiadas(n);
+        TablaPago->Refresca();
+    }
+    TablaPago->CierraDetalle();
+    GrupoBotonSiguiente->show();
+}
+
+void TCuentasF::BotonEnviarPagoClick() {
+    ReproduceSonido("Click.mp3");
+    if (documento_ < 0)
+        return;
+    const TDocumentoCuenta& d = documentos_[documento_];
+    TCapturaPago c;
+    c.HayMetodo = metodo_ >= 0;
+    c.ImporteTexto = ImportePagar->text();
+    c.HayMoneda = moneda_ >= 0;
+    if (c.HayMoneda) {
+        c.MonedaPago = monedas_[moneda_].ID;
+        c.TipoCambioPago = TipoCambioMoneda(moneda_);
+        c.MultiplicaPago = monedas_[moneda_].Multiplica;
+    }
+    c.MonedaDocumento = d.MonedaID;
+    c.TipoCambioDocumento = d.TipoCambio;
+    c.Saldo = d.Saldo;
+    const TPagoRevisado r = ReglasPagoCuenta::Revisa(c);
+    if (!r.Correcto()) {
+        MuestraError(r.Error);
+        if (r.EnfocaImporte)
+            ImportePagar->setFocus();
+        return;
+    }
+    const bool permiso = Configuracion.Tipo == TTipoCuenta::PorCobrar ? Sesion() && Sesion()->PermisoCxC
+                                                                      : Sesion() && Sesion()->PermisoCxP;
+    if (!TieneDerecho(permiso)) {
+        MuestraError(QStringLiteral("No cuenta con el permiso para registrar pagos"));
+        return;
+    }
+    opcion_ = 202;
+    if (Configuracion.Finalizar) {
+        FinalizarOperacion->BotonesPersonalizados(
+            {QString::fromUtf8("Almacenar y Enviar Impresión"), QStringLiteral("Almacenar y Visualizar PDF"),
+             QString::fromUtf8("Almacenar Únicamente"), QStringLiteral("Cancelar")});
+        const int b = FinalizarOperacion->Muestra(QString());
+        if (b < 100 || b > 102)
+            return;
+        opcion_ = 200 + (b - 100);
+    }
+    AlmacenaDatos->start();
+}
+
+void TCuentasF::AlmacenaDatosTimer() {
+    AlmacenaDatos->stop();
+    if (documento_ < 0 || metodo_ < 0 || moneda_ < 0)
+        return;
+    const TDocumentoCuenta& d = documentos_[documento_];
+    TCapturaPago c;
+    c.HayMetodo = true;
+    c.ImporteTexto = ImportePagar->text();
+    c.HayMoneda = true;
+    c.MonedaPago = monedas_[moneda_].ID;
+    c.TipoCambioPago = TipoCambioMoneda(moneda_);
+    c.MultiplicaPago = monedas_[moneda_].Multiplica;
+    c.MonedaDocumento = d.MonedaID;
+    c.TipoCambioDocumento = d.TipoCambio;
+    c.Saldo = d.Saldo;
+    const TPagoRevisado r = ReglasPagoCuenta::Revisa(c);
+    if (!r.Correcto())
+        return;
+
+    TPagoRegistrado pr;
+    TPagoPorGuardar& p = pr.Pago;
+    p.Tipo = Configuracion.Tipo;
+    p.EmpresaID = EmpresaSeleccionada();
+    p.UsuarioID = UsuarioActual();
+    p.DocumentoID = d.ID;
+    p.FolioDocumento = d.Folio;
+    p.ParteID = parteID_;
+    p.MetodoID = metodos_[metodo_].ID;
+    p.MonedaID = monedas_[moneda_].ID;
+    p.TipoCambio = c.TipoCambioPago;
+    p.Importe = r.Importe;
+    p.Aplicado = r.Aplicado;
+    p.Factor = r.Factor;
+    p.Observaciones = Observaciones->text();
+    p.Token = tokenPago_;
+    try {
+        pr.Guardado = TGuardaPagoCuenta::Guarda(*ModuloDeDatos->ConexionBD, p);
+    } catch (const ErrorBD& e) {
+        if (e.ResultadoIncierto())
+            MuestraError(
+                QStringLiteral("No se recibió respuesta del servidor: el pago pudo quedar registrado. "
+                               "Presione Siguiente para confirmarlo sin registrarlo dos veces"));
+        else
+            MuestraError(QStringLiteral("Error al registrar los datos, Intente de nuevo"));
+        return;
+    }
+    if (pr.Guardado.Rechazado) {
+        // Another till paid or cancelled it meanwhile: the page learns the balance as it stands.
+        documentos_[documento_].Saldo = pr.Guardado.Saldo;
+        TablaPago->Fila(FilaImporte).Description = pr.Guardado.Saldo.Moneda();
+        TablaPago->Refresca();
+        MuestraError(QString::fromUtf8("El Importe del Pago debe ser menor ó igual al Adeudo: el documento "
+                                       "adeuda ahora ") +
+                     pr.Guardado.Saldo.Moneda());
+        return;
+    }
+    pr.Resto = r.Resto;
+    pr.Metodo = metodos_[metodo_].Descripcion;
+    pr.Opcion = opcion_;
+    ActualizaTrasPago(pr);
+    tokenPago_.clear();
+
+    QString falla;
+    if (opcion_ == 200 || opcion_ == 201)
+        falla = EscribeRecibo(pr);
+    MuestraPagina(ConsultaParte, QStringLiteral("Documentos"));
+    ListaDocumentos->LimpiaSeleccion();
+    GrupoBotonPagar->hide();
+    GrupoBotonSiguiente->hide();
+    if (!falla.isEmpty())
+        MuestraError(QStringLiteral("El Pago ha quedado registrado, pero su recibo no pudo escribirse: ") +
+                     falla);
+    else
+        MuestraMensaje(QStringLiteral("El Pago ha quedado registrado exitosamente"));
+    documento_ = -1;
+}
+
+void TCuentasF::ActualizaTrasPago(TPagoRegistrado& pr) {
+    TDocumentoCuenta& d = documentos_[documento_];
+    // The lists move by what the payment took off, at the document's rate as their totals do.
+    const TDinero enBase = pr.Pago.Aplicado * d.TipoCambio;
+    d.Saldo = pr.Resto;
+    const int fila = ListaDocumentos->BuscaTag(documento_);
+    if (fila >= 0) {
+        QString texto = TextoDocumento(d);
+        texto.replace("Adeuda: " + d.Saldo.TextoAgrupado(2), "Adeuda: " + pr.Resto.Moneda());
+        const TElementoLista& e = ListaDocumentos->Elemento(fila);
+        ListaDocumentos->Modifica(fila, texto, e.Icono, e.Insignia);
+    }
+    TotalAdeudadoGlobal -= enBase;
+    ListaDocumentos->EstablecePie(QStringLiteral("Total Adeudado: ") + TotalAdeudadoGlobal.Moneda());
+    if (parte_ >= 0 && parte_ < partes_.size()) {
+        TParteCuenta& parte = partes_[parte_];
+        parte.Saldo -= enBase;
+        // The badge shows the real balance after a payment, a blocked customer's too.
+        ListaResumen->FijaInsignia(parte_, parte.Saldo.TextoAgrupado(2));
+        pr.NombreParte = parte.Nombre;
+        pr.SaldoParte = parte.Saldo;
+    } else {
+        pr.NombreParte = d.NombreParte;
+        pr.SaldoParte = TotalAdeudadoGlobal;
+    }
+    TotalCartera -= enBase;
+    if (!ListaResumen->Filtrando())
+        ListaResumen->EstablecePie(QStringLiteral("Total Cartera: ") + TotalCartera.Moneda());
+}
