@@ -46,6 +46,9 @@ TComprasModulosDiversosF::TComprasModulosDiversosF(int tipoOperacion, QWidget* p
     }
     motor_.ManejoIVA = 4;
 
+    // The title bar's action button is the next arrow.
+    BotonAccion->setObjectName("GrupoBotonSiguiente");
+    BotonAccion->setIcon(IconoRecurso(QStringLiteral("Siguiente")));
     PaginadorDatos = new QStackedWidget(Contenido());
     PaginadorDatos->setObjectName("PaginadorDatos");
     ContenidoLayout()->addWidget(PaginadorDatos, 1);
@@ -118,7 +121,6 @@ void TComprasModulosDiversosF::ConstruyeCarrito() {
     auto* barra = new QHBoxLayout();
     BotonMenu = new QToolButton(CarritoCompra);
     BotonMenu->setObjectName("GrupoCentral");
-    BotonMenu->setIcon(IconoRecurso("Menu"));
     BotonMenu->setText(QStringLiteral("≡"));
     connect(BotonMenu, &QToolButton::clicked, this, [this] { AbreMenuLateral(); });
     barra->addWidget(BotonMenu);
@@ -134,7 +136,7 @@ void TComprasModulosDiversosF::ConstruyeCarrito() {
     barra->addWidget(BotonConsultarTodaBD);
     BotonEscaner = new QToolButton(CarritoCompra);
     BotonEscaner->setObjectName("BotonEscaner");
-    BotonEscaner->setIcon(IconoRecurso("Camara"));
+    BotonEscaner->setIcon(IconoRecurso("EscaneoCodigo"));
     connect(BotonEscaner, &QToolButton::clicked, this, [this] { BotonEscanerClick(); });
     barra->addWidget(BotonEscaner);
     lay->addLayout(barra);
@@ -210,9 +212,9 @@ void TComprasModulosDiversosF::ConstruyeMenuLateral() {
         item("BotonSeleccionaProveedor", QStringLiteral("Asigna Proveedor"), "Clientes");
     BotonDescuentoGlobal = item("BotonDescuentoGlobal", QStringLiteral("Descuento Global"), "Precio");
     BotonRecibirOrdenCompra =
-        item("BotonRecibirOrdenCompra", QStringLiteral("Recibir Órden de Compra"), "OrdenCompra");
+        item("BotonRecibirOrdenCompra", QStringLiteral("Recibir Órden de Compra"), "Compras");
     BotonTipoReposicionInventarios =
-        item("BotonTipoReposicionInventarios", QStringLiteral("Tipo de Reposición Inventarios"), "Ajustes");
+        item("BotonTipoReposicionInventarios", QStringLiteral("Tipo de Reposición Inventarios"), "Producto");
     lay->addStretch(1);
     MenuLateral->hide();
 }
@@ -461,8 +463,7 @@ void TComprasModulosDiversosF::BotonAnteriorClick() {
             v->CierraDetalle();
             if (QGuiApplication::inputMethod())
                 QGuiApplication::inputMethod()->hide();
-            MuestraPagina(pagina, pagina == FinalizarTransaccion ? QStringLiteral("Finalizar Transacción")
-                                                                 : QStringLiteral("Detalle"));
+            MuestraPagina(pagina);
         } else {
             MuestraPagina(CarritoCompra);
         }
