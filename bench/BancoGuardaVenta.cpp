@@ -13,11 +13,9 @@
 #include <vector>
 
 #include "LoteEnProceso.h"
-#include "ServidorBanco.h"
 #include "core/data/TConexionBD.h"
 #include "core/rules/TTokenDocumento.h"
 #include "sales/logic/TGuardaVenta.h"
-#include "server/ConexionSQLite.h"
 
 namespace {
 
@@ -99,44 +97,24 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "bench server: %s\n", servidor.Error().c_str());
         return 1;
     }
-    std::string error;
-    sqlite3* db = velantro::AbreConexionSQLite(servidor.RutaBD(), false, error);
-    if (!db || !velantro::PreparaConexionCliente(db, "FULL", error)) {
-        std::fprintf(stderr, "in-process: %s\n", error.c_str());
+    sqlite3* db = AbreEnProceso(servidor);
+    if (!db)
         return 1;
-    }
 
     int k = 0;
-    std::vector<double> tServidor, tProceso, solicitudes;
+    TMedicionGuarda m;
     try {
         auto c = servidor.NuevaConexion();
-        TGuardaVenta::Guarda(*c, Venta(k++)); // the stream is open before the first measure
-        for (int i = 0; i < veces; ++i) {
-            for (int lado = 0; lado < 2; ++lado) {
-                const TVentaPorGuardar v = Venta(k++);
-                if ((i + lado) % 2 == 0) {
-                    const quint64 antes = TConexionBD::Solicitudes();
-                    QElapsedTimer t;
-                    t.start();
-                    TGuardaVenta::Guarda(*c, v);
-                    tServidor.push_back(t.nsecsElapsed() / 1e6);
-                    solicitudes.push_back(double(TConexionBD::Solicitudes() - antes));
-                } else {
-                    const TLoteBD lote = TGuardaVenta::Plan(v, v.Token);
-                    QElapsedTimer t;
-                    t.start();
-                    if (!EnProceso(db, lote))
-                        return 1;
-                    tProceso.push_back(t.nsecsElapsed() / 1e6);
-                }
-            }
-        }
+        if (!MideGuarda(
+                *c, db, veces, k, [](int n) { return Venta(n); },
+                [](TConexionBD& cx, const TVentaPorGuardar& d) { TGuardaVenta::Guarda(cx, d); },
+                [](const TVentaPorGuardar& d) { return TGuardaVenta::Plan(d, d.Token); }, m))
+            return 1;
     } catch (const ErrorBD& e) {
         std::fprintf(stderr, "store: %s\n", qPrintable(e.mensaje()));
         return 1;
     }
-    const double mServidor = Percentil(tServidor, 0.5), mProceso = Percentil(tProceso, 0.5);
-    const double maxSolicitudes = *std::max_element(solicitudes.begin(), solicitudes.end());
+    const double mServidor = m.Servidor, mProceso = m.Proceso, maxSolicitudes = m.Solicitudes;
     std::printf(
         "store of a %d-line cash sale, median of %d: %.2f ms through the server, %.0f HTTP request(s) "
         "(target <= 5: %s); the same statements in-process in one transaction %.2f ms: ratio %.2f "

@@ -2,13 +2,16 @@
 // What the store benchmarks share: a store plan's statements run by SQLite in-process, as the server
 // runs them, the reference each store is measured against; and the small reads of their checks.
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QVariant>
 #include <algorithm>
 #include <cstdio>
 #include <sqlite3.h>
 #include <vector>
 
+#include "ServidorBanco.h"
 #include "core/data/TConexionBD.h"
+#include "server/ConexionSQLite.h"
 
 inline double Percentil(std::vector<double> v, double p) {
     std::sort(v.begin(), v.end());
@@ -95,4 +98,55 @@ inline double Escalar(sqlite3* db, const char* sql) {
         v = sqlite3_column_double(s, 0);
     sqlite3_finalize(s);
     return v;
+}
+
+// The bench database opened in-process as the server opens its own, or nullptr (the error printed).
+inline sqlite3* AbreEnProceso(const ServidorBanco& servidor) {
+    std::string error;
+    sqlite3* db = velantro::AbreConexionSQLite(servidor.RutaBD(), false, error);
+    if (!db || !velantro::PreparaConexionCliente(db, "FULL", error)) {
+        std::fprintf(stderr, "in-process: %s\n", error.c_str());
+        return nullptr;
+    }
+    return db;
+}
+
+// What the alternating measure of a store gave: medians in milliseconds, and the most requests one
+// store through the server took.
+struct TMedicionGuarda {
+    double Servidor = 0, Proceso = 0, Solicitudes = 0;
+};
+
+// Stores `veces` documents through the server and `veces` of the same plan in-process, alternating
+// which side goes first, after one store that opens the stream. hace(k) makes document k (k advances),
+// guarda(c, d) stores it through the connection, plan(d) is its batch. False when the in-process side
+// failed; ErrorBD of the server side passes.
+template <class Hace, class Guarda, class Plan>
+bool MideGuarda(TConexionBD& c, sqlite3* db, int veces, int& k, Hace hace, Guarda guarda, Plan plan,
+                TMedicionGuarda& m) {
+    std::vector<double> tServidor, tProceso, solicitudes;
+    guarda(c, hace(k++));
+    for (int i = 0; i < veces; ++i) {
+        for (int lado = 0; lado < 2; ++lado) {
+            const auto d = hace(k++);
+            QElapsedTimer t;
+            if ((i + lado) % 2 == 0) {
+                const quint64 antes = TConexionBD::Solicitudes();
+                t.start();
+                guarda(c, d);
+                tServidor.push_back(t.nsecsElapsed() / 1e6);
+                solicitudes.push_back(double(TConexionBD::Solicitudes() - antes));
+            } else {
+                const TLoteBD lote = plan(d);
+                t.start();
+                if (!EnProceso(db, lote))
+                    return false;
+                tProceso.push_back(t.nsecsElapsed() / 1e6);
+            }
+        }
+    }
+    m.Servidor = Percentil(tServidor, 0.5);
+    m.Proceso = Percentil(tProceso, 0.5);
+    m.Solicitudes = *std::max_element(solicitudes.begin(), solicitudes.end());
+    return true;
 }

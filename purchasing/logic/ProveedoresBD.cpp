@@ -1,5 +1,6 @@
 #include "purchasing/logic/ProveedoresBD.h"
 
+#include "catalogue/logic/RegistroCatalogo.h"
 #include "core/data/TConsultaBD.h"
 #include "core/rules/Auditoria.h"
 
@@ -20,11 +21,6 @@ TRenglonProveedor Renglon(const TConsultaBD& q) {
     r.rfc = q.FieldByName("Rfc").AsString();
     r.esHombre = q.FieldByName("esHombre").AsInteger() == 1;
     return r;
-}
-
-void Vincula(TConsultaBD& q, const TParametrosBD& valores) {
-    for (const auto& v : valores)
-        q.SetParam(v.first, v.second);
 }
 
 } // namespace
@@ -97,44 +93,19 @@ std::optional<QVariantMap> ProveedoresBD::Registro(int id) const {
     return m;
 }
 
+namespace {
+RegistroCatalogo::TTabla Tabla() {
+    return {"Proveedores", "proveedorID", ProveedoresBD::Columnas(), ModulosSistema::CatalogosProveedores};
+}
+} // namespace
+
 int ProveedoresBD::Inserta(int usuarioID, const QString& nombre, const TParametrosBD& valores) const {
-    QStringList cols{"empresaID", "usuarioID"}, params{":empresaID", ":usuarioID"};
-    for (const QString& c : Columnas()) {
-        cols << c;
-        params << ":" + c;
-    }
-    TTransaccionBD t(*conexion_);
-    TConsultaBD q(conexion_);
-    q.SQL.append("Insert Into Proveedores (" + cols.join(", ") + ") Values (" + params.join(", ") + ")");
-    q.SetParam("empresaID", empresaID_);
-    q.SetParam("usuarioID", usuarioID);
-    Vincula(q, valores);
-    const int id = q.InsertaRegistro();
-    RegistraAuditoria(empresaID_, usuarioID, TiposAuditoria::Insercion, nombre, QString(),
-                      QString::number(id), ModulosSistema::CatalogosProveedores);
-    t.Confirma();
-    return id;
+    return RegistroCatalogo::Inserta(conexion_, Tabla(), empresaID_, usuarioID, nombre, valores);
 }
 
 bool ProveedoresBD::Modifica(int usuarioID, int id, const QString& nombre,
                              const TParametrosBD& valores) const {
-    QStringList sets;
-    for (const QString& c : Columnas())
-        sets << c + " = :" + c;
-    TTransaccionBD t(*conexion_);
-    TConsultaBD q(conexion_);
-    q.SQL.append("Update Proveedores Set " + sets.join(", ") +
-                 " Where empresaID = :empresaID and id = :proveedorID");
-    q.SetParam("empresaID", empresaID_);
-    q.SetParam("proveedorID", id);
-    Vincula(q, valores);
-    // A supplier deleted on another device meanwhile changes nothing: nothing to audit.
-    if (q.ExecSQL() == 0)
-        return false;
-    RegistraAuditoria(empresaID_, usuarioID, TiposAuditoria::Actualizacion, nombre, QString(),
-                      QString::number(id), ModulosSistema::CatalogosProveedores);
-    t.Confirma();
-    return true;
+    return RegistroCatalogo::Modifica(conexion_, Tabla(), empresaID_, usuarioID, id, nombre, valores);
 }
 
 int ProveedoresBD::Cuenta(const QString& tabla, int id) const {
