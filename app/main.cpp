@@ -4,6 +4,7 @@
 #include "app/RegistroAdmin.h"
 #include "app/RegistroCatalogo.h"
 #include "app/RegistroCuentas.h"
+#include "app/RegistroCompras.h"
 #include "app/RegistroEmpresa.h"
 #include "app/RegistroEstadisticas.h"
 #include "app/RegistroNucleo.h"
@@ -23,6 +24,7 @@ int main(int argc, char* argv[]) {
     RegistraPantallasNucleo();
     RegistraPantallasCatalogo();
     RegistraPantallasVentas();
+    RegistraPantallasCompras();
     RegistraPantallasAdmin();
     RegistraPantallasEmpresa();
     RegistraPantallasUsuarios();

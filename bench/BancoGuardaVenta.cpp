@@ -12,32 +12,16 @@
 #include <thread>
 #include <vector>
 
-#include "ServidorBanco.h"
+#include "LoteEnProceso.h"
 #include "core/data/TConexionBD.h"
 #include "core/rules/TTokenDocumento.h"
 #include "sales/logic/TGuardaVenta.h"
-#include "server/ConexionSQLite.h"
 
 namespace {
 
 constexpr int kProductos = 40;
 constexpr int kLineas = 20;
 constexpr double kExistencia = 1e6;
-
-double Percentil(std::vector<double> v, double p) {
-    std::sort(v.begin(), v.end());
-    return v[std::min(v.size() - 1, size_t(p * double(v.size())))];
-}
-
-bool Ejecuta(sqlite3* db, const char* sql) {
-    char* error = nullptr;
-    if (sqlite3_exec(db, sql, nullptr, nullptr, &error) != SQLITE_OK) {
-        std::fprintf(stderr, "%s: %s\n", sql, error ? error : "?");
-        sqlite3_free(error);
-        return false;
-    }
-    return true;
-}
 
 bool Llena(const std::string& ruta) {
     sqlite3* db = nullptr;
@@ -96,78 +80,6 @@ TVentaPorGuardar Venta(int k) {
     return v;
 }
 
-bool Enlaza(sqlite3_stmt* s, const TParametrosBD& parametros) {
-    for (const auto& [nombre, valor] : parametros) {
-        const int i = sqlite3_bind_parameter_index(s, nombre.toUtf8().constData());
-        if (i == 0)
-            return false;
-        if (!valor.isValid() || valor.isNull()) {
-            sqlite3_bind_null(s, i);
-            continue;
-        }
-        switch (valor.typeId()) {
-        case QMetaType::Int:
-        case QMetaType::LongLong:
-        case QMetaType::Bool:
-            sqlite3_bind_int64(s, i, valor.toLongLong());
-            break;
-        case QMetaType::Double:
-            sqlite3_bind_double(s, i, valor.toDouble());
-            break;
-        case QMetaType::QDateTime: {
-            const QByteArray t = valor.toDateTime().toString("yyyy-MM-dd hh:mm:ss").toUtf8();
-            sqlite3_bind_text(s, i, t.constData(), t.size(), SQLITE_TRANSIENT);
-            break;
-        }
-        default: {
-            const QByteArray t = valor.toString().toUtf8();
-            sqlite3_bind_text(s, i, t.constData(), t.size(), SQLITE_TRANSIENT);
-        }
-        }
-    }
-    return true;
-}
-
-// The plan's statements in-process, as the server runs them: each prepared, bound, stepped to its
-// end and its columns read, between BEGIN IMMEDIATE and COMMIT.
-bool EnProceso(sqlite3* db, const TLoteBD& lote) {
-    if (!Ejecuta(db, "BEGIN IMMEDIATE"))
-        return false;
-    for (const TLoteBD::TPaso& p : lote.Pasos()) {
-        if (!p.Requerido)
-            continue; // reads of an earlier attempt: they run only when the token is taken
-        sqlite3_stmt* s = nullptr;
-        const QByteArray sql = p.Sql.toUtf8();
-        if (sqlite3_prepare_v2(db, sql.constData(), sql.size(), &s, nullptr) != SQLITE_OK ||
-            !Enlaza(s, p.Parametros)) {
-            std::fprintf(stderr, "in-process: %s\n", sqlite3_errmsg(db));
-            sqlite3_finalize(s);
-            Ejecuta(db, "ROLLBACK");
-            return false;
-        }
-        int rc;
-        while ((rc = sqlite3_step(s)) == SQLITE_ROW)
-            for (int c = 0; c < sqlite3_column_count(s); ++c)
-                sqlite3_column_value(s, c);
-        sqlite3_finalize(s);
-        if (rc != SQLITE_DONE) {
-            std::fprintf(stderr, "in-process: %s\n", sqlite3_errmsg(db));
-            Ejecuta(db, "ROLLBACK");
-            return false;
-        }
-    }
-    return Ejecuta(db, "COMMIT");
-}
-
-double Escalar(sqlite3* db, const char* sql) {
-    sqlite3_stmt* s = nullptr;
-    double v = -1;
-    if (sqlite3_prepare_v2(db, sql, -1, &s, nullptr) == SQLITE_OK && sqlite3_step(s) == SQLITE_ROW)
-        v = sqlite3_column_double(s, 0);
-    sqlite3_finalize(s);
-    return v;
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -185,44 +97,24 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "bench server: %s\n", servidor.Error().c_str());
         return 1;
     }
-    std::string error;
-    sqlite3* db = velantro::AbreConexionSQLite(servidor.RutaBD(), false, error);
-    if (!db || !velantro::PreparaConexionCliente(db, "FULL", error)) {
-        std::fprintf(stderr, "in-process: %s\n", error.c_str());
+    sqlite3* db = AbreEnProceso(servidor);
+    if (!db)
         return 1;
-    }
 
     int k = 0;
-    std::vector<double> tServidor, tProceso, solicitudes;
+    TMedicionGuarda m;
     try {
         auto c = servidor.NuevaConexion();
-        TGuardaVenta::Guarda(*c, Venta(k++)); // the stream is open before the first measure
-        for (int i = 0; i < veces; ++i) {
-            for (int lado = 0; lado < 2; ++lado) {
-                const TVentaPorGuardar v = Venta(k++);
-                if ((i + lado) % 2 == 0) {
-                    const quint64 antes = TConexionBD::Solicitudes();
-                    QElapsedTimer t;
-                    t.start();
-                    TGuardaVenta::Guarda(*c, v);
-                    tServidor.push_back(t.nsecsElapsed() / 1e6);
-                    solicitudes.push_back(double(TConexionBD::Solicitudes() - antes));
-                } else {
-                    const TLoteBD lote = TGuardaVenta::Plan(v, v.Token);
-                    QElapsedTimer t;
-                    t.start();
-                    if (!EnProceso(db, lote))
-                        return 1;
-                    tProceso.push_back(t.nsecsElapsed() / 1e6);
-                }
-            }
-        }
+        if (!MideGuarda(
+                *c, db, veces, k, [](int n) { return Venta(n); },
+                [](TConexionBD& cx, const TVentaPorGuardar& d) { TGuardaVenta::Guarda(cx, d); },
+                [](const TVentaPorGuardar& d) { return TGuardaVenta::Plan(d, d.Token); }, m))
+            return 1;
     } catch (const ErrorBD& e) {
         std::fprintf(stderr, "store: %s\n", qPrintable(e.mensaje()));
         return 1;
     }
-    const double mServidor = Percentil(tServidor, 0.5), mProceso = Percentil(tProceso, 0.5);
-    const double maxSolicitudes = *std::max_element(solicitudes.begin(), solicitudes.end());
+    const double mServidor = m.Servidor, mProceso = m.Proceso, maxSolicitudes = m.Solicitudes;
     std::printf(
         "store of a %d-line cash sale, median of %d: %.2f ms through the server, %.0f HTTP request(s) "
         "(target <= 5: %s); the same statements in-process in one transaction %.2f ms: ratio %.2f "

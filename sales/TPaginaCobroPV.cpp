@@ -16,9 +16,9 @@
 #include "core/rules/TTokenDocumento.h"
 #include "core/session/TContextoSesion.h"
 #include "sales/IVentanaVenta.h"
-#include "sales/TDialogoVenta.h"
 #include "sales/logic/CobroVenta.h"
 #include "ui/Sonido.h"
+#include "ui/TDialogoVenta.h"
 #include "ui/TTemporizador.h"
 
 using Redondeo::FormatoMoneda;

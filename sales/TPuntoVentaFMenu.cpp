@@ -10,10 +10,10 @@
 #include "core/data/ErrorBD.h"
 #include "core/data/TModuloDeDatos.h"
 #include "core/session/TContextoSesion.h"
-#include "sales/TDialogoVenta.h"
 #include "sales/TPuntoVentaF.h"
 #include "sales/logic/DatosInicioVenta.h"
 #include "ui/Sonido.h"
+#include "ui/TDialogoVenta.h"
 #include "ui/TListaVista.h"
 
 using namespace ReglasVentanaVenta;

@@ -7,6 +7,7 @@ BUILD_DIR=${1:-build}
 cmake --build "$BUILD_DIR" -j "$(nproc)" --target velantro_bench_ruta velantro_bench_arranque velantro_bench_productos \
   velantro_bench_busqueda_venta velantro_bench_guardaventa velantro_bench_ticket velantro_bench_estadisticas >/dev/null
   velantro_bench_busqueda_venta velantro_bench_guardaventa velantro_bench_ticket velantro_bench_cuentas >/dev/null
+  velantro_bench_busqueda_venta velantro_bench_guardaventa velantro_bench_ticket velantro_bench_guardacompra >/dev/null
 
 export QT_QPA_PLATFORM=offscreen
 export XDG_RUNTIME_DIR=$(mktemp -d /tmp/velantro-rt.XXXXXX)
@@ -20,6 +21,8 @@ trap 'rm -rf "$XDG_RUNTIME_DIR"' EXIT
 "$BUILD_DIR/bench/velantro_bench_busqueda_venta"
 # Storing a 20-line sale against SQLite in-process, and 8 tills storing at once.
 "$BUILD_DIR/bench/velantro_bench_guardaventa"
+# Storing a 20-line goods receipt with its stock and cost moves, and 8 devices receiving at once.
+"$BUILD_DIR/bench/velantro_bench_guardacompra"
 # The sales-note ticket of a 30-line sale against bare drawing of the same strings.
 "$BUILD_DIR/bench/velantro_bench_ticket"
 # The statistics' totals and the "Ventas" drill-down over a year of 100,000 sales notes.

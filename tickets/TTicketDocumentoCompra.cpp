@@ -51,10 +51,16 @@ TTicketDatos TTicketDocumentoCompra::Contenido() const {
         d.Lineas.append({TTicketLinea::Detalle,
                          TextoLineaProducto(l.Cantidad, DecimalesCantidad, l.Unidad, l.Producto),
                          FormatoMoneda(l.Importe)});
-    d.Totales << QStringLiteral("Subtotal: ") + FormatoMoneda(Subtotal)
-              << QStringLiteral("Iva: ") + FormatoMoneda(Iva)
-              << QStringLiteral("Ieps: ") + FormatoMoneda(Ieps)
-              << QStringLiteral("Total: ") + FormatoMoneda(Total);
+    // Without taxes or a discount the total says it all; with a discount it is printed, so the
+    // figures above the total add up to it.
+    if (Iva > 0 || Ieps > 0 || Descuento > 0) {
+        d.Totales << QStringLiteral("Subtotal: ") + FormatoMoneda(Subtotal);
+        if (Descuento > 0)
+            d.Totales << QStringLiteral("Descuento: ") + FormatoMoneda(Descuento);
+        d.Totales << QStringLiteral("Iva: ") + FormatoMoneda(Iva)
+                  << QStringLiteral("Ieps: ") + FormatoMoneda(Ieps);
+    }
+    d.Totales << QStringLiteral("Total: ") + FormatoMoneda(Total);
     return d;
 }
 

@@ -24,7 +24,8 @@ public:
     QString Observaciones;
     int DecimalesCantidad = 2; // NumeroDecimalesCompras of the signed-in context
     QVector<Linea> Lineas;
-    double Subtotal = 0, Iva = 0, Ieps = 0, Total = 0;
+    // Subtotal is before the discount; the total is after it.
+    double Subtotal = 0, Descuento = 0, Iva = 0, Ieps = 0, Total = 0;
     TTicketImpresion Impresion; // ignored for adjustments
 
     // "OC", "RM", "DM"; empty for adjustments.

@@ -1,5 +1,7 @@
 #include "catalogue/logic/ClientesBD.h"
 
+#include "catalogue/logic/RegistroCatalogo.h"
+
 #include "core/data/TConsultaBD.h"
 #include "core/rules/Auditoria.h"
 
@@ -27,11 +29,6 @@ TRenglonCliente Renglon(const TConsultaBD& q) {
     r.esHombre = q.FieldByName("esHombre").AsInteger() == 1;
     r.puntos = q.FieldByName("puntos").AsFloat();
     return r;
-}
-
-void Vincula(TConsultaBD& q, const TParametrosBD& valores) {
-    for (const auto& v : valores)
-        q.SetParam(v.first, v.second);
 }
 
 } // namespace
@@ -98,42 +95,13 @@ std::optional<TDatosClientes> ClientesBD::Retorno(int id) const {
 }
 
 int ClientesBD::Inserta(int usuarioID, const QString& nombre, const TParametrosBD& valores) const {
-    QStringList cols{"empresaID", "usuarioID"}, params{":empresaID", ":usuarioID"};
-    for (const QString& c : Columnas()) {
-        cols << c;
-        params << ":" + c;
-    }
-    TTransaccionBD t(*conexion_);
-    TConsultaBD q(conexion_);
-    q.SQL.append("Insert Into Clientes (" + cols.join(", ") + ") Values (" + params.join(", ") + ")");
-    q.SetParam("empresaID", empresaID_);
-    q.SetParam("usuarioID", usuarioID);
-    Vincula(q, valores);
-    const int id = q.InsertaRegistro();
-    RegistraAuditoria(empresaID_, usuarioID, TiposAuditoria::Insercion, nombre, QString(),
-                      QString::number(id), Modulo);
-    t.Confirma();
-    return id;
+    return RegistroCatalogo::Inserta(conexion_, {"Clientes", "clienteID", Columnas(), Modulo}, empresaID_,
+                                     usuarioID, nombre, valores);
 }
 
 bool ClientesBD::Modifica(int usuarioID, int id, const QString& nombre, const TParametrosBD& valores) const {
-    QStringList sets;
-    for (const QString& c : Columnas())
-        sets << c + " = :" + c;
-    TTransaccionBD t(*conexion_);
-    TConsultaBD q(conexion_);
-    q.SQL.append("Update Clientes Set " + sets.join(", ") +
-                 " Where empresaID = :empresaID and id = :clienteID");
-    q.SetParam("empresaID", empresaID_);
-    q.SetParam("clienteID", id);
-    Vincula(q, valores);
-    // A customer deleted from another device meanwhile changes nothing: nothing to audit.
-    if (q.ExecSQL() == 0)
-        return false;
-    RegistraAuditoria(empresaID_, usuarioID, TiposAuditoria::Actualizacion, nombre, QString(),
-                      QString::number(id), Modulo);
-    t.Confirma();
-    return true;
+    return RegistroCatalogo::Modifica(conexion_, {"Clientes", "clienteID", Columnas(), Modulo}, empresaID_,
+                                      usuarioID, id, nombre, valores);
 }
 
 int ClientesBD::Cuenta(const QString& tabla, int id) const {

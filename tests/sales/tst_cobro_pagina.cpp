@@ -6,9 +6,9 @@
 
 #include "TEntornoPrueba.h"
 #include "core/session/TContextoSesion.h"
-#include "sales/TDialogoVenta.h"
 #include "sales/TPaginaCobroPV.h"
 #include "sales/TPuntoVentaF.h"
+#include "ui/TDialogoVenta.h"
 #include "ui/TVisorPDFF.h"
 
 namespace {

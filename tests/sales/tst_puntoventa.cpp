@@ -9,11 +9,11 @@
 
 #include "../catalogue/Ayudas.h"
 #include "TEntornoPrueba.h"
-#include "sales/TDialogoVenta.h"
 #include "sales/TPuntoVentaF.h"
 #include "sales/TVentasF.h"
 #include "tickets/TTicketPDF.h"
 #include "ui/TCantidadManualF.h"
+#include "ui/TDialogoVenta.h"
 #include "ui/TListaVista.h"
 #include "ui/TVisorPDFF.h"
 

@@ -8,9 +8,9 @@ class QLabel;
 class QLineEdit;
 class QVBoxLayout;
 
-// A task dialog of the sale window, "Centro de Mensajes": an instruction, custom buttons numbered from
-// 100, radio choices numbered from 200 (the result is -1 while none is chosen) or a number input. It
-// opens without blocking and tells the pressed button through DialogButtonClick.
+// A task dialog of the sale-type windows (sales, purchases), "Centro de Mensajes": an instruction, custom
+// buttons numbered from 100, radio choices numbered from 200 (the result is -1 while none is chosen) or a
+// number input. It opens without blocking and tells the pressed button through DialogButtonClick.
 class TDialogoVenta : public QDialog {
     Q_OBJECT
 public:

@@ -1,4 +1,4 @@
-#include "sales/TDialogoVenta.h"
+#include "ui/TDialogoVenta.h"
 
 #include <QButtonGroup>
 #include <QDoubleValidator>

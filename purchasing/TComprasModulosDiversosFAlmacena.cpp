@@ -1,0 +1,253 @@
+// The purchase editor's fills from stored data (receiving an open purchase order, replenishment) and
+// the store of the document with its PDF.
+#include <QLabel>
+#include <QStackedWidget>
+
+#include "core/data/TModuloDeDatos.h"
+#include "core/rules/ReglasPrecio.h"
+#include "core/rules/TTokenDocumento.h"
+#include "core/session/TContextoSesion.h"
+#include "purchasing/TComprasModulosDiversosF.h"
+#include "purchasing/logic/DocumentoCompraPDF.h"
+#include "purchasing/logic/ProveedoresBD.h"
+#include "purchasing/logic/ReglasCompra.h"
+#include "purchasing/logic/TGuardaCompra.h"
+#include "tickets/TTicketEntorno.h"
+#include "tickets/TTicketPDF.h"
+#include "ui/Sonido.h"
+#include "ui/TDialogoVenta.h"
+#include "ui/TEdicion.h"
+#include "ui/TListaSeleccion.h"
+#include "ui/TListaVista.h"
+#include "ui/TVisorPDFF.h"
+#include "ui/TVistaRegistro.h"
+
+using namespace ReglasCompra;
+
+// ---- Filling the cart ----
+
+// Replaces the cart with the lines, each at its own cost and quantity, without a discount.
+void TComprasModulosDiversosF::LlenaCarrito(const QVector<TLineaLlenado>& lineas) {
+    ProductosUsuario->BeginUpdate();
+    ProductosUsuario->Limpia();
+    motor_.Detalles().Vacia();
+    for (const TLineaLlenado& l : lineas) {
+        const TResultadoAlta alta = motor_.AgregaProducto(l.Producto, {});
+        TRenglonDetalle& r = motor_.Detalles().Renglon(alta.Indice);
+        // A product twice in an order is one cart line of both quantities.
+        r.Cantidad =
+            alta.Nueva ? l.Cantidad.ADouble() : (TDinero::DeDouble(r.Cantidad - 1) + l.Cantidad).ADouble();
+        r.Descuento = 0;
+        ReglasPrecio::RecalculaImporte(r, motor_.ManejoIVA, true);
+        if (alta.Nueva)
+            AgregaEntrada(alta.Indice, alta.Foto);
+        else
+            EscribeElementoCantidad(RegresaPosicionProducto(r.ID));
+    }
+    ProductosUsuario->EndUpdate();
+    TotalizaVentaActual();
+    ReproduceSonido("MostrarResultados.mp3");
+}
+
+void TComprasModulosDiversosF::CargarOrdenesCompraTimer() {
+    CargarOrdenesCompra->stop();
+    MuestraPagina(OrdenesCompra, QStringLiteral("Órdenes de Compra"));
+    ListaOrdenesCompra->hide();
+    QVector<TOrdenAbierta> ordenes;
+    try {
+        ordenes = Datos().OrdenesAbiertas();
+    } catch (const ErrorBD&) {
+        TerminarHiloProgreso();
+        MuestraError(QStringLiteral("Error al obtener los datos, Intente de nuevo"));
+        return;
+    }
+    if (ordenes.isEmpty()) {
+        TerminarHiloProgreso();
+        MuestraError(QStringLiteral("No hay Órdenes de Compra"));
+        return;
+    }
+    ListaOrdenesCompra->BeginUpdate();
+    ListaOrdenesCompra->Limpia();
+    for (const TOrdenAbierta& o : ordenes) {
+        const int i =
+            ListaOrdenesCompra->Agrega(QStringLiteral("<b>") + o.Proveedor.toHtmlEscaped() +
+                                           QStringLiteral("</b><br>Fecha: ") + o.Fecha.toHtmlEscaped(),
+                                       o.Folio, QStringLiteral("OrdenCompra"), o.Total.Moneda());
+        ListaOrdenesCompra->FijaCategoria(i, -1);
+    }
+    ListaOrdenesCompra->EstablecePie(QStringLiteral("Número de Órdenes: %1").arg(ordenes.size()));
+    ListaOrdenesCompra->EndUpdate();
+    ListaOrdenesCompra->show();
+    // The supplier of each row, by its folio, for the tap.
+    proveedoresOrdenes_.clear();
+    for (const TOrdenAbierta& o : ordenes)
+        proveedoresOrdenes_.insert(o.Folio, o.ProveedorID);
+    TerminarHiloProgreso();
+}
+
+void TComprasModulosDiversosF::ListaOrdenesCompraItemClick(int indice) {
+    if (indice < 0 || indice >= ListaOrdenesCompra->Cuenta())
+        return;
+    ReproduceSonido("Click.mp3");
+    CrearHiloProgreso(QStringLiteral("Cargando Órdenes de Compra Detalles"));
+    CargaOrdenesDetallePagar->Tag = ListaOrdenesCompra->Elemento(indice).Tag;
+    CargaOrdenesDetallePagar->start();
+}
+
+void TComprasModulosDiversosF::CargaOrdenesDetallePagarTimer() {
+    CargaOrdenesDetallePagar->stop();
+    const int folio = CargaOrdenesDetallePagar->Tag;
+    TLineasOrden orden;
+    std::optional<TDatosProveedores> proveedor;
+    try {
+        orden = Datos().LineasOrden(folio);
+        proveedor = ProveedoresBD(ModuloDeDatos ? ModuloDeDatos->ConexionBD : nullptr, EmpresaSeleccionada())
+                        .Retorno(proveedoresOrdenes_.value(folio));
+    } catch (const ErrorBD&) {
+        OrdenCompraRecibida = 0;
+        TerminarHiloProgreso();
+        MuestraError(QStringLiteral("Error al obtener los datos, Intente de nuevo"));
+        return;
+    }
+    // An order with nothing that can be received changes nothing: supplier and cart stay as they were.
+    if (orden.Lineas.isEmpty() || !proveedor) {
+        TerminarHiloProgreso();
+        MuestraError(QStringLiteral("La Órden de Compra no tiene productos que se puedan recibir"));
+        return;
+    }
+    proveedor_ = *proveedor;
+    OrdenCompraRecibida = folio;
+    EtiquetaNombreProveedor->setText(proveedor_.nombre);
+    EtiquetaNombreProveedor->setProperty("Tag", proveedor_.ID);
+    CantidadDescuentoGlobal->setText(QStringLiteral("0.00"));
+    LlenaCarrito(orden.Lineas);
+    MuestraPagina(CarritoCompra);
+    TerminarHiloProgreso();
+    // A line whose product, unit or currency is gone is not received: the user is told which.
+    if (!orden.Omitidas.isEmpty())
+        MuestraError(QStringLiteral("No se recibieron los productos: ") + orden.Omitidas.join(", "));
+}
+
+void TComprasModulosDiversosF::TipoReposicionInventarioDialogButtonClick(int boton) {
+    if (boton != 100)
+        return;
+    const int opcion = TipoReposicionInventario->RadioButton();
+    if (opcion < 0) {
+        MuestraError(QStringLiteral("Debe seleccionar una Opción de Reposición de Inventario"));
+        return;
+    }
+    MuestraTipoReposicionInventario->Tag = opcion - 200;
+    CrearHiloProgreso(QStringLiteral("Cargando Tipo de Reposición de Inventario"));
+    MuestraTipoReposicionInventario->start();
+}
+
+void TComprasModulosDiversosF::MuestraTipoReposicionInventarioTimer() {
+    MuestraTipoReposicionInventario->stop();
+    QVector<TLineaLlenado> lineas;
+    try {
+        lineas = Datos().Reposicion(MuestraTipoReposicionInventario->Tag);
+    } catch (const ErrorBD&) {
+        TerminarHiloProgreso();
+        MuestraError(QStringLiteral("Error al obtener los datos, Intente de nuevo"));
+        return;
+    }
+    if (lineas.isEmpty()) {
+        TerminarHiloProgreso();
+        ProductosUsuario->setFocus();
+        MuestraError(QStringLiteral("No se hay Información relacionada para la reposición de inventario"));
+        return;
+    }
+    LlenaCarrito(lineas);
+    VerPedidoUpdate();
+    TerminarHiloProgreso();
+}
+
+// ---- Storing ----
+
+TCompraPorGuardar TComprasModulosDiversosF::Documento() const {
+    TCompraPorGuardar d;
+    d.Tipo = TipoOperacion;
+    d.EmpresaID = EmpresaSeleccionada();
+    d.UsuarioID = UsuarioActual();
+    d.ProveedorID = TipoOperacion == Ajuste ? 0 : proveedor_.ID;
+    if (monedaSeleccionada_ >= 0 && monedaSeleccionada_ < monedas_.size())
+        d.MonedaID = monedas_[monedaSeleccionada_].ID;
+    d.TipoCambio = TDinero::DeTexto(TipoCambio->text());
+    if (metodoSeleccionado_ >= 0 && metodoSeleccionado_ < ListaFormaPago->Cuenta())
+        d.MetodoPagoID = ListaFormaPago->Opcion(metodoSeleccionado_).TagString.toInt();
+    d.DiasCredito = PlazoPago->text().trimmed().toInt();
+    d.Observaciones = Observaciones->text();
+    const int entrada = FilaCheckout(7);
+    d.EsEntrada = entrada >= 0 && TablaFinalizarTransaccion->Fila(entrada).DataValue == 1;
+    d.OrdenRecibida = OrdenCompraRecibida;
+    d.Renglones = motor_.Detalles().Renglones();
+    d.Subtotal = SubtotalDocumento;
+    d.Descuento = DescuentoDocumento;
+    d.Iva = IvaDocumento;
+    d.Ieps = IepsDocumento;
+    d.Total = TotalDocumento;
+    d.Token = token_;
+    return d;
+}
+
+void TComprasModulosDiversosF::AlmacenaDatosTimer() {
+    AlmacenaDatos->stop();
+    const QString error = QStringLiteral("Error al Registrar la transacción, Intente de nuevo");
+    // What the kind needs must be there and readable, or nothing is stored.
+    bool diasOk = false;
+    PlazoPago->text().trimmed().toInt(&diasOk);
+    bool tasaOk = TipoOperacion == Ajuste;
+    if (!tasaOk)
+        TDinero::DeTexto(TipoCambio->text(), &tasaOk);
+    const bool moneda =
+        TipoOperacion == Ajuste || (monedaSeleccionada_ >= 0 && monedaSeleccionada_ < monedas_.size());
+    const bool metodo = (TipoOperacion != RecepcionMercancia && TipoOperacion != DevolucionMercancia) ||
+                        (metodoSeleccionado_ >= 0 && metodoSeleccionado_ < ListaFormaPago->Cuenta());
+    if (!diasOk || !tasaOk || !moneda || !metodo || !ModuloDeDatos) {
+        TerminarHiloProgreso();
+        MuestraError(error);
+        return;
+    }
+    // One token per document until its store is known, so a retry after a lost answer stores it once.
+    if (token_.isEmpty())
+        token_ = TTokenDocumento::Genera();
+    const TCompraPorGuardar doc = Documento();
+    TCompraGuardada g;
+    try {
+        g = TGuardaCompra::Guarda(*ModuloDeDatos->ConexionBD, doc);
+    } catch (const ErrorBD& e) {
+        TerminarHiloProgreso();
+        MuestraError(e.ResultadoIncierto() ? QStringLiteral("No se supo si la transacción se registró; al "
+                                                            "intentar de nuevo no se registrará dos veces")
+                                           : error);
+        return;
+    }
+    const int opcion = FinalizarOperacion->RadioButton();
+    // The document is stored: a PDF failure is told as such and never stores it again.
+    if (opcion == 200 || opcion == 201) {
+        try {
+            EscribePDF(g.Folio, doc, opcion == 201);
+        } catch (...) {
+            TerminarHiloProgreso();
+            ReiniciaDocumento();
+            MuestraError(QStringLiteral("El documento %1 se registró, pero no fue posible generar su PDF")
+                             .arg(g.Folio));
+            return;
+        }
+    }
+    TerminarHiloProgreso();
+    ReiniciaDocumento();
+}
+
+void TComprasModulosDiversosF::EscribePDF(qint64 folio, const TCompraPorGuardar& doc, bool muestra) {
+    const TDocumentoCompraGuardado g = Datos().Documento(TipoOperacion, folio);
+    if (!g.Encontrado)
+        throw ErrorBD(ErrorBD::Sentencia, QStringLiteral("El documento guardado no se encontró"));
+    const int decimales = Sesion() ? Sesion()->NumeroDecimalesCompras : 2;
+    const TTicketDocumentoCompra t =
+        DocumentoCompraPDF::Ticket(TipoOperacion, folio, g, doc.Descuento, doc.Ieps, decimales, impresion_);
+    const TTicketDatos datos = t.Contenido();
+    TTicketPDF::Escribe(datos, TTicketEntorno::Actual());
+    if (muestra)
+        TVisorPDFF::Abre(NombrePDF + QString::number(folio) + QStringLiteral(".pdf"));
+}

@@ -1,0 +1,201 @@
+// The purchase editor's product detail page: the product's data and photos, and the line's cost,
+// quantity and note.
+#include <QLabel>
+#include <QPixmap>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+#include "core/data/TModuloDeDatos.h"
+#include "core/rules/ReglasPrecio.h"
+#include "purchasing/TComprasModulosDiversosF.h"
+#include "purchasing/logic/ReglasCompra.h"
+#include "sales/logic/FuenteProductosBD.h"
+#include "ui/Sonido.h"
+#include "ui/TEdicion.h"
+#include "ui/TListaVista.h"
+#include "ui/TVisorFotosF.h"
+#include "ui/TVistaRegistro.h"
+
+using namespace ReglasCompra;
+
+namespace {
+enum FilaDetalle {
+    FilaClave,
+    FilaDescripcion,
+    FilaExistencia,
+    FilaUnidad,
+    FilaCosto,
+    FilaCantidad,
+    FilaNota
+};
+}
+
+void TComprasModulosDiversosF::ConstruyeDetalle() {
+    ConsultaProductosDetalles = new QWidget(PaginadorDatos);
+    ConsultaProductosDetalles->setObjectName("ConsultaProductosDetalles");
+    auto* lay = new QVBoxLayout(ConsultaProductosDetalles);
+    ImagenProducto = new QLabel(ConsultaProductosDetalles);
+    ImagenProducto->setObjectName("ImagenProducto");
+    ImagenProducto->setAlignment(Qt::AlignCenter);
+    ImagenProducto->setFixedHeight(140);
+    lay->addWidget(ImagenProducto);
+    EtiquetaFoto = new QLabel(ConsultaProductosDetalles);
+    EtiquetaFoto->setObjectName("EtiquetaFoto");
+    EtiquetaFoto->setAlignment(Qt::AlignCenter);
+    lay->addWidget(EtiquetaFoto);
+    DatosGeneralesProducto =
+        new TVistaRegistro(QStringLiteral("DatosGeneralesProducto"), ConsultaProductosDetalles);
+    DatosGeneralesProducto->AgregaCategoria(0, QStringLiteral("Detalles del Producto"));
+    DatosGeneralesProducto->AgregaCategoria(1, QStringLiteral("Especifique: Cantidad, Precio y Nota"));
+    CantidadAbierta = new TEdicion("CantidadAbierta", TEdicion::Decimal);
+    Cantidad = new TEdicion("Cantidad", TEdicion::Decimal);
+    NotaProductoDetalle = new TEdicion("NotaProductoDetalle", TEdicion::Texto);
+    for (TEdicion* e : {CantidadAbierta, Cantidad, NotaProductoDetalle}) {
+        DatosGeneralesProducto->AgregaDetalle(e);
+        e->hide();
+    }
+    auto fila = [this](int categoria, const QString& caption, QWidget* detalle) {
+        TFilaRegistro f;
+        f.Caption = caption;
+        f.Categoria = categoria;
+        f.Detalle = detalle;
+        DatosGeneralesProducto->AgregaFila(f);
+    };
+    fila(0, QStringLiteral("Clave"), nullptr);
+    fila(0, QStringLiteral("Descripción"), nullptr);
+    fila(0, QStringLiteral("Existencia"), nullptr);
+    fila(0, QStringLiteral("Unidad de Medida"), nullptr);
+    // Adjustments move quantities only: their cost row opens no editor.
+    fila(1, QStringLiteral("Costo"), TipoOperacion == Ajuste ? nullptr : CantidadAbierta);
+    fila(1, QStringLiteral("Cantidad"), Cantidad);
+    fila(1, QStringLiteral("Nota"), NotaProductoDetalle);
+    connect(DatosGeneralesProducto, &TVistaRegistro::ItemClick, this,
+            [this](int f) { DatosGeneralesProductoItemClick(f); });
+    connect(Cantidad, &TEdicion::Confirmado, this, [this] { CantidadChange(); });
+    connect(CantidadAbierta, &TEdicion::Confirmado, this, [this] { CantidadAbiertaChange(); });
+    connect(NotaProductoDetalle, &TEdicion::Confirmado, this, [this] { NotaProductoDetalleChange(); });
+    lay->addWidget(DatosGeneralesProducto, 1);
+    PaginadorDatos->addWidget(ConsultaProductosDetalles);
+}
+
+void TComprasModulosDiversosF::ProductosUsuarioItemAccessoryClick(int indice) {
+    if (indice < 0 || indice >= ProductosUsuario->Cuenta())
+        return;
+    ReproduceSonido("Click.mp3");
+    CrearHiloProgreso(QStringLiteral("Cargando Detalles"));
+    CargaDetallesProducto->Tag = ProductosUsuario->Elemento(indice).Tag;
+    CargaDetallesProducto->start();
+}
+
+void TComprasModulosDiversosF::CargaDetallesProductoTimer() {
+    CargaDetallesProducto->stop();
+    productoDetalle_ = CargaDetallesProducto->Tag;
+    MuestraPagina(ConsultaProductosDetalles, QStringLiteral("Detalle"));
+    ImagenProducto->clear();
+    Cantidad->EscribeTexto(QStringLiteral("1.00"));
+    CantidadAbierta->EscribeTexto(QString());
+    NotaProductoDetalle->EscribeTexto(QString());
+    TVistaRegistro* v = DatosGeneralesProducto;
+    for (int i = 0; i < v->Cuenta(); ++i) {
+        v->Fila(i).Description.clear();
+        v->Fila(i).TagFloat = 0;
+    }
+    const TRenglonDetalle* r = motor_.Detalles().BuscaProducto(productoDetalle_);
+    if (r) {
+        v->Fila(FilaCantidad).Description = QString::number(r->Cantidad, 'f', 2);
+        v->Fila(FilaCantidad).TagFloat = r->Cantidad;
+        if (!r->Nota.trimmed().isEmpty())
+            v->Fila(FilaNota).Description = r->Nota.trimmed();
+        const TDinero costo = CostoMostrado(*r, motor_.ManejoIVA);
+        v->Fila(FilaCosto).Description = costo.Moneda();
+        v->Fila(FilaCosto).TagString = costo.Literal();
+    }
+    EtiquetaFoto->clear();
+    try {
+        const std::optional<TProductoVenta> p =
+            fuente_->DetalleProducto(productoDetalle_, QStringLiteral("0"));
+        if (p) {
+            v->Fila(FilaClave).Description = p->Clave;
+            v->Fila(FilaDescripcion).Description = p->producto;
+            v->Fila(FilaExistencia).Description = QString::number(p->Existencia, 'f', 2);
+            v->Fila(FilaUnidad).Description = p->Unidad;
+            QPixmap foto;
+            if (!p->Foto.isEmpty() && foto.loadFromData(p->Foto)) {
+                ImagenProducto->setPixmap(foto.scaled(ImagenProducto->size(), Qt::KeepAspectRatio));
+                EtiquetaFoto->setText(QStringLiteral("Foto 1/1"));
+            }
+        }
+    } catch (const ErrorBD&) {
+        v->Refresca();
+        TerminarHiloProgreso();
+        MuestraError(QStringLiteral("Error al obtener los datos, Intente de nuevo"));
+        return;
+    }
+    v->Refresca();
+    TerminarHiloProgreso();
+}
+
+void TComprasModulosDiversosF::DatosGeneralesProductoItemClick(int fila) {
+    TVistaRegistro* v = DatosGeneralesProducto;
+    if (fila == FilaCosto && TipoOperacion != Ajuste)
+        CantidadAbierta->EscribeTexto(v->Fila(FilaCosto).TagString);
+    else if (fila == FilaCantidad)
+        Cantidad->EscribeTexto(QString::number(v->Fila(FilaCantidad).TagFloat, 'f', 2));
+    else if (fila == FilaNota)
+        NotaProductoDetalle->EscribeTexto(v->Fila(FilaNota).Description);
+    else
+        return;
+    for (TEdicion* e : {CantidadAbierta, Cantidad, NotaProductoDetalle})
+        if (e != v->Fila(fila).Detalle)
+            e->hide();
+    if (v->Fila(fila).Detalle)
+        v->Fila(fila).Detalle->setFocus();
+}
+
+void TComprasModulosDiversosF::CantidadChange() {
+    if (Cantidad->Tag == 1)
+        return;
+    bool ok = false;
+    const TDinero q = TDinero::DeTexto(Cantidad->text(), &ok);
+    if (ok && q > TDinero() &&
+        motor_.CambiaCantidad(productoDetalle_, q.ADouble()) == TResultadoCambio::Cambiado) {
+        DatosGeneralesProducto->Fila(FilaCantidad).Description = q.Texto(2);
+        DatosGeneralesProducto->Fila(FilaCantidad).TagFloat = q.ADouble();
+        EscribeElementoCantidad(RegresaPosicionProducto(productoDetalle_));
+        TotalizaVentaActual();
+    }
+    DatosGeneralesProducto->CierraDetalle();
+    VerPedidoUpdate();
+}
+
+void TComprasModulosDiversosF::CantidadAbiertaChange() {
+    if (CantidadAbierta->Tag == 1 || TipoOperacion == Ajuste)
+        return;
+    bool ok = false;
+    const TDinero tecleado = TDinero::DeTexto(CantidadAbierta->text(), &ok);
+    const TRenglonDetalle* r = motor_.Detalles().BuscaProducto(productoDetalle_);
+    if (ok && r && tecleado > TDinero()) {
+        // The number is read as the row shows a cost (with VAT in modes 2 and 3, less the discount),
+        // and kept as the line's cost before both.
+        const TDinero costo = CostoCapturado(*r, motor_.ManejoIVA, tecleado);
+        if (motor_.CambiaPrecio(productoDetalle_, costo.ADouble())) {
+            DatosGeneralesProducto->Fila(FilaCosto).Description = tecleado.Moneda();
+            DatosGeneralesProducto->Fila(FilaCosto).TagString = tecleado.Literal();
+            EscribeElementoCantidad(RegresaPosicionProducto(productoDetalle_));
+            TotalizaVentaActual();
+        }
+    }
+    DatosGeneralesProducto->CierraDetalle();
+    VerPedidoUpdate();
+}
+
+void TComprasModulosDiversosF::NotaProductoDetalleChange() {
+    if (NotaProductoDetalle->Tag == 1)
+        return;
+    const QString nota = NotaProductoDetalle->text().trimmed();
+    DatosGeneralesProducto->Fila(FilaNota).Description = nota;
+    // The note stays with the cart line; it is neither stored nor printed.
+    motor_.CambiaNota(productoDetalle_, nota);
+    DatosGeneralesProducto->CierraDetalle();
+    DatosGeneralesProducto->Refresca();
+}

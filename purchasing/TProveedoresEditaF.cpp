@@ -1,0 +1,233 @@
+#include "purchasing/TProveedoresEditaF.h"
+
+#include <QLabel>
+
+#include "core/data/TConsultaBD.h"
+#include "core/data/TModuloDeDatos.h"
+#include "core/rules/TDinero.h"
+#include "core/rules/Textos.h"
+#include "ui/Sonido.h"
+
+TProveedoresEditaF* ProveedoresEditaF = nullptr;
+
+using namespace EdicionProveedor;
+
+TProveedoresEditaF::TProveedoresEditaF(int id, QWidget* parent)
+    : TFormaEditor("ProveedoresEditaF", QStringLiteral("Edición de Proveedor"), "Proveedor", id, parent) {
+    ConsultaEstados = new TConsultaBD(ModuloDeDatos ? ModuloDeDatos->ConexionBD : nullptr, this);
+    ConsultaEstados->setObjectName("ConsultaEstados");
+    ConsultaEstados->SQL.append("select id, estado from Estados order by estado");
+    InsertarProveedor = NuevoTemporizador("InsertarProveedor");
+    CambiarProveedor = NuevoTemporizador("CambiarProveedor");
+    connect(InsertarProveedor, &QTimer::timeout, this, [this] { InsertarProveedorTimer(); });
+    connect(CambiarProveedor, &QTimer::timeout, this, [this] { CambiarProveedorTimer(); });
+
+    NuevaCantidad();
+    NuevaCantidadSinDecimal();
+    ListaEstados = NuevaLista("ListaEstados", QStringLiteral("Seleccione el Estado de la República"));
+    ListaGeneros = NuevaLista("ListaGeneros", QStringLiteral("Seleccione el Género"));
+    ListaGeneros->Agrega(QStringLiteral("SÍ"), "1");
+    ListaGeneros->Agrega(QStringLiteral("NO"), "2");
+
+    Vista->AgregaCategoria(0, QStringLiteral("Generales"));
+    Vista->AgregaCategoria(1, QStringLiteral("Operativos"));
+    Vista->AgregaCategoria(2, QStringLiteral("Fiscales"));
+    struct Def {
+        const char* caption;
+        int grupo;
+        int tag;
+        const char* icono;
+        QWidget* detalle;
+    };
+    const Def filas[] = {
+        {"Nombre (Requerido)", 0, 0, "EditarCliente", Descripcion},
+        {"Dirección", 0, 0, "Direccion", Descripcion},
+        {"Número Exterior", 0, 0, "Numero", Descripcion},
+        {"Número Interior", 0, 0, "Numero", Descripcion},
+        {"Referencia de Domicilio", 0, 0, "Nota", Descripcion},
+        {"Colonia", 0, 0, "Colonia", Descripcion},
+        {"Municipio", 0, 0, "Colonia", Descripcion},
+        {"Localidad", 0, 0, "Colonia", Descripcion},
+        {"Código Postal", 0, 7, "CodigoPostal", CantidadSinDecimal},
+        {"Estado (Requerido)", 0, 8, "Estados", ListaEstados},
+        // The country is fixed: no detail control, so the row opens nothing.
+        {"País", 0, -1, "Estados", nullptr},
+        {"Teléfono 1 Local", 0, 7, "TelefonoLocal", CantidadSinDecimal},
+        {"Email", 0, 0, "Email", Descripcion},
+        {"Contacto", 0, 0, "Clientes", Descripcion},
+        {"¿Es Hombre?", 0, 9, "Sexo", ListaGeneros},
+        {"Límite de Crédito", 1, 1, "LimiteCredito", Cantidad},
+        {"Razón Social (Requerido)", 2, 0, "SAT", Descripcion},
+        {"RFC (Requerido)", 2, 0, "SAT", Descripcion},
+    };
+    for (const Def& d : filas) {
+        const QString caption = QString::fromUtf8(d.caption);
+        AgregaFila(d.grupo, caption, d.tag, d.icono, caption.contains(QStringLiteral("(Requerido)")),
+                   d.detalle);
+    }
+    CrearHiloProgreso(QStringLiteral("Cargando Información"));
+}
+
+TProveedoresEditaF::~TProveedoresEditaF() {
+    if (ProveedoresEditaF == this)
+        ProveedoresEditaF = nullptr;
+}
+
+QStringList TProveedoresEditaF::Descripciones() const {
+    QStringList r;
+    for (int i = 0; i < Vista->Cuenta(); ++i)
+        r << Vista->Fila(i).Description;
+    return r;
+}
+
+ProveedoresBD TProveedoresEditaF::Datos() const {
+    return ProveedoresBD(ModuloDeDatos ? ModuloDeDatos->ConexionBD : nullptr, EmpresaSeleccionada());
+}
+
+void TProveedoresEditaF::TemporizadorInicialTimer() {
+    TemporizadorInicial->stop();
+    try {
+        ConsultaEstados->Close();
+        ConsultaEstados->Open();
+        ListaEstados->BeginUpdate();
+        ListaEstados->Limpia();
+        for (ConsultaEstados->First(); !ConsultaEstados->Eof(); ConsultaEstados->Next())
+            ListaEstados->Agrega(ConsultaEstados->FieldByName("estado").AsString(),
+                                 ConsultaEstados->FieldByName("id").AsString());
+        ListaEstados->EndUpdate();
+        if (EsNuevo()) {
+            EtiquetaSubPanelTituloForma->setText(QStringLiteral("Alta Proveedor"));
+            Vista->BeginUpdate();
+            Vista->Fila(FilaPais).Description = QStringLiteral("MÉXICO");
+            Vista->Fila(FilaRFC).Description = QStringLiteral("XAXX010101000");
+            Vista->EndUpdate();
+        } else {
+            EtiquetaSubPanelTituloForma->setText(QStringLiteral("Modifica Proveedor"));
+            CargaProveedor();
+        }
+    } catch (const ErrorBD&) {
+        TerminarHiloProgreso();
+        MuestraError(QStringLiteral("Error al obtener los datos, Intente de nuevo"));
+        return;
+    }
+    TerminarHiloProgreso();
+}
+
+void TProveedoresEditaF::CargaProveedor() {
+    const std::optional<QVariantMap> r = Datos().Registro(IdRegistro());
+    if (!r)
+        return;
+    auto campo = [&r](const char* n) { return r->value(QString::fromLatin1(n)).toString(); };
+    Vista->BeginUpdate();
+    const std::pair<int, const char*> textos[] = {{FilaNombre, "nombre"},
+                                                  {FilaCalle, "calle"},
+                                                  {FilaNumeroExterior, "numeroExterior"},
+                                                  {FilaNumeroInterior, "numeroInterior"},
+                                                  {FilaReferencia, "refDomicilio"},
+                                                  {FilaColonia, "colonia"},
+                                                  {FilaMunicipio, "municipio"},
+                                                  {FilaLocalidad, "localidad"},
+                                                  {FilaCP, "cp"},
+                                                  {FilaTelefono, "telefono"},
+                                                  {FilaEmail, "email"},
+                                                  {FilaContacto, "contacto"},
+                                                  {FilaRazonSocial, "razonSocial"},
+                                                  {FilaRFC, "rfc"}};
+    for (const auto& t : textos)
+        Vista->Fila(t.first).Description = campo(t.second);
+    const QString estado = campo("estado").trimmed();
+    const int i = estado.isEmpty() ? -1 : ListaEstados->Busca(estado);
+    if (i >= 0) {
+        Vista->Fila(FilaEstado).Description = ListaEstados->Opcion(i).Caption;
+        Vista->Fila(FilaEstado).TagString = ListaEstados->Opcion(i).TagString;
+    }
+    // The stored country is not shown: every store writes it anew.
+    Vista->Fila(FilaPais).Description = QStringLiteral("MÉXICO");
+    Vista->Fila(FilaEsHombre).Description =
+        r->value("EsHombre").toInt() != 0 ? QStringLiteral("SÍ") : QStringLiteral("NO");
+    Vista->Fila(FilaLimiteCredito).Description = TDinero::DeVariant(r->value("limiteCredito")).Texto(2);
+    Vista->EndUpdate();
+}
+
+void TProveedoresEditaF::ItemClick(int fila) {
+    if (fila == FilaPais)
+        return;
+    TFormaEditor::ItemClick(fila);
+}
+
+void TProveedoresEditaF::DescripcionChange() {
+    const int fila = Vista->Seleccionada();
+    if (Descripcion->Tag != 0 || fila < 0)
+        return;
+    const QString texto = MayusculasAZ(Descripcion->text()).trimmed();
+    Vista->Fila(fila).Description = texto;
+    // A new supplier's legal name starts as the first text confirmed.
+    if (EsNuevo() && Vista->Fila(FilaRazonSocial).Description.trimmed().isEmpty())
+        Vista->Fila(FilaRazonSocial).Description = texto;
+    CierraDetalleFila();
+}
+
+void TProveedoresEditaF::CantidadChange() {
+    if (Cantidad->Tag == 1)
+        return;
+    const int fila = Vista->Seleccionada();
+    if (fila >= 0) {
+        const QString texto = Cantidad->text().trimmed();
+        bool ok = false;
+        const TDinero v = TDinero::DeTexto(texto, &ok);
+        // Only emptying the row sets the limit back to 0; typing 0 leaves it as it was.
+        if (texto.isEmpty())
+            Vista->Fila(fila).Description.clear();
+        else if (ok && v > TDinero())
+            Vista->Fila(fila).Description = v.Texto(2);
+    }
+    CierraDetalleFila();
+}
+
+void TProveedoresEditaF::CantidadSinDecimalChange() {
+    if (CantidadSinDecimal->Tag == 1)
+        return;
+    const int fila = Vista->Seleccionada();
+    if (fila >= 0) {
+        // Postal codes and telephones keep their digits as typed: 01000 stays 01000.
+        const QString texto = CantidadSinDecimal->text().trimmed();
+        bool digitos = !texto.isEmpty();
+        for (const QChar c : texto)
+            digitos = digitos && c.isDigit();
+        if (texto.isEmpty() || (digitos && texto.toLongLong() > 0))
+            Vista->Fila(fila).Description = texto;
+    }
+    CierraDetalleFila();
+}
+
+void TProveedoresEditaF::BotonSiguienteClick() {
+    const QString error = Valida(Descripciones());
+    if (!error.isEmpty()) {
+        MuestraError(error);
+        return;
+    }
+    ReproduceSonido("Click.mp3");
+    if (Vista->Fila(FilaLimiteCredito).Description.trimmed().isEmpty())
+        Vista->Fila(FilaLimiteCredito).Description = QStringLiteral("0.00");
+    if (EsNuevo()) {
+        CrearHiloProgreso(QStringLiteral("Insertando Proveedor"));
+        InsertarProveedor->start();
+    } else {
+        CrearHiloProgreso(QStringLiteral("Modificando Proveedor"));
+        CambiarProveedor->start();
+    }
+}
+
+void TProveedoresEditaF::InsertarProveedorTimer() {
+    InsertarProveedor->stop();
+    const QString nombre = LimpiaTexto(Vista->Fila(FilaNombre).Description.trimmed());
+    const TParametrosBD valores = Valores(Descripciones(), Vista->Fila(FilaEstado).TagString);
+    GuardaNuevo([&] { return Datos().Inserta(UsuarioActual(), nombre, valores); });
+}
+
+void TProveedoresEditaF::CambiarProveedorTimer() {
+    CambiarProveedor->stop();
+    const QString nombre = LimpiaTexto(Vista->Fila(FilaNombre).Description.trimmed());
+    const TParametrosBD valores = Valores(Descripciones(), Vista->Fila(FilaEstado).TagString);
+    GuardaCambio([&] { return Datos().Modifica(UsuarioActual(), IdRegistro(), nombre, valores); });
+}

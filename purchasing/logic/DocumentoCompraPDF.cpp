@@ -1,0 +1,40 @@
+#include "purchasing/logic/DocumentoCompraPDF.h"
+
+#include "purchasing/logic/ReglasCompra.h"
+
+namespace DocumentoCompraPDF {
+
+TTicketDocumentoCompra Ticket(int tipo, qint64 folio, const TDocumentoCompraGuardado& g, TDinero descuento,
+                              TDinero ieps, int decimalesCantidad, const TTicketImpresion& impresion) {
+    TTicketDocumentoCompra t;
+    switch (tipo) {
+    case ReglasCompra::RecepcionMercancia:
+        t.Tipo = TTicketDocumentoCompra::RecepcionMercancia;
+        break;
+    case ReglasCompra::DevolucionMercancia:
+        t.Tipo = TTicketDocumentoCompra::DevolucionMercancia;
+        break;
+    case ReglasCompra::Ajuste:
+        t.Tipo = g.EsEntrada ? TTicketDocumentoCompra::AjusteEntrada : TTicketDocumentoCompra::AjusteSalida;
+        break;
+    default:
+        t.Tipo = TTicketDocumentoCompra::OrdenCompra;
+    }
+    t.Folio = QString::number(folio);
+    t.Observaciones = g.Observaciones;
+    t.DecimalesCantidad = decimalesCantidad;
+    t.Impresion = impresion;
+    if (tipo != ReglasCompra::Ajuste) {
+        t.Proveedor = g.Proveedor;
+        t.Subtotal = g.Subtotal.ADouble();
+        t.Descuento = descuento.ADouble();
+        t.Iva = g.Iva.ADouble();
+        t.Ieps = ieps.ADouble();
+        t.Total = g.Total.ADouble();
+    }
+    for (const auto& l : g.Lineas)
+        t.Lineas.append({l.Cantidad.ADouble(), l.Unidad, l.Producto, l.Importe.ADouble()});
+    return t;
+}
+
+} // namespace DocumentoCompraPDF

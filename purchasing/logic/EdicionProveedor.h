@@ -1,0 +1,43 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+
+#include "core/data/TConexionBD.h"
+
+// The supplier editor's rows, apart from its window: their order, the checks of the save button and the
+// values an insert or update binds.
+namespace EdicionProveedor {
+
+enum Fila {
+    FilaNombre,
+    FilaCalle,
+    FilaNumeroExterior,
+    FilaNumeroInterior,
+    FilaReferencia,
+    FilaColonia,
+    FilaMunicipio,
+    FilaLocalidad,
+    FilaCP,
+    FilaEstado,
+    FilaPais,
+    FilaTelefono,
+    FilaEmail,
+    FilaContacto,
+    FilaEsHombre,
+    FilaLimiteCredito,
+    FilaRazonSocial,
+    FilaRFC,
+    NumeroFilas
+};
+
+// The message of the first failing check, in the order the user is told, or the empty text.
+// filas: the 18 row descriptions.
+QString Valida(const QStringList& filas);
+
+// The values of ProveedoresBD::Columnas(): texts trimmed and cleaned (an empty row binds NULL), the
+// postal code and telephone as the digits typed, leading zeros kept, the state by the id its row keeps,
+// "¿Es Hombre?" 1 only for "SÍ", the credit limit as a number ("." separator), the country always
+// "MÉXICO" cleaned.
+TParametrosBD Valores(const QStringList& filas, const QString& estadoID);
+
+} // namespace EdicionProveedor
