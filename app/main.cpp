@@ -3,6 +3,7 @@
 
 #include "app/RegistroAdmin.h"
 #include "app/RegistroCatalogo.h"
+#include "app/RegistroCotizaciones.h"
 #include "app/RegistroEmpresa.h"
 #include "app/RegistroNucleo.h"
 #include "app/RegistroUsuarios.h"
@@ -20,6 +21,7 @@ int main(int argc, char* argv[]) {
     RegistraPantallasNucleo();
     RegistraPantallasCatalogo();
     RegistraPantallasVentas();
+    RegistraPantallasCotizaciones();
     RegistraPantallasAdmin();
     RegistraPantallasEmpresa();
     RegistraPantallasUsuarios();

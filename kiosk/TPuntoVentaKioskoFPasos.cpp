@@ -17,7 +17,6 @@
 #include "core/rules/TPreferenciasKiosko.h"
 #include "core/rules/TTecladoCantidad.h"
 #include "core/session/TContextoSesion.h"
-#include "kiosk/TPreguntaOpciones.h"
 #include "kiosk/TPuntoVentaKioskoF.h"
 #include "kiosk/logic/VentanasKiosko.h"
 #include "sales/logic/DatosInicioVenta.h"
@@ -28,6 +27,7 @@
 #include "ui/TGrupoKioskoPV.h"
 #include "ui/TLectorCodigosBarraF.h"
 #include "ui/TListaVista.h"
+#include "ui/TPreguntaOpciones.h"
 #include "ui/TVisorFotosF.h"
 #include "ui/TVisorPDFF.h"
 

@@ -5,7 +5,7 @@ set -euo pipefail
 BUILD_DIR=${1:-build}
 [ $# -gt 0 ] && shift # the rest goes to the benchmark (e.g. --benchmark_filter=...)
 cmake --build "$BUILD_DIR" -j "$(nproc)" --target velantro_bench_ruta velantro_bench_arranque velantro_bench_productos \
-  velantro_bench_busqueda_venta velantro_bench_guardaventa velantro_bench_ticket >/dev/null
+  velantro_bench_busqueda_venta velantro_bench_guardaventa velantro_bench_ticket velantro_bench_guardacotizacion >/dev/null
 
 export QT_QPA_PLATFORM=offscreen
 export XDG_RUNTIME_DIR=$(mktemp -d /tmp/velantro-rt.XXXXXX)
@@ -19,6 +19,8 @@ trap 'rm -rf "$XDG_RUNTIME_DIR"' EXIT
 "$BUILD_DIR/bench/velantro_bench_busqueda_venta"
 # Storing a 20-line sale against SQLite in-process, and 8 tills storing at once.
 "$BUILD_DIR/bench/velantro_bench_guardaventa"
+# Storing a 20-line quote against SQLite in-process.
+"$BUILD_DIR/bench/velantro_bench_guardacotizacion"
 # The sales-note ticket of a 30-line sale against bare drawing of the same strings.
 "$BUILD_DIR/bench/velantro_bench_ticket"
 

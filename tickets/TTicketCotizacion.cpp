@@ -1,6 +1,7 @@
 #include "tickets/TTicketCotizacion.h"
 
 #include "core/rules/Redondeo.h"
+#include "core/rules/Textos.h"
 #include "tickets/TTicketDiseno.h"
 
 using Redondeo::FormatoMoneda;
@@ -19,15 +20,22 @@ TTicketDatos TTicketCotizacion::Contenido() const {
     d.NombreParte = Cliente;
     d.Observaciones = Observaciones;
     d.FilasCabecera << QStringLiteral("Vigencia: ") + Vigencia;
-    for (const auto& l : Lineas)
-        d.Lineas.append({TTicketLinea::Detalle,
-                         TextoLineaProducto(l.Cantidad, DecimalesCantidad, l.Unidad, l.Producto),
-                         FormatoMoneda(l.Importe)});
-    d.Totales << QStringLiteral("Subtotal: ") + FormatoMoneda(Subtotal)
-              << QStringLiteral("Descuento: ") + FormatoMoneda(Descuento)
-              << QStringLiteral("Iva: ") + FormatoMoneda(Iva)
-              << QStringLiteral("Ieps: ") + FormatoMoneda(Ieps)
-              << QStringLiteral("Total: ") + FormatoMoneda(Total);
+    for (const auto& l : Lineas) {
+        QString texto = TextoLineaProducto(l.Cantidad, DecimalesCantidad, l.Unidad, l.Producto);
+        if (!l.Nota.trimmed().isEmpty())
+            texto += ' ' + CapitalizaTexto(l.Nota.trimmed());
+        d.Lineas.append({TTicketLinea::Detalle, texto, FormatoMoneda(l.Importe)});
+    }
+    // A quote without discount or taxes prints its total alone.
+    if (Descuento > 0 || Iva > 0 || Ieps > 0)
+        d.Totales << QStringLiteral("Subtotal: ") + FormatoMoneda(Subtotal);
+    if (Descuento > 0)
+        d.Totales << QStringLiteral("Descuento: ") + FormatoMoneda(Descuento);
+    if (Iva > 0)
+        d.Totales << QStringLiteral("Iva: ") + FormatoMoneda(Iva);
+    if (Ieps > 0)
+        d.Totales << QStringLiteral("Ieps: ") + FormatoMoneda(Ieps);
+    d.Totales << QStringLiteral("Total: ") + FormatoMoneda(Total);
     d.LineaCierre = QStringLiteral("Emitido desde Quorvandel ");
     if (Impresion.ImprimeQR) {
         d.DatosQR = QStringLiteral("QVCotizacion@") + Folio;

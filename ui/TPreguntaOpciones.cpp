@@ -1,4 +1,4 @@
-#include "kiosk/TPreguntaOpciones.h"
+#include "ui/TPreguntaOpciones.h"
 
 #include <QButtonGroup>
 #include <QDialog>
