@@ -153,6 +153,7 @@ public:
     TTemporizador* BorrarRenglon;
 
     // User actions; the widgets' signals call these.
+    void BotonAnteriorClick() override; // also the back key
     void BuscarProductoKeyDown();
     void BotonConsultarTodaBDClick();
     void BotonEscanerClick();
@@ -209,7 +210,6 @@ public:
 
 protected:
     void TemporizadorInicialTimer() override;
-    void BotonAnteriorClick() override;
     void BotonAccionClick() override { GrupoBotonSiguienteClick(); }
 
 private:
