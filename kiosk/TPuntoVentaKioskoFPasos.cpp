@@ -1,7 +1,6 @@
 // The kiosk's deferred steps: start-up, search, picking and adding products, the cart rows, going back,
 // held sales, the side menu, the customer hand-back and the tile panel's layout.
 #include <QGuiApplication>
-#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -483,17 +482,8 @@ void TPuntoVentaKioskoF::ListaOpcionesMenuLateralItemClick(int tag) {
         AsignaCliente->Habilita();
         break;
     case 4:
-        if (TMensajes::Automatico) {
-            PreguntaDescuentoGlobalDialogButtonClick(PreguntaDescuentoGlobal->Muestra());
-        } else {
-            bool aceptado = false;
-            const QString texto = QInputDialog::getText(
-                this, QStringLiteral("Centro de Mensajes"), PreguntaDescuentoGlobal->Instruccion,
-                QLineEdit::Normal, CantidadDescuentoGlobal->text(), &aceptado);
-            if (aceptado)
-                CantidadDescuentoGlobal->setText(texto);
-            PreguntaDescuentoGlobalDialogButtonClick(aceptado ? 100 : 101);
-        }
+        PreguntaDescuentoGlobalDialogButtonClick(
+            PreguntaTexto(PreguntaDescuentoGlobal, CantidadDescuentoGlobal, this));
         break;
     case 6:
         if (AbreCajaChica)

@@ -414,13 +414,13 @@ void TCotizacionesF::LeePreferencias() {
         return;
     const QString entrada = s->NombreIdentificadorINI;
     // The template and paper keys come as a group: a device that has the template reads all three.
-    if (s->ArchivoINI->ValueExists(QStringLiteral("PlantillaCotizacion"), entrada)) {
-        PlantillaCotizacion = s->LeeTexto(QStringLiteral("PlantillaCotizacion"), QString());
-        PapelContinuoCotizacion = s->LeeBooleano(QStringLiteral("PapelContinuoCotizacion"), false);
+    TArchivoINI& ini = *s->ArchivoINI;
+    if (ini.ValueExists(QStringLiteral("PlantillaCotizacion"), entrada)) {
+        // Read only: a device that has the template but not the other two keeps their defaults unwritten.
+        PlantillaCotizacion = ini.ReadString(QStringLiteral("PlantillaCotizacion"), entrada, QString());
+        PapelContinuoCotizacion = ini.ReadBool(QStringLiteral("PapelContinuoCotizacion"), entrada, false);
         IndiceFinalizarTransaccion =
-            s->ArchivoINI->ValueExists(QStringLiteral("IndiceFinalizarTransaccion"), entrada)
-                ? s->ArchivoINI->ReadInteger(QStringLiteral("IndiceFinalizarTransaccion"), entrada, -1)
-                : -1;
+            ini.ReadInteger(QStringLiteral("IndiceFinalizarTransaccion"), entrada, -1);
     } else {
         s->EscribeTexto(QStringLiteral("PlantillaCotizacion"), QString());
         s->EscribeBooleano(QStringLiteral("PapelContinuoCotizacion"), false);

@@ -1,5 +1,4 @@
 // The quote window's checkout, store, reset, load of a stored quote, side menu and windows on hold.
-#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -459,17 +458,8 @@ void TCotizacionesF::ListaOpcionesMenuLateralItemClick(int tag) {
         AsignaCliente->Habilita();
         break;
     case 4:
-        if (TMensajes::Automatico) {
-            PreguntaDescuentoGlobalDialogButtonClick(PreguntaDescuentoGlobal->Muestra());
-        } else {
-            bool aceptado = false;
-            const QString texto = QInputDialog::getText(
-                this, QStringLiteral("Centro de Mensajes"), PreguntaDescuentoGlobal->Instruccion,
-                QLineEdit::Normal, CantidadDescuentoGlobal->text(), &aceptado);
-            if (aceptado)
-                CantidadDescuentoGlobal->setText(texto);
-            PreguntaDescuentoGlobalDialogButtonClick(aceptado ? 100 : 101);
-        }
+        PreguntaDescuentoGlobalDialogButtonClick(
+            PreguntaTexto(PreguntaDescuentoGlobal, CantidadDescuentoGlobal, this));
         break;
     case 5:
     case 6: {

@@ -26,16 +26,7 @@ TTicketDatos TTicketCotizacion::Contenido() const {
             texto += ' ' + CapitalizaTexto(l.Nota.trimmed());
         d.Lineas.append({TTicketLinea::Detalle, texto, FormatoMoneda(l.Importe)});
     }
-    // A quote without discount or taxes prints its total alone.
-    if (Descuento > 0 || Iva > 0 || Ieps > 0)
-        d.Totales << QStringLiteral("Subtotal: ") + FormatoMoneda(Subtotal);
-    if (Descuento > 0)
-        d.Totales << QStringLiteral("Descuento: ") + FormatoMoneda(Descuento);
-    if (Iva > 0)
-        d.Totales << QStringLiteral("Iva: ") + FormatoMoneda(Iva);
-    if (Ieps > 0)
-        d.Totales << QStringLiteral("Ieps: ") + FormatoMoneda(Ieps);
-    d.Totales << QStringLiteral("Total: ") + FormatoMoneda(Total);
+    d.Totales << FilasTotales(Subtotal, Descuento, Iva, Ieps, Total);
     d.LineaCierre = QStringLiteral("Emitido desde Quorvandel ");
     if (Impresion.ImprimeQR) {
         d.DatosQR = QStringLiteral("QVCotizacion@") + Folio;

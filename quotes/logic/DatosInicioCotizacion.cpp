@@ -47,13 +47,7 @@ void DatosInicioCotizacion::Monedas(TAjustesCotizacion& a) const {
     if (q.IsEmpty())
         return;
     for (q.First(); !q.Eof(); q.Next()) {
-        TMoneda m;
-        m.ID = q.FieldByName("ID").AsInteger();
-        m.descripcion = q.FieldByName("descripcion").AsString();
-        m.abreviacionPAC = q.FieldByName("abreviacionPAC").AsString();
-        m.tipoCambioCompra = q.FieldByName("tipoCambioCompra").AsFloat();
-        m.tipoCambioVenta = q.FieldByName("tipoCambioVenta").AsFloat();
-        m.multiplica = q.FieldByName("multiplica").AsInteger() == 1;
+        const TMoneda m = DatosInicioVenta::Moneda(q);
         if (m.ID == q.FieldByName("MonedaDefaultCotizacion").AsInteger()) {
             a.MonedaDefaultCotizacion = a.Monedas.size();
             a.MonedaDefaultEncontrada = true;
