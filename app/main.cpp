@@ -5,6 +5,7 @@
 #include "app/RegistroCatalogo.h"
 #include "app/RegistroCuentas.h"
 #include "app/RegistroCompras.h"
+#include "app/RegistroCotizaciones.h"
 #include "app/RegistroEmpresa.h"
 #include "app/RegistroEstadisticas.h"
 #include "app/RegistroNucleo.h"
@@ -25,6 +26,7 @@ int main(int argc, char* argv[]) {
     RegistraPantallasCatalogo();
     RegistraPantallasVentas();
     RegistraPantallasCompras();
+    RegistraPantallasCotizaciones();
     RegistraPantallasAdmin();
     RegistraPantallasEmpresa();
     RegistraPantallasUsuarios();

@@ -14,11 +14,11 @@
 #include "core/rules/ReglasPrecio.h"
 #include "core/rules/TTokenDocumento.h"
 #include "core/session/TContextoSesion.h"
-#include "kiosk/TPreguntaOpciones.h"
 #include "kiosk/TPuntoVentaKioskoF.h"
 #include "kiosk/logic/VentanasKiosko.h"
 #include "ui/Sonido.h"
 #include "ui/TListaVista.h"
+#include "ui/TPreguntaOpciones.h"
 #include "ui/TVisorPDFF.h"
 
 namespace {

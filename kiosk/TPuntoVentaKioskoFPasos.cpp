@@ -1,7 +1,6 @@
 // The kiosk's deferred steps: start-up, search, picking and adding products, the cart rows, going back,
 // held sales, the side menu, the customer hand-back and the tile panel's layout.
 #include <QGuiApplication>
-#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -18,7 +17,6 @@
 #include "core/rules/TTecladoCantidad.h"
 #include "core/rules/Textos.h"
 #include "core/session/TContextoSesion.h"
-#include "kiosk/TPreguntaOpciones.h"
 #include "kiosk/TPuntoVentaKioskoF.h"
 #include "kiosk/logic/VentanasKiosko.h"
 #include "sales/logic/DatosInicioVenta.h"
@@ -29,6 +27,7 @@
 #include "ui/TGrupoKioskoPV.h"
 #include "ui/TLectorCodigosBarraF.h"
 #include "ui/TListaVista.h"
+#include "ui/TPreguntaOpciones.h"
 #include "ui/TVisorFotosF.h"
 #include "ui/TVisorPDFF.h"
 
@@ -492,17 +491,8 @@ void TPuntoVentaKioskoF::ListaOpcionesMenuLateralItemClick(int tag) {
         AsignaCliente->Habilita();
         break;
     case 4:
-        if (TMensajes::Automatico) {
-            PreguntaDescuentoGlobalDialogButtonClick(PreguntaDescuentoGlobal->Muestra());
-        } else {
-            bool aceptado = false;
-            const QString texto = QInputDialog::getText(
-                this, QStringLiteral("Centro de Mensajes"), PreguntaDescuentoGlobal->Instruccion,
-                QLineEdit::Normal, CantidadDescuentoGlobal->text(), &aceptado);
-            if (aceptado)
-                CantidadDescuentoGlobal->setText(texto);
-            PreguntaDescuentoGlobalDialogButtonClick(aceptado ? 100 : 101);
-        }
+        PreguntaDescuentoGlobalDialogButtonClick(
+            PreguntaTexto(PreguntaDescuentoGlobal, CantidadDescuentoGlobal, this));
         break;
     case 6:
         if (AbreCajaChica)

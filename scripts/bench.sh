@@ -8,6 +8,7 @@ cmake --build "$BUILD_DIR" -j "$(nproc)" --target velantro_bench_ruta velantro_b
   velantro_bench_busqueda_venta velantro_bench_guardaventa velantro_bench_ticket velantro_bench_estadisticas >/dev/null
   velantro_bench_busqueda_venta velantro_bench_guardaventa velantro_bench_ticket velantro_bench_cuentas >/dev/null
   velantro_bench_busqueda_venta velantro_bench_guardaventa velantro_bench_ticket velantro_bench_guardacompra >/dev/null
+  velantro_bench_busqueda_venta velantro_bench_guardaventa velantro_bench_ticket velantro_bench_guardacotizacion >/dev/null
 
 export QT_QPA_PLATFORM=offscreen
 export XDG_RUNTIME_DIR=$(mktemp -d /tmp/velantro-rt.XXXXXX)
@@ -23,6 +24,8 @@ trap 'rm -rf "$XDG_RUNTIME_DIR"' EXIT
 "$BUILD_DIR/bench/velantro_bench_guardaventa"
 # Storing a 20-line goods receipt with its stock and cost moves, and 8 devices receiving at once.
 "$BUILD_DIR/bench/velantro_bench_guardacompra"
+# Storing a 20-line quote against SQLite in-process.
+"$BUILD_DIR/bench/velantro_bench_guardacotizacion"
 # The sales-note ticket of a 30-line sale against bare drawing of the same strings.
 "$BUILD_DIR/bench/velantro_bench_ticket"
 # The statistics' totals and the "Ventas" drill-down over a year of 100,000 sales notes.

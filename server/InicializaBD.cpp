@@ -155,6 +155,11 @@ UPDATE Configura SET
     monedaIDRem = 1,
     feMetodoIDRem = (SELECT id FROM FEMetodosPago WHERE empresaID = 1 AND claveSAT = '01' ORDER BY id LIMIT 1)
     WHERE empresaID = 1;
+-- A demo quote too: the walk-in customer and the peso by default.
+UPDATE Configura SET
+    clienteDefaultCot = (SELECT Id FROM Clientes WHERE empresaID = 1 AND nombre = 'PUBLICO EN GENERAL'),
+    monedaIDCot = 1
+    WHERE empresaID = 1;
 )";
 
 bool ExisteTabla(sqlite3* db, const char* tabla) {

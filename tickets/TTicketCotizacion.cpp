@@ -1,6 +1,7 @@
 #include "tickets/TTicketCotizacion.h"
 
 #include "core/rules/Redondeo.h"
+#include "core/rules/Textos.h"
 #include "tickets/TTicketDiseno.h"
 
 using Redondeo::FormatoMoneda;
@@ -19,15 +20,13 @@ TTicketDatos TTicketCotizacion::Contenido() const {
     d.NombreParte = Cliente;
     d.Observaciones = Observaciones;
     d.FilasCabecera << QStringLiteral("Vigencia: ") + Vigencia;
-    for (const auto& l : Lineas)
-        d.Lineas.append({TTicketLinea::Detalle,
-                         TextoLineaProducto(l.Cantidad, DecimalesCantidad, l.Unidad, l.Producto),
-                         FormatoMoneda(l.Importe)});
-    d.Totales << QStringLiteral("Subtotal: ") + FormatoMoneda(Subtotal)
-              << QStringLiteral("Descuento: ") + FormatoMoneda(Descuento)
-              << QStringLiteral("Iva: ") + FormatoMoneda(Iva)
-              << QStringLiteral("Ieps: ") + FormatoMoneda(Ieps)
-              << QStringLiteral("Total: ") + FormatoMoneda(Total);
+    for (const auto& l : Lineas) {
+        QString texto = TextoLineaProducto(l.Cantidad, DecimalesCantidad, l.Unidad, l.Producto);
+        if (!l.Nota.trimmed().isEmpty())
+            texto += ' ' + CapitalizaTexto(l.Nota.trimmed());
+        d.Lineas.append({TTicketLinea::Detalle, texto, FormatoMoneda(l.Importe)});
+    }
+    d.Totales << FilasTotales(Subtotal, Descuento, Iva, Ieps, Total);
     d.LineaCierre = QStringLiteral("Emitido desde Quorvandel ");
     if (Impresion.ImprimeQR) {
         d.DatosQR = QStringLiteral("QVCotizacion@") + Folio;

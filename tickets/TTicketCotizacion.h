@@ -15,6 +15,7 @@ public:
         double Cantidad = 0;
         QString Unidad, Producto;
         double Importe = 0;
+        QString Nota;
     };
 
     QString Folio;

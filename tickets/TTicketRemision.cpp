@@ -34,15 +34,7 @@ TTicketDatos TTicketRemision::Contenido() const {
         d.Lineas.append({TTicketLinea::Detalle, texto, FormatoMoneda(l.Importe)});
     }
 
-    if (Descuento > 0 || Iva > 0 || Ieps > 0)
-        d.Totales << QStringLiteral("Subtotal: ") + FormatoMoneda(Subtotal);
-    if (Descuento > 0)
-        d.Totales << QStringLiteral("Descuento: ") + FormatoMoneda(Descuento);
-    if (Iva > 0)
-        d.Totales << QStringLiteral("Iva: ") + FormatoMoneda(Iva);
-    if (Ieps > 0)
-        d.Totales << QStringLiteral("Ieps: ") + FormatoMoneda(Ieps);
-    d.Totales << QStringLiteral("Total: ") + FormatoMoneda(Total);
+    d.Totales << FilasTotales(Subtotal, Descuento, Iva, Ieps, Total);
 
     // The cash rows name the wallet with its accent; a down payment prints its caption as it is.
     auto filaPago = [this](const Pago& p) {

@@ -13,11 +13,7 @@ int SiguienteNumero(const QVector<int>& abiertas) {
 }
 
 QStringList Opciones(const QVector<int>& abiertas, const QString& tituloActual) {
-    QStringList r;
-    for (int n : abiertas)
-        if (Titulo(n) != tituloActual)
-            r << Titulo(n);
-    return r;
+    return ReglasVentanaVenta::OpcionesEnEspera(QStringLiteral("Kiosko de Venta "), abiertas, tituloActual);
 }
 
 } // namespace VentanasKiosko

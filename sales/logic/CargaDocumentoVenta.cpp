@@ -64,6 +64,11 @@ TRenglonDocumento Renglon(const TConsultaBD& q) {
     r.Foto = q.FieldByName("Foto").AsBytes();
     r.remision = q.FieldByName("remision").AsInteger();
     r.cliente = q.FieldByName("cliente").AsInteger();
+    r.Vigencia = q.FieldByName("Vigencia").AsInteger();
+    r.descuento = q.FieldByName("descuento").AsFloat();
+    r.vendedor = q.FieldByName("vendedor").AsInteger();
+    r.monedaDocumento = q.FieldByName("monedaDocumento").AsInteger();
+    r.tipoCambioDocumento = q.FieldByName("tipoCambioDocumento").AsFloat();
     return r;
 }
 
@@ -91,7 +96,8 @@ QString CargaDocumentoVenta::Sentencia(TipoDocumentoVenta tipo) {
                QString(ColumnasProducto) + " Ifnull(C.precio, 0) as precio," +
                Minutos("A.fechaApertura", fin) +
                " B.Nota as Observaciones, A.fechaApertura as fechaInicio, " + fin +
-               " as fechaFin, A.Observaciones as ObservacionesDocumentoClonado, 0 as remision, 0 as cliente"
+               " as fechaFin, A.Observaciones as ObservacionesDocumentoClonado, 0 as remision, 0 as cliente,"
+               " 0 as Vigencia, 0 as descuento, 0 as vendedor, 0 as monedaDocumento, 0 as tipoCambioDocumento"
                " from Comanda A, ComandaDetalle B, Productos C, Unidades D, Monedas E"
                " Where A.empresaID = :EmpresaID And A.empresaID = B.empresaID And A.id = :Tag"
                " And A.folio = B.comanda And A.fechaApertura is not null And A.fechaPago is null"
@@ -103,7 +109,9 @@ QString CargaDocumentoVenta::Sentencia(TipoDocumentoVenta tipo) {
            " cast(B.Nota as varchar) as Observaciones, A.fechaCaptura as fechaInicio, " + ahora +
            " as fechaFin, A.Observaciones as ObservacionesDocumentoClonado, Ifnull(A.remision, 0) as "
            "remision,"
-           " A.Cliente as cliente"
+           " A.Cliente as cliente, Ifnull(A.Vigencia, 0) as Vigencia, Ifnull(B.descuento, 0) as descuento,"
+           " Ifnull(A.vendedor, 0) as vendedor, Ifnull(A.moneda, 0) as monedaDocumento,"
+           " Ifnull(A.tipoCambio, 0) as tipoCambioDocumento"
            " from Cotizacion A, CotizacionDetalle B, Productos C, Unidades D, Monedas E"
            " Where A.empresaID = :EmpresaID And A.empresaID = B.empresaID And A.folio = :Tag"
            " And A.folio = B.Cotizacion And A.Cancelada = 0" +

@@ -43,6 +43,12 @@ struct TRenglonDocumento {
     QByteArray Foto;
     int remision = 0; // quotes: the folio of the sale that already charged it
     int cliente = 0;  // quotes: its customer
+    // Quotes only, for a quote window that edits the quote: what it was stored with.
+    int Vigencia = 0;        // days
+    double descuento = 0;    // the line's discount
+    int vendedor = 0;        // the salesperson
+    int monedaDocumento = 0; // the quote's currency
+    double tipoCambioDocumento = 0;
 };
 
 // What a cart list entry shows after the load; the window draws it.

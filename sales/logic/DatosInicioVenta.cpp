@@ -133,13 +133,7 @@ void DatosInicioVenta::Monedas(TAjustesVenta& a) const {
         return;
     a.MonedaDefaultRemision = 0;
     for (q.First(); !q.Eof(); q.Next()) {
-        TMoneda m;
-        m.ID = q.FieldByName("ID").AsInteger();
-        m.descripcion = q.FieldByName("descripcion").AsString();
-        m.abreviacionPAC = q.FieldByName("abreviacionPAC").AsString();
-        m.tipoCambioCompra = q.FieldByName("tipoCambioCompra").AsFloat();
-        m.tipoCambioVenta = q.FieldByName("tipoCambioVenta").AsFloat();
-        m.multiplica = q.FieldByName("multiplica").AsInteger() == 1;
+        const TMoneda m = Moneda(q);
         if (m.ID == q.FieldByName("MonedaDefaultRemision").AsInteger()) {
             a.MonedaDefaultRemision = a.Monedas.size();
             a.MonedaIDDefault = m.ID;
@@ -155,6 +149,17 @@ void DatosInicioVenta::Monedas(TAjustesVenta& a) const {
     a.PermiteVenderSINExistencias = q.FieldByName("remisionarSinExistencia").AsInteger() == 1;
     if (a.MonedaIDDefault == 0)
         a.MonedaIDDefault = a.Monedas.first().ID;
+}
+
+TMoneda DatosInicioVenta::Moneda(const TConsultaBD& q) {
+    TMoneda m;
+    m.ID = q.FieldByName("ID").AsInteger();
+    m.descripcion = q.FieldByName("descripcion").AsString();
+    m.abreviacionPAC = q.FieldByName("abreviacionPAC").AsString();
+    m.tipoCambioCompra = q.FieldByName("tipoCambioCompra").AsFloat();
+    m.tipoCambioVenta = q.FieldByName("tipoCambioVenta").AsFloat();
+    m.multiplica = q.FieldByName("multiplica").AsInteger() == 1;
+    return m;
 }
 
 std::optional<TDatosClientes> DatosInicioVenta::Cliente(int clienteID) const {

@@ -45,10 +45,17 @@ int NumeroMasAlto(const QVector<int>& numeros) {
 }
 
 QStringList OpcionesVentaEnEspera(const QVector<int>& numeros, const QString& tituloPropio) {
+    return OpcionesEnEspera(QStringLiteral("Punto de Venta "), numeros, tituloPropio);
+}
+
+QStringList OpcionesEnEspera(const QString& prefijo, const QVector<int>& numeros,
+                             const QString& tituloPropio) {
     QStringList r;
-    for (int n : numeros)
-        if (TituloVentana(n) != tituloPropio)
-            r << TituloVentana(n);
+    for (int n : numeros) {
+        const QString titulo = prefijo + QString::number(n);
+        if (titulo != tituloPropio)
+            r << titulo;
+    }
     return r;
 }
 

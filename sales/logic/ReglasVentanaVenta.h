@@ -52,6 +52,10 @@ int NumeroMasAlto(const QVector<int>& numeros);
 // The held-sale chooser's choices: "Punto de Venta N" of every open window whose text differs from
 // this window's title (so two windows numbered 1 do not list each other).
 QStringList OpcionesVentaEnEspera(const QVector<int>& numeros, const QString& tituloPropio);
+// The same rule for any numbered window: `prefijo` + number of every open window, in the order given,
+// whose text differs from this window's title.
+QStringList OpcionesEnEspera(const QString& prefijo, const QVector<int>& numeros,
+                             const QString& tituloPropio);
 
 // The global discount as typed: a number from 0 to 100, or nothing.
 std::optional<double> PorcentajeDescuento(const QString& texto);

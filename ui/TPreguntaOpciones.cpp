@@ -1,9 +1,11 @@
-#include "kiosk/TPreguntaOpciones.h"
+#include "ui/TPreguntaOpciones.h"
 
 #include <QButtonGroup>
 #include <QDialog>
 #include <QHBoxLayout>
+#include <QInputDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
@@ -49,4 +51,16 @@ TRespuestaOpciones PreguntaOpciones(TMensajes* dialogo, const QStringList& opcio
     d.exec();
     r.Opcion = radios.checkedId() >= 200 ? radios.checkedId() - 200 : -1;
     return r;
+}
+
+int PreguntaTexto(TMensajes* dialogo, QLineEdit* editor, QWidget* padre) {
+    if (TMensajes::Automatico)
+        return dialogo->Muestra();
+    bool aceptado = false;
+    const QString texto =
+        QInputDialog::getText(padre, QStringLiteral("Centro de Mensajes"), dialogo->Instruccion,
+                              QLineEdit::Normal, editor->text(), &aceptado);
+    if (aceptado)
+        editor->setText(texto);
+    return aceptado ? 100 : 101;
 }

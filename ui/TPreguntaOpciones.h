@@ -1,6 +1,7 @@
 #pragma once
 #include <QStringList>
 
+class QLineEdit;
 class QWidget;
 class TMensajes;
 
@@ -15,3 +16,9 @@ struct TRespuestaOpciones {
 
 TRespuestaOpciones PreguntaOpciones(TMensajes* dialogo, const QStringList& opciones, int opcionAutomatica,
                                     QWidget* padre, int preseleccion = -1);
+
+// A message dialog that asks for one text (the global discount): the dialog's instruction over an input
+// that starts with the editor's text; "Aceptar" (100) writes the answer into the editor, "Cancelar" (101)
+// leaves it. Under TMensajes::Automatico it shows nothing and answers TMensajes::RespuestaAutomatica,
+// the editor keeping what the test wrote into it.
+int PreguntaTexto(TMensajes* dialogo, QLineEdit* editor, QWidget* padre);

@@ -1,0 +1,534 @@
+// The quote window's checkout, store, reset, load of a stored quote, side menu and windows on hold.
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QStackedWidget>
+#include <QTableWidget>
+#include <QToolButton>
+
+#include "core/data/TModuloDeDatos.h"
+#include "core/rules/Redondeo.h"
+#include "core/rules/TTokenDocumento.h"
+#include "core/session/TContextoSesion.h"
+#include "quotes/TCotizacionesF.h"
+#include "quotes/logic/CargaCotizacion.h"
+#include "quotes/logic/TGuardaCotizacion.h"
+#include "quotes/logic/TicketCotizacionBD.h"
+#include "sales/logic/DatosInicioVenta.h"
+#include "tickets/TTicketEntorno.h"
+#include "ui/Sonido.h"
+#include "ui/TListaVista.h"
+#include "ui/TPreguntaOpciones.h"
+#include "ui/TVisorPDFF.h"
+
+namespace {
+constexpr int kTasa = Qt::UserRole; // a currency entry's rate, which a typed rate replaces
+}
+
+void TCotizacionesF::EscribeFila(int fila, const QString& texto) {
+    TablaFinalizarTransaccion->item(fila, 1)->setText(texto);
+}
+
+void TCotizacionesF::EscribeSinAviso(QLineEdit* editor, const QString& texto) {
+    escribiendo_ = true;
+    editor->setText(texto);
+    escribiendo_ = false;
+}
+
+bool TCotizacionesF::EditorCobroAbierto() const {
+    for (const QWidget* w : std::initializer_list<const QWidget*>{PlazoPago, ListaMoneda, TipoCambio,
+                                                                  ListaUsuarios, Observaciones, NumeroCopias})
+        if (!w->isHidden())
+            return true;
+    return false;
+}
+
+void TCotizacionesF::CierraEditoresCobro() {
+    for (QWidget* w : std::initializer_list<QWidget*>{PlazoPago, ListaMoneda, TipoCambio, ListaUsuarios,
+                                                      Observaciones, NumeroCopias})
+        w->hide();
+    filaEditando_ = -1;
+}
+
+// The document's currency: the list entry, its rate in the rate field and the rows that show them.
+void TCotizacionesF::SeleccionaMoneda(int indice) {
+    if (indice < 0 || indice >= ListaMoneda->count())
+        return;
+    ListaMoneda->setCurrentRow(indice);
+    QListWidgetItem* it = ListaMoneda->item(indice);
+    const TMoneda& m = ajustes_.Monedas[indice];
+    if (!it->data(kTasa).isValid())
+        it->setData(kTasa, m.tipoCambioVenta);
+    const double tasa = it->data(kTasa).toDouble();
+    EscribeSinAviso(TipoCambio, QString::number(tasa));
+    EscribeFila(FMoneda, m.descripcion);
+    EscribeFila(FTipoCambio, Redondeo::FormatoMoneda(tasa));
+    TMonedaDocumento d;
+    d.Seleccionada = true;
+    d.ID = m.ID;
+    d.Multiplica = m.multiplica;
+    d.TipoCambio = tasa;
+    motor_.FijaMonedaDocumento(d);
+}
+
+void TCotizacionesF::SeleccionaMonedaID(int monedaID, double tasa) {
+    for (int i = 0; i < ajustes_.Monedas.size(); ++i)
+        if (ajustes_.Monedas[i].ID == monedaID) {
+            if (tasa > 0)
+                ListaMoneda->item(i)->setData(kTasa, tasa);
+            SeleccionaMoneda(i);
+            return;
+        }
+}
+
+void TCotizacionesF::SeleccionaVendedor(int usuarioID) {
+    for (int i = 0; i < ListaUsuarios->count(); ++i)
+        if (ListaUsuarios->item(i)->data(Qt::UserRole).toInt() == usuarioID) {
+            ListaUsuarios->setCurrentRow(i);
+            EscribeFila(FVendedor, ListaUsuarios->item(i)->text());
+            return;
+        }
+}
+
+void TCotizacionesF::GrupoBotonSiguienteClick() {
+    if (PaginadorDatos->currentWidget() == CarritoCompra) {
+        for (const TRenglonDetalle& r : motor_.Detalles().Renglones())
+            if (r.Precio <= 0) {
+                MuestraError(QStringLiteral("Hay productos con Precio Cero, No podrá continuar"));
+                return;
+            }
+        ReproduceSonido(QStringLiteral("Click.mp3"));
+        const bool esAdmin = Sesion() && Sesion()->EsAdmin == 1;
+        const bool vendedor = esAdmin || ajustes_.PermisoCambiarVendedorCotizacion;
+        TablaFinalizarTransaccion->setRowHidden(FVendedor, !vendedor);
+        TablaFinalizarTransaccion->item(FTipoCambio, 0)
+            ->setFlags(esAdmin ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags);
+        double tasa = 0;
+        ReglasCotizacion::Numero(TipoCambio->text(), &tasa);
+        EscribeFila(FTipoCambio, Redondeo::FormatoMoneda(tasa));
+        TotalizaVentaActual();
+        MuestraPagina(FinalizarTransaccion, QStringLiteral("Finalizar Transacción"));
+        return;
+    }
+    if (PaginadorDatos->currentWidget() != FinalizarTransaccion)
+        return;
+    TCobroCotizacion c;
+    c.ClienteID = DatosClienteSeleccionado.ID;
+    c.HayMoneda = ListaMoneda->currentRow() >= 0;
+    c.TipoCambio = TipoCambio->text();
+    c.Vigencia = PlazoPago->text();
+    const QString falla = ReglasCotizacion::RevisaCobro(c);
+    if (!falla.isEmpty()) {
+        MuestraError(falla);
+        return;
+    }
+    ReproduceSonido(QStringLiteral("Click.mp3"));
+    if (Sesion())
+        IndiceFinalizarTransaccion = Sesion()->LeeEntero(QStringLiteral("IndiceFinalizarTransaccion"), -1);
+    const QStringList opciones{QStringLiteral("Almacenar y Enviar Impresión"),
+                               QStringLiteral("Almacenar y Visualizar PDF"),
+                               QStringLiteral("Almacenar Únicamente")};
+    const int preseleccion = IndiceFinalizarTransaccion >= 200 ? IndiceFinalizarTransaccion - 200 : -1;
+    const TRespuestaOpciones r = PreguntaOpciones(
+        FinalizarOperacion, opciones, RadioFinalizarOperacion >= 0 ? RadioFinalizarOperacion : preseleccion,
+        this, preseleccion);
+    FinalizarOperacionDialogButtonClick(r.Boton, r.Opcion >= 0 ? 200 + r.Opcion : -1);
+}
+
+void TCotizacionesF::FinalizarOperacionDialogButtonClick(int boton, int opcion) {
+    if (boton != 100)
+        return;
+    if (opcion < 200 || opcion > 202) {
+        MuestraMensaje(QStringLiteral("Debe seleccionar una Opción"));
+        return;
+    }
+    IndiceFinalizarTransaccion = opcion;
+    if (Sesion())
+        Sesion()->EscribeEntero(QStringLiteral("IndiceFinalizarTransaccion"), opcion);
+    AlmacenaDatos->Habilita();
+}
+
+void TCotizacionesF::TablaFinalizarTransaccionItemClick(int fila) {
+    if (!(TablaFinalizarTransaccion->item(fila, 0)->flags() & Qt::ItemIsEnabled))
+        return;
+    CierraEditoresCobro();
+    filaEditando_ = fila;
+    switch (fila) {
+    case FVigencia:
+        PlazoPago->show();
+        PlazoPago->setFocus();
+        break;
+    case FMoneda:
+        ListaMoneda->show();
+        break;
+    case FTipoCambio:
+        TipoCambio->show();
+        TipoCambio->setFocus();
+        break;
+    case FVendedor:
+        ListaUsuarios->show();
+        break;
+    case FObservaciones:
+        EscribeSinAviso(Observaciones, TablaFinalizarTransaccion->item(fila, 1)->text());
+        Observaciones->show();
+        Observaciones->setFocus();
+        break;
+    case FCopias:
+        EscribeSinAviso(NumeroCopias, QString::number(NumeroCopiasCotizacion));
+        NumeroCopias->show();
+        NumeroCopias->setFocus();
+        break;
+    default:
+        filaEditando_ = -1;
+        break;
+    }
+    VerPedidoUpdate();
+}
+
+void TCotizacionesF::PlazoPagoChange() {
+    if (escribiendo_)
+        return;
+    double dias = 0;
+    if (ReglasCotizacion::Numero(PlazoPago->text(), &dias) && dias >= 0)
+        EscribeFila(FVigencia, PlazoPago->text().trimmed());
+    CierraEditoresCobro();
+    VerPedidoUpdate();
+}
+
+void TCotizacionesF::ListaMonedaItemClick(int indice) {
+    SeleccionaMoneda(indice);
+    CierraEditoresCobro();
+    TotalizaVentaActual();
+}
+
+void TCotizacionesF::TipoCambioChange() {
+    if (escribiendo_ || PaginadorDatos->currentWidget() != FinalizarTransaccion)
+        return;
+    double tasa = 0;
+    if (!ReglasCotizacion::Numero(TipoCambio->text(), &tasa) || tasa <= 0)
+        return;
+    // The typed rate stays with that currency for the rest of the window's life.
+    if (QListWidgetItem* it = ListaMoneda->currentItem())
+        it->setData(kTasa, tasa);
+    SeleccionaMoneda(ListaMoneda->currentRow());
+    CierraEditoresCobro();
+    TotalizaVentaActual();
+}
+
+void TCotizacionesF::ListaUsuariosItemClick(int indice) {
+    if (indice >= 0 && indice < ListaUsuarios->count()) {
+        ListaUsuarios->setCurrentRow(indice);
+        EscribeFila(FVendedor, ListaUsuarios->item(indice)->text());
+    }
+    CierraEditoresCobro();
+    VerPedidoUpdate();
+}
+
+void TCotizacionesF::ObservacionesChange() {
+    if (escribiendo_)
+        return;
+    EscribeFila(FObservaciones, Observaciones->text().trimmed());
+    CierraEditoresCobro();
+    VerPedidoUpdate();
+}
+
+void TCotizacionesF::NumeroCopiasChange() {
+    if (escribiendo_)
+        return;
+    double copias = 0;
+    if (ReglasCotizacion::Numero(NumeroCopias->text(), &copias) && copias >= 0) {
+        NumeroCopiasCotizacion = int(copias);
+        EscribeFila(FCopias, NumeroCopias->text().trimmed());
+        if (Sesion())
+            Sesion()->EscribeTexto(QStringLiteral("NumeroCopiasCotizacion"), NumeroCopias->text().trimmed());
+    }
+    CierraEditoresCobro();
+    VerPedidoUpdate();
+}
+
+void TCotizacionesF::AlmacenaDatosTimer() {
+    AlmacenaDatos->stop();
+    QListWidgetItem* vendedor = ListaUsuarios->currentItem();
+    const int moneda = ListaMoneda->currentRow();
+    double tasa = 0, vigencia = 0;
+    if (!vendedor || moneda < 0 || !ReglasCotizacion::Numero(TipoCambio->text(), &tasa) ||
+        !ReglasCotizacion::Numero(PlazoPago->text(), &vigencia)) {
+        MuestraMensaje(TGuardaCotizacion::MensajeError());
+        return;
+    }
+    TotalizaVentaActual();
+    TCotizacionPorGuardar c;
+    c.EmpresaID = EmpresaSeleccionada();
+    c.UsuarioID = UsuarioActual();
+    c.VendedorID = vendedor->data(Qt::UserRole).toInt();
+    c.ClienteID = DatosClienteSeleccionado.ID;
+    c.MonedaID = ajustes_.Monedas[moneda].ID;
+    c.TipoCambio = TDinero::DeTexto(TipoCambio->text());
+    c.Vigencia = int(vigencia);
+    c.Observaciones = Observaciones->text();
+    c.ManejoIVA = motor_.ManejoIVA;
+    c.Renglones = motor_.Detalles().Renglones();
+    c.Totales = TTotalesCotizacion::De(totales_);
+    // Only a quote that was loaded into this window is replaced; an edit whose load never came stores new.
+    c.FolioEditado = modoCarga_ == 6 ? folioEditado_ : 0;
+    if (token_.isEmpty())
+        token_ = TTokenDocumento::Genera();
+    c.Token = token_;
+    TCotizacionGuardada g;
+    try {
+        g = TGuardaCotizacion::Guarda(*ModuloDeDatos->ConexionBD, c);
+    } catch (const ErrorBD&) {
+        // The token stays: storing again finds the quote if this attempt did store it.
+        MuestraMensaje(TGuardaCotizacion::MensajeError());
+        return;
+    }
+    token_.clear();
+    const QString folio = QString::number(g.Folio);
+    bool pdf = false;
+    if (IndiceFinalizarTransaccion == 200 || IndiceFinalizarTransaccion == 201) {
+        try {
+            const auto ticket =
+                TicketCotizacionBD::Lee(ModuloDeDatos->ConexionBD, c.EmpresaID, int(g.Folio), c.ManejoIVA,
+                                        ajustes_.Impresion, motor_.Perfil().decimalesCantidad);
+            if (ticket) {
+                TicketCotizacionBD::Escribe(*ticket, TTicketEntorno::Actual());
+                pdf = true;
+            }
+        } catch (...) {
+            pdf = false;
+        }
+        // The quote is stored either way: only its PDF is missing, and storing again would double it.
+        if (!pdf)
+            MuestraMensaje(QStringLiteral("La cotización ") + folio +
+                           QStringLiteral(" se almacenó, pero no se pudo generar su PDF"));
+    }
+    modoCarga_ = 5;
+    folioEditado_ = 0;
+    RegresaAlCarrito();
+    ReiniciarVentas->Tag = 1;
+    ReiniciarVentas->TagString = pdf ? folio : QString();
+    ReiniciarVentas->Habilita();
+}
+
+void TCotizacionesF::ReiniciarVentasTimer() {
+    ReiniciarVentas->stop();
+    ReiniciarVenta();
+}
+
+void TCotizacionesF::ReiniciarVenta() {
+    ProductosUsuario->Limpia();
+    motor_.Detalles().Vacia();
+    const QString cero = QStringLiteral("Total= $0.00");
+    ProductosUsuario->EstablecePie(cero);
+    EtiquetaTotalVenta->setText(cero);
+    EtiquetaSubPanelTituloForma->setText(ReglasCotizacion::Titulo(ManejadorVentana));
+    setWindowTitle(ReglasCotizacion::Titulo(ManejadorVentana));
+    EtiquetaNombreCliente->setText(QStringLiteral("Venta al Público en General"));
+    EtiquetaNombreCliente->setProperty("Tag", 0);
+    motor_.Reinicia();
+    CantidadDescuentoGlobal->setText(QStringLiteral("0.00"));
+    EscribeSinAviso(PlazoPago, QStringLiteral("0"));
+    EscribeFila(FVigencia, QStringLiteral("0"));
+    EscribeSinAviso(Observaciones, QString());
+    EscribeFila(FObservaciones, QString());
+    if (ajustes_.MonedaDefaultCotizacion >= 0)
+        SeleccionaMoneda(ajustes_.MonedaDefaultCotizacion);
+    DatosClienteSeleccionado = ajustes_.ClienteDefault;
+    token_.clear();
+    const QString folio = ReiniciarVentas->TagString;
+    if (ReiniciarVentas->Tag == 1 && !folio.isEmpty() && Sesion() && Sesion()->PermiteAlmacenarPDF &&
+        IndiceFinalizarTransaccion == 201)
+        TVisorPDFF::Abre(QStringLiteral("Cotización_") + folio + QStringLiteral(".pdf"));
+    ReiniciarVentas->Tag = 0;
+    ReiniciarVentas->TagString.clear();
+    TotalizaVentaActual();
+}
+
+void TCotizacionesF::RecibeCliente(const TDatosClientes& cliente) {
+    DatosClienteSeleccionado = cliente;
+    DevuelveSeleccionClientes->Habilita();
+}
+
+void TCotizacionesF::MuestraClientesTimer() {
+    MuestraClientes->stop();
+    if (AbreClientes)
+        AbreClientes(this);
+}
+
+// The sale engine's customer hand-back: the default currency again, the customer's price level (every
+// line re-priced when it changed), the name, and the customer's points as they stand now.
+void TCotizacionesF::DevuelveSeleccionClientesTimer() {
+    DevuelveSeleccionClientes->stop();
+    SeleccionaMoneda(ajustes_.MonedaDefaultCotizacion);
+    if (motor_.CambiaNivelDocumento(DatosClienteSeleccionado.precioVenta))
+        RedibujaCarrito();
+    TotalizaVentaActual();
+    EtiquetaNombreCliente->setText(DatosClienteSeleccionado.nombre);
+    EtiquetaNombreCliente->setProperty("Tag", DatosClienteSeleccionado.ID);
+    try {
+        DatosClienteSeleccionado.puntos = DatosInicioVenta(ModuloDeDatos->ConexionBD, EmpresaSeleccionada())
+                                              .PuntosCliente(DatosClienteSeleccionado.ID);
+    } catch (const ErrorBD&) {
+        MuestraMensaje(CargaDocumentoVenta::MensajeError());
+    }
+}
+
+void TCotizacionesF::FijaModoCarga(int modo) {
+    modoCarga_ = modo == 6 ? 6 : 5;
+    folioEditado_ = 0;
+}
+
+void TCotizacionesF::EntregaDocumento(const TEntregaDocumento& entrega) {
+    CargaDocumentoClonar->Tag = entrega.Tag;
+    CargaDocumentoClonar->TagString = entrega.TagString;
+    CargaDocumentoClonar->TagFloat = entrega.TagFloat;
+    CargaDocumentoClonar->Habilita();
+}
+
+void TCotizacionesF::CargaDocumentoClonarTimer() {
+    CargaDocumentoClonar->stop();
+    if (CargaDocumentoClonar->TagString.trimmed() != QStringLiteral("1")) {
+        RegresaAlCarrito();
+        return;
+    }
+    const bool edita = modoCarga_ == 6;
+    TOpcionesCarga opciones;
+    const TCotizacionCargada c =
+        CargaCotizacion::Carga(ModuloDeDatos->ConexionBD, EmpresaSeleccionada(), motor_,
+                               edita ? CargaCotizacion::Modo::Editar : CargaCotizacion::Modo::Clonar,
+                               CargaDocumentoClonar->Tag, CargaDocumentoClonar->TagFloat, opciones);
+    if (c.Estado == TEstadoCarga::Fallo)
+        MuestraMensaje(c.Mensaje);
+    if (c.Estado == TEstadoCarga::Cargado) {
+        // The window was reset before the picker answered: every line is a new entry.
+        const bool fotos = Sesion() && Sesion()->MostrarFotografiaEnCotizaciones;
+        ProductosUsuario->BeginUpdate();
+        ProductosUsuario->Limpia();
+        for (int i = 0; i < motor_.Detalles().RecordCount(); ++i) {
+            const TRenglonDetalle& r = motor_.Detalles().Renglon(i);
+            const int e =
+                ProductosUsuario->Agrega(motor_.TextoExistente(i), r.ID, QString(), motor_.Insignia(i));
+            if (fotos) {
+                const QByteArray foto = i < c.Fotos.size() ? c.Fotos[i] : QByteArray();
+                if (foto.isEmpty())
+                    ProductosUsuario->FijaImagen(e, IconoRecurso(QStringLiteral("Sinimagen")));
+                else
+                    ProductosUsuario->FijaImagen(e, foto);
+            }
+        }
+        ProductosUsuario->EndUpdate();
+        EscribeSinAviso(PlazoPago, QString::number(c.Vigencia));
+        EscribeFila(FVigencia, QString::number(c.Vigencia));
+        EscribeSinAviso(Observaciones, c.Observaciones);
+        EscribeFila(FObservaciones, c.Observaciones.trimmed());
+        ReproduceSonido(QStringLiteral("MostrarResultados.mp3"));
+        if (c.Cliente) {
+            DatosClienteSeleccionado = *c.Cliente;
+            EtiquetaNombreCliente->setText(c.Cliente->nombre);
+            EtiquetaNombreCliente->setProperty("Tag", c.Cliente->ID);
+        }
+        SeleccionaMoneda(ajustes_.MonedaDefaultCotizacion);
+        if (edita) {
+            // An edit stored as loaded changes nothing: its currency, rate and salesperson come back.
+            SeleccionaMonedaID(c.MonedaID, c.TipoCambio);
+            SeleccionaVendedor(c.VendedorID);
+            folioEditado_ = c.Folio;
+        }
+        TotalizaVentaActual();
+    }
+    RegresaAlCarrito();
+}
+
+void TCotizacionesF::ListaOpcionesMenuLateralItemClick(int tag) {
+    MenuLateral->hide();
+    ReproduceSonido(QStringLiteral("Click.mp3"));
+    switch (tag) {
+    case 1:
+        ReproduceSonido(QStringLiteral("Recargar.mp3"));
+        // Cancelling ends an edit: the next quote written here gets a folio of its own.
+        FijaModoCarga(5);
+        ReiniciarVentas->Tag = 0;
+        ReiniciarVentas->Habilita();
+        BuscarProducto->setFocus();
+        break;
+    case 2:
+        GrupoVentaEsperaClick();
+        break;
+    case 3:
+        AsignaCliente->Habilita();
+        break;
+    case 4:
+        PreguntaDescuentoGlobalDialogButtonClick(
+            PreguntaTexto(PreguntaDescuentoGlobal, CantidadDescuentoGlobal, this));
+        break;
+    case 5:
+    case 6: {
+        const bool esAdmin = Sesion() && Sesion()->EsAdmin == 1;
+        // Editing a stored quote needs the right, whatever the menu shows.
+        if (tag == 6 && !esAdmin && !ajustes_.modificarCotizacion)
+            break;
+        if (!AbreCotizaciones || !AbreCotizaciones(this)) {
+            MuestraMensaje(QStringLiteral("Debe cerrar la ventana de Consulta de Cotización"));
+            break;
+        }
+        ReiniciarVentas->Tag = 0;
+        ReiniciarVentas->Habilita();
+        FijaModoCarga(tag);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void TCotizacionesF::VentaEnEsperaClick() {
+    ReproduceSonido(QStringLiteral("Click.mp3"));
+    EjecutaCotizacionEspera->Habilita();
+}
+
+void TCotizacionesF::GrupoVentaEsperaClick() {
+    EjecutaCotizacionEspera->stop();
+    QVector<int> numeros;
+    for (const TCotizacionesF* v : Ventanas())
+        numeros << v->ManejadorVentana;
+    if (numeros.size() > 1) {
+        OpcionesCotizacionEnEspera = ReglasCotizacion::Opciones(numeros, EtiquetaSubPanelTituloForma->text());
+        const TRespuestaOpciones r = PreguntaOpciones(PreguntaCotizacionEnEspera, OpcionesCotizacionEnEspera,
+                                                      RadioCotizacionEnEspera, this);
+        PreguntaCotizacionEnEsperaDialogButtonClick(r.Boton, r.Opcion);
+        return;
+    }
+    CrearCotizacion->Tag = ReglasCotizacion::SiguienteNumero(numeros) - 1;
+    CrearCotizacionTimer();
+}
+
+void TCotizacionesF::PreguntaCotizacionEnEsperaDialogButtonClick(int boton, int opcion) {
+    if (boton == 100) {
+        if (opcion < 0 || opcion >= OpcionesCotizacionEnEspera.size()) {
+            MuestraError(QStringLiteral("Debe seleccionar una Opción"));
+            return;
+        }
+        ReproduceSonido(QStringLiteral("Click.mp3"));
+        for (TCotizacionesF* v : Ventanas())
+            if (v->EtiquetaSubPanelTituloForma->text() == OpcionesCotizacionEnEspera[opcion]) {
+                v->hide();
+                v->show();
+                return;
+            }
+        return;
+    }
+    if (boton == 102) {
+        ReproduceSonido(QStringLiteral("Click.mp3"));
+        QVector<int> numeros;
+        for (const TCotizacionesF* v : Ventanas())
+            numeros << v->ManejadorVentana;
+        CrearCotizacion->Tag = ReglasCotizacion::SiguienteNumero(numeros) - 1;
+        CrearCotizacion->Habilita();
+    }
+}
+
+void TCotizacionesF::CrearCotizacionTimer() {
+    CrearCotizacion->stop();
+    auto* v = new TCotizacionesF(CrearCotizacion->Tag + 1);
+    v->showMaximized();
+}

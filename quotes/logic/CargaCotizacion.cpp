@@ -1,0 +1,74 @@
+#include "quotes/logic/CargaCotizacion.h"
+
+#include <QSet>
+
+#include "catalogue/logic/ClientesBD.h"
+#include "core/rules/ReglasPrecio.h"
+#include "core/rules/TDinero.h"
+
+namespace CargaCotizacion {
+
+TCotizacionCargada Aplica(TMotorVenta& motor, Modo modo, double eleccionPrecio,
+                          const QVector<TRenglonDocumento>& renglones, int nivel,
+                          const TOpcionesCarga& opciones) {
+    TCotizacionCargada r;
+    if (renglones.isEmpty())
+        return r;
+    motor.CambiaNivelDocumento(nivel);
+    QVector<TRenglonDocumento> filas = renglones;
+    if (motor.ManejoIVA == 1 && eleccionPrecio == TEntregaDocumento::PreciosCotizados)
+        for (TRenglonDocumento& f : filas)
+            f.precio = (TDinero::DeDouble(f.precio) *
+                        (TDinero(1) + TDinero::DeDouble(f.porcentajeImpuesto).Porcentaje(TDinero(1))))
+                           .ADouble();
+    const TResultadoCarga c =
+        CargaDocumentoVenta::Aplica(motor, TipoDocumentoVenta::Cotizacion, eleccionPrecio, filas, opciones);
+    r.Estado = c.Estado;
+    r.Fotos.resize(motor.Detalles().RecordCount());
+    for (const TCambioCarga& k : c.Cambios)
+        if (k.Nueva && k.Indice >= 0 && k.Indice < r.Fotos.size())
+            r.Fotos[k.Indice] = k.Foto;
+    if (modo == Modo::Editar) {
+        // A product the quote holds twice keeps the discount of its first line, as it keeps its price.
+        QSet<int> vistos;
+        for (const TRenglonDocumento& f : filas) {
+            if (vistos.contains(f.producto))
+                continue;
+            vistos.insert(f.producto);
+            if (TRenglonDetalle* linea = motor.Detalles().BuscaProducto(f.producto)) {
+                linea->Descuento = f.descuento;
+                ReglasPrecio::RecalculaImporte(*linea, motor.ManejoIVA, false);
+            }
+        }
+    }
+    const TRenglonDocumento& ultima = filas.last();
+    r.Vigencia = ultima.Vigencia;
+    r.Observaciones = ultima.ObservacionesDocumentoClonado;
+    r.VendedorID = ultima.vendedor;
+    r.MonedaID = ultima.monedaDocumento;
+    r.TipoCambio = ultima.tipoCambioDocumento;
+    return r;
+}
+
+TCotizacionCargada Carga(TConexionBD* conexion, int empresaID, TMotorVenta& motor, Modo modo, int folio,
+                         double eleccionPrecio, const TOpcionesCarga& opciones) {
+    TCotizacionCargada r;
+    try {
+        const QVector<TRenglonDocumento> filas =
+            CargaDocumentoVenta(conexion, empresaID).Lee(TipoDocumentoVenta::Cotizacion, folio);
+        if (filas.isEmpty())
+            return r;
+        const std::optional<TDatosClientes> cliente =
+            ClientesBD(conexion, empresaID).Retorno(filas.last().cliente);
+        const int nivel = cliente ? cliente->precioVenta : motor.PrecioVentaDefault();
+        r = Aplica(motor, modo, eleccionPrecio, filas, nivel, opciones);
+        r.Cliente = cliente;
+        r.Folio = folio;
+    } catch (const ErrorBD&) {
+        r.Estado = TEstadoCarga::Fallo;
+        r.Mensaje = CargaDocumentoVenta::MensajeError();
+    }
+    return r;
+}
+
+} // namespace CargaCotizacion

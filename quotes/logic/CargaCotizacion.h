@@ -1,0 +1,44 @@
+#pragma once
+#include <QString>
+#include <QVector>
+#include <optional>
+
+#include "catalogue/logic/TDatosClientes.h"
+#include "sales/logic/CargaDocumentoVenta.h"
+
+// A stored quote put back into a quote window, to be stored again as a new quote (clone) or under its
+// own folio (edit). The rows come from the sale's loading statement and go into the cart by its rules
+// (repeated products merged, charged-by-minutes products, the price choice); a quote window differs in
+// that it loads a quote already sold, and an edit brings back what the quote was stored with.
+struct TCotizacionCargada {
+    TEstadoCarga Estado = TEstadoCarga::SinRenglones; // Cargado, SinRenglones or Fallo
+    QString Mensaje;
+    int Folio = 0;
+    int Vigencia = 0;
+    QString Observaciones;
+    std::optional<TDatosClientes> Cliente; // the quote's customer, when it is still the company's
+    // What the quote was stored with; the window restores them only for an edit.
+    int VendedorID = 0;
+    int MonedaID = 0;
+    double TipoCambio = 0;
+    QVector<QByteArray> Fotos; // one per cart row: the thumbnail of a row the load added, else empty
+};
+
+namespace CargaCotizacion {
+
+// How the window loads: a clone starts every line at discount 0 and keeps the window's currency and
+// salesperson; an edit restores the stored discounts (so a quote stored as loaded changes nothing).
+enum class Modo { Clonar, Editar };
+
+// The cart part over rows already read. The price level is the customer's (given as `nivel`), set
+// before the lines go in, so that lines loaded at the quoted prices (choice 101) keep them. In tax mode 1
+// a stored price, which is always before VAT, is put back with its VAT.
+TCotizacionCargada Aplica(TMotorVenta& motor, Modo modo, double eleccionPrecio,
+                          const QVector<TRenglonDocumento>& renglones, int nivel,
+                          const TOpcionesCarga& opciones = {});
+
+// The whole step: read the quote by folio, read its customer, fill the engine. Never raises.
+TCotizacionCargada Carga(TConexionBD* conexion, int empresaID, TMotorVenta& motor, Modo modo, int folio,
+                         double eleccionPrecio, const TOpcionesCarga& opciones = {});
+
+} // namespace CargaCotizacion

@@ -1,0 +1,199 @@
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QStackedWidget>
+#include <QTableWidget>
+#include <QToolButton>
+#include <QtTest>
+
+#include "TEntornoPrueba.h"
+#include "core/session/TContextoSesion.h"
+#include "quotes/TCotizacionesF.h"
+#include "ui/TGrupoKioskoPV.h"
+#include "ui/TListaVista.h"
+#include "ui/TMensajes.h"
+
+namespace {
+
+// A shop quoting in tax mode 2 without quoting beyond stock: the line MUEBLES with MESA (116, stock 2)
+// and SILLA (50), the default quote customer 10 and currency 1.
+void Prepara(TEntornoPrueba& e) {
+    QVERIFY2(e.Listo(), qPrintable(e.Error()));
+    e.Sql("Insert Into Monedas (id, empresaID, descripcion, abreviacionPAC, tipoCambioVenta, multiplica) "
+          "Values (1, 1, 'PESO', 'MXN', 1, 1)");
+    e.Sql(
+        "Update Configura Set desglosaCot = 2, monedaIDCot = 1, clienteDefaultCot = 10 Where empresaID = 1");
+    e.Sql("Insert Into Unidades (id, empresaID, unidad) Values (1, 1, 'PZA')");
+    e.Sql("Insert Into Lineas (ID, empresaID, linea, padre) Values (1, 1, 'MUEBLES', 0)");
+    e.Sql("Insert Into Productos (ID, empresaID, linea, Clave, producto, unidad, moneda, precio, precio2, "
+          "porcentajeImpuesto, Existencia, manejaInventarios, MostrarKioskoPV, activo) Values "
+          "(1, 1, 1, 'P1', 'MESA', 1, 1, 116, 110, 16, 2, 1, 1, 1), "
+          "(2, 1, 1, 'P2', 'SILLA', 1, 1, 50, 45, 16, 10, 1, 1, 1)");
+    e.Sql("Insert Into Clientes (Id, empresaID, nombre, precioVenta) Values (10, 1, 'JUAN PEREZ', 1)");
+}
+
+QString Preferencia(const QString& clave) {
+    return Sesion()->ArchivoINI->ReadString(clave, Sesion()->NombreIdentificadorINI,
+                                            QStringLiteral("<falta>"));
+}
+
+TCotizacionesF* Abre(int numero = 1) {
+    auto* f = new TCotizacionesF(numero);
+    f->show();
+    return f;
+}
+
+} // namespace
+
+// The quote window as a user drives it, over the real server.
+class TstCotizacionesVentana : public QObject {
+    Q_OBJECT
+private slots:
+    void init() {
+        TMensajes::Automatico = true;
+        TMensajes::RespuestaAutomatica = 100;
+        TMensajes::Historial.clear();
+    }
+    void cleanup() {
+        for (TCotizacionesF* v : TCotizacionesF::Ventanas())
+            delete v;
+    }
+
+    // From a tile and a search to a discounted line, through checkout to a stored quote.
+    void cotizaYAlmacena() {
+        TEntornoPrueba env;
+        Prepara(env);
+        Sesion()->PermiteCotizarSinExistencia = false;
+        TCotizacionesF* f = Abre();
+        QTRY_VERIFY(f->Iniciada());
+        // A first run writes the quote keys with their defaults.
+        QCOMPARE(Preferencia("PlantillaCotizacion"), QString());
+        QCOMPARE(Preferencia("IndiceFinalizarTransaccion"), QString("-1"));
+        QCOMPARE(Preferencia("NumeroCopiasCotizacion"), QString("1"));
+        QCOMPARE(Preferencia("KioskoPVRenglones"), QString("3"));
+        QCOMPARE(f->Motor().ManejoIVA, 2);
+        QCOMPARE(f->DatosClienteSeleccionado.ID, 10);
+
+        QTRY_VERIFY(f->GrupoKioskoPV->CuadroEn(0));
+        f->GrupoKioskoPV->KioskoProductosItemClick(0); // MUEBLES: its products
+        QTRY_VERIFY(f->GrupoKioskoPV->CuadroEn(1));
+        QCOMPARE(f->GrupoKioskoPV->Menu().Cuadros()[1].Badge, QString("$134.56"));
+        f->GrupoKioskoPV->KioskoProductosItemClick(1); // MESA
+        QTRY_COMPARE(f->ProductosUsuario->Cuenta(), 1);
+        f->GrupoKioskoPV->KioskoProductosItemClick(1);
+        QTRY_COMPARE(f->Motor().Detalles().Renglon(0).Cantidad, 2.0);
+        // Stock 2: the third is refused.
+        f->GrupoKioskoPV->KioskoProductosItemClick(1);
+        QTRY_VERIFY(TMensajes::Historial.contains("No se permite cotizar SIN existencias"));
+        QCOMPARE(f->Motor().Detalles().Renglon(0).Cantidad, 2.0);
+
+        f->BuscarProducto->setText("SILLA");
+        f->BuscarProductoKeyDown();
+        QTRY_COMPARE(f->ProductosUsuario->Cuenta(), 2);
+
+        // The line's discount on the product page.
+        f->ProductosUsuarioItemAccessoryClick(0);
+        QTRY_COMPARE(f->PaginadorDatos->currentWidget(), f->ConsultaProductosDetalles);
+        f->DatosGeneralesProductoItemClick(10);
+        f->Descuento->setText("10");
+        f->DescuentoChange();
+        QCOMPARE(f->Motor().Detalles().Renglon(0).Descuento, 10.0);
+        // 2 × 116 × 1.16 less 10 %, and 50 × 1.16.
+        QCOMPARE(f->EtiquetaTotalVenta->text(), QString("Total= $300.21"));
+        f->BotonAnteriorClick();
+        QTRY_COMPARE(f->PaginadorDatos->currentWidget(), f->CarritoCompra);
+        if (qEnvironmentVariableIsSet("COTIZACION_PNG"))
+            f->grab().save(qEnvironmentVariable("COTIZACION_PNG") + "/carrito.png");
+
+        f->GrupoBotonSiguienteClick();
+        QCOMPARE(f->PaginadorDatos->currentWidget(), f->FinalizarTransaccion);
+        QCOMPARE(f->TablaFinalizarTransaccion->item(TCotizacionesF::FIva, 1)->text(), QString("$41.41"));
+        if (qEnvironmentVariableIsSet("COTIZACION_PNG"))
+            f->grab().save(qEnvironmentVariable("COTIZACION_PNG") + "/cobro.png");
+        f->RadioFinalizarOperacion = 2; // "Almacenar Únicamente"
+        f->GrupoBotonSiguienteClick();
+        QTRY_COMPARE(env.Valor("Select Count(*) From Cotizacion").toInt(), 1);
+        QTRY_COMPARE(f->ProductosUsuario->Cuenta(), 0);
+        QCOMPARE(Preferencia("IndiceFinalizarTransaccion"), QString("202"));
+        QCOMPARE(env.Valor("Select totalCotizacion From Cotizacion").toDouble(), 300.21);
+        QCOMPARE(env.Valor("Select cliente From Cotizacion").toInt(), 10);
+        QCOMPARE(env.Valor("Select descuento From CotizacionDetalle Where producto = 1").toDouble(), 10.0);
+    }
+
+    // Back with products asks first; windows on hold number from the highest open.
+    void salidaYEspera() {
+        TEntornoPrueba env;
+        Prepara(env);
+        QPointer<TCotizacionesF> f = Abre();
+        QTRY_VERIFY(f->Iniciada());
+        f->BuscarProducto->setText("SILLA");
+        f->BuscarProductoKeyDown();
+        QTRY_COMPARE(f->ProductosUsuario->Cuenta(), 1);
+        TMensajes::RespuestaAutomatica = 101;
+        f->BotonAnteriorClick();
+        QVERIFY(TMensajes::Historial.contains(" Aún así desea salir?"));
+        QCOMPARE(f->ProductosUsuario->Cuenta(), 1);
+
+        // One window: a second opens at once.
+        f->GrupoVentaEsperaClick();
+        QCOMPARE(TCotizacionesF::Ventanas().size(), 2);
+        QCOMPARE(TCotizacionesF::Ventanas().last()->ManejadorVentana, 2);
+        // Two: the dialog lists the other, and "Cotización Nueva" opens window 3.
+        TMensajes::RespuestaAutomatica = 102;
+        f->GrupoVentaEsperaClick();
+        QCOMPARE(f->OpcionesCotizacionEnEspera, QStringList{"Cotización 2"});
+        QTRY_COMPARE(TCotizacionesF::Ventanas().size(), 3);
+        QCOMPARE(TCotizacionesF::Ventanas().last()->windowTitle(), QString("Cotización 3"));
+        // "Aceptar" without a choice.
+        TMensajes::RespuestaAutomatica = 100;
+        f->RadioCotizacionEnEspera = -1;
+        f->GrupoVentaEsperaClick();
+        QVERIFY(TMensajes::Historial.contains("Debe seleccionar una Opción"));
+
+        TMensajes::RespuestaAutomatica = 100;
+        f->BotonAnteriorClick(); // "Aceptar": the quote goes and the window closes
+        QTRY_VERIFY(f.isNull());
+    }
+
+    // An edit stores under the loaded folio; an edit whose picker never answered stores a new quote.
+    void edicion() {
+        TEntornoPrueba env;
+        Prepara(env);
+        TCotizacionesF::AbreCotizaciones = [](TCotizacionesF*) { return true; };
+        TCotizacionesF* f = Abre();
+        QTRY_VERIFY(f->Iniciada());
+        auto almacena = [&](int cuantas) {
+            f->BuscarProducto->setText("SILLA");
+            f->BuscarProductoKeyDown();
+            QTRY_VERIFY(f->ProductosUsuario->Cuenta() > 0);
+            f->GrupoBotonSiguienteClick();
+            f->RadioFinalizarOperacion = 2;
+            f->GrupoBotonSiguienteClick();
+            QTRY_COMPARE(env.Valor("Select Count(*) From Cotizacion").toInt(), cuantas);
+            QTRY_COMPARE(f->ProductosUsuario->Cuenta(), 0);
+        };
+        almacena(1);
+        f->ListaOpcionesMenuLateralItemClick(6); // edit, and the picker closed unchosen
+        QCOMPARE(f->ModoCarga(), 6);
+        QTRY_COMPARE(f->ReiniciarVentas->isActive(), false);
+        almacena(2);
+        QCOMPARE(env.Valor("Select Max(folio) From Cotizacion").toInt(), 2);
+
+        f->ListaOpcionesMenuLateralItemClick(6);
+        QTRY_COMPARE(f->ReiniciarVentas->isActive(), false);
+        f->EntregaDocumento({1, QStringLiteral("1"), 101});
+        QTRY_COMPARE(f->ProductosUsuario->Cuenta(), 1);
+        QCOMPARE(f->FolioEditado(), 1);
+        QCOMPARE(f->EtiquetaNombreCliente->text(), QString("JUAN PEREZ"));
+        f->GrupoBotonSiguienteClick();
+        f->GrupoBotonSiguienteClick();
+        QTRY_COMPARE(f->ModoCarga(), 5);
+        QCOMPARE(env.Valor("Select Count(*) From Cotizacion").toInt(), 2);
+        QCOMPARE(env.Valor("Select Count(*) From CotizacionDetalle Where cotizacion = 1").toInt(), 1);
+        QCOMPARE(env.Valor("Select Max(folio) From Cotizacion").toInt(), 2);
+        TCotizacionesF::AbreCotizaciones = nullptr;
+    }
+};
+
+QTEST_MAIN(TstCotizacionesVentana)
+#include "tst_cotizaciones_ventana.moc"
