@@ -5,6 +5,7 @@
 #include "app/RegistroCatalogo.h"
 #include "app/RegistroEmpresa.h"
 #include "app/RegistroNucleo.h"
+#include "app/RegistroReportes.h"
 #include "app/RegistroUsuarios.h"
 #include "app/RegistroVentas.h"
 #include "core/data/TModuloDeDatos.h"
@@ -23,6 +24,7 @@ int main(int argc, char* argv[]) {
     RegistraPantallasAdmin();
     RegistraPantallasEmpresa();
     RegistraPantallasUsuarios();
+    RegistraPantallasReportes();
 
     ModuloDeDatos = new TModuloDeDatos(&app);
     auto* login = new TQuorvandelF();
