@@ -178,7 +178,7 @@ std::vector<std::uint8_t> LibroXls::FlujoLibro() const {
     for (const Hoja& h : hojas_)
         for (const Fila& f : h.filas)
             for (const Celda& c : f)
-                if (c.tipo == Celda::Tipo::Texto) {
+                if (c.tipo == Celda::Tipo::Texto && !c.texto.empty()) {
                     ++total;
                     if (indice.emplace(c.texto, static_cast<std::uint32_t>(cadenas.size())).second)
                         cadenas.push_back(Utf16(c.texto));
@@ -265,7 +265,9 @@ std::vector<std::uint8_t> LibroXls::FlujoLibro() const {
             const Fila& f = h.filas[r];
             for (std::size_t c = 0; c < f.size(); ++c) {
                 const Celda& celda = f[c];
-                if (celda.tipo == Celda::Tipo::Vacia)
+                // An empty text is an empty cell: libfreexl refuses a workbook with an empty shared string.
+                if (celda.tipo == Celda::Tipo::Vacia ||
+                    (celda.tipo == Celda::Tipo::Texto && celda.texto.empty()))
                     continue;
                 d.clear();
                 U16(d, static_cast<unsigned>(r));
@@ -307,11 +309,9 @@ std::vector<std::uint8_t> LibroXls::ArchivoCompuesto(const std::vector<std::uint
     }
     const std::uint32_t dir = s, primerFat = s + 1, primerDifat = s + 1 + f;
 
-    Bytes r;
+    Bytes r{0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
     r.reserve(Sector * (1 + s + 1 + f + dif));
-    const std::uint8_t firma[8] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
-    r.insert(r.end(), firma, firma + 8);
-    r.insert(r.end(), 16, 0);
+    r.resize(r.size() + 16, 0);
     U16(r, 0x003E);
     U16(r, 0x0003);
     U16(r, 0xFFFE);

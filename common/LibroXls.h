@@ -7,7 +7,8 @@
 // text and number cells, nothing else (no formats, formulas or styles). Texts go to the shared string
 // table, written in Latin-1 form when every character fits and in UTF-16 otherwise, with CONTINUE
 // records past the record limit. A BIFF8 sheet holds at most 65,536 rows and 256 columns; AgregaHoja
-// refuses more (the caller spreads longer lists over several sheets).
+// refuses more (the caller spreads longer lists over several sheets). An empty text is written as an
+// empty cell.
 class LibroXls {
 public:
     struct Celda {

@@ -309,6 +309,8 @@ bool TImportacionExcel::ImportaLote(int filas) {
             lote.Agrega(actualiza_, actualiza);
             lote.Agrega(inserta_, inserta);
         }
+        if (AlEnviar)
+            AlEnviar(lote);
         const TResultadoLoteBD r = c_.EjecutaLote(lote);
         if (r.Completo)
             return true;

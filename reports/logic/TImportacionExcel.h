@@ -3,6 +3,7 @@
 #include <QSet>
 #include <QString>
 #include <QVector>
+#include <functional>
 
 #include "core/data/TConexionBD.h"
 #include "reports/logic/DisenoImportacion.h"
@@ -33,6 +34,9 @@ public:
     QString Error() const { return error_; }
 
     int MonedaProductos() const { return moneda_; }
+
+    // Sees each batch of rows before it is sent (the bench replays them in-process).
+    std::function<void(const TLoteBD&)> AlEnviar;
 
 private:
     struct Catalogo {

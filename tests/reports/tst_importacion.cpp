@@ -159,7 +159,7 @@ void TstImportacion::tratamientos_data() {
     QTest::addColumn<bool>("error");
     const int texto = int(TratoCelda::Texto), numero = int(TratoCelda::Numero),
               entero = int(TratoCelda::Entero), bandera = int(TratoCelda::Bandera);
-    QTest::newRow("texto tal cual") << texto << "  O'Brien  " << QVariant("  O'Brien  ") << false;
+    QTest::newRow("texto tal cual") << texto << "  O'Brien " << QVariant("  O'Brien ") << false;
     QTest::newRow("texto cortado") << texto << QString(12, 'x') << QVariant(QString(10, 'x')) << false;
     QTest::newRow("texto vacío") << texto << "" << QVariant() << false;
     QTest::newRow("número") << numero << "1234.5" << QVariant(1234.5) << false;
