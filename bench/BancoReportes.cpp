@@ -169,7 +169,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     const int veces = qEnvironmentVariableIntValue("BENCH_REPORTES_VECES") > 0
                           ? qEnvironmentVariableIntValue("BENCH_REPORTES_VECES")
-                          : 5;
+                          : 3;
     ServidorBanco servidor;
     std::string error;
     sqlite3* db = servidor.Listo() ? velantro::AbreConexionSQLite(servidor.RutaBD(), false, error) : nullptr;

@@ -76,27 +76,27 @@ const TablaReporte& TAsistenteProductosF::Vista() const {
     return modelo_->Tabla();
 }
 
-void TAsistenteProductosF::AgregaFilaLinea() {
-    TablaParametros->AgregaCategoria(0, QStringLiteral("Seleccione Línea"));
-    TFilaRegistro f;
-    f.Caption = QStringLiteral("Seleccione la Categoría del Producto");
-    f.Categoria = 0;
-    f.Tag = FilaLinea;
-    f.Icono = QStringLiteral("LineaProductos");
-    f.Detalle = ListaLineas;
-    TablaParametros->AgregaFila(f);
-}
-
-void TAsistenteProductosF::AgregaFilaPorcentaje(int categoria, const QString& caption,
-                                                const QString& inicial) {
+void TAsistenteProductosF::AgregaFila(int categoria, const QString& caption, int tag, const QString& icono,
+                                      QWidget* detalle, const QString& inicial) {
     TFilaRegistro f;
     f.Caption = caption;
     f.Description = inicial;
     f.Categoria = categoria;
-    f.Tag = FilaPorcentaje;
-    f.Icono = QStringLiteral("Precio");
-    f.Detalle = PorcentajeIncremento;
+    f.Tag = tag;
+    f.Icono = icono;
+    f.Detalle = detalle;
     TablaParametros->AgregaFila(f);
+}
+
+void TAsistenteProductosF::AgregaFilaLinea() {
+    TablaParametros->AgregaCategoria(0, QStringLiteral("Seleccione Línea"));
+    AgregaFila(0, QStringLiteral("Seleccione la Categoría del Producto"), FilaLinea,
+               QStringLiteral("LineaProductos"), ListaLineas);
+}
+
+void TAsistenteProductosF::AgregaFilaPorcentaje(int categoria, const QString& caption,
+                                                const QString& inicial) {
+    AgregaFila(categoria, caption, FilaPorcentaje, QStringLiteral("Precio"), PorcentajeIncremento, inicial);
 }
 
 TDinero TAsistenteProductosF::Porcentaje(int fila) const {
@@ -138,11 +138,15 @@ void TAsistenteProductosF::TablaParametrosItemClick(int fila) {
 }
 
 void TAsistenteProductosF::ListaLineasItemClick(int indice) {
+    EligeOpcion(ListaLineas, indice);
+}
+
+void TAsistenteProductosF::EligeOpcion(TListaSeleccion* lista, int indice) {
     const int fila = TablaParametros->Seleccionada();
-    if (fila < 0 || indice < 0 || indice >= ListaLineas->Cuenta())
+    if (fila < 0 || indice < 0 || indice >= lista->Cuenta())
         return;
-    TablaParametros->Fila(fila).Description = ListaLineas->Opcion(indice).Caption;
-    TablaParametros->Fila(fila).TagFloat = ListaLineas->Opcion(indice).TagFloat;
+    TablaParametros->Fila(fila).Description = lista->Opcion(indice).Caption;
+    TablaParametros->Fila(fila).TagFloat = lista->Opcion(indice).TagFloat;
     TablaParametros->CierraDetalle();
     GrupoBotonSiguiente->show();
 }

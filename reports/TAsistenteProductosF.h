@@ -49,7 +49,11 @@ protected:
     // A percentage row's value: what was typed, 0 when empty.
     TDinero Porcentaje(int fila) const;
     int LineaElegida() const; // -1: all products
+    void AgregaFila(int categoria, const QString& caption, int tag, const QString& icono, QWidget* detalle,
+                    const QString& inicial = QString());
     void AgregaFilaLinea();
+    // A tap on an entry of a row's pick list: the row takes its caption and number.
+    void EligeOpcion(TListaSeleccion* lista, int indice);
     void AgregaFilaPorcentaje(int categoria, const QString& caption, const QString& inicial);
 
     // The first failing check of the parameters, "" when all pass.

@@ -19,13 +19,8 @@ TIncrementoPreciosF::TIncrementoPreciosF(QWidget* parent)
 
     AgregaFilaLinea();
     TablaParametros->AgregaCategoria(1, QStringLiteral("Indique Valor de Referencia"));
-    TFilaRegistro r;
-    r.Caption = QStringLiteral("Valor de Referencia");
-    r.Categoria = 1;
-    r.Tag = FilaReferencia;
-    r.Icono = QStringLiteral("Precio");
-    r.Detalle = ListaValoresReferencia;
-    TablaParametros->AgregaFila(r);
+    AgregaFila(1, QStringLiteral("Valor de Referencia"), FilaReferencia, QStringLiteral("Precio"),
+               ListaValoresReferencia);
     TablaParametros->AgregaCategoria(2, QStringLiteral("Establezca Porcentajes de Incremento"));
     for (int k = 1; k <= 5; ++k)
         AgregaFilaPorcentaje(2, QStringLiteral("Precio %1").arg(k), QStringLiteral("0.00"));
@@ -40,13 +35,7 @@ TIncrementoPreciosF::~TIncrementoPreciosF() {
 }
 
 void TIncrementoPreciosF::ListaValoresReferenciaItemClick(int indice) {
-    const int fila = TablaParametros->Seleccionada();
-    if (fila < 0 || indice < 0 || indice >= ListaValoresReferencia->Cuenta())
-        return;
-    TablaParametros->Fila(fila).Description = ListaValoresReferencia->Opcion(indice).Caption;
-    TablaParametros->Fila(fila).TagFloat = ListaValoresReferencia->Opcion(indice).TagFloat;
-    TablaParametros->CierraDetalle();
-    GrupoBotonSiguiente->show();
+    EligeOpcion(ListaValoresReferencia, indice);
 }
 
 ParametrosIncremento TIncrementoPreciosF::Parametros() const {

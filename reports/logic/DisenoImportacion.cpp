@@ -14,7 +14,8 @@ ColumnaDiseno C(const char* enc, const char* col, TratoCelda trato) {
     return ColumnaDiseno{QString::fromUtf8(enc), QString::fromUtf8(col), trato, 0, false};
 }
 
-QVector<ColumnaDiseno> Clientes() {
+// The address and tax columns customers and suppliers share, positions 0 to 13.
+QVector<ColumnaDiseno> Domicilio() {
     return {T("CODIGOALTERNO", "codigoAlterno", 50),
             T("NOMBRE", "nombre", 255, true),
             T("CALLE", "calle", 255),
@@ -28,39 +29,28 @@ QVector<ColumnaDiseno> Clientes() {
             C("ESTADO", "estado", TratoCelda::Estado),
             T("RAZONSOCIAL", "razonSocial", 255),
             T("RFC", "rfc", 50, true),
-            T("TELEFONO", "telefono", 255),
-            T("TELEFONOCELULAR", "telefonoCelular", 10),
-            T("CONTACTO", "contacto", 255),
-            C("LIMITECREDITO", "limiteCredito", TratoCelda::Numero),
-            C("PRECIOVENTA", "precioVenta", TratoCelda::Entero),
-            C("ATENCIONVENTAS", "", TratoCelda::NoLeido),
-            T("DEFINIBLE1", "definible1", 255),
-            T("DEFINIBLE2", "definible2", 255),
-            T("DEFINIBLE3", "definible3", 255),
-            T("DEFINIBLE4", "definible4", 255),
-            T("DEFINIBLE5", "definible5", 255),
-            T("EMAIL", "email", 255)};
+            T("TELEFONO", "telefono", 255)};
+}
+
+QVector<ColumnaDiseno> Clientes() {
+    return Domicilio() + QVector<ColumnaDiseno>{T("TELEFONOCELULAR", "telefonoCelular", 10),
+                                                T("CONTACTO", "contacto", 255),
+                                                C("LIMITECREDITO", "limiteCredito", TratoCelda::Numero),
+                                                C("PRECIOVENTA", "precioVenta", TratoCelda::Entero),
+                                                C("ATENCIONVENTAS", "", TratoCelda::NoLeido),
+                                                T("DEFINIBLE1", "definible1", 255),
+                                                T("DEFINIBLE2", "definible2", 255),
+                                                T("DEFINIBLE3", "definible3", 255),
+                                                T("DEFINIBLE4", "definible4", 255),
+                                                T("DEFINIBLE5", "definible5", 255),
+                                                T("EMAIL", "email", 255)};
 }
 
 QVector<ColumnaDiseno> Proveedores() {
-    return {T("CODIGOALTERNO", "codigoAlterno", 50),
-            T("NOMBRE", "nombre", 255, true),
-            T("CALLE", "calle", 255),
-            T("NUMEROEXTERIOR", "numeroExterior", 30),
-            T("NUMEROINTERIOR", "numeroInterior", 30),
-            T("COLONIA", "colonia", 255),
-            T("REFERENCIADOMICILIO", "refDomicilio", 255),
-            T("CP", "cp", 50),
-            T("MUNICIPIO", "municipio", 255),
-            T("LOCALIDAD", "localidad", 255),
-            C("ESTADO", "estado", TratoCelda::Estado),
-            T("RAZONSOCIAL", "razonSocial", 255),
-            T("RFC", "rfc", 50, true),
-            T("TELEFONO", "telefono", 255),
-            T("CONTACTO", "contacto", 255),
-            C("LIMITECREDITO", "limiteCredito", TratoCelda::Numero),
-            C("ATENCIONCOMPRAS", "", TratoCelda::NoLeido),
-            T("EMAIL", "email", 255)};
+    return Domicilio() + QVector<ColumnaDiseno>{T("CONTACTO", "contacto", 255),
+                                                C("LIMITECREDITO", "limiteCredito", TratoCelda::Numero),
+                                                C("ATENCIONCOMPRAS", "", TratoCelda::NoLeido),
+                                                T("EMAIL", "email", 255)};
 }
 
 QVector<ColumnaDiseno> Productos() {

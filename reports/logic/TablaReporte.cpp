@@ -25,6 +25,25 @@ QString TextoEntero(const QVariant& v, const QString& nulo) {
     return v.toString();
 }
 
+// The rows of a report in pages: a whole catalogue in one answer would pass what the server may send
+// back. The order ends on the product's id so the pages neither skip nor repeat a row.
+QVector<QVector<QVariant>> Filas(TConexionBD& conexion, const QString& sql, int empresaID) {
+    constexpr int Pagina = 20000;
+    QVector<QVector<QVariant>> filas;
+    for (int desde = 0;; desde += Pagina) {
+        TResultadoBD r =
+            conexion.Ejecuta(sql + QStringLiteral(", A.ID Limit :limite Offset :desde"),
+                             {{":empresaID", empresaID}, {":limite", Pagina}, {":desde", desde}});
+        const int n = r.Filas.size();
+        if (filas.isEmpty())
+            filas = std::move(r.Filas);
+        else
+            filas += r.Filas;
+        if (n < Pagina)
+            return filas;
+    }
+}
+
 } // namespace
 
 bool TablaReporte::GuardaXls(const QString& ruta) const {
@@ -77,7 +96,7 @@ TablaReporte CatalogoProductos(TConexionBD& conexion, int empresaID) {
         "Left Join Lineas C On C.empresaID = A.empresaID and C.id = A.linea "
         "Where A.empresaID = :empresaID "
         "Order by C.Linea, A.Producto");
-    const TResultadoBD r = conexion.Ejecuta(sql, {{":empresaID", empresaID}});
+    const QVector<QVector<QVariant>> filas = Filas(conexion, sql, empresaID);
     TablaReporte t;
     t.Encabezados =
         QStringList{"Linea",     "Clave",         "Descripcion", "Unidad",   "ClaveSAT", "Existencia",
@@ -93,8 +112,8 @@ TablaReporte CatalogoProductos(TConexionBD& conexion, int empresaID) {
     t.ADerecha = QVector<bool>(29, false);
     for (int c : numeros)
         t.ADerecha[c] = true;
-    t.Filas.reserve(r.Filas.size());
-    for (const auto& f : r.Filas) {
+    t.Filas.reserve(filas.size());
+    for (const auto& f : filas) {
         QVector<CeldaReporte> fila;
         fila.reserve(29);
         for (int c = 0; c < 28; ++c) {
@@ -126,7 +145,7 @@ TablaReporte ValorInventario(TConexionBD& conexion, int empresaID) {
         "Left Join Lineas C On C.empresaID = A.empresaID and C.id = A.linea "
         "Where A.empresaID = :empresaID and ifnull(A.existencia, 0) > 0 and ifnull(A.pCompra, 0) > 0 "
         "Order by C.Linea, A.Producto");
-    const TResultadoBD r = conexion.Ejecuta(sql, {{":empresaID", empresaID}});
+    const QVector<QVector<QVariant>> filas = Filas(conexion, sql, empresaID);
     TablaReporte t;
     t.Encabezados = QStringList{"Línea",          "Clave",          "Descripción",      "Unidad",
                                 "Costo",          "Existencia",     "Valor Inventario", "Valor Precio 1",
@@ -135,7 +154,7 @@ TablaReporte ValorInventario(TConexionBD& conexion, int empresaID) {
     t.ADerecha = {false, false, false, false, true, true, true, true, true, true, true, true};
     auto texto = [](const QVariant& v) { return v.isNull() ? QString() : v.toString(); };
     QVector<TDinero> sumas(6);
-    for (const auto& f : r.Filas) {
+    for (const auto& f : filas) {
         QVector<CeldaReporte> fila{CeldaReporte::DeTexto(texto(f.value(6))),
                                    CeldaReporte::DeTexto(texto(f.value(0))),
                                    CeldaReporte::DeTexto(texto(f.value(1))),
