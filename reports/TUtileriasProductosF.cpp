@@ -1,5 +1,6 @@
 #include "reports/TUtileriasProductosF.h"
 
+#include <QLabel>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -44,6 +45,9 @@ TUtileriasProductosF::TUtileriasProductosF(QWidget* parent)
                                    i == FilaDescuentos ? QStringLiteral("ND") : QString());
     }
     TablaTipoOperacion->EndUpdate();
+    // A fixed menu of tools: no record count under it.
+    if (auto* pie = TablaTipoOperacion->findChild<QLabel*>("Pie"))
+        pie->hide();
     ContenidoLayout()->addWidget(TablaTipoOperacion, 1);
     SeleccionMenuPrincipal = NuevoTemporizador("SeleccionMenuPrincipal");
     connect(SeleccionMenuPrincipal, &QTimer::timeout, this, [this] { SeleccionMenuPrincipalTimer(); });
