@@ -9,6 +9,7 @@
 #include "app/RegistroEmpresa.h"
 #include "app/RegistroEstadisticas.h"
 #include "app/RegistroNucleo.h"
+#include "app/RegistroReportes.h"
 #include "app/RegistroUsuarios.h"
 #include "app/RegistroVentas.h"
 #include "core/data/TModuloDeDatos.h"
@@ -32,6 +33,7 @@ int main(int argc, char* argv[]) {
     RegistraPantallasUsuarios();
     RegistraPantallasEstadisticas();
     RegistraPantallasCuentas();
+    RegistraPantallasReportes();
 
     ModuloDeDatos = new TModuloDeDatos(&app);
     // Every request the user waits for shows the busy indicator after a moment, whatever screen sent it.

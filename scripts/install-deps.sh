@@ -10,6 +10,7 @@ PKGS=(
   libsqlite3-dev libcpp-httplib-dev libmicrohttpd-dev nlohmann-json3-dev libssl-dev
   libzint-dev libzxing-dev libxlsxwriter-dev libzip-dev zipcmp zipmerge ziptool
   libfreexl-dev zlib1g-dev libpng-dev libbenchmark-dev
+  python3-xlrd python3-xlwt
   fonts-lato fonts-dejavu-core
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-libav
   xvfb xauth poppler-utils

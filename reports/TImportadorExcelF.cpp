@@ -1,0 +1,245 @@
+#include "reports/TImportadorExcelF.h"
+
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QProgressBar>
+#include <QProgressDialog>
+#include <QStackedWidget>
+#include <QTableView>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "core/data/TModuloDeDatos.h"
+#include "core/session/TContextoSesion.h"
+#include "reports/DialogosArchivo.h"
+#include "reports/TModeloReporte.h"
+#include "ui/Sonido.h"
+#include "ui/TListaSeleccion.h"
+#include "ui/TListaVista.h"
+
+TImportadorExcelF* ImportadorExcelF = nullptr;
+
+namespace {
+const QString Titulo = QStringLiteral("Importador de Excel");
+}
+
+TImportadorExcelF::TImportadorExcelF(QWidget* parent) : TFormaBase("ImportadorExcelF", Titulo, parent) {
+    GrupoBotonSiguiente = BotonAccion;
+    GrupoBotonSiguiente->setObjectName("GrupoBotonSiguiente");
+    GrupoBotonSiguiente->setIcon(IconoRecurso(QStringLiteral("Siguiente")));
+    GrupoBotonSiguiente->setToolTip(QStringLiteral("Siguiente"));
+    GrupoOperacionCancelada = new QToolButton(PanelTituloForma);
+    GrupoOperacionCancelada->setObjectName("GrupoOperacionCancelada");
+    GrupoOperacionCancelada->setText(QStringLiteral("Cancelar"));
+    GrupoOperacionCancelada->setIcon(IconoRecurso(QStringLiteral("Cancelada")));
+    GrupoOperacionCancelada->setAutoRaise(true);
+    GrupoOperacionCancelada->hide();
+    if (auto* barra = qobject_cast<QHBoxLayout*>(PanelTituloForma->layout()))
+        barra->insertWidget(barra->count() - 1, GrupoOperacionCancelada);
+
+    PaginadorDatos = new QStackedWidget(Contenido());
+    PaginadorDatos->setObjectName("PaginadorDatos");
+    TipoOperacion = new QWidget(PaginadorDatos);
+    TipoOperacion->setObjectName("TipoOperacion");
+    auto* layT = new QVBoxLayout(TipoOperacion);
+    layT->setContentsMargins(0, 0, 0, 0);
+    TablaTipoOperacion =
+        new TListaSeleccion("TablaTipoOperacion", QStringLiteral("Tipo de Importación"), TipoOperacion);
+    TablaTipoOperacion->Agrega(QStringLiteral("Clientes"), QStringLiteral("Importar Opción para Clientes"),
+                               0);
+    TablaTipoOperacion->Agrega(QStringLiteral("Productos"), QStringLiteral("Opción para Importar Productos"),
+                               1);
+    TablaTipoOperacion->Agrega(QStringLiteral("Proveedores"),
+                               QStringLiteral("Opción para Importar Proveedores"), 2);
+    layT->addWidget(TablaTipoOperacion);
+
+    Importador = new QWidget(PaginadorDatos);
+    Importador->setObjectName("Importador");
+    auto* layI = new QVBoxLayout(Importador);
+    layI->setContentsMargins(0, 0, 0, 0);
+    modelo_ = new TModeloReporte(this);
+    GridExcel = NuevaRejilla("GridExcel", modelo_, Importador);
+    GridExcel->setHorizontalScrollMode(QAbstractItemView::ScrollPerItem);
+    layI->addWidget(GridExcel, 1);
+    BarraProgreso = new QProgressBar(Importador);
+    BarraProgreso->setObjectName("BarraProgreso");
+    BarraProgreso->setTextVisible(true);
+    BarraProgreso->hide();
+    layI->addWidget(BarraProgreso);
+    PaginadorDatos->addWidget(TipoOperacion);
+    PaginadorDatos->addWidget(Importador);
+    ContenidoLayout()->addWidget(PaginadorDatos, 1);
+
+    IndicadorProgreso = new QProgressDialog(this);
+    IndicadorProgreso->setObjectName("IndicadorProgreso");
+    IndicadorProgreso->setWindowTitle(Sesion() ? Sesion()->PieMensaje : QString());
+    IndicadorProgreso->setCancelButtonText(QStringLiteral("Cancelar"));
+    IndicadorProgreso->setAutoClose(false);
+    IndicadorProgreso->setAutoReset(false);
+    IndicadorProgreso->setMinimumDuration(0);
+    IndicadorProgreso->reset();
+    IndicadorProgreso->hide();
+
+    InsertarRegistros = NuevoTemporizador("InsertarRegistros");
+    connect(InsertarRegistros, &QTimer::timeout, this, [this] { InsertarRegistrosTimer(); });
+    connect(TablaTipoOperacion, &TListaSeleccion::ItemClick, this,
+            [this](int i) { TablaTipoOperacionItemClick(i); });
+    connect(GrupoOperacionCancelada, &QToolButton::clicked, this, [this] { GrupoOperacionCanceladaClick(); });
+    connect(IndicadorProgreso, &QProgressDialog::canceled, this, [this] { IndicadorProgresoCancel(); });
+    // The lookups are read when a run starts, for the kind it imports.
+    TemporizadorInicial->stop();
+}
+
+TImportadorExcelF::~TImportadorExcelF() {
+    if (ImportadorExcelF == this)
+        ImportadorExcelF = nullptr;
+}
+
+void TImportadorExcelF::MuestraHoja() {
+    // Row 0 is the fixed header row of the grid.
+    TablaReporte t;
+    if (!hoja_.Filas.isEmpty())
+        t.Encabezados = hoja_.Filas[0];
+    while (t.Encabezados.size() < hoja_.Columnas)
+        t.Encabezados << QString();
+    for (int r = 1; r < hoja_.Filas.size(); ++r) {
+        QVector<CeldaReporte> fila;
+        fila.reserve(hoja_.Filas[r].size());
+        for (const QString& c : hoja_.Filas[r])
+            fila.append(CeldaReporte::DeTexto(c));
+        t.Filas.append(std::move(fila));
+    }
+    modelo_->Llena(std::move(t));
+}
+
+void TImportadorExcelF::TablaTipoOperacionItemClick(int indice) {
+    if (Importando())
+        return;
+    GrupoBotonSiguiente->hide();
+    hoja_ = HojaXls();
+    modelo_->Limpia();
+    ReproduceSonido("Click.mp3");
+    tipo_ = indice;
+    const QString ruta = DialogosArchivo::AbrirXls(this);
+    if (ruta.trimmed().isEmpty())
+        return;
+    QString error;
+    if (!LeeHojaXls(ruta, hoja_, error)) {
+        MuestraError(error);
+        return;
+    }
+    hoja_.Normaliza();
+    NombreArchivo = QFileInfo(ruta).fileName();
+    MuestraHoja();
+    GrupoBotonSiguiente->show();
+    PaginadorDatos->setCurrentWidget(Importador);
+    MuestraMensaje(QStringLiteral("Archivo XLS cargado Exitosamente"));
+}
+
+void TImportadorExcelF::GrupoBotonSiguienteClick() {
+    if (Importando())
+        return;
+    ReproduceSonido("Click.mp3");
+    if (tipo_ < 0 || tipo_ > 2) {
+        MuestraMensaje(QStringLiteral("Debe seleccionar un tipo de importación"));
+        return;
+    }
+    const TipoImportacion tipo = static_cast<TipoImportacion>(tipo_);
+    const QString fallo =
+        DisenoImportacion::PruebaEncabezados(tipo, hoja_.Filas.isEmpty() ? QStringList() : hoja_.Filas[0]);
+    if (!fallo.isEmpty()) {
+        MuestraMensaje(fallo);
+        return;
+    }
+    if (hoja_.Filas.size() < 2) {
+        MuestraMensaje(QStringLiteral("No hay registros por introducir"));
+        return;
+    }
+    importacion_ = std::make_unique<TImportacionExcel>(*ModuloDeDatos->ConexionBD, tipo, hoja_,
+                                                       EmpresaSeleccionada(), UsuarioActual());
+    try {
+        importacion_->CargaCatalogos();
+    } catch (const ErrorBD&) {
+        importacion_.reset();
+        MuestraError(QStringLiteral("Error al obtener los datos, Intente de nuevo"));
+        return;
+    }
+    const int total = hoja_.Filas.size() - 1;
+    BarraProgreso->setRange(0, total);
+    BarraProgreso->setValue(0);
+    BarraProgreso->show();
+    GrupoOperacionCancelada->show();
+    IndicadorProgreso->setRange(0, total);
+    IndicadorProgreso->setValue(0);
+    IndicadorProgreso->setLabelText(QStringLiteral("Importando Archivo XLS"));
+    IndicadorProgreso->show();
+    ImportacionCancelada = false;
+    InsertarRegistros->Tag = tipo_;
+    GrupoBotonSiguiente->hide();
+    InsertarRegistros->start();
+}
+
+void TImportadorExcelF::InsertarRegistrosTimer() {
+    InsertarRegistros->stop();
+    if (!importacion_)
+        return;
+    if (ImportacionCancelada) {
+        Termina(QStringLiteral("Operación Cancelada"), false);
+        return;
+    }
+    if (importacion_->Terminado()) {
+        Termina(QStringLiteral("Proceso concluido con Éxito"), false);
+        return;
+    }
+    IndicadorProgreso->setLabelText(QStringLiteral("Importando ") + NombreArchivo);
+    bool bien = false;
+    try {
+        bien = importacion_->ImportaLote(FilasPorLote);
+    } catch (const ErrorBD& e) {
+        Termina(QStringLiteral("Se detuvo la importación antes del renglón %1: %2")
+                    .arg(importacion_->Siguiente() + 1 + hoja_.FilasQuitadas)
+                    .arg(e.mensaje()),
+                true);
+        return;
+    }
+    if (!bien) {
+        Termina(QStringLiteral("Se detuvo la importación. ") + importacion_->Error() +
+                    QStringLiteral(". Los renglones anteriores quedaron importados."),
+                true);
+        return;
+    }
+    const int hechos = importacion_->Siguiente() - 1;
+    IndicadorProgreso->setValue(hechos);
+    BarraProgreso->setValue(hechos);
+    InsertarRegistros->start();
+}
+
+void TImportadorExcelF::Termina(const QString& mensaje, bool error) {
+    importacion_.reset();
+    IndicadorProgreso->hide();
+    BarraProgreso->hide();
+    GrupoOperacionCancelada->hide();
+    hoja_ = HojaXls();
+    modelo_->Limpia();
+    PaginadorDatos->setCurrentWidget(TipoOperacion);
+    GrupoBotonSiguiente->show();
+    tipo_ = -1;
+    if (error)
+        MuestraError(mensaje);
+    else
+        MuestraMensaje(mensaje);
+}
+
+void TImportadorExcelF::BotonAnteriorClick() {
+    if (Importando())
+        return; // a run ends through its cancel buttons
+    if (PaginadorDatos->currentWidget() == Importador) {
+        ReproduceSonido("Deslizar.mp3");
+        EtiquetaSubPanelTituloForma->setText(Titulo);
+        PaginadorDatos->setCurrentWidget(TipoOperacion);
+        return;
+    }
+    TFormaBase::BotonAnteriorClick();
+}

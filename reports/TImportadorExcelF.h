@@ -1,0 +1,64 @@
+#pragma once
+#include <memory>
+
+#include "reports/logic/LectorXls.h"
+#include "reports/logic/TImportacionExcel.h"
+#include "ui/TFormaBase.h"
+
+class QProgressBar;
+class QProgressDialog;
+class QStackedWidget;
+class QTableView;
+class TListaSeleccion;
+class TModeloReporte;
+
+// "Importador de Excel" (main menu item 28): pick a kind (customers, products, suppliers) and a
+// workbook, look at its first sheet, and import it in batches with a progress bar and a progress
+// dialog; both cancel buttons stop the run between batches.
+class TImportadorExcelF : public TFormaBase {
+    Q_OBJECT
+public:
+    explicit TImportadorExcelF(QWidget* parent = nullptr);
+    ~TImportadorExcelF() override;
+
+    QStackedWidget* PaginadorDatos;
+    QWidget* TipoOperacion;
+    QWidget* Importador;
+    TListaSeleccion* TablaTipoOperacion;
+    QTableView* GridExcel;
+    QProgressBar* BarraProgreso;
+    QToolButton* GrupoBotonSiguiente;
+    QToolButton* GrupoOperacionCancelada;
+    QProgressDialog* IndicadorProgreso;
+    TTemporizador* InsertarRegistros;
+
+    bool ImportacionCancelada = false;
+    QString NombreArchivo; // the chosen file's name, shown in the progress message
+    // Rows sent to the server together; the progress moves and a cancel is seen between batches.
+    int FilasPorLote = 250;
+
+    int TipoSeleccionado() const { return tipo_; }
+    const HojaXls& Hoja() const { return hoja_; }
+    bool Importando() const { return importacion_ != nullptr; }
+
+    void TablaTipoOperacionItemClick(int indice);
+    void GrupoBotonSiguienteClick();
+    void IndicadorProgresoCancel() { ImportacionCancelada = true; }
+    void GrupoOperacionCanceladaClick() { ImportacionCancelada = true; }
+
+protected:
+    void BotonAnteriorClick() override;
+    void BotonAccionClick() override { GrupoBotonSiguienteClick(); }
+
+private:
+    void InsertarRegistrosTimer();
+    void Termina(const QString& mensaje, bool error);
+    void MuestraHoja();
+
+    TModeloReporte* modelo_;
+    HojaXls hoja_;
+    int tipo_ = -1;
+    std::unique_ptr<TImportacionExcel> importacion_;
+};
+
+extern TImportadorExcelF* ImportadorExcelF;

@@ -1,0 +1,342 @@
+#include "reports/logic/TImportacionExcel.h"
+
+#include <QPair>
+
+#include "core/data/TConsultaBD.h"
+
+namespace {
+
+QString Tabla(TipoImportacion t) {
+    switch (t) {
+    case TipoImportacion::Clientes:
+        return QStringLiteral("Clientes");
+    case TipoImportacion::Productos:
+        return QStringLiteral("Productos");
+    case TipoImportacion::Proveedores:
+        break;
+    }
+    return QStringLiteral("Proveedores");
+}
+
+// A column as the workbook's letters name it (A, B, ..., Z, AA, ...).
+QString Letra(int columna) {
+    QString r;
+    for (int n = columna + 1; n > 0; n = (n - 1) / 26)
+        r.prepend(QChar('A' + (n - 1) % 26));
+    return r;
+}
+
+} // namespace
+
+TImportacionExcel::TImportacionExcel(TConexionBD& conexion, TipoImportacion tipo, const HojaXls& hoja,
+                                     int empresaID, int usuarioID)
+    : c_(conexion), tipo_(tipo), hoja_(hoja), empresa_(empresaID), usuario_(usuarioID) {
+    estados_.Insercion = QStringLiteral("Insert Into Estados (estado, claveSAT) Values (:nombre, 'XXX')");
+    estados_.DeEmpresa = false;
+    lineas_.Insercion = QStringLiteral("Insert Into Lineas (empresaID, linea, padre, usuarioID) Values "
+                                       "(:empresaID, :nombre, 0, :usuarioID)");
+    lineas_.Largo = 50;
+    unidades_.Insercion = QStringLiteral("Insert Into Unidades (empresaID, unidad, usuarioID, claveSAT) "
+                                         "Values (:empresaID, :nombre, :usuarioID, 'H87')");
+    unidades_.Largo = 50;
+    proveedores_.Insercion =
+        QStringLiteral("Insert Into Proveedores (empresaID, nombre, usuarioID, esHombre) "
+                       "Values (:empresaID, :nombre, :usuarioID, -1)");
+    proveedores_.Largo = 100;
+    ConstruyeSentencias();
+}
+
+void TImportacionExcel::ConstruyeSentencias() {
+    const QString tabla = Tabla(tipo_);
+    QStringList sets, columnas, valores;
+    // Values only an insert writes: a new record's defaults and owner.
+    switch (tipo_) {
+    case TipoImportacion::Clientes:
+        columnas << "empresaID"
+                 << "pais"
+                 << "puntos"
+                 << "usuarioID"
+                 << "bloquearCredito"
+                 << "esHombre"
+                 << "diasCredito";
+        break;
+    case TipoImportacion::Proveedores:
+        columnas << "empresaID"
+                 << "pais"
+                 << "usuarioID"
+                 << "esHombre";
+        break;
+    case TipoImportacion::Productos:
+        columnas << "empresaID"
+                 << "descuento"
+                 << "Extra"
+                 << "bonificaPuntos"
+                 << "porcentajeBonificacion"
+                 << "puntoReorden"
+                 << "moneda"
+                 << "Peso"
+                 << "Activo"
+                 << "usuarioID";
+        break;
+    }
+    for (const ColumnaDiseno& c : DisenoImportacion::Columnas(tipo_)) {
+        if (c.Columna.isEmpty())
+            continue;
+        columnas << c.Columna;
+        if (!c.Llave)
+            sets << QStringLiteral("%1 = ifnull(:%1, %1)").arg(c.Columna);
+    }
+    for (const QString& c : columnas) {
+        // A new product without a line or unit gets 0 there; a new customer's price level is 1.
+        if (c == "linea" || c == "unidad")
+            valores << QStringLiteral("ifnull(:%1, 0)").arg(c);
+        else if (c == "precioVenta")
+            valores << QStringLiteral("ifnull(:%1, 1)").arg(c);
+        else
+            valores << ":" + c;
+    }
+    QString llave;
+    if (tipo_ == TipoImportacion::Productos) {
+        llave = QStringLiteral("empresaID = :empresaID and clave = :clave");
+    } else {
+        // A record stored without an RFC has NULL there: the key compares it as an empty text, so the
+        // same workbook imported again finds it instead of adding it a second time.
+        llave = QStringLiteral("empresaID = :empresaID and nombre = :nombre and ifnull(rfc, '') = :rfcLlave");
+    }
+    actualiza_ = QStringLiteral("Update %1 Set %2 Where %3").arg(tabla, sets.join(", "), llave);
+    inserta_ = QStringLiteral("Insert Into %1 (%2) Select %3 Where Not Exists (Select 1 From %1 Where %4)")
+                   .arg(tabla, columnas.join(", "), valores.join(", "), llave);
+    for (const QString& n : TConsultaBD::NombresParametros(actualiza_))
+        nombresActualiza_.insert(":" + n);
+    for (const QString& n : TConsultaBD::NombresParametros(inserta_))
+        nombresInserta_.insert(":" + n);
+}
+
+void TImportacionExcel::CargaCatalogos() {
+    auto carga = [this](Catalogo& cat, const QString& sql) {
+        cat.Ids.clear();
+        const TResultadoBD r = c_.Ejecuta(sql, {{":EmpresaID", empresa_}});
+        for (const auto& f : r.Filas) {
+            const QString nombre = f.value(1).toString().toLower();
+            if (!cat.Ids.contains(nombre))
+                cat.Ids.insert(nombre, f.value(0).toInt());
+        }
+    };
+    if (tipo_ == TipoImportacion::Productos) {
+        carga(lineas_,
+              QStringLiteral("Select ID, Linea, EmpresaID From Lineas Where empresaID = :EmpresaID"));
+        carga(unidades_,
+              QStringLiteral("Select ID, Unidad, EmpresaID From Unidades Where empresaID = :EmpresaID"));
+        carga(proveedores_,
+              QStringLiteral("Select ID, Nombre, EmpresaID From Proveedores Where empresaID = :EmpresaID"));
+        const TResultadoBD m =
+            c_.Ejecuta(QStringLiteral("Select ifnull(B.monedaIDProductos, 0) as MonedaDefaultProductos "
+                                      "From Monedas A, Configura B Where A.empresaID = :EmpresaID "
+                                      "and B.empresaID = A.empresaID Limit 1"),
+                       {{":EmpresaID", empresa_}});
+        moneda_ = m.Filas.isEmpty() ? 0 : m.Filas[0].value(0).toInt();
+    } else {
+        const TResultadoBD r = c_.Ejecuta(QStringLiteral("Select ID, Estado From Estados"));
+        estados_.Ids.clear();
+        for (const auto& f : r.Filas) {
+            const QString nombre = f.value(1).toString().toLower();
+            if (!estados_.Ids.contains(nombre))
+                estados_.Ids.insert(nombre, f.value(0).toInt());
+        }
+    }
+}
+
+QString TImportacionExcel::NombreDe(const Catalogo& cat, const QString& celda) const {
+    return cat.Largo > 0 ? celda.left(cat.Largo) : celda;
+}
+
+QVariant TImportacionExcel::IdDe(const Catalogo& cat, const QString& celda) const {
+    if (DisenoImportacion::EnBlanco(celda))
+        return QVariant();
+    return cat.Ids.value(NombreDe(cat, celda).toLower(), 0);
+}
+
+void TImportacionExcel::AnotaFaltante(Catalogo& cat, const QString& celda,
+                                      QVector<QPair<Catalogo*, QString>>& faltan) {
+    if (DisenoImportacion::EnBlanco(celda))
+        return;
+    const QString nombre = NombreDe(cat, celda);
+    if (cat.Ids.contains(nombre.toLower()))
+        return;
+    cat.Ids.insert(nombre.toLower(), 0); // its id comes with the insert
+    faltan.append({&cat, nombre});
+}
+
+bool TImportacionExcel::InsertaFaltantes(const QVector<QPair<Catalogo*, QString>>& faltan) {
+    if (faltan.isEmpty())
+        return true;
+    TLoteBD lote;
+    for (const auto& f : faltan) {
+        TParametrosBD p{{":nombre", f.second}};
+        if (f.first->DeEmpresa)
+            p << std::make_pair(QStringLiteral(":empresaID"), QVariant(empresa_))
+              << std::make_pair(QStringLiteral(":usuarioID"), QVariant(usuario_));
+        lote.Agrega(f.first->Insercion, p);
+    }
+    const TResultadoLoteBD r = c_.EjecutaLote(lote);
+    if (!r.Completo) {
+        const int k = qMax(0, r.PrimerFallo());
+        for (const auto& f : faltan)
+            f.first->Ids.remove(f.second.toLower());
+        error_ = QStringLiteral("No se pudo dar de alta \"%1\": %2").arg(faltan[k].second, r.Pasos[k].Error);
+        return false;
+    }
+    for (int i = 0; i < faltan.size(); ++i)
+        faltan[i].first->Ids.insert(faltan[i].second.toLower(), r.Pasos[i].Resultado.UltimoID.toInt());
+    return true;
+}
+
+QString TImportacionExcel::NombreFila(int fila) const {
+    return QStringLiteral("Renglón %1").arg(fila + 1 + hoja_.FilasQuitadas);
+}
+
+bool TImportacionExcel::Prepara(int fila, FilaPreparada& p, QString& error) {
+    const QVector<ColumnaDiseno>& diseno = DisenoImportacion::Columnas(tipo_);
+    p.Fila = fila;
+    p.Parametros.clear();
+    auto celda = [this, fila](int i) { return hoja_.Celda(fila, i); };
+    auto pon = [&p](const QString& nombre, const QVariant& v) { p.Parametros.append({":" + nombre, v}); };
+
+    // CLAVE of a product, NOMBRE of a customer or supplier.
+    if (DisenoImportacion::EnBlanco(celda(1)))
+        return false; // no record: what the row named in the catalogues stays created
+    pon("empresaID", empresa_);
+    for (int i = 0; i < diseno.size(); ++i) {
+        const ColumnaDiseno& c = diseno[i];
+        if (c.Columna.isEmpty())
+            continue;
+        QVariant v;
+        switch (c.Trato) {
+        case TratoCelda::Estado:
+            v = IdDe(estados_, celda(i));
+            break;
+        case TratoCelda::Linea:
+            v = IdDe(lineas_, celda(i));
+            break;
+        case TratoCelda::Unidad:
+            v = IdDe(unidades_, celda(i));
+            break;
+        default: {
+            QString e;
+            v = DisenoImportacion::Valor(c, celda(i), &e);
+            if (!e.isEmpty()) {
+                error = QStringLiteral("%1, columna %2 (%3): %4")
+                            .arg(NombreFila(fila), c.Encabezado, Letra(i + hoja_.ColumnasQuitadas), e);
+                return false;
+            }
+        }
+        }
+        pon(c.Columna, v);
+    }
+    switch (tipo_) {
+    case TipoImportacion::Clientes:
+    case TipoImportacion::Proveedores:
+        pon("rfcLlave", celda(12).left(50));
+        pon("pais", QStringLiteral("MÉXICO"));
+        pon("usuarioID", usuario_);
+        pon("esHombre", 1);
+        if (tipo_ == TipoImportacion::Clientes) {
+            pon("puntos", 0);
+            pon("bloquearCredito", 0);
+            pon("diasCredito", 0);
+        }
+        break;
+    case TipoImportacion::Productos:
+        pon("descuento", 0);
+        pon("Extra", 0);
+        pon("bonificaPuntos", 0);
+        pon("porcentajeBonificacion", 0);
+        pon("puntoReorden", 0);
+        pon("moneda", moneda_);
+        pon("Peso", 0);
+        pon("Activo", 1);
+        pon("usuarioID", usuario_);
+        break;
+    }
+    return true;
+}
+
+bool TImportacionExcel::ImportaLote(int filas) {
+    error_.clear();
+    const int hasta = qMin<int>(hoja_.Filas.size(), siguiente_ + qMax(1, filas));
+    // First the names the rows give that the catalogues lack, up to the first row that cannot be read.
+    QVector<QPair<Catalogo*, QString>> faltan;
+    int fin = hasta;
+    QString errorFila;
+    for (int f = siguiente_; f < hasta; ++f) {
+        if (tipo_ == TipoImportacion::Productos) {
+            AnotaFaltante(lineas_, hoja_.Celda(f, 0), faltan);
+            AnotaFaltante(unidades_, hoja_.Celda(f, 3), faltan);
+            AnotaFaltante(proveedores_, hoja_.Celda(f, 28), faltan);
+        } else {
+            AnotaFaltante(estados_, hoja_.Celda(f, 10), faltan);
+        }
+        FilaPreparada prueba;
+        if (!Prepara(f, prueba, errorFila) && !errorFila.isEmpty()) {
+            fin = f;
+            break;
+        }
+    }
+    if (!InsertaFaltantes(faltan))
+        return false;
+
+    QVector<FilaPreparada> listas;
+    for (int f = siguiente_; f < fin; ++f) {
+        FilaPreparada p;
+        QString e;
+        if (Prepara(f, p, e))
+            listas.append(p);
+    }
+    // Each row's update and its insert when the key is new; a refused step leaves the batch undone, so
+    // the rows before the failing one are sent again on their own.
+    auto envia = [this](const QVector<FilaPreparada>& lista, int& filaFallida, QString& mensaje) {
+        if (lista.isEmpty())
+            return true;
+        TLoteBD lote;
+        for (const FilaPreparada& p : lista) {
+            TParametrosBD actualiza, inserta;
+            for (const auto& par : p.Parametros) {
+                if (nombresActualiza_.contains(par.first))
+                    actualiza.append(par);
+                if (nombresInserta_.contains(par.first))
+                    inserta.append(par);
+            }
+            lote.Agrega(actualiza_, actualiza);
+            lote.Agrega(inserta_, inserta);
+        }
+        if (AlEnviar)
+            AlEnviar(lote);
+        const TResultadoLoteBD r = c_.EjecutaLote(lote);
+        if (r.Completo)
+            return true;
+        const int paso = qMax(0, r.PrimerFallo());
+        filaFallida = paso / 2;
+        mensaje = r.Pasos.value(paso).Error;
+        return false;
+    };
+    int fallida = -1;
+    QString mensaje;
+    if (!envia(listas, fallida, mensaje)) {
+        int otra = -1;
+        QString m2;
+        if (!envia(listas.mid(0, fallida), otra, m2)) {
+            error_ = QStringLiteral("%1: %2").arg(NombreFila(listas[otra].Fila), m2);
+            siguiente_ = listas[otra].Fila;
+            return false;
+        }
+        error_ = QStringLiteral("%1: %2").arg(NombreFila(listas[fallida].Fila), mensaje);
+        siguiente_ = listas[fallida].Fila;
+        return false;
+    }
+    siguiente_ = fin;
+    if (!errorFila.isEmpty()) {
+        error_ = errorFila;
+        return false;
+    }
+    return true;
+}

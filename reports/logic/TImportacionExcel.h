@@ -1,0 +1,70 @@
+#pragma once
+#include <QHash>
+#include <QSet>
+#include <QString>
+#include <QVector>
+#include <functional>
+
+#include "core/data/TConexionBD.h"
+#include "reports/logic/DisenoImportacion.h"
+#include "reports/logic/LectorXls.h"
+
+// The import run of a loaded sheet, without a window. Rows go to the server in batches: first the
+// states, lines, units and suppliers the batch's rows name and the company lacks (each insert gives its
+// own id), then, per row, an update of the stored record with the row's key and an insert of the row
+// when no such record exists, every value bound. A row updates only the columns whose cell is usable;
+// a blank or unusable cell leaves the stored value alone.
+//
+// A batch runs as one transaction on the server. When a row fails (a cell a whole-number column cannot
+// take, a statement the server refuses), the rows before it are stored, the run stops and Error() names
+// the row as the workbook numbers it and its column.
+class TImportacionExcel {
+public:
+    TImportacionExcel(TConexionBD& conexion, TipoImportacion tipo, const HojaXls& hoja, int empresaID,
+                      int usuarioID);
+
+    // Reads the lookups once: states, the company's lines, units and suppliers and its product currency.
+    void CargaCatalogos(); // raises ErrorBD
+
+    // Imports up to `filas` rows from Siguiente(); false when the run stopped on a failure.
+    bool ImportaLote(int filas);                 // raises ErrorBD for an unreachable server
+    int Siguiente() const { return siguiente_; } // next grid row (data rows start at 1)
+    int Total() const { return hoja_.Filas.size() - 1; }
+    bool Terminado() const { return siguiente_ >= hoja_.Filas.size(); }
+    QString Error() const { return error_; }
+
+    int MonedaProductos() const { return moneda_; }
+
+    // Sees each batch of rows before it is sent (the bench replays them in-process).
+    std::function<void(const TLoteBD&)> AlEnviar;
+
+private:
+    struct Catalogo {
+        QHash<QString, int> Ids; // lower-cased name to id
+        QString Insercion;       // the insert of a missing name (":empresaID", ":nombre", ":usuarioID")
+        int Largo = 0;           // characters of the cell that name it
+        bool DeEmpresa = true;
+    };
+    struct FilaPreparada {
+        int Fila = 0;
+        TParametrosBD Parametros;
+    };
+    bool Prepara(int fila, FilaPreparada& preparada, QString& error);
+    void AnotaFaltante(Catalogo& cat, const QString& celda, QVector<QPair<Catalogo*, QString>>& faltan);
+    bool InsertaFaltantes(const QVector<QPair<Catalogo*, QString>>& faltan);
+    QVariant IdDe(const Catalogo& cat, const QString& celda) const;
+    QString NombreDe(const Catalogo& cat, const QString& celda) const;
+    QString NombreFila(int fila) const;
+    void ConstruyeSentencias();
+
+    TConexionBD& c_;
+    TipoImportacion tipo_;
+    const HojaXls& hoja_;
+    int empresa_, usuario_;
+    int moneda_ = 0;
+    int siguiente_ = 1;
+    QString error_;
+    Catalogo estados_, lineas_, unidades_, proveedores_;
+    QString actualiza_, inserta_;
+    QSet<QString> nombresActualiza_, nombresInserta_;
+};

@@ -1,0 +1,221 @@
+// The catalogue export and the inventory value: their grids from a small fixture, the label, the
+// proposed file name, the saved workbook against the grid, and the catalogue back through the import.
+#include <QtTest>
+
+#include "LibrosPrueba.h"
+#include "TEntornoPrueba.h"
+#include "core/data/TModuloDeDatos.h"
+#include "reports/DialogosArchivo.h"
+#include "reports/TExportarCatalogoProductosF.h"
+#include "reports/TValorInventarioF.h"
+#include "reports/logic/TImportacionExcel.h"
+#include "tests/catalogue/Ayudas.h"
+
+#include <QLabel>
+#include <QTableView>
+
+namespace {
+
+void Fixture(TEntornoPrueba& env) {
+    env.Sql("insert into Lineas (ID, empresaID, linea, padre) values (10, 1, 'BEBIDAS', 0), (11, 1, "
+            "'ABARROTES', 0)");
+    env.Sql("insert into Unidades (id, empresaID, unidad, claveSAT) values (20, 1, 'PIEZA', 'H87')");
+    env.Sql(
+        "insert into Productos (empresaID, linea, clave, producto, unidad, claveSAT, Existencia, pCompra, "
+        "manejaInventarios, precio, precio2, precio3, OrdenKiosko, precioAbierto, porcentajeImpuesto, "
+        "activo) "
+        "values (1, 10, 'REF', 'Refresco', 20, '5020', 3, 10, 1, 1234.5, 15, null, 4, 0, 16, 1), "
+        "(1, 11, 'ARR', 'Arroz', 20, null, 4, 2.5, null, 30, null, null, null, null, 16, 0), "
+        "(1, 0, 'SIN', 'Sin línea', 20, null, null, 7, 0, 9, null, null, null, null, null, 1), "
+        "(2, 10, 'OTRA', 'De otra empresa', 20, null, 1, 1, 0, 1, null, null, null, null, null, 1)");
+}
+
+QString Celda(const TablaReporte& t, int fila, int col) {
+    return t.Filas[fila][col].Muestra();
+}
+
+QString Productos(TEntornoPrueba& env) {
+    QStringList r;
+    for (const auto& f : env.Sql("select * from Productos order by id").Filas) {
+        QStringList c;
+        for (const QVariant& v : f)
+            c << (v.isNull() ? "NULL" : v.toString());
+        r << c.join("|");
+    }
+    return r.join("\n");
+}
+
+} // namespace
+
+class TstReportes : public QObject {
+    Q_OBJECT
+private slots:
+    void init() {
+        TMensajes::Historial.clear();
+        DialogosArchivo::GuardarXls = [](QWidget*, const QString&) { return QString(); };
+    }
+    void nombreArchivo();
+    void catalogo();
+    void catalogoGuardadoYReimportado();
+    void valorInventario();
+    void sinProductos();
+};
+
+void TstReportes::nombreArchivo() {
+    QCOMPARE(ReportesProductos::NombreArchivo("CatalogoProductos", QDate(2026, 3, 7)),
+             QString("CatalogoProductos07032026.xls"));
+    QCOMPARE(ReportesProductos::NombreArchivo("ValorInventario", QDate(2026, 12, 25)),
+             QString("ValorInventario25122026.xls"));
+}
+
+void TstReportes::catalogo() {
+    TEntornoPrueba env;
+    QVERIFY2(env.Listo(), qPrintable(env.Error()));
+    Fixture(env);
+    const TablaReporte t = ReportesProductos::CatalogoProductos(*ModuloDeDatos->ConexionBD, 1);
+    QCOMPARE(t.Encabezados.size(), 29);
+    QCOMPARE(t.Encabezados.last(), QString("Proveedor"));
+    QCOMPARE(t.Productos, 3);
+    // A product whose line row is missing comes first, with an empty line; then by line and description.
+    QCOMPARE(Celda(t, 0, 1), QString("SIN"));
+    QCOMPARE(Celda(t, 0, 0), QString());
+    QCOMPARE(Celda(t, 1, 0), QString("ABARROTES"));
+    QCOMPARE(Celda(t, 2, 0), QString("BEBIDAS"));
+    QCOMPARE(Celda(t, 2, 16), QString("1,234.500000"));
+    QCOMPARE(Celda(t, 0, 5), QString("0.000000")); // a null stock
+    QCOMPARE(Celda(t, 1, 14), QString());          // a null kiosk order
+    QCOMPARE(Celda(t, 2, 14), QString("4"));
+    QCOMPARE(Celda(t, 1, 7), QString("0")); // a null flag
+    QCOMPARE(Celda(t, 2, 7), QString("1"));
+    QCOMPARE(Celda(t, 2, 28), QString());
+
+    ExportarCatalogoProductosF = new TExportarCatalogoProductosF();
+    ExportarCatalogoProductosF->show();
+    QTRY_VERIFY(ExportarCatalogoProductosF->GridExcel->isVisible());
+    QCOMPARE(ExportarCatalogoProductosF->GridExcel->model()->rowCount(), 3);
+    QCOMPARE(ExportarCatalogoProductosF->EtiquetaTotalValorInventario->text(), QString("Total Productos= 3"));
+    QCOMPARE(ExportarCatalogoProductosF->EtiquetaSubPanelTituloForma->text(), QString("Exportar Productos"));
+    // A cancelled dialog writes nothing and says nothing.
+    QString propuesto;
+    DialogosArchivo::GuardarXls = [&propuesto](QWidget*, const QString& p) {
+        propuesto = p;
+        return QString();
+    };
+    ExportarCatalogoProductosF->GrupoBotonCompartirClick();
+    QTRY_VERIFY(!propuesto.isEmpty());
+    QCOMPARE(propuesto, ReportesProductos::NombreArchivo("CatalogoProductos", QDate::currentDate()));
+    QVERIFY(TMensajes::Historial.isEmpty());
+    // A file that cannot be written says so.
+    DialogosArchivo::GuardarXls = [](QWidget*, const QString&) { return QString("/no/existe/x.xls"); };
+    ExportarCatalogoProductosF->GrupoBotonCompartirClick();
+    QTRY_VERIFY(UltimoMensaje().startsWith("No se pudo escribir el archivo"));
+    delete ExportarCatalogoProductosF;
+}
+
+void TstReportes::catalogoGuardadoYReimportado() {
+    TEntornoPrueba env;
+    QVERIFY2(env.Listo(), qPrintable(env.Error()));
+    Fixture(env);
+    // The workbook writes a missing number as 0 (as the grid shows it), and a missing flag as 0: a
+    // catalogue that holds those as 0 already comes back exactly as it was.
+    env.Sql("update Productos set Existencia = ifnull(Existencia, 0), pCompra = ifnull(pCompra, 0), "
+            "precio = ifnull(precio, 0), precio2 = ifnull(precio2, 0), precio3 = ifnull(precio3, 0), "
+            "precio4 = ifnull(precio4, 0), precio5 = ifnull(precio5, 0), "
+            "porcentajeImpuesto = ifnull(porcentajeImpuesto, 0), IEPS = ifnull(IEPS, 0), maximo = "
+            "ifnull(maximo, 0), "
+            "minimo = ifnull(minimo, 0), manejaInventarios = ifnull(manejaInventarios, 0), "
+            "requiereAutorizacionVenta = 0, manejaSeries = 0, esPaquete = 0, Recurrente = 0, caduca = 0, "
+            "MostrarKioskoPV = 0, utilizaBascula = 0");
+    const QString ruta = env.Carpeta() + "/catalogo.xls";
+    ExportarCatalogoProductosF = new TExportarCatalogoProductosF();
+    ExportarCatalogoProductosF->show();
+    QTRY_VERIFY(ExportarCatalogoProductosF->GridExcel->isVisible());
+    DialogosArchivo::GuardarXls = [&ruta](QWidget*, const QString&) { return ruta; };
+    ExportarCatalogoProductosF->GrupoBotonCompartirClick();
+    QTRY_COMPARE(UltimoMensaje(), QString("Proceso Concluido Exitosamente"));
+    const TablaReporte t = ExportarCatalogoProductosF->Tabla();
+    delete ExportarCatalogoProductosF;
+
+    // Every cell as the grid shows it: texts equal, numbers equal in value.
+    const QJsonArray filas = LeeLibroXlrd(ruta)[0][1].toArray();
+    QCOMPARE(filas.size(), 4);
+    for (int c = 0; c < 29; ++c)
+        QCOMPARE(filas[0][c].toString(), t.Encabezados[c]);
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 29; ++c) {
+            const CeldaReporte& g = t.Filas[r][c];
+            const QJsonValue x = filas[r + 1][c];
+            if (g.EsNumero)
+                QCOMPARE(TDinero::DeDouble(x.toDouble()), g.Numero);
+            else
+                QCOMPARE(x.toString(), g.Texto);
+        }
+
+    // Imported back, the catalogue passes the header test and changes nothing.
+    const QString antes = Productos(env);
+    HojaXls hoja;
+    QString error;
+    QVERIFY2(LeeHojaXls(ruta, hoja, error), qPrintable(error));
+    hoja.Normaliza();
+    QCOMPARE(DisenoImportacion::PruebaEncabezados(TipoImportacion::Productos, hoja.Filas[0]), QString());
+    TImportacionExcel imp(*ModuloDeDatos->ConexionBD, TipoImportacion::Productos, hoja, 1, 1);
+    imp.CargaCatalogos();
+    while (!imp.Terminado())
+        QVERIFY2(imp.ImportaLote(100), qPrintable(imp.Error()));
+    QCOMPARE(Productos(env), antes);
+}
+
+void TstReportes::valorInventario() {
+    TEntornoPrueba env;
+    QVERIFY2(env.Listo(), qPrintable(env.Error()));
+    Fixture(env);
+    env.Sql("insert into Productos (empresaID, linea, clave, producto, unidad, Existencia, pCompra) values "
+            "(1, 10, 'CERO', 'Sin stock', 20, 0, 5), (1, 10, 'NEG', 'Negativo', 20, -2, 5), "
+            "(1, 10, 'GRATIS', 'Sin costo', 20, 5, null)");
+    const TablaReporte t = ReportesProductos::ValorInventario(*ModuloDeDatos->ConexionBD, 1);
+    QCOMPARE(t.Encabezados.size(), 12);
+    QCOMPARE(t.Productos, 2);    // Arroz (inactive, listed) and Refresco; SIN has no stock
+    QCOMPARE(t.Filas.size(), 3); // and the totals row
+    QCOMPARE(Celda(t, 0, 1), QString("ARR"));
+    QCOMPARE(Celda(t, 0, 6), QString("10.000000"));
+    QCOMPARE(Celda(t, 1, 6), QString("30.000000"));
+    QCOMPARE(Celda(t, 1, 9), QString("0.000000")); // no price 3
+    QCOMPARE(Celda(t, 2, 5), QString("Totales"));
+    QCOMPARE(Celda(t, 2, 6), QString("40.000000"));
+    QCOMPARE(Celda(t, 2, 7), QString("3,823.500000")); // 4 × 30 + 3 × 1234.5
+    QCOMPARE(t.Total, TDinero(40));
+
+    ValorInventarioF = new TValorInventarioF();
+    ValorInventarioF->show();
+    QTRY_VERIFY(ValorInventarioF->GridExcel->isVisible());
+    QCOMPARE(ValorInventarioF->EtiquetaTotalValorInventario->text(), QString("Total= $40.00"));
+    delete ValorInventarioF;
+
+    env.Sql("delete from Productos");
+    env.Sql("insert into Productos (empresaID, linea, clave, producto, unidad, Existencia, pCompra) values "
+            "(1, 10, 'A', 'A', 20, 1, 1234567.891)");
+    ValorInventarioF = new TValorInventarioF();
+    ValorInventarioF->show();
+    QTRY_VERIFY(ValorInventarioF->GridExcel->isVisible());
+    QCOMPARE(ValorInventarioF->EtiquetaTotalValorInventario->text(), QString("Total= $1,234,567.89"));
+    delete ValorInventarioF;
+}
+
+void TstReportes::sinProductos() {
+    TEntornoPrueba env;
+    QVERIFY2(env.Listo(), qPrintable(env.Error()));
+    ExportarCatalogoProductosF = new TExportarCatalogoProductosF();
+    ExportarCatalogoProductosF->show();
+    QTRY_COMPARE(UltimoMensaje(), QString("No hubo registros de Productos"));
+    QVERIFY(!ExportarCatalogoProductosF->GridExcel->isVisible());
+    QCOMPARE(ExportarCatalogoProductosF->EtiquetaTotalValorInventario->text(), QString("Total Productos= 0"));
+    delete ExportarCatalogoProductosF;
+    ValorInventarioF = new TValorInventarioF();
+    ValorInventarioF->show();
+    QTRY_COMPARE(UltimoMensaje(), QString("No hubo registros de Productos"));
+    QCOMPARE(ValorInventarioF->EtiquetaTotalValorInventario->text(), QString("Total= $0.00"));
+    delete ValorInventarioF;
+}
+
+QTEST_MAIN(TstReportes)
+#include "tst_reportes.moc"
