@@ -5,6 +5,7 @@
 #include "app/RegistroCatalogo.h"
 #include "app/RegistroEmpresa.h"
 #include "app/RegistroNucleo.h"
+#include "app/RegistroRestaurante.h"
 #include "app/RegistroUsuarios.h"
 #include "app/RegistroVentas.h"
 #include "core/data/TModuloDeDatos.h"
@@ -20,6 +21,7 @@ int main(int argc, char* argv[]) {
     RegistraPantallasNucleo();
     RegistraPantallasCatalogo();
     RegistraPantallasVentas();
+    RegistraPantallasRestaurante();
     RegistraPantallasAdmin();
     RegistraPantallasEmpresa();
     RegistraPantallasUsuarios();

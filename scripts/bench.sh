@@ -5,7 +5,8 @@ set -euo pipefail
 BUILD_DIR=${1:-build}
 [ $# -gt 0 ] && shift # the rest goes to the benchmark (e.g. --benchmark_filter=...)
 cmake --build "$BUILD_DIR" -j "$(nproc)" --target velantro_bench_ruta velantro_bench_arranque velantro_bench_productos \
-  velantro_bench_busqueda_venta velantro_bench_guardaventa velantro_bench_ticket >/dev/null
+  velantro_bench_busqueda_venta velantro_bench_guardaventa velantro_bench_ticket \
+  velantro_bench_comandas >/dev/null
 
 export QT_QPA_PLATFORM=offscreen
 export XDG_RUNTIME_DIR=$(mktemp -d /tmp/velantro-rt.XXXXXX)
@@ -21,6 +22,8 @@ trap 'rm -rf "$XDG_RUNTIME_DIR"' EXIT
 "$BUILD_DIR/bench/velantro_bench_guardaventa"
 # The sales-note ticket of a 30-line sale against bare drawing of the same strings.
 "$BUILD_DIR/bench/velantro_bench_ticket"
+# Sending a restaurant section, 8 waiters at once, and the preparation monitor's poll.
+"$BUILD_DIR/bench/velantro_bench_comandas"
 
 # Client start: five fresh processes, the median of each figure.
 VECES=${BENCH_START_RUNS:-5}
