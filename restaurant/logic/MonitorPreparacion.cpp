@@ -161,34 +161,33 @@ bool MonitorBD::MarcaPlato(int folio, int seccion, int posicion, int anterior, i
 }
 
 namespace {
-const QString kDelArea =
-    QStringLiteral(" and (:area = 0 or producto in (Select id From Productos Where empresaID = "
-                   ":empresaID and AreaComida = :area))");
-}
-
-int MonitorBD::SeccionPreparada(int folio, int seccion, int area) const {
-    TConsultaBD q(conexion_);
-    q.SQL.append("Update ComandaDetalle Set servida = 1, fechaPreparada = datetime('now','localtime') Where "
-                 "empresaID = :empresaID and seccion = :seccion and comanda = :folio and servida < 2" +
-                 kDelArea);
-    q.SetParam("empresaID", empresaID_);
+// A whole section of an order; with an area chosen, only the dishes prepared there.
+int ActualizaSeccion(TConexionBD* c, int empresaID, const QString& set, const QString& condicion, int folio,
+                     int seccion, int area) {
+    TConsultaBD q(c);
+    q.SQL.append(
+        QStringLiteral("Update ComandaDetalle Set %1 Where empresaID = :empresaID and seccion = :seccion and "
+                       "comanda = :folio%2 and (:area = 0 or producto in (Select id From Productos Where "
+                       "empresaID = :empresaID and AreaComida = :area))")
+            .arg(set, condicion));
+    q.SetParam("empresaID", empresaID);
     q.SetParam("seccion", seccion);
     q.SetParam("folio", folio);
     q.SetParam("area", area);
     return q.ExecSQL();
+}
+} // namespace
+
+int MonitorBD::SeccionPreparada(int folio, int seccion, int area) const {
+    // Served dishes stay served.
+    return ActualizaSeccion(conexion_, empresaID_,
+                            QStringLiteral("servida = 1, fechaPreparada = datetime('now','localtime')"),
+                            QStringLiteral(" and servida < 2"), folio, seccion, area);
 }
 
 int MonitorBD::SeccionServida(int folio, int seccion, int area) const {
-    TConsultaBD q(conexion_);
-    q.SQL.append(
-        "Update ComandaDetalle Set servida = 2 Where empresaID = :empresaID and seccion = :seccion and "
-        "comanda = :folio" +
-        kDelArea);
-    q.SetParam("empresaID", empresaID_);
-    q.SetParam("seccion", seccion);
-    q.SetParam("folio", folio);
-    q.SetParam("area", area);
-    return q.ExecSQL();
+    return ActualizaSeccion(conexion_, empresaID_, QStringLiteral("servida = 2"), QString(), folio, seccion,
+                            area);
 }
 
 QStringList MonitorBD::Ingredientes(int folio, int producto, int posicion) const {
