@@ -10,6 +10,7 @@
 #include "app/RegistroEstadisticas.h"
 #include "app/RegistroNucleo.h"
 #include "app/RegistroReportes.h"
+#include "app/RegistroRestaurante.h"
 #include "app/RegistroUsuarios.h"
 #include "app/RegistroVentas.h"
 #include "core/data/TModuloDeDatos.h"
@@ -28,6 +29,7 @@ int main(int argc, char* argv[]) {
     RegistraPantallasVentas();
     RegistraPantallasCompras();
     RegistraPantallasCotizaciones();
+    RegistraPantallasRestaurante();
     RegistraPantallasAdmin();
     RegistraPantallasEmpresa();
     RegistraPantallasUsuarios();

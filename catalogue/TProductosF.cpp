@@ -12,13 +12,13 @@
 #include <QVBoxLayout>
 
 #include "catalogue/TAsignaFotoLineaF.h"
-#include "catalogue/TDialogoTarea.h"
 #include "catalogue/logic/KardexBD.h"
 #include "catalogue/logic/LineasBD.h"
 #include "core/data/ErrorBD.h"
 #include "core/data/TModuloDeDatos.h"
 #include "core/session/TContextoSesion.h"
 #include "ui/Sonido.h"
+#include "ui/TDialogoTarea.h"
 #include "ui/TFormaEditor.h"
 #include "ui/TLectorCodigosBarraF.h"
 

@@ -10,6 +10,8 @@ cmake --build "$BUILD_DIR" -j "$(nproc)" --target velantro_bench_ruta velantro_b
   velantro_bench_busqueda_venta velantro_bench_guardaventa velantro_bench_ticket velantro_bench_guardacompra >/dev/null
   velantro_bench_busqueda_venta velantro_bench_guardaventa velantro_bench_ticket velantro_bench_guardacotizacion >/dev/null
   velantro_bench_busqueda_venta velantro_bench_guardaventa velantro_bench_ticket velantro_bench_reportes >/dev/null
+  velantro_bench_busqueda_venta velantro_bench_guardaventa velantro_bench_ticket \
+  velantro_bench_comandas >/dev/null
 
 export QT_QPA_PLATFORM=offscreen
 export XDG_RUNTIME_DIR=$(mktemp -d /tmp/velantro-rt.XXXXXX)
@@ -35,6 +37,8 @@ trap 'rm -rf "$XDG_RUNTIME_DIR"' EXIT
 "$BUILD_DIR/bench/velantro_bench_cuentas"
 # The Excel import of 10,000 product rows and the catalogue export of 100,000 products.
 "$BUILD_DIR/bench/velantro_bench_reportes"
+# Sending a restaurant section, 8 waiters at once, and the preparation monitor's poll.
+"$BUILD_DIR/bench/velantro_bench_comandas"
 
 # Client start: five fresh processes, the median of each figure.
 VECES=${BENCH_START_RUNS:-5}

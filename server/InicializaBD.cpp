@@ -70,6 +70,34 @@ INSERT INTO Configura (empresaID, controlRestaurantes, DecimalesCantKioskoPV) VA
 INSERT INTO UsuariosEmpresa (usuarioID, empresaID) SELECT usuarioID, 2 FROM Usuarios WHERE nUsuario = 'admin';
 )";
 
+// The restaurant demo: two dining areas with tables, a kitchen and a bar that prepare the dishes of a
+// small menu, a kit dish whose ingredients can be removed, and the tickets switched on.
+const char* const kDemoRestaurante = R"(
+UPDATE Configura SET clienteDefaultRem = 9101, desglosarem = 4, imprimeComandaAlGrabar = 1, imprimeCuentaAlPagar = 1
+    WHERE empresaID = 2;
+INSERT INTO Clientes (Id, empresaID, nombre, precioVenta) VALUES (9101, 2, 'PUBLICO EN GENERAL', 1);
+INSERT INTO Unidades (id, empresaID, usuarioID, unidad, claveSAT) VALUES (9101, 2, 1, 'PIEZA', 'H87');
+INSERT INTO AreasComida (ID, empresaID, area, padre) VALUES (9101, 2, 'SALON', 0), (9102, 2, 'TERRAZA', 0),
+    (9103, 2, 'COCINA', 0), (9104, 2, 'BARRA', 0);
+INSERT INTO NodosComida (empresaID, area, clave, descripcion, numeroPersonas, tipo, activo) VALUES
+    (2, 9101, '1', 'MESA 1', 4, 0, 1), (2, 9101, '2', 'MESA 2', 2, 1, 1), (2, 9101, '3', 'MESA 3', 6, 2, 1),
+    (2, 9102, '4', 'MESA 4', 4, 3, 1), (2, 9102, '5', 'MESA 5', 8, 4, 1);
+INSERT INTO Lineas (id, empresaID, linea, padre) VALUES (9101, 2, 'PLATILLOS', 0), (9102, 2, 'BEBIDAS', 0),
+    (9103, 2, 'INGREDIENTES', 0);
+INSERT INTO Productos (id, empresaID, linea, clave, producto, unidad, moneda, precio, porcentajeImpuesto, activo,
+    MostrarKioskoPV, AreaComida, esPaquete) VALUES
+    (9101, 2, 9101, 'R-TACOS', 'TACOS AL PASTOR', 9101, 1, 35, 16, 1, 1, 9103, 0),
+    (9102, 2, 9101, 'R-HAMB', 'HAMBURGUESA', 9101, 1, 89.5, 16, 1, 1, 9103, 1),
+    (9103, 2, 9101, 'R-SOPA', 'SOPA DE TORTILLA', 9101, 1, 55, 16, 1, 1, 9103, 0),
+    (9104, 2, 9102, 'R-AGUA', 'AGUA DE JAMAICA', 9101, 1, 18.5, 16, 1, 1, 9104, 0),
+    (9105, 2, 9102, 'R-CAFE', 'CAFE DE OLLA', 9101, 1, 25, 16, 1, 1, 9104, 0),
+    (9106, 2, 9103, 'R-PAN', 'PAN', 9101, 1, 0, 16, 1, 0, NULL, 0),
+    (9107, 2, 9103, 'R-QSO', 'QUESO', 9101, 1, 0, 16, 1, 0, NULL, 0),
+    (9108, 2, 9103, 'R-CEB', 'CEBOLLA', 9101, 1, 0, 16, 1, 0, NULL, 0);
+INSERT INTO ProductosPaquetes (empresaID, id, posicion, clave, cantidad, compuestoBase) VALUES
+    (2, 9102, 1, 'R-PAN', 1, 1), (2, 9102, 2, 'R-QSO', 1, 0), (2, 9102, 3, 'R-CEB', 1, 0);
+)";
+
 // A few stored documents of every kind on the day the demo database is made, so the record viewer
 // has something to list, cancel and reprint. Folios start at 1 as the company's counters do; the
 // counters are moved past them.
@@ -240,9 +268,10 @@ bool InicializaBD::Ejecuta(const OpcionesInicializacion& opciones, std::string& 
         EjecutaCon(db.get(),
                    "INSERT INTO UsuariosEmpresa (usuarioID, empresaID) VALUES (last_insert_rowid(), 1)", {},
                    error) &&
-        (opciones.demo ? EjecutaSQL(db.get(), kDemo, error) && LlenaTiendaDemo(db.get(), error) &&
-                             SiembraDocumentos(db.get(), error)
-                       : EjecutaSQL(db.get(), kLineasIniciales, error)) &&
+        (opciones.demo
+             ? EjecutaSQL(db.get(), kDemo, error) && LlenaTiendaDemo(db.get(), error) &&
+                   SiembraDocumentos(db.get(), error) && EjecutaSQL(db.get(), kDemoRestaurante, error)
+             : EjecutaSQL(db.get(), kLineasIniciales, error)) &&
         EjecutaSQL(db.get(), "COMMIT", error);
     if (!bien) {
         std::string ignorado;

@@ -13,10 +13,10 @@
 #include "Ayudas.h"
 #include "TEntornoPrueba.h"
 #include "catalogue/TAsignaFotoLineaF.h"
-#include "catalogue/TDialogoTarea.h"
 #include "catalogue/TPanelFoto.h"
 #include "catalogue/TProductosF.h"
 #include "reader/IFuenteCuadros.h"
+#include "ui/TDialogoTarea.h"
 
 namespace {
 

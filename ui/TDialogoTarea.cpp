@@ -1,4 +1,4 @@
-#include "catalogue/TDialogoTarea.h"
+#include "ui/TDialogoTarea.h"
 
 #include <QButtonGroup>
 #include <QHBoxLayout>

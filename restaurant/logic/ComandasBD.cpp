@@ -1,0 +1,263 @@
+#include "restaurant/logic/ComandasBD.h"
+
+#include "core/data/TConsultaBD.h"
+#include "restaurant/logic/EstadosRestaurante.h"
+
+QVector<TMesaServicio> ComandasBD::Mesas(TSwitchesComanda* switches) const {
+    TConsultaBD q(conexion_);
+    q.SQL.append(
+        "Select A.ID as AreaID, A.area as Area, N.id as NodoID, N.clave, N.descripcion, N.numeroPersonas, "
+        "N.status, N.tipo, N.activo, Ifnull(C.permiteCambiarVendedorComanda, 0) as permite, "
+        "Ifnull(C.imprimeComandaAlGrabar, 0) as imprimeComanda, Ifnull(C.imprimeCuentaAlPagar, 0) as "
+        "imprimeCuenta From AreasComida A, NodosComida N Left Join Configura C On C.empresaID = "
+        "N.empresaID Where A.empresaID = :empresaID and N.empresaID = A.empresaID and N.area = A.ID and "
+        "N.status in (0, 1, 2) and N.activo = 1 Order By A.area, N.descripcion");
+    q.SetParam("empresaID", empresaID_);
+    q.Open();
+    QVector<TMesaServicio> r;
+    for (q.First(); !q.Eof(); q.Next()) {
+        if (switches && r.isEmpty()) {
+            switches->permiteCambiarVendedorComanda = q.FieldByName("permite").AsInteger() == 1;
+            switches->imprimeComandaAlGrabar = q.FieldByName("imprimeComanda").AsInteger() == 1;
+            switches->imprimeCuentaAlPagar = q.FieldByName("imprimeCuenta").AsInteger() == 1;
+        }
+        TMesaServicio m;
+        m.AreaID = q.FieldByName("AreaID").AsInteger();
+        m.Area = q.FieldByName("Area").AsString().trimmed();
+        m.NodoID = q.FieldByName("NodoID").AsInteger();
+        m.clave = q.FieldByName("clave").AsString();
+        m.descripcion = q.FieldByName("descripcion").AsString();
+        m.numeroPersonas = q.FieldByName("numeroPersonas").AsInteger();
+        m.status = q.FieldByName("status").AsInteger();
+        m.tipo = q.FieldByName("tipo").AsInteger();
+        r.append(m);
+    }
+    return r;
+}
+
+QVector<TComandaActiva> ComandasBD::Activas() const {
+    TConsultaBD q(conexion_);
+    q.SQL.append(
+        "Select C.folio, C.nodoComida, U.usuarioID as UsuarioID, U.nombre From Comanda C, Usuarios U Where "
+        "C.empresaID = :empresaID and U.usuarioID = C.vendedor and C.fechaApertura Is Not Null and "
+        "C.fechaPago Is Null and C.remision Is Null and Ifnull(C.cancelada, 0) = 0 Order By C.id");
+    q.SetParam("empresaID", empresaID_);
+    q.Open();
+    QVector<TComandaActiva> r;
+    for (q.First(); !q.Eof(); q.Next())
+        r.append(TComandaActiva{q.FieldByName("folio").AsInteger(), q.FieldByName("nodoComida").AsInteger(),
+                                q.FieldByName("UsuarioID").AsInteger(), q.FieldByName("nombre").AsString()});
+    return r;
+}
+
+QVector<TMesero> ComandasBD::Meseros(int usuarioID) const {
+    TConsultaBD q(conexion_);
+    q.SQL.append(
+        "Select U.usuarioID as UsuarioID, U.nombre From Usuarios U Where U.activo = 1 and U.accesaMovil = 1 "
+        "and U.usuarioID <> :usuarioID and Exists (Select 1 From UsuariosEmpresa E Where E.usuarioID = "
+        "U.usuarioID and E.empresaID = :empresaID) Order By U.nombre");
+    q.SetParam("empresaID", empresaID_);
+    q.SetParam("usuarioID", usuarioID);
+    q.Open();
+    QVector<TMesero> r;
+    for (q.First(); !q.Eof(); q.Next())
+        r.append(TMesero{q.FieldByName("UsuarioID").AsInteger(), q.FieldByName("nombre").AsString()});
+    return r;
+}
+
+std::optional<TComandaAbierta> ComandasBD::ComandaAbierta(int usuarioID, int nodo) const {
+    TConsultaBD q(conexion_);
+    q.SQL.append(
+        "Select C.id, C.folio as comanda, Ifnull(Max(D.seccion), 0) as Seccion, Ifnull(Max(D.posicion), 0) "
+        "as Posicion From Comanda C Left Join ComandaDetalle D On D.empresaID = C.empresaID and D.id = C.id "
+        "Where C.empresaID = :empresaID and C.vendedor = :usuarioID and C.nodoComida = :nodo and "
+        "Ifnull(C.cancelada, 0) = 0 and C.fechaCierre Is Null and C.fechaPago Is Null Group By C.id "
+        "Order By C.id Desc Limit 1");
+    q.SetParam("empresaID", empresaID_);
+    q.SetParam("usuarioID", usuarioID);
+    q.SetParam("nodo", nodo);
+    q.Open();
+    if (q.IsEmpty())
+        return std::nullopt;
+    return TComandaAbierta{q.FieldByName("id").AsInteger(), q.FieldByName("comanda").AsInteger(),
+                           q.FieldByName("Seccion").AsInteger(), q.FieldByName("Posicion").AsInteger()};
+}
+
+bool ComandasBD::CambiaMesero(int usuarioID, int comandaID, int folio, int nuevo) const {
+    TConsultaBD q(conexion_);
+    q.SQL.append(
+        "Update Comanda Set vendedor = :nuevo Where empresaID = :empresaID and id = :id and folio = :folio "
+        "and vendedor = :usuarioID and Ifnull(cancelada, 0) = 0");
+    q.SetParam("empresaID", empresaID_);
+    q.SetParam("nuevo", nuevo);
+    q.SetParam("id", comandaID);
+    q.SetParam("folio", folio);
+    q.SetParam("usuarioID", usuarioID);
+    return q.ExecSQL() == 1;
+}
+
+namespace {
+// One request, one transaction: the order's update, then the table's only when the first matched. The
+// parameters are empresaID, usuarioID, nodo, then the order's own.
+bool CambiaCuenta(TConexionBD* c, const QString& comanda, const TParametrosBD& p, int estado) {
+    TLoteBD lote;
+    const int orden = lote.Agrega(comanda, p);
+    lote.Agrega(
+        QStringLiteral("Update NodosComida Set Status = %1 Where empresaID = :empresaID and id = :nodo and "
+                       "changes() > 0")
+            .arg(estado),
+        {p[0], p[2]});
+    const TResultadoLoteBD r = c->EjecutaLote(lote);
+    if (!r.Completo) {
+        const int f = r.PrimerFallo();
+        throw ErrorBD(ErrorBD::Sentencia,
+                      f >= 0 ? r.Pasos[f].Error : QStringLiteral("No se pudo cambiar la cuenta"));
+    }
+    return r.Pasos[orden].Resultado.FilasAfectadas > 0;
+}
+} // namespace
+
+bool ComandasBD::CierraCuenta(int usuarioID, int comandaID, int nodo) const {
+    return CambiaCuenta(
+        conexion_,
+        QStringLiteral("Update Comanda Set fechaCierre = datetime('now', 'localtime') Where empresaID = "
+                       ":empresaID and vendedor = :usuarioID and nodoComida = :nodo and id = :id and "
+                       "Ifnull(cancelada, 0) = 0 and fechaCierre Is Null and fechaPago Is Null"),
+        {{":empresaID", empresaID_}, {":usuarioID", usuarioID}, {":nodo", nodo}, {":id", comandaID}},
+        EstadoNodo::Cerrada);
+}
+
+bool ComandasBD::ReabreCuenta(int usuarioID, int nodo) const {
+    return CambiaCuenta(
+        conexion_,
+        QStringLiteral("Update Comanda Set fechaCierre = Null Where empresaID = :empresaID and vendedor "
+                       "= :usuarioID and nodoComida = :nodo and fechaCierre Is Not Null and fechaPago "
+                       "Is Null and Ifnull(cancelada, 0) = 0"),
+        {{":empresaID", empresaID_}, {":usuarioID", usuarioID}, {":nodo", nodo}}, EstadoNodo::Abierta);
+}
+
+TTicketCuenta ComandasBD::Cuenta(int folio) const {
+    TConsultaBD q(conexion_);
+    q.SQL.append(
+        "Select A.id, A.observaciones, B.numeroComensal, B.cantidad, C.Producto, C.Precio From Comanda A "
+        "Join ComandaDetalle B On B.empresaID = A.empresaID and B.id = A.id Left Join Productos C On "
+        "C.empresaID = A.empresaID and C.id = B.producto Where A.empresaID = :empresaID and A.folio = "
+        ":Comanda and Ifnull(B.cancelada, 0) = 0 Order By B.numeroComensal, C.Producto");
+    q.SetParam("empresaID", empresaID_);
+    q.SetParam("Comanda", folio);
+    q.Open();
+    TTicketCuenta t;
+    t.Folio = QString::number(folio);
+    for (q.First(); !q.Eof(); q.Next()) {
+        t.Folio = q.FieldByName("id").AsString();
+        t.Observaciones = q.FieldByName("observaciones").AsString().trimmed().toLower();
+        const TDinero cantidad = TDinero::DeVariant(q.FieldByName("cantidad").Value());
+        const TDinero importe = cantidad * TDinero::DeVariant(q.FieldByName("Precio").Value());
+        t.Lineas.append({q.FieldByName("numeroComensal").AsInteger(), cantidad.ADouble(),
+                         q.FieldByName("Producto").AsString(), importe.ADouble()});
+    }
+    return t;
+}
+
+std::optional<TDetallePlato> ComandasBD::DetallePlato(int productoID) const {
+    TConsultaBD q(conexion_);
+    q.SQL.append(
+        "Select P.id, P.Clave, P.producto, F.Posicion, F.Foto, U.unidad as Unidad, P.DatoAdicional1, "
+        "P.precio, P.precio2, P.precio3, P.Precio4, P.pCompra, Ifnull(P.porcentajeImpuesto, 0) as "
+        "porcentajeImpuesto, Ifnull(K.precioVenta, 1) as nivel, Ifnull(C.desglosarem, 0) as desglosa "
+        "From Productos P Join Configura C On C.empresaID = P.empresaID Join Clientes K On K.empresaID = "
+        "P.empresaID and K.Id = C.clienteDefaultRem Left Join Unidades U On U.empresaID = P.empresaID and "
+        "U.id = P.unidad Left Join ProductosFotos F On F.ID = P.id Where P.empresaID = :empresaID and "
+        "P.id = :producto and P.activo = 1 Order By F.Posicion");
+    q.SetParam("empresaID", empresaID_);
+    q.SetParam("producto", productoID);
+    q.Open();
+    if (q.IsEmpty())
+        return std::nullopt;
+    TDetallePlato d;
+    d.ID = q.FieldByName("id").AsInteger();
+    d.Clave = q.FieldByName("Clave").AsString();
+    d.producto = q.FieldByName("producto").AsString();
+    d.Unidad = q.FieldByName("Unidad").AsString();
+    d.DatoAdicional1 = q.FieldByName("DatoAdicional1").AsString();
+    d.pCompra = TDinero::DeVariant(q.FieldByName("pCompra").Value());
+    d.porcentajeImpuesto = q.FieldByName("porcentajeImpuesto").AsFloat();
+    QVector<TDinero> precios;
+    for (const char* c : {"precio", "precio2", "precio3", "Precio4"})
+        precios << TDinero::DeVariant(q.FieldByName(c).Value());
+    d.PrecioVenta = ListaMesas::PrecioVenta(precios, q.FieldByName("nivel").AsInteger(),
+                                            q.FieldByName("desglosa").AsInteger(), d.porcentajeImpuesto);
+    for (q.First(); !q.Eof(); q.Next())
+        d.Fotos << q.FieldByName("Foto").AsBytes();
+    return d;
+}
+
+QVector<TIngredienteComanda> ComandasBD::Componentes(int productoID) const {
+    TConsultaBD q(conexion_);
+    q.SQL.append(
+        "Select K.posicion, K.clave, P.producto, Ifnull(K.cantidad, 1) as cantidad, Ifnull(K.compuestoBase, "
+        "0) as base From ProductosPaquetes K Join Productos P On P.empresaID = K.empresaID and P.Clave = "
+        "K.clave Where K.empresaID = :empresaID and K.id = :producto Order By P.producto");
+    q.SetParam("empresaID", empresaID_);
+    q.SetParam("producto", productoID);
+    q.Open();
+    QVector<TIngredienteComanda> r;
+    for (q.First(); !q.Eof(); q.Next())
+        r.append(TIngredienteComanda{q.FieldByName("posicion").AsInteger(), q.FieldByName("clave").AsString(),
+                                     q.FieldByName("producto").AsString().trimmed(),
+                                     q.FieldByName("cantidad").AsFloat(),
+                                     q.FieldByName("base").AsInteger() == 1, true});
+    return r;
+}
+
+namespace ListaMesas {
+
+QVector<TRenglonMesa> Renglones(const QVector<TMesaServicio>& mesas, const QVector<TComandaActiva>& activas,
+                                int usuarioID) {
+    QVector<TRenglonMesa> r;
+    QVector<int> areas;
+    for (const TMesaServicio& m : mesas) {
+        if (!areas.contains(m.AreaID))
+            areas << m.AreaID;
+        TRenglonMesa f;
+        f.Categoria = areas.indexOf(m.AreaID);
+        f.Area = m.Area;
+        f.NodoID = m.NodoID;
+        f.status = m.status;
+        f.Texto = QStringLiteral("<b>Nodo: ") + m.descripcion;
+        for (const TComandaActiva& a : activas) {
+            if (a.nodoComida != m.NodoID)
+                continue;
+            f.Habilitado = a.UsuarioID == usuarioID || m.status == EstadoNodo::Libre;
+            f.Texto +=
+                QStringLiteral("<br><font color=\"%1\">Atiende: ").arg(f.Habilitado ? "#1E90FF" : "#FF0000") +
+                a.nombre + QStringLiteral("</font>");
+            break;
+        }
+        f.Texto += QStringLiteral("</b>");
+        f.Imagen = FormasNodo::Imagen(m.tipo);
+        f.Insignia = EstadoNodo::Insignia(m.status);
+        r.append(f);
+    }
+    return r;
+}
+
+TDinero PrecioVenta(const QVector<TDinero>& precios, int nivel, int desglosa, double porcentajeImpuesto) {
+    if (nivel < 1 || nivel > precios.size())
+        return TDinero();
+    const TDinero p = precios[nivel - 1];
+    const TDinero tasa = TDinero::DeDouble(porcentajeImpuesto) / TDinero(100);
+    switch (desglosa) {
+    case 1:
+        return (p / (TDinero(1) + tasa)).R2();
+    case 2:
+    case 3:
+        return (p + p * tasa).R2();
+    case 4:
+        return p.R2();
+    default:
+        return TDinero();
+    }
+}
+
+} // namespace ListaMesas

@@ -1,0 +1,249 @@
+// The order cart by diner, the send of a section as one store plan, and the kitchen ticket.
+#include <QPdfDocument>
+#include <QtTest>
+
+#include "TEntornoPrueba.h"
+#include "core/data/TModuloDeDatos.h"
+#include "core/rules/TTokenDocumento.h"
+#include "restaurant/logic/CarritoComanda.h"
+#include "restaurant/logic/EstadosRestaurante.h"
+#include "restaurant/logic/TGuardaComanda.h"
+#include "restaurant/logic/TicketCocina.h"
+#include "tickets/TTicketEntorno.h"
+#include "tickets/TTicketPDF.h"
+
+namespace {
+TLineaComanda Plato(int producto, int comensal, int cantidad = 1, const QString& nota = {}) {
+    TLineaComanda l;
+    l.ProductoID = producto;
+    l.Nombre = QStringLiteral("PLATO %1").arg(producto);
+    l.Comensal = comensal;
+    l.Cantidad = cantidad;
+    l.Descripcion = QStringLiteral("Nota: ") + nota;
+    l.PrecioUnitario = TDinero::DeTexto(QStringLiteral("35.50"));
+    return l;
+}
+
+QString Resumen(const TCarritoComanda& c) {
+    QStringList r;
+    for (const TLineaComanda& l : c.Lineas())
+        r << QStringLiteral("%1:%2x%3").arg(l.Comensal).arg(l.ProductoID).arg(l.Cantidad);
+    return r.join(' ');
+}
+} // namespace
+
+class TstComanda : public QObject {
+    Q_OBJECT
+private slots:
+    void carrito_data();
+    void carrito();
+    void notasEIngredientes();
+    void ordenNuevaYSeccionSiguiente();
+    void reenvioTrasResultadoDesconocidoGuardaUnaVez();
+    void mesaTomadaYComandaAjena();
+    void ticketDeCocinaLeido();
+
+private:
+    static void Mesa(TEntornoPrueba& env, int id) {
+        env.Sql("insert into NodosComida (id, empresaID, area, clave, descripcion, activo) values (:i, 1, 1, "
+                "'M', 'MESA', 1)",
+                {{":i", id}});
+    }
+    static TComandaPorGuardar Nueva(int nodo, const QVector<TLineaComanda>& lineas) {
+        TComandaPorGuardar c;
+        c.EmpresaID = 1;
+        c.UsuarioID = 1;
+        c.NodoID = nodo;
+        c.Observaciones = QStringLiteral("  sin prisa  ");
+        c.Personas = 3;
+        c.Lineas = lineas;
+        c.Token = TTokenDocumento::Genera();
+        return c;
+    }
+};
+
+void TstComanda::carrito_data() {
+    // Each step: "+p,d,q" adds product p for diner d, quantity q; "m i"/"n i" more/less; "x i" deletes.
+    QTest::addColumn<QString>("pasos");
+    QTest::addColumn<QString>("lineas");
+    QTest::addColumn<QString>("grupos");
+    QTest::newRow("juntos por comensal") << "+1,2,1 +2,2,1 +3,1,1 +4,2,1"
+                                         << "2:1x1 2:2x1 2:4x1 1:3x1"
+                                         << "2 1";
+    QTest::newRow("límites") << "+1,51,0 +2,0,100000"
+                             << "50:1x1 1:2x99999"
+                             << "50 1";
+    QTest::newRow("menos en 1 no cambia, más sin tope") << "+1,1,1 n0 m0 m0 n0"
+                                                        << "1:1x2"
+                                                        << "1";
+    QTest::newRow("el grupo queda sin líneas") << "+1,3,1 +2,1,1 x0 +5,3,1"
+                                               << "1:2x1 3:5x1"
+                                               << "3 1";
+}
+
+void TstComanda::carrito() {
+    QFETCH(QString, pasos);
+    QFETCH(QString, lineas);
+    QFETCH(QString, grupos);
+    TCarritoComanda c;
+    for (const QString& p : pasos.split(' ')) {
+        const QStringList n = p.mid(1).split(',');
+        switch (p.at(0).toLatin1()) {
+        case '+':
+            c.Agrega(Plato(n[0].toInt(), n[1].toInt(), n[2].toInt()));
+            break;
+        case 'm':
+            c.Mas(n[0].toInt());
+            break;
+        case 'n':
+            c.Menos(n[0].toInt());
+            break;
+        case 'x':
+            c.Quita(n[0].toInt());
+            break;
+        }
+    }
+    QCOMPARE(Resumen(c), lineas);
+    QStringList g;
+    for (int d : c.Comensales())
+        g << QString::number(d);
+    QCOMPARE(g.join(' '), grupos);
+}
+
+void TstComanda::notasEIngredientes() {
+    TCarritoComanda c;
+    c.Agrega(Plato(1, 1, 2, QStringLiteral("  sin cebolla ")));
+    QCOMPARE(c.Lineas()[0].Caption(), QStringLiteral("2 PLATO 1"));
+    QCOMPARE(c.Lineas()[0].NotaGuardada(), QStringLiteral("sin cebolla"));
+    QCOMPARE(c.TextoTotal(), QStringLiteral("Total= $71.00"));
+    c.CambiaNota(0, QString());
+    QCOMPARE(c.Lineas()[0].Descripcion, QStringLiteral("Nota: "));
+    QCOMPARE(c.Lineas()[0].NotaGuardada(), QString());
+    TLineaComanda corta = Plato(2, 1);
+    corta.Descripcion = QStringLiteral("Nota");
+    QCOMPARE(corta.NotaGuardada(), QString()); // fewer than six characters
+    QCOMPARE(corta.NotaEditable(), QStringLiteral("Nota"));
+
+    TLineaComanda kit = Plato(3, 1);
+    kit.Ingredientes = {{1, "PAN", "PAN", 1, true, true},
+                        {2, "QSO", "QUESO", 1, false, false},
+                        {3, "JIT", "JITOMATE", 2, false, true}};
+    QCOMPARE(kit.IngredientesConservados(), QStringLiteral("1,3"));
+    QCOMPARE(kit.IngredientesQuitados(), QStringList{"QUESO"});
+    QCOMPARE(TicketCocina::TextoLinea(kit), QStringLiteral("1 plato 3 - Sin QUESO"));
+}
+
+void TstComanda::ordenNuevaYSeccionSiguiente() {
+    TEntornoPrueba env;
+    QVERIFY2(env.Listo(), qPrintable(env.Error()));
+    Mesa(env, 4);
+    TLineaComanda kit = Plato(30, 2);
+    kit.Cantidad = 2;
+    kit.Ingredientes = {{1, "QSO", "QUESO", 1.5, false, false}, {2, "JIT", "JITOMATE", 1, false, true}};
+    TComandaPorGuardar c = Nueva(4, {Plato(10, 1, 1, "bien cocido"), Plato(11, 1), kit});
+    const TComandaGuardada g = TGuardaComanda::Guarda(*ModuloDeDatos->ConexionBD, c);
+    QCOMPARE(g.estado, TComandaGuardada::Guardada);
+    QCOMPARE(
+        env.Valor(
+               "select group_concat(id || '/' || folio || '/' || nodoComida || '/' || vendedor || '/' || "
+               "usuarioID || '/' || observaciones || '/' || numeroPersonas || '/' || cancelada) from Comanda")
+            .toString(),
+        QStringLiteral("%1/%1/4/1/1/sin prisa/3/0").arg(g.Folio));
+    QVERIFY(!env.Valor("select fechaApertura from Comanda").isNull());
+    QCOMPARE(env.Valor("select status from NodosComida where id = 4").toInt(), EstadoNodo::Abierta);
+    QCOMPARE(
+        env.Valor("select tipoAuditoria || '/' || datoNuevo || '/' || moduloSistema from AuditoriasSistema")
+            .toString(),
+        QStringLiteral("Inserción/%1/Ventas -> Comandas").arg(g.Folio));
+    QCOMPARE(
+        env.Valor(
+               "select group_concat(posicion || ':' || producto || ':' || numerocomensal || ':' || seccion "
+               "|| ':' || nota || ':' || servida, ' ') from (select * from ComandaDetalle order by posicion)")
+            .toString(),
+        QStringLiteral("1:10:1:1:bien cocido:0 2:11:1:1::0 3:30:2:1::0"));
+    QCOMPARE(
+        env.Valor(
+               "select group_concat(comanda || ':' || producto || ':' || posicion || ':' || clave || ':' || "
+               "cantidad, ' ') from ComandaDetallePaquetes")
+            .toString(),
+        QStringLiteral("%1:30:3:QSO:0.0 %1:30:3:JIT:2.0").arg(g.Folio));
+
+    // The next section of the same order: no new order, no audit row, positions run on.
+    TComandaPorGuardar s = Nueva(4, {Plato(12, 3), Plato(13, 1)});
+    s.Nueva = false;
+    s.ComandaID = s.Folio = int(g.Folio);
+    s.Seccion = NumeracionComanda::SeccionNueva(EstadoNodo::Abierta, 1);
+    QCOMPARE(TGuardaComanda::Guarda(*ModuloDeDatos->ConexionBD, s).estado, TComandaGuardada::Guardada);
+    QCOMPARE(env.Valor("select count(*) from Comanda").toInt(), 1);
+    QCOMPARE(env.Valor("select count(*) from AuditoriasSistema").toInt(), 1);
+    QCOMPARE(
+        env.Valor(
+               "select group_concat(posicion || ':' || seccion, ' ') from ComandaDetalle where seccion = 2")
+            .toString(),
+        QStringLiteral("4:2 5:2"));
+}
+
+void TstComanda::reenvioTrasResultadoDesconocidoGuardaUnaVez() {
+    TEntornoPrueba env;
+    QVERIFY2(env.Listo(), qPrintable(env.Error()));
+    Mesa(env, 4);
+    // The first answer never came: the till sends again with the same token.
+    const TComandaPorGuardar c = Nueva(4, {Plato(10, 1), Plato(11, 2)});
+    const TComandaGuardada g1 = TGuardaComanda::Guarda(*ModuloDeDatos->ConexionBD, c);
+    const TComandaGuardada g2 = TGuardaComanda::Guarda(*ModuloDeDatos->ConexionBD, c);
+    QCOMPARE(g2.estado, TComandaGuardada::YaEstaba);
+    QCOMPARE(g2.Folio, g1.Folio);
+    TComandaPorGuardar s = Nueva(4, {Plato(12, 1)});
+    s.Nueva = false;
+    s.ComandaID = s.Folio = int(g1.Folio);
+    s.Seccion = 2;
+    TGuardaComanda::Guarda(*ModuloDeDatos->ConexionBD, s);
+    QCOMPARE(TGuardaComanda::Guarda(*ModuloDeDatos->ConexionBD, s).estado, TComandaGuardada::YaEstaba);
+    QCOMPARE(env.Valor("select count(*) from Comanda").toInt(), 1);
+    QCOMPARE(env.Valor("select count(*) from ComandaDetalle").toInt(), 3);
+    QCOMPARE(env.Valor("select count(*) from Comanda where folio = -1").toInt(), 0);
+}
+
+void TstComanda::mesaTomadaYComandaAjena() {
+    TEntornoPrueba env;
+    QVERIFY2(env.Listo(), qPrintable(env.Error()));
+    Mesa(env, 4);
+    const TComandaGuardada g = TGuardaComanda::Guarda(*ModuloDeDatos->ConexionBD, Nueva(4, {Plato(10, 1)}));
+    // A second device that still saw the table free.
+    TComandaPorGuardar otra = Nueva(4, {Plato(11, 1)});
+    otra.UsuarioID = 2;
+    QCOMPARE(TGuardaComanda::Guarda(*ModuloDeDatos->ConexionBD, otra).estado, TComandaGuardada::MesaOcupada);
+    // Another waiter's order, and the waiter's own once closed, take no further section.
+    TComandaPorGuardar s = Nueva(4, {Plato(12, 1)});
+    s.Nueva = false;
+    s.ComandaID = s.Folio = int(g.Folio);
+    s.UsuarioID = 2;
+    QCOMPARE(TGuardaComanda::Guarda(*ModuloDeDatos->ConexionBD, s).estado, TComandaGuardada::SinComanda);
+    env.Sql("update Comanda set fechaCierre = datetime('now')");
+    s.UsuarioID = 1;
+    QCOMPARE(TGuardaComanda::Guarda(*ModuloDeDatos->ConexionBD, s).estado, TComandaGuardada::SinComanda);
+    QCOMPARE(env.Valor("select count(*) from Comanda").toInt(), 1);
+    QCOMPARE(env.Valor("select count(*) from ComandaDetalle").toInt(), 1);
+    QCOMPARE(env.Valor("select count(*) from TokensDocumentos").toInt(), 1);
+}
+
+void TstComanda::ticketDeCocinaLeido() {
+    TEntornoPrueba env;
+    QVERIFY2(env.Listo(), qPrintable(env.Error()));
+    TTicketEntorno e;
+    e.NombreDeUsuario = QStringLiteral("Ana");
+    e.IDusuario = 7;
+    QFile::remove(TTicketPDF::RutaArchivo());
+    TicketCocina::Escribe(TicketCocina::Ticket(12, 4, "   ", {Plato(1, 2, 1, "sin sal"), Plato(2, 1, 3)}), e);
+    QPdfDocument pdf;
+    QCOMPARE(pdf.load(TTicketPDF::RutaArchivo()), QPdfDocument::Error::None);
+    const QString texto = pdf.getAllText(0).text().simplified();
+    for (const char* t :
+         {"Comanda: 12", "Nodo de Comida: 4", "Atendió: Ana (7)", "Comensal 2", "1 plato 1 - nota: sin sal",
+          "Comensal 1", "3 plato 2", "Total de Productos: 2", "Emitido desde Quorvandel"})
+        QVERIFY2(texto.contains(QString::fromUtf8(t)), qPrintable(texto));
+    QVERIFY(!texto.contains(QStringLiteral("Observaciones")));
+}
+
+QTEST_MAIN(TstComanda)
+#include "tst_comanda.moc"

@@ -1,0 +1,198 @@
+// The preparation monitor: tiles from the pending rows, colours, the dish state cycle, the section
+// updates with an area filter, and the poll that adds only what is new.
+#include <QLabel>
+#include <QTimer>
+#include <QtTest>
+
+#include "TEntornoPrueba.h"
+#include "core/data/TModuloDeDatos.h"
+#include "restaurant/TMonitorPreparacionF.h"
+#include "restaurant/logic/MonitorPreparacion.h"
+#include "tests/catalogue/Ayudas.h"
+
+namespace {
+TFilaPendiente Fila(int folio, int seccion, int comensal, int posicion, const QString& producto,
+                    int extra = 0) {
+    TFilaPendiente f;
+    f.comanda = folio;
+    f.seccion = seccion;
+    f.numeroComensal = comensal;
+    f.posicion = posicion;
+    f.producto = producto;
+    f.cantidad = 1;
+    f.extra = extra;
+    f.descripcion = QStringLiteral("MESA 1");
+    f.nombre = QStringLiteral("ANA");
+    f.fechaCaptura = QDateTime(QDate(2026, 1, 2), QTime(13, 5));
+    return f;
+}
+
+// Two areas (cocina 1, barra 2), one table, an order 7 of two sections.
+void Restaurante(TEntornoPrueba& env) {
+    env.Sql("insert into AreasComida (ID, empresaID, area) values (1, 1, 'COCINA'), (2, 1, 'BARRA')");
+    env.Sql("insert into Lineas (id, empresaID, linea, padre) values (1, 1, 'MENU', 0)");
+    env.Sql("insert into Productos (id, empresaID, clave, producto, linea, AreaComida) values "
+            "(1, 1, 'S', 'SOPA', 1, 1), (2, 1, 'C', 'CERVEZA', 1, 2), (3, 1, 'X', 'SIN AREA', 1, null)");
+    env.Sql("insert into NodosComida (id, empresaID, area, clave, descripcion, activo, status) values "
+            "(4, 1, 1, 'M4', 'MESA 4', 1, 1)");
+    env.Sql("insert into Comanda (id, empresaID, folio, nodoComida, vendedor, usuarioID, cancelada) values "
+            "(7, 1, 7, 4, 1, 1, 0)");
+    env.Sql(
+        "insert into ComandaDetalle (id, comanda, empresaID, producto, cantidad, posicion, numerocomensal, "
+        "seccion) values (7, 7, 1, 1, 1, 1, 1, 1), (7, 7, 1, 2, 2, 2, 2, 1), (7, 7, 1, 3, 1, 3, 1, 1)");
+}
+} // namespace
+
+class TstMonitor : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { TMensajes::Historial.clear(); }
+    void tilesDesdeFilas();
+    void colores_data();
+    void colores();
+    void cicloDelPlatillo();
+    void seccionConFiltroDeArea();
+    void sondeoAgregaSoloLoNuevo();
+
+private:
+    static MonitorBD Bd() { return MonitorBD(ModuloDeDatos->ConexionBD, 1); }
+};
+
+void TstMonitor::tilesDesdeFilas() {
+    // Diner 1's rows split by diner 2's; an extra under the first dish; a second section.
+    const QVector<TFilaPendiente> filas{Fila(7, 1, 1, 1, "SOPA"), Fila(7, 1, 1, 2, "QUESO", 1),
+                                        Fila(7, 1, 2, 3, "CAFE"), Fila(7, 1, 1, 4, "PAN"),
+                                        Fila(7, 2, 3, 5, "TE")};
+    const QVector<TTileMonitor> t =
+        MonitorPreparacion::Tiles(filas, QDateTime(QDate(2026, 1, 2), QTime(13, 21, 59)));
+    QCOMPARE(t.size(), 2);
+    QCOMPARE(t[0].Caption, QStringLiteral("Comanda 7 - MESA 1 (13:05)\rANA"));
+    QCOMPARE(t[0].Minutos, 16);
+    QCOMPARE(t[0].Comensales, (QVector<int>{1, 2}));
+    QStringList platos;
+    for (const TPlatoMonitor& p : t[0].Platos)
+        platos << QStringLiteral("%1:%2:%3").arg(p.Grupo).arg(p.Numero, p.Caption);
+    QCOMPARE(platos, (QStringList{"0:1:1 SOPA", "0::1 QUESO", "1:2:1 CAFE", "0:3:1 PAN"}));
+    QCOMPARE(t[0].Notas(), QStringLiteral("3"));
+    QCOMPARE(t[1].Seccion, 2);
+    // The poll: only sections without a tile.
+    const QVector<TTileMonitor> n =
+        MonitorPreparacion::Nuevos(filas, {{7, 1}}, QDateTime(QDate(2026, 1, 2), QTime(13, 21)));
+    QCOMPARE(n.size(), 1);
+    QCOMPARE(n[0].Seccion, 2);
+}
+
+void TstMonitor::colores_data() {
+    QTest::addColumn<int>("minutos");
+    QTest::addColumn<QString>("fondo");
+    QTest::addColumn<bool>("blanco");
+    QTest::newRow("0") << 0 << "#1E90FF" << true;
+    QTest::newRow("14") << 14 << "#1E90FF" << true;
+    QTest::newRow("15") << 15 << "#FFD700" << false;
+    QTest::newRow("24") << 24 << "#FFD700" << false;
+    QTest::newRow("25") << 25 << "#FF0000" << true;
+}
+
+void TstMonitor::colores() {
+    QFETCH(int, minutos);
+    QFETCH(QString, fondo);
+    QFETCH(bool, blanco);
+    QCOMPARE(MonitorPreparacion::Color(minutos).Fondo, fondo);
+    QCOMPARE(MonitorPreparacion::Color(minutos).TextoBlanco, blanco);
+}
+
+void TstMonitor::cicloDelPlatillo() {
+    TEntornoPrueba env;
+    QVERIFY2(env.Listo(), qPrintable(env.Error()));
+    Restaurante(env);
+    TPlatoMonitor p;
+    QCOMPARE(MonitorPreparacion::Siguiente(p), 1);
+    QVERIFY(Bd().MarcaPlato(7, 1, 1, 0, 1));
+    QVERIFY(!Bd().MarcaPlato(7, 1, 1, 0, 1)); // not from a state it no longer has
+    p.Servida = 1;
+    QCOMPARE(MonitorPreparacion::Siguiente(p), 2);
+    QVERIFY(Bd().MarcaPlato(7, 1, 1, 1, 2));
+    p.Servida = 2;
+    QCOMPARE(MonitorPreparacion::Siguiente(p), -1);
+    p.Servida = 0;
+    p.Extra = true;
+    QCOMPARE(MonitorPreparacion::Siguiente(p), -1);
+    QCOMPARE(
+        env.Valor(
+               "select servida || '/' || (fechaPreparada is not null) || '/' || (fechaServida is not null) "
+               "from ComandaDetalle where posicion = 1")
+            .toString(),
+        QStringLiteral("2/1/1"));
+    // Served dishes leave the pending rows; a product without an area never shows.
+    QCOMPARE(Bd().Pendientes(0).size(), 1);
+}
+
+void TstMonitor::seccionConFiltroDeArea() {
+    TEntornoPrueba env;
+    QVERIFY2(env.Listo(), qPrintable(env.Error()));
+    Restaurante(env);
+    QCOMPARE(Bd().Pendientes(0).size(), 2);
+    QCOMPARE(Bd().Pendientes(2).size(), 1);
+    env.Sql("update ComandaDetalle set servida = 2 where posicion = 2");
+    // Prepared: a served dish stays served.
+    Bd().SeccionPreparada(7, 1, 0);
+    QCOMPARE(
+        env.Valor(
+               "select group_concat(servida, '') from (select servida from ComandaDetalle order by posicion)")
+            .toString(),
+        QStringLiteral("121"));
+    env.Sql("update ComandaDetalle set servida = 0");
+    // The kitchen's monitor serves its section: the bar's beer is still pending on the bar's monitor.
+    Bd().SeccionServida(7, 1, 1);
+    QCOMPARE(
+        env.Valor(
+               "select group_concat(servida, '') from (select servida from ComandaDetalle order by posicion)")
+            .toString(),
+        QStringLiteral("200"));
+    QCOMPARE(Bd().Pendientes(2).size(), 1);
+    Bd().SeccionServida(7, 1, 0);
+    QCOMPARE(Bd().Pendientes(0).size(), 0);
+}
+
+void TstMonitor::sondeoAgregaSoloLoNuevo() {
+    TEntornoPrueba env;
+    QVERIFY2(env.Listo(), qPrintable(env.Error()));
+    Restaurante(env);
+    auto* m = new TMonitorPreparacionF();
+    m->show();
+    Espera();
+    QCOMPARE(m->Tiles().size(), 1);
+    QCOMPARE(m->EtiquetaSubPanelTituloForma->text(), QStringLiteral("Pendientes 1"));
+    QVERIFY(m->ComandasNuevas->isActive());
+    const int dibujados = m->Dibujados();
+    const int sonidos = Sonidos().count("ComandaNueva.mp3");
+    m->ComandasNuevasTimer();
+    QCOMPARE(m->Dibujados(), dibujados); // nothing new: nothing redrawn, no sound
+    env.Sql(
+        "insert into ComandaDetalle (id, comanda, empresaID, producto, cantidad, posicion, numerocomensal, "
+        "seccion) values (7, 7, 1, 1, 1, 4, 1, 2), (7, 7, 1, 2, 1, 5, 1, 3)");
+    m->ComandasNuevasTimer();
+    QCOMPARE(m->Tiles().size(), 3);
+    QCOMPARE(m->Dibujados(), dibujados + 1); // the page shows two tiles: only the one that fits is drawn
+    QCOMPARE(Sonidos().count("ComandaNueva.mp3"), sonidos + 1);
+    QCOMPARE(m->EtiquetaSubPanelTituloForma->text(), QStringLiteral("Pendientes 3"));
+    // A failing poll says so on the screen and polling goes on.
+    env.Sql("alter table ComandaDetalle rename to Fuera");
+    m->ComandasNuevasTimer();
+    QVERIFY(!m->EtiquetaEstado->text().isEmpty());
+    QVERIFY(m->ComandasNuevas->isActive());
+    env.Sql("alter table Fuera rename to ComandaDetalle");
+    // Serving the last countable dish of a section removes its tile.
+    m->ComandaItemSelected(0, 0);
+    m->ComandaItemSelected(0, 0);
+    QCOMPARE(m->Tiles()[0].Platos[0].Servida, 2);
+    m->ComandaItemSelected(0, 1);
+    m->ComandaItemSelected(0, 1);
+    Espera();
+    QCOMPARE(m->Tiles().size(), 2);
+    QCOMPARE(m->ComandasPendientes, 2);
+    delete m;
+}
+
+QTEST_MAIN(TstMonitor)
+#include "tst_monitor.moc"
