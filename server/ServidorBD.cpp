@@ -342,13 +342,23 @@ struct ServidorBD::Implementacion {
         } catch (const std::bad_alloc&) {
             if (p)
                 std::string().swap(p->cuerpo);
-            return Responde(
-                conexion,
-                Error(503, "El servidor no tiene memoria para esta petición", "SERVER_OUT_OF_MEMORY"), true);
+            return RespondeFalla(conexion, 503, "El servidor no tiene memoria para esta petición",
+                                 "SERVER_OUT_OF_MEMORY");
         } catch (...) {
             if (p)
                 std::string().swap(p->cuerpo);
-            return Responde(conexion, Error(500, "Error interno del servidor", "SERVER_ERROR"), true);
+            return RespondeFalla(conexion, 500, "Error interno del servidor", "SERVER_ERROR");
+        }
+    }
+
+    // The answer to a request that failed in the server itself; when even that can't be built, the
+    // library closes the connection (MHD_NO) rather than let an exception end the process.
+    static MHD_Result RespondeFalla(MHD_Connection* conexion, int estado, const char* mensaje,
+                                    const char* codigo) {
+        try {
+            return Responde(conexion, Error(estado, mensaje, codigo), true);
+        } catch (...) {
+            return MHD_NO;
         }
     }
 
@@ -473,10 +483,13 @@ struct ServidorBD::Implementacion {
                     }
                 }
             }
-            registro.CierraInactivos();
-            if (Reloj::now() >= siguienteWal) {
-                CuidaWal();
-                siguienteWal = Reloj::now() + std::chrono::seconds(1);
+            try {
+                registro.CierraInactivos();
+                if (Reloj::now() >= siguienteWal) {
+                    CuidaWal();
+                    siguienteWal = Reloj::now() + std::chrono::seconds(1);
+                }
+            } catch (...) { // without memory now: the next round tries again
             }
             candado.lock();
         }
