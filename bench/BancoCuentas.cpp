@@ -31,9 +31,11 @@ bool Llena(const std::string& ruta) {
     bool bien =
         sqlite3_exec(db,
                      "BEGIN; INSERT INTO Empresa (empresaID, nombreEmpresaCorto) VALUES (1, 'BANCO'); "
-                     "INSERT INTO Configura (empresaID) VALUES (1); INSERT INTO Monedas (id, empresaID, "
+                     "INSERT OR IGNORE INTO Configura (empresaID) VALUES (1); INSERT OR IGNORE INTO Monedas "
+                     "(id, empresaID, "
                      "descripcion, abreviacionPAC, tipoCambioVenta, tipoCambioCompra, multiplica) VALUES "
-                     "(1, 1, 'PESO', 'MXN', 1, 1, 1); INSERT INTO FEMetodosPago (id, empresaID, descripcion, "
+                     "(1, 1, 'PESO', 'MXN', 1, 1, 1); INSERT OR IGNORE INTO FEMetodosPago (id, empresaID, "
+                     "descripcion, "
                      "claveSAT) VALUES (1, 1, 'EFECTIVO', '01');",
                      nullptr, nullptr, nullptr) == SQLITE_OK;
     sqlite3_stmt* c = nullptr;
@@ -75,37 +77,22 @@ bool Llena(const std::string& ruta) {
     }
     sqlite3_finalize(n);
     bien = bien && sqlite3_exec(db, "COMMIT; ANALYZE;", nullptr, nullptr, nullptr) == SQLITE_OK;
+    if (!bien)
+        std::fprintf(stderr, "%s\n", sqlite3_errmsg(db));
     sqlite3_close(db);
     return bien;
 }
 
-QVariant Columna(sqlite3_stmt* s, int i) {
-    switch (sqlite3_column_type(s, i)) {
-    case SQLITE_INTEGER:
-        return QVariant(qlonglong(sqlite3_column_int64(s, i)));
-    case SQLITE_FLOAT:
-        return QVariant(sqlite3_column_double(s, i));
-    case SQLITE_TEXT:
-        return QVariant(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, i))));
-    default:
-        return QVariant();
-    }
-}
-
-// The portfolio statement in-process: prepared, bound, every row stepped and read into its record.
+// The portfolio statement in-process: prepared, bound, stepped, and its answer read into the records.
 int EnProceso(sqlite3* db) {
     const QByteArray sql = TCuentasBD::SentenciaResumen(TTipoCuenta::PorCobrar).toUtf8();
     sqlite3_stmt* s = nullptr;
     sqlite3_prepare_v2(db, sql.constData(), -1, &s, nullptr);
     sqlite3_bind_int(s, sqlite3_bind_parameter_index(s, ":EmpresaID"), 1);
-    std::vector<TParteCuenta> v;
-    const int columnas = sqlite3_column_count(s);
-    QVector<QVariant> fila(columnas);
-    while (sqlite3_step(s) == SQLITE_ROW) {
-        for (int i = 0; i < columnas; ++i)
-            fila[i] = Columna(s, i);
-        v.push_back(TCuentasBD::LeeParte(fila));
-    }
+    QVector<TParteCuenta> v;
+    if (sqlite3_step(s) == SQLITE_ROW)
+        v = TCuentasBD::LeeResumen(
+            QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, 0))));
     sqlite3_finalize(s);
     return int(v.size());
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include <QVector>
 
+#include "core/rules/ReglasPagoCuenta.h"
 #include "core/rules/TCuentasBD.h"
 #include "core/rules/TGuardaPagoCuenta.h"
 #include "ui/TEdicion.h"
@@ -140,6 +141,9 @@ private:
     QString TextoParte(const TParteCuenta& p) const;
     QString TextoDocumento(const TDocumentoCuenta& d) const;
     TDinero TipoCambioMoneda(int indice) const;
+    void EligeOpcion(int fila, int& seleccion, int indice, const QString& caption);
+    // The page's capture of the document shown (documento_ >= 0).
+    TCapturaPago CapturaActual() const;
 
     QVector<TParteCuenta> partes_;
     QVector<TDocumentoCuenta> documentos_;

@@ -153,20 +153,19 @@ void TCuentasF::TablaPagoItemClick(int fila) {
 }
 
 void TCuentasF::TablaMetodosPagoItemClick(int indice) {
-    if (indice < 0 || indice >= metodos_.size())
-        return;
-    metodo_ = indice;
-    TablaPago->Fila(FilaMetodo).Description = metodos_[indice].Descripcion;
-    TablaPago->CierraDetalle();
-    TablaPago->Refresca();
-    GrupoBotonSiguiente->show();
+    if (indice >= 0 && indice < metodos_.size())
+        EligeOpcion(FilaMetodo, metodo_, indice, metodos_[indice].Descripcion);
 }
 
 void TCuentasF::TablaMonedasItemClick(int indice) {
-    if (indice < 0 || indice >= monedas_.size())
-        return;
-    moneda_ = indice;
-    TablaPago->Fila(FilaMoneda).Description = monedas_[indice].Descripcion;
+    if (indice >= 0 && indice < monedas_.size())
+        EligeOpcion(FilaMoneda, moneda_, indice, monedas_[indice].Descripcion);
+}
+
+// A method or currency picked: it is the one stored, and its row shows it.
+void TCuentasF::EligeOpcion(int fila, int& seleccion, int indice, const QString& caption) {
+    seleccion = indice;
+    TablaPago->Fila(fila).Description = caption;
     TablaPago->CierraDetalle();
     TablaPago->Refresca();
     GrupoBotonSiguiente->show();
@@ -204,10 +203,7 @@ void TCuentasF::NumeroCopiasChange() {
     GrupoBotonSiguiente->show();
 }
 
-void TCuentasF::BotonEnviarPagoClick() {
-    ReproduceSonido("Click.mp3");
-    if (documento_ < 0)
-        return;
+TCapturaPago TCuentasF::CapturaActual() const {
     const TDocumentoCuenta& d = documentos_[documento_];
     TCapturaPago c;
     c.HayMetodo = metodo_ >= 0;
@@ -221,7 +217,14 @@ void TCuentasF::BotonEnviarPagoClick() {
     c.MonedaDocumento = d.MonedaID;
     c.TipoCambioDocumento = d.TipoCambio;
     c.Saldo = d.Saldo;
-    const TPagoRevisado r = ReglasPagoCuenta::Revisa(c);
+    return c;
+}
+
+void TCuentasF::BotonEnviarPagoClick() {
+    ReproduceSonido("Click.mp3");
+    if (documento_ < 0)
+        return;
+    const TPagoRevisado r = ReglasPagoCuenta::Revisa(CapturaActual());
     if (!r.Correcto()) {
         MuestraError(r.Error);
         if (r.EnfocaImporte)
@@ -252,16 +255,7 @@ void TCuentasF::AlmacenaDatosTimer() {
     if (documento_ < 0 || metodo_ < 0 || moneda_ < 0)
         return;
     const TDocumentoCuenta& d = documentos_[documento_];
-    TCapturaPago c;
-    c.HayMetodo = true;
-    c.ImporteTexto = ImportePagar->text();
-    c.HayMoneda = true;
-    c.MonedaPago = monedas_[moneda_].ID;
-    c.TipoCambioPago = TipoCambioMoneda(moneda_);
-    c.MultiplicaPago = monedas_[moneda_].Multiplica;
-    c.MonedaDocumento = d.MonedaID;
-    c.TipoCambioDocumento = d.TipoCambio;
-    c.Saldo = d.Saldo;
+    const TCapturaPago c = CapturaActual();
     const TPagoRevisado r = ReglasPagoCuenta::Revisa(c);
     if (!r.Correcto())
         return;

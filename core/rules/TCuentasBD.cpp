@@ -1,5 +1,8 @@
 #include "core/rules/TCuentasBD.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+
 #include "core/data/TConexionBD.h"
 
 namespace {
@@ -12,18 +15,22 @@ const char* const kAbierta =
 QString ResumenSqlDe(TTipoCuenta t) {
     if (t == TTipoCuenta::PorCobrar)
         return QStringLiteral(
-                   "Select C.Id, ifnull(C.codigoAlterno, ''), ifnull(C.nombre, ''), ifnull(C.rfc, ''), "
-                   "ifnull(C.limiteCredito, 0), ifnull(C.esHombre, 1), "
-                   "ifnull(Sum(R.saldoPendiente * R.tipoCambio), 0), ifnull(C.bloquearCredito, 0) "
+                   "Select C.Id as ID, ifnull(C.codigoAlterno, '') as codigoAlterno, ifnull(C.nombre, '') as "
+                   "nombre, "
+                   "ifnull(C.rfc, '') as rfc, ifnull(C.limiteCredito, 0) as limiteCredito, "
+                   "ifnull(C.esHombre, 1) "
+                   "as esHombre, ifnull(Sum(R.saldoPendiente * R.tipoCambio), 0) as saldo, "
+                   "ifnull(C.bloquearCredito, 0) as bloqueo "
                    "From Remision R Join Clientes C On C.empresaID = R.empresaID and C.Id = R.cliente "
                    "Where %1 Group By R.cliente")
             .arg(QLatin1String(kAbierta));
-    return QStringLiteral(
-               "Select P.id, ifnull(P.codigoAlterno, ''), ifnull(P.nombre, ''), ifnull(P.rfc, ''), "
-               "ifnull(P.limiteCredito, 0), ifnull(P.esHombre, 1), "
-               "ifnull(Sum(R.saldoPendiente * R.tipoCambio), 0), 0 "
-               "From OrdenCompra R Join Proveedores P On P.empresaID = R.empresaID and P.id = "
-               "R.proveedor Where %1 Group By R.proveedor")
+    return QStringLiteral("Select P.id as ID, ifnull(P.codigoAlterno, '') as codigoAlterno, ifnull(P.nombre, "
+                          "'') as nombre, "
+                          "ifnull(P.rfc, '') as rfc, ifnull(P.limiteCredito, 0) as limiteCredito, "
+                          "ifnull(P.esHombre, 1) as "
+                          "esHombre, ifnull(Sum(R.saldoPendiente * R.tipoCambio), 0) as saldo, 0 as bloqueo "
+                          "From OrdenCompra R Join Proveedores P On P.empresaID = R.empresaID and P.id = "
+                          "R.proveedor Where %1 Group By R.proveedor")
         .arg(QLatin1String(kAbierta));
 }
 
@@ -77,29 +84,38 @@ QString PagosSql(TTipoCuenta t) {
 } // namespace
 
 QString TCuentasBD::SentenciaResumen(TTipoCuenta tipo) {
-    return ResumenSqlDe(tipo);
+    // Thousands of parties travel as one value: one row of eight columns each would cost the server and
+    // the client a JSON value apiece, ten times the statement's own time.
+    return QStringLiteral("Select ifnull(json_group_array(json_array(ID, codigoAlterno, nombre, rfc, "
+                          "limiteCredito, esHombre, saldo, bloqueo)), '[]') From (%1)")
+        .arg(ResumenSqlDe(tipo));
 }
 
-TParteCuenta TCuentasBD::LeeParte(const QVector<QVariant>& f) {
-    TParteCuenta p;
-    p.ID = f.value(0).toInt();
-    p.CodigoAlterno = f.value(1).toString();
-    p.Nombre = f.value(2).toString();
-    p.Rfc = f.value(3).toString();
-    p.LimiteCredito = TDinero::DeVariant(f.value(4));
-    p.EsHombre = f.value(5).toInt() == 1;
-    p.Saldo = TDinero::DeVariant(f.value(6));
-    p.Bloqueado = f.value(7).toInt() == 1;
-    return p;
+QVector<TParteCuenta> TCuentasBD::LeeResumen(const QString& json) {
+    const QJsonArray filas = QJsonDocument::fromJson(json.toUtf8()).array();
+    QVector<TParteCuenta> partes;
+    partes.reserve(filas.size());
+    for (const QJsonValue& v : filas) {
+        const QJsonArray f = v.toArray();
+        TParteCuenta p;
+        p.ID = f.at(0).toInt();
+        p.CodigoAlterno = f.at(1).toString();
+        p.Nombre = f.at(2).toString();
+        p.Rfc = f.at(3).toString();
+        p.LimiteCredito = TDinero::DeDouble(f.at(4).toDouble());
+        p.EsHombre = f.at(5).toInt() == 1;
+        p.Saldo = TDinero::DeDouble(f.at(6).toDouble());
+        p.Bloqueado = f.at(7).toInt() == 1;
+        partes << p;
+    }
+    return partes;
 }
 
 QVector<TParteCuenta> TCuentasBD::Resumen() const {
     const TResultadoBD r = c_.Ejecuta(SentenciaResumen(tipo_), {{":EmpresaID", empresaID_}});
-    QVector<TParteCuenta> partes;
-    partes.reserve(r.Filas.size());
-    for (const QVector<QVariant>& f : r.Filas)
-        partes << LeeParte(f);
-    return partes;
+    if (r.Filas.isEmpty() || r.Filas.first().isEmpty())
+        return {};
+    return LeeResumen(r.Filas.first().first().toString());
 }
 
 QVector<TDocumentoCuenta> TCuentasBD::Documentos(int parteID) const {

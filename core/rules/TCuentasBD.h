@@ -90,9 +90,10 @@ public:
 
     // One row per party with open documents, in no particular order.
     QVector<TParteCuenta> Resumen() const;
-    // Its statement (parameter :EmpresaID) and how one of its rows reads (also used by the bench).
+    // Its statement (parameter :EmpresaID), which answers the whole portfolio as one JSON text, and how
+    // that text reads (also used by the bench).
     static QString SentenciaResumen(TTipoCuenta tipo);
-    static TParteCuenta LeeParte(const QVector<QVariant>& fila);
+    static QVector<TParteCuenta> LeeResumen(const QString& json);
     // The party's open documents.
     QVector<TDocumentoCuenta> Documentos(int parteID) const;
     // A document's lines in position order; a line whose product row is gone still shows.
