@@ -5,12 +5,19 @@
 #include "TEntornoPrueba.h"
 #include "core/data/TModuloDeDatos.h"
 #include "core/rules/TTokenDocumento.h"
+#include "restaurant/TComandasF.h"
 #include "restaurant/logic/CarritoComanda.h"
 #include "restaurant/logic/EstadosRestaurante.h"
 #include "restaurant/logic/TGuardaComanda.h"
 #include "restaurant/logic/TicketCocina.h"
+#include "tests/catalogue/Ayudas.h"
 #include "tickets/TTicketEntorno.h"
 #include "tickets/TTicketPDF.h"
+#include "ui/TListaVista.h"
+
+#include <QLineEdit>
+#include <QSpinBox>
+#include <QStackedWidget>
 
 namespace {
 TLineaComanda Plato(int producto, int comensal, int cantidad = 1, const QString& nota = {}) {
@@ -42,6 +49,7 @@ private slots:
     void reenvioTrasResultadoDesconocidoGuardaUnaVez();
     void mesaTomadaYComandaAjena();
     void ticketDeCocinaLeido();
+    void meseroTomaYEnviaDosComensales();
 
 private:
     static void Mesa(TEntornoPrueba& env, int id) {
@@ -243,6 +251,73 @@ void TstComanda::ticketDeCocinaLeido() {
           "Comensal 1", "3 plato 2", "Total de Productos: 2", "Emitido desde Quorvandel"})
         QVERIFY2(texto.contains(QString::fromUtf8(t)), qPrintable(texto));
     QVERIFY(!texto.contains(QStringLiteral("Observaciones")));
+}
+
+void TstComanda::meseroTomaYEnviaDosComensales() {
+    TEntornoPrueba env;
+    QVERIFY2(env.Listo(), qPrintable(env.Error()));
+    TMensajes::Historial.clear();
+    env.Sql("update Configura set clienteDefaultRem = 5, desglosarem = 4, imprimeComandaAlGrabar = 1 where "
+            "empresaID = 1");
+    env.Sql("insert into Clientes (Id, empresaID, nombre, precioVenta) values (5, 1, 'PUBLICO', 1)");
+    env.Sql("insert into AreasComida (ID, empresaID, area) values (1, 1, 'SALON')");
+    env.Sql("insert into NodosComida (id, empresaID, area, clave, descripcion, tipo, activo) values "
+            "(1, 1, 1, '1', 'MESA 1', 0, 1), (2, 1, 1, '2', 'MESA 2', 1, 1)");
+    env.Sql("insert into Productos (id, empresaID, clave, producto, precio, activo, MostrarKioskoPV) values "
+            "(10, 1, 'T', 'TACOS', 35, 1, 1), (11, 1, 'I', 'INACTIVO', 5, 0, 1)");
+    QFile::remove(TTicketPDF::RutaArchivo());
+    TComandasF* c = TComandasF::Abre();
+    Espera();
+    QCOMPARE(c->Mesas().size(), 2);
+    QCOMPARE(c->AreasComida->TextoPie(), QStringLiteral("Nodos de Comida: 2"));
+    c->AreasComidaItemClick(0);
+    c->NumeroPersonas->setText(QStringLiteral("0"));
+    c->BotSiguienteExecute();
+    QCOMPARE(UltimoMensaje(), QStringLiteral("Debe introducir un número de personas mayor a 1"));
+    c->NumeroPersonas->setText(QStringLiteral("1"));
+    c->ObservacionesComanda->setText(QStringLiteral("   "));
+    c->BotSiguienteExecute();
+    Espera();
+    QCOMPARE(c->PaginadorDatos->currentWidget(), c->ConsultaKiosko);
+    // An inactive product cannot be opened: the screen stays on the menu.
+    c->ProductoElegido(11);
+    Espera();
+    QCOMPARE(c->PaginadorDatos->currentWidget(), c->ConsultaKiosko);
+    for (int comensal : {2, 1}) {
+        c->ProductoElegido(10);
+        Espera();
+        QCOMPARE(c->PaginadorDatos->currentWidget(), c->ConsultaProductosDetalles);
+        c->NumeroComensal->setValue(comensal);
+        c->Cantidad->setValue(comensal);
+        c->BotonAgregarCarritoCompraClick();
+    }
+    QCOMPARE(Resumen(c->Carrito()), QStringLiteral("2:10x2 1:10x1"));
+    QCOMPARE(c->Carrito().TextoTotal(), QStringLiteral("Total= $105.00"));
+    // Meanwhile another device opened the same table: nothing is stored and the cart is kept.
+    env.Sql("update NodosComida set status = 1 where id = 1");
+    c->BotonCarritoCompraClick();
+    c->BotSiguienteExecute();
+    Espera();
+    QCOMPARE(UltimoMensaje(), QStringLiteral("El Nodo de Comida ya fue abierto desde otro dispositivo"));
+    QCOMPARE(env.Valor("select count(*) from Comanda").toInt(), 0);
+    QCOMPARE(c->Carrito().Cuenta(), 2);
+    // The table is free again: the waiter sends from the second table.
+    c->AreasComidaItemClick(1);
+    c->BotSiguienteExecute();
+    Espera();
+    c->ProductoElegido(10);
+    Espera();
+    c->BotonAgregarCarritoCompraClick();
+    c->BotonCarritoCompraClick();
+    c->BotSiguienteExecute();
+    Espera();
+    QCOMPARE(env.Valor("select nodoComida || '/' || (folio = id) from Comanda").toString(),
+             QStringLiteral("2/1"));
+    QCOMPARE(env.Valor("select status from NodosComida where id = 2").toInt(), EstadoNodo::Abierta);
+    QVERIFY(c->Carrito().Vacio());
+    QVERIFY(QFile::exists(TTicketPDF::RutaArchivo()));
+    QCOMPARE(c->Mesas()[1].Insignia, QStringLiteral("ND"));
+    delete c;
 }
 
 QTEST_MAIN(TstComanda)
