@@ -24,10 +24,9 @@ bool Llena(const std::string& ruta) {
     if (sqlite3_open(ruta.c_str(), &db) != SQLITE_OK)
         return false;
     const bool bien =
-        LoteEnProceso::Ejecuta(db,
-                               "INSERT INTO Empresa (empresaID, nombreEmpresaCorto) VALUES (1, 'BANCO')") &&
-        LoteEnProceso::Ejecuta(db, "INSERT INTO Configura (empresaID) VALUES (1)") &&
-        LoteEnProceso::Ejecuta(db, "INSERT INTO Clientes (Id, empresaID, nombre) VALUES (1, 1, 'CLIENTE')");
+        Ejecuta(db, "INSERT INTO Empresa (empresaID, nombreEmpresaCorto) VALUES (1, 'BANCO')") &&
+        Ejecuta(db, "INSERT INTO Configura (empresaID) VALUES (1)") &&
+        Ejecuta(db, "INSERT INTO Clientes (Id, empresaID, nombre) VALUES (1, 1, 'CLIENTE')");
     sqlite3_close(db);
     return bien;
 }
@@ -92,7 +91,7 @@ int main(int argc, char** argv) {
             },
             [&] {
                 const TCotizacionPorGuardar q = Cotizacion(k++);
-                fallo = fallo || !LoteEnProceso::Corre(db, TGuardaCotizacion::Plan(q, q.Token));
+                fallo = fallo || !EnProceso(db, TGuardaCotizacion::Plan(q, q.Token));
             });
         if (fallo)
             return 1;
