@@ -5,12 +5,8 @@ set -euo pipefail
 BUILD_DIR=${1:-build}
 [ $# -gt 0 ] && shift # the rest goes to the benchmark (e.g. --benchmark_filter=...)
 cmake --build "$BUILD_DIR" -j "$(nproc)" --target velantro_bench_ruta velantro_bench_arranque velantro_bench_productos \
-  velantro_bench_busqueda_venta velantro_bench_guardaventa velantro_bench_ticket velantro_bench_estadisticas >/dev/null
-  velantro_bench_busqueda_venta velantro_bench_guardaventa velantro_bench_ticket velantro_bench_cuentas >/dev/null
-  velantro_bench_busqueda_venta velantro_bench_guardaventa velantro_bench_ticket velantro_bench_guardacompra >/dev/null
-  velantro_bench_busqueda_venta velantro_bench_guardaventa velantro_bench_ticket velantro_bench_guardacotizacion >/dev/null
-  velantro_bench_busqueda_venta velantro_bench_guardaventa velantro_bench_ticket velantro_bench_reportes >/dev/null
-  velantro_bench_busqueda_venta velantro_bench_guardaventa velantro_bench_ticket \
+  velantro_bench_busqueda_venta velantro_bench_guardaventa velantro_bench_ticket velantro_bench_estadisticas \
+  velantro_bench_cuentas velantro_bench_guardacompra velantro_bench_guardacotizacion velantro_bench_reportes \
   velantro_bench_comandas >/dev/null
 
 export QT_QPA_PLATFORM=offscreen
