@@ -11,7 +11,6 @@
 
 #include "core/data/ErrorBD.h"
 #include "core/data/TModuloDeDatos.h"
-#include "core/rules/Redondeo.h"
 #include "core/rules/TTokenDocumento.h"
 #include "core/session/TContextoSesion.h"
 #include "sales/IVentanaVenta.h"
@@ -20,7 +19,11 @@
 #include "ui/Sonido.h"
 #include "ui/TTemporizador.h"
 
-using Redondeo::FormatoMoneda;
+namespace {
+QString FormatoMoneda(TDinero valor) {
+    return valor.Moneda();
+}
+} // namespace
 
 namespace {
 const QColor AzulDodger(0x1E, 0x90, 0xFF);
@@ -173,7 +176,7 @@ bool TPaginaCobroPV::Siguiente() {
     r.MonedaSeleccionada = MonedaSeleccionada() >= 0;
     r.TipoCambio = TipoCambio->text();
     r.PlazoPago = PlazoPago->text();
-    r.LimiteCredito = ventana_.Cliente().limiteCredito;
+    r.LimiteCredito = TDinero::DeDouble(ventana_.Cliente().limiteCredito);
     QString m;
     try {
         m = cobro_.RevisaFinal(r, [this] {
@@ -216,7 +219,7 @@ void TPaginaCobroPV::CargaListas() {
             ListaUsuarios->setCurrentRow(ListaUsuarios->count() - 1);
     }
     cobro_.FijaDescripcion(TCobroVenta::FilaCopias, QString::number(a.NumeroCopiasPuntoVenta));
-    cobro_.FijaTagFloat(TCobroVenta::FilaCopias, a.NumeroCopiasPuntoVenta);
+    cobro_.FijaTagFloat(TCobroVenta::FilaCopias, TDinero(a.NumeroCopiasPuntoVenta));
 
     cargado_ = ventana_.Ajustes().Completos;
 }
@@ -231,7 +234,8 @@ void TPaginaCobroPV::Entra() {
     e.Total = ventana_.Totales().TotalDocumento;
     e.TipoPagoRemision = a.tipoPagoRemision;
     e.DiasCreditoCliente = c.diasCredito;
-    e.TopeMonedero = TCobroVenta::TopeMonedero(c.puntos, ventana_.Motor().MonedaDocumento());
+    e.TopeMonedero =
+        TCobroVenta::TopeMonedero(TDinero::DeDouble(c.puntos), ventana_.Motor().MonedaDocumento());
     e.EsAdmin = Sesion() && Sesion()->EsAdmin == 1;
     e.PermisoCambiarVendedor = a.PermisoCambiarVendedorRemision;
     const int moneda = MonedaSeleccionada();
@@ -240,7 +244,7 @@ void TPaginaCobroPV::Entra() {
         ListaMoneda->setCurrentRow(moneda);
     }
     e.TipoCambio = ventana_.Motor().MonedaDocumento().TipoCambio;
-    TipoCambio->setText(moneda >= 0 ? Redondeo::Literal(e.TipoCambio) : QString());
+    TipoCambio->setText(moneda >= 0 ? e.TipoCambio.Literal() : QString());
     if (ListaUsuarios->currentItem())
         e.Vendedor = ListaUsuarios->currentItem()->text();
     cobro_.Entra(e);
@@ -343,11 +347,11 @@ void TPaginaCobroPV::TablaFinalizarTransaccionItemClick(int fila) {
     OcultaEditores(editor);
     if (tag == TCobroVenta::TagPago && editor) {
         escribiendoImporte_ = true;
-        ImportePago->setText(Redondeo::Literal(cobro_.Fila(fila).TagFloat));
+        ImportePago->setText(cobro_.Fila(fila).TagFloat.Literal());
         escribiendoImporte_ = false;
     } else if (tag == 11) {
         escribiendoCopias_ = true;
-        NumeroCopias->setText(Redondeo::Literal(cobro_.Fila(fila).TagFloat));
+        NumeroCopias->setText(cobro_.Fila(fila).TagFloat.Literal());
         escribiendoCopias_ = false;
     }
     if (auto* e = qobject_cast<QLineEdit*>(editor)) {
@@ -374,7 +378,7 @@ void TPaginaCobroPV::ImportePagoChange() {
 }
 
 void TPaginaCobroPV::TipoCambioChange() {
-    double tasa = 0;
+    TDinero tasa;
     if (!TCobroVenta::Numero(TipoCambio->text(), tasa) || tasa <= 0 ||
         ventana_.PaginaActual() != PaginaVenta::Cobro)
         return;
@@ -396,9 +400,9 @@ void TPaginaCobroPV::ListaMonedaItemClick(int fila) {
         return;
     const TMoneda& mon = monedas[fila];
     cobro_.FijaDescripcion(TCobroVenta::FilaMoneda, mon.descripcion);
-    const double tasa = tasas_.value(mon.ID, mon.tipoCambioVenta);
+    const TDinero tasa = tasas_.value(mon.ID, mon.tipoCambioVenta);
     ventana_.Motor().FijaMonedaDocumento({true, mon.ID, mon.multiplica, tasa});
-    TipoCambio->setText(Redondeo::Literal(tasa));
+    TipoCambio->setText(tasa.Literal());
     TipoCambioChange();
     Pinta();
 }
@@ -431,7 +435,7 @@ void TPaginaCobroPV::ListaEmailChange() {
 void TPaginaCobroPV::NumeroCopiasChange() {
     if (escribiendoCopias_)
         return;
-    double v = 0;
+    TDinero v;
     const QString t = NumeroCopias->text().trimmed();
     if (TCobroVenta::Numero(t, v) && v >= 0) {
         cobro_.FijaDescripcion(TCobroVenta::FilaCopias, t);

@@ -137,8 +137,8 @@ void DatosInicioVenta::Monedas(TAjustesVenta& a) const {
         m.ID = q.FieldByName("ID").AsInteger();
         m.descripcion = q.FieldByName("descripcion").AsString();
         m.abreviacionPAC = q.FieldByName("abreviacionPAC").AsString();
-        m.tipoCambioCompra = q.FieldByName("tipoCambioCompra").AsFloat();
-        m.tipoCambioVenta = q.FieldByName("tipoCambioVenta").AsFloat();
+        m.tipoCambioCompra = TDinero::DeVariant(q.FieldByName("tipoCambioCompra").Value());
+        m.tipoCambioVenta = TDinero::DeVariant(q.FieldByName("tipoCambioVenta").Value());
         m.multiplica = q.FieldByName("multiplica").AsInteger() == 1;
         if (m.ID == q.FieldByName("MonedaDefaultRemision").AsInteger()) {
             a.MonedaDefaultRemision = a.Monedas.size();
@@ -161,7 +161,7 @@ std::optional<TDatosClientes> DatosInicioVenta::Cliente(int clienteID) const {
     return ClientesBD(conexion_, empresaID_).Retorno(clienteID);
 }
 
-double DatosInicioVenta::PuntosCliente(int clienteID) const {
+TDinero DatosInicioVenta::PuntosCliente(int clienteID) const {
     TConsultaBD q(conexion_);
     q.SQL.append("Select Ifnull(puntos, 0.000000) as puntos From Clientes Where Id = :ClienteID and "
                  "empresaID = :EmpresaID");
@@ -170,6 +170,6 @@ double DatosInicioVenta::PuntosCliente(int clienteID) const {
     q.Open();
     if (q.IsEmpty())
         return 0;
-    const double p = q.FieldByName("puntos").AsFloat();
-    return p >= 0 ? p : 0;
+    const TDinero p = TDinero::DeVariant(q.FieldByName("puntos").Value());
+    return p >= 0 ? p : TDinero();
 }

@@ -1,5 +1,7 @@
 #include <QtTest>
 
+#include "ComparaDinero.h"
+
 #include "TEntornoPrueba.h"
 #include "core/data/TConexionBD.h"
 #include "core/rules/TMotorVenta.h"
@@ -204,7 +206,7 @@ void TstBusqueda::resuelve() {
     if (enCarrito > 0) {
         TRenglonDetalle r;
         r.ID = filas.first().ID;
-        r.Cantidad = enCarrito;
+        r.Cantidad = D(enCarrito);
         motor.Detalles().Agrega(r);
     }
     const auto d = BusquedaProductos::Resuelve(motor, filas);
