@@ -79,13 +79,13 @@ int EnProceso(sqlite3* db, const QString& texto) {
         f.ID = sqlite3_column_int(s, 0);
         f.Clave = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, 1)));
         f.producto = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, 2)));
-        f.Existencia = sqlite3_column_double(s, 3);
+        f.Existencia = TDinero::DeDouble(sqlite3_column_double(s, 3));
         f.unidad = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, 4)));
         f.precioAbierto = sqlite3_column_int(s, 5);
         for (int i = 0; i < 5; ++i)
-            f.Precio[i] = sqlite3_column_double(s, 6 + i);
+            f.Precio[i] = TDinero::DeDouble(sqlite3_column_double(s, 6 + i));
         f.manejaInventarios = sqlite3_column_int(s, 11);
-        f.porcentajeImpuesto = sqlite3_column_double(s, 12);
+        f.porcentajeImpuesto = TDinero::DeDouble(sqlite3_column_double(s, 12));
         // The add-step data of a single match, read as the client reads it.
         if (sqlite3_column_type(s, 13) != SQLITE_NULL)
             alta = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, 13)));

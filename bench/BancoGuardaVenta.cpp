@@ -56,7 +56,7 @@ TVentaPorGuardar Venta(int k) {
     v.MonedaID = 1;
     v.ManejoIVA = 2;
     v.MetodoPagoDefault = 1;
-    double importe = 0;
+    TDinero importe;
     for (int l = 0; l < kLineas; ++l) {
         TRenglonDetalle r;
         r.ID = 1 + (k * 7 + l) % kProductos;
@@ -71,11 +71,11 @@ TVentaPorGuardar Venta(int k) {
         importe += r.Cantidad * r.Precio;
     }
     v.Totales.ImporteDocumento = v.Totales.SubtotalDocumento = importe;
-    v.Totales.IvaDocumento = importe * 0.16;
-    v.Totales.TotalDocumento = importe * 1.16;
-    v.Pagos = {
-        {1, QStringLiteral("EFECTIVO"), 100, 100},
-        {2, QStringLiteral("TARJETA"), v.Totales.TotalDocumento - 100, v.Totales.TotalDocumento - 100}};
+    v.Totales.IvaDocumento = importe * 0.16_d;
+    v.Totales.TotalDocumento = importe * 1.16_d;
+    v.Pagos = {{1, QStringLiteral("EFECTIVO"), 100, 100},
+               {2, QStringLiteral("TARJETA"), v.Totales.TotalDocumento - 100,
+                v.Totales.TotalDocumento - TDinero(100)}};
     v.Token = TTokenDocumento::Genera();
     return v;
 }
@@ -166,7 +166,7 @@ int main(int argc, char** argv) {
         todas.insert(todas.end(), l.begin(), l.end());
 
     // Afterwards: every sale there once, with its own folio, whole, and the stock exact.
-    double vendido = 0;
+    TDinero vendido;
     for (const auto& vs : ventas)
         for (const TVentaPorGuardar& v : vs)
             for (const TRenglonDetalle& r : v.Renglones)
@@ -183,7 +183,7 @@ int main(int argc, char** argv) {
         Escalar(db, "SELECT FolioRem - 1 - (SELECT Max(folio) FROM Remision) FROM Configura");
     const double existencia =
         Escalar(db, "SELECT Total(Existencia) FROM Productos WHERE manejaInventarios = 1");
-    const double faltante = existenciaAntes - existencia - vendido;
+    const double faltante = existenciaAntes - existencia - vendido.ADouble();
     std::printf("%d tills x %d sales at once: %.0f sales/s, p99 %.1f ms, median %.1f ms; stored %.0f of %d, "
                 "duplicate folios %.0f, sales not whole %.0f, counter off by %.0f, stock off by %.4f, "
                 "failures %d: %s\n",

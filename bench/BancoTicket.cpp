@@ -28,21 +28,21 @@ TTicketVentaDatos Venta() {
     v.Folio = "1024";
     v.Cliente = "JUAN PEREZ LOPEZ";
     v.Observaciones = "ENTREGAR EN MOSTRADOR";
-    double total = 0;
+    TDinero total;
     for (int i = 0; i < 30; ++i) {
         TRenglonDetalle r;
         r.Cantidad = 1 + i % 4;
         r.Unidad = i % 3 ? "PIEZA" : "KILOGRAMO";
         r.Producto = QStringLiteral("PRODUCTO DE PRUEBA NUMERO %1 PRESENTACION FAMILIAR").arg(i + 1);
-        r.Importe = r.Cantidad * (12.5 + i);
+        r.Importe = r.Cantidad * (12.5_d + TDinero(i));
         total += r.Importe;
         v.Lineas.append(r);
     }
     v.Totales.SubtotalDocumento = v.Totales.ImporteDocumento = total;
     v.Totales.TotalDocumento = total;
-    v.Pagos = {{"TARJETA DE DEBITO", 500, 500}, {"EFECTIVO", total, total - 500}};
-    v.PuntosObtenidos = 12.3;
-    v.PuntosAcumulados = 140.25;
+    v.Pagos = {{"TARJETA DE DEBITO", 500, 500}, {"EFECTIVO", total, total - TDinero(500)}};
+    v.PuntosObtenidos = 12.3_d;
+    v.PuntosAcumulados = 140.25_d;
     return v;
 }
 

@@ -42,10 +42,10 @@ void TRangosEditaF::TemporizadorInicialTimer() {
     try {
         if (const std::optional<TRangoPrecio> r = Datos().Lee(productoID_, rango_)) {
             Vista->BeginUpdate();
-            Vista->Fila(0).Description = RangosBD::Texto(r->Rango);
-            Vista->Fila(0).TagFloat = r->Rango;
-            Vista->Fila(1).Description = RangosBD::Texto(r->precioVenta);
-            Vista->Fila(1).TagFloat = r->precioVenta;
+            Vista->Fila(0).Description = r->Rango.Texto(6);
+            Vista->Fila(0).TagFloat = r->Rango.ADouble();
+            Vista->Fila(1).Description = r->precioVenta.Texto(6);
+            Vista->Fila(1).TagFloat = r->precioVenta.ADouble();
             Vista->EndUpdate();
         }
     } catch (const ErrorBD&) {

@@ -39,10 +39,8 @@ RangosBD TRangosF::Datos() const {
 }
 
 QString TRangosF::TextoFila(const TRangoPrecio& r) {
-    const QLocale en(QLocale::English, QLocale::UnitedStates);
-    return QStringLiteral("<b>") + RangosBD::Texto(r.Rango) +
-           QStringLiteral("<br><font color=\"#1E90FF\">$") + en.toString(r.precioVenta, 'f', 6) +
-           QStringLiteral("</font></b>");
+    return QStringLiteral("<b>") + r.Rango.Texto(6) + QStringLiteral("<br><font color=\"#1E90FF\">$") +
+           r.precioVenta.TextoAgrupado(6) + QStringLiteral("</font></b>");
 }
 
 void TRangosF::TemporizadorInicialTimer() {
@@ -68,7 +66,7 @@ void TRangosF::TemporizadorInicialTimer() {
 TFormaEditor* TRangosF::CreaEditor(int id) {
     std::optional<double> rango;
     if (id > 0 && id <= rangos_.size())
-        rango = rangos_[id - 1].Rango;
+        rango = rangos_[id - 1].Rango.ADouble();
     RangosEditaF = new TRangosEditaF(productoID_, rango);
     return RangosEditaF;
 }
@@ -80,5 +78,5 @@ void TRangosF::RegistroGuardado(int, bool) {
 
 void TRangosF::BorraRegistro(int id) {
     if (id > 0 && id <= rangos_.size())
-        Datos().Borra(productoID_, rangos_[id - 1].Rango);
+        Datos().Borra(productoID_, rangos_[id - 1].Rango.ADouble());
 }

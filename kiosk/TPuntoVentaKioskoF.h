@@ -202,7 +202,7 @@ public:
     // The keypad's and the reader's opener.
     QWidget* VentanaReceptora() override { return this; }
     int RegresaPosicionProducto(int productoID) const override;
-    double CantidadTotalProducto(int productoID) const;
+    TDinero CantidadTotalProducto(int productoID) const;
     void EscribeElementoCantidad(int indice) override;
     void TotalizaVentaActual() override;
 

@@ -101,7 +101,8 @@ void TPuntoVentaKioskoF::EntraCobro() {
     e.Total = motor_.TotalizaVentaActual().TotalDocumento;
     e.TipoPagoRemision = ajustes_.tipoPagoRemision;
     e.DiasCreditoCliente = DatosClienteSeleccionado.diasCredito;
-    e.TopeMonedero = TCobroVenta::TopeMonedero(DatosClienteSeleccionado.puntos, motor_.MonedaDocumento());
+    e.TopeMonedero = TCobroVenta::TopeMonedero(TDinero::DeDouble(DatosClienteSeleccionado.puntos),
+                                               motor_.MonedaDocumento());
     e.EsAdmin = Sesion() && Sesion()->EsAdmin == 1;
     e.PermisoCambiarVendedor = ajustes_.PermisoCambiarVendedorRemision;
     if (const TMoneda* moneda = ajustes_.MonedaDefault())
@@ -143,7 +144,7 @@ void TPuntoVentaKioskoF::TablaFinalizarTransaccionItemClick(int fila) {
         Observaciones->setText(observaciones_);
         editor = Observaciones;
     } else if (cobro_.EsFilaPago(fila)) {
-        ImportePago->setText(QString::number(cobro_.Fila(fila).TagFloat, 'f', 2));
+        ImportePago->setText(cobro_.Fila(fila).TagFloat.Texto(2));
         editor = ImportePago;
     }
     if (!editor) {
@@ -206,7 +207,7 @@ void TPuntoVentaKioskoF::RevisaCobro() {
     revision.TipoCambio =
         revision.MonedaSeleccionada ? Redondeo::Literal(motor_.MonedaDocumento().TipoCambio) : QString();
     revision.PlazoPago = cobro_.Fila(TCobroVenta::FilaDias).Description;
-    revision.LimiteCredito = DatosClienteSeleccionado.limiteCredito;
+    revision.LimiteCredito = TDinero::DeDouble(DatosClienteSeleccionado.limiteCredito);
     QString rechazo;
     try {
         rechazo = cobro_.RevisaFinal(revision, [this] {

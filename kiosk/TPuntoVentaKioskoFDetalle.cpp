@@ -44,6 +44,12 @@ QString Fijo(double v, int decimales) {
 QString Texto(double v) {
     return QString::number(v, 'g', 15);
 }
+QString Fijo(TDinero v, int decimales) {
+    return v.Texto(decimales);
+}
+QString Texto(TDinero v) {
+    return v.Literal();
+}
 } // namespace
 
 void TPuntoVentaKioskoF::EscribeFilaDetalle(int fila, const QString& descripcion) {
@@ -90,9 +96,9 @@ void TPuntoVentaKioskoF::CargaDetallesProductoTimer() {
         EscribeFilaDetalle(
             FCantidad, Fijo(linea->Cantidad,
                             Redondeo::DecimalesCantidad(linea->Cantidad, ajustes_.DecimalesCantKioskoPV)));
-        DatosGeneralesProducto->item(FCantidad, 1)->setData(TagFloat, linea->Cantidad);
+        DatosGeneralesProducto->item(FCantidad, 1)->setData(TagFloat, linea->Cantidad.ADouble());
         EscribeFilaDetalle(FDescuento, Fijo(linea->Descuento, 2));
-        DatosGeneralesProducto->item(FDescuento, 1)->setData(TagFloat, linea->Descuento);
+        DatosGeneralesProducto->item(FDescuento, 1)->setData(TagFloat, linea->Descuento.ADouble());
         if (!linea->Nota.trimmed().isEmpty())
             EscribeFilaDetalle(FNota, linea->Nota.trimmed());
     }
@@ -123,14 +129,14 @@ void TPuntoVentaKioskoF::CargaDetallesProductoTimer() {
                 QListWidgetItem* it = TablaPrecios->item(i);
                 it->setText(QStringLiteral("Precio %1\t").arg(i + 1) +
                             Redondeo::FormatoMoneda(precios_->mostrado[i]));
-                it->setData(TagFloat, precios_->mostrado[i]);
+                it->setData(TagFloat, precios_->mostrado[i].ADouble());
                 it->setData(TagString, Texto(precios_->almacenado[i]));
                 it->setFlags(derechos_->PuedeNivel(i + 1) ? Qt::ItemIsEnabled | Qt::ItemIsSelectable
                                                           : Qt::NoItemFlags);
             }
             QTableWidgetItem* fila = DatosGeneralesProducto->item(FPrecio, 1);
             fila->setText(Redondeo::FormatoMoneda(precios_->precio));
-            fila->setData(TagFloat, precios_->precio);
+            fila->setData(TagFloat, precios_->precio.ADouble());
             fila->setData(TagString, Texto(precios_->precioAlmacenado));
             fila->setData(DataValue, precios_->nivel);
             // Every photo's thumbnail; a product without one shows the placeholder.
@@ -249,7 +255,7 @@ void TPuntoVentaKioskoF::TablaPreciosItemClick(int fila) {
         return;
     QTableWidgetItem* d = DatosGeneralesProducto->item(FPrecio, 1);
     d->setText(Redondeo::FormatoMoneda(precios_->mostrado[fila]));
-    d->setData(TagFloat, precios_->mostrado[fila]);
+    d->setData(TagFloat, precios_->mostrado[fila].ADouble());
     d->setData(TagString, Texto(precios_->almacenado[fila]));
     d->setData(DataValue, fila + 1);
     CierraEditores();
@@ -268,10 +274,10 @@ void TPuntoVentaKioskoF::CantidadChange() {
     CierraEditores();
     const TResultadoEdicion e = EdicionLinea::CambiaCantidad(motor_, productoDetalle_, texto);
     if (e.Cambio()) {
-        const double v = EdicionLinea::Numero(texto).value_or(0);
+        const TDinero v = EdicionLinea::Numero(texto).value_or(TDinero());
         QTableWidgetItem* d = DatosGeneralesProducto->item(FCantidad, 1);
         d->setText(Fijo(v, 2));
-        d->setData(TagFloat, v);
+        d->setData(TagFloat, v.ADouble());
         d->setData(TagString, texto);
         if (const TRenglonDetalle* linea = motor_.Detalles().BuscaProducto(productoDetalle_))
             EscribeFilaDetalle(FPrecio, Fijo(linea->Precio, 2));
@@ -288,10 +294,10 @@ void TPuntoVentaKioskoF::CantidadAbiertaChange() {
     CierraEditores();
     const TResultadoEdicion e = EdicionLinea::CambiaPrecioAbierto(motor_, productoDetalle_, texto);
     if (e.Cambio()) {
-        const double v = EdicionLinea::Numero(texto).value_or(0);
+        const TDinero v = EdicionLinea::Numero(texto).value_or(TDinero());
         QTableWidgetItem* d = DatosGeneralesProducto->item(FPrecio, 1);
         d->setText(Fijo(v, 2));
-        d->setData(TagFloat, v);
+        d->setData(TagFloat, v.ADouble());
         d->setData(TagString, texto);
     }
     AplicaEdicion(e.Cambio(), Rechazo(e));
@@ -318,10 +324,10 @@ void TPuntoVentaKioskoF::DescuentoChange() {
     // Within 0..100 % and only with the right, tested as the discount is applied.
     const TResultadoEdicion e = EdicionLinea::CambiaDescuento(motor_, productoDetalle_, texto, *derechos_);
     if (e.Cambio()) {
-        const double v = EdicionLinea::Numero(texto).value_or(0);
+        const TDinero v = EdicionLinea::Numero(texto).value_or(TDinero());
         QTableWidgetItem* d = DatosGeneralesProducto->item(FDescuento, 1);
         d->setText(Fijo(v, 2));
-        d->setData(TagFloat, v);
+        d->setData(TagFloat, v.ADouble());
         d->setData(TagString, texto);
     }
     AplicaEdicion(e.Cambio(), Rechazo(e));

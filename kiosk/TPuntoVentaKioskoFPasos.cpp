@@ -86,7 +86,7 @@ void TPuntoVentaKioskoF::ProductoElegido(int productoID) {
     try {
         const auto p = datos_->ProductoElegido(productoID);
         if (p) {
-            const double precio = p->Precio[ReglasPrecio::NivelPrecio(motor_.PrecioVentaDefault()) - 1];
+            const TDinero precio = p->Precio[ReglasPrecio::NivelPrecio(motor_.PrecioVentaDefault()) - 1];
             const QString rechazo = motor_.RevisaSeleccion(p->ID, precio, p->precioAbierto != 0,
                                                            p->Existencia, p->manejaInventarios == 1);
             if (!rechazo.isEmpty()) {
@@ -292,7 +292,7 @@ int TPuntoVentaKioskoF::RegresaPosicionProducto(int productoID) const {
     return ProductosUsuario->BuscaTag(productoID);
 }
 
-double TPuntoVentaKioskoF::CantidadTotalProducto(int productoID) const {
+TDinero TPuntoVentaKioskoF::CantidadTotalProducto(int productoID) const {
     return motor_.Detalles().CantidadTotalProducto(productoID);
 }
 
@@ -555,7 +555,8 @@ void TPuntoVentaKioskoF::DevuelveSeleccionClientesTimer() {
     EtiquetaNombreCliente->setProperty("Tag", DatosClienteSeleccionado.ID);
     try {
         DatosClienteSeleccionado.puntos = DatosInicioVenta(ModuloDeDatos->ConexionBD, EmpresaSeleccionada())
-                                              .PuntosCliente(DatosClienteSeleccionado.ID);
+                                              .PuntosCliente(DatosClienteSeleccionado.ID)
+                                              .ADouble();
     } catch (const ErrorBD&) {
         MuestraMensaje(ErrorDatos);
     }

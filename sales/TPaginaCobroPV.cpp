@@ -21,7 +21,11 @@
 #include "ui/TDialogoVenta.h"
 #include "ui/TTemporizador.h"
 
-using Redondeo::FormatoMoneda;
+namespace {
+QString FormatoMoneda(TDinero valor) {
+    return valor.Moneda();
+}
+} // namespace
 
 namespace {
 const QColor AzulDodger(0x1E, 0x90, 0xFF);
@@ -174,7 +178,7 @@ bool TPaginaCobroPV::Siguiente() {
     r.MonedaSeleccionada = MonedaSeleccionada() >= 0;
     r.TipoCambio = TipoCambio->text();
     r.PlazoPago = PlazoPago->text();
-    r.LimiteCredito = ventana_.Cliente().limiteCredito;
+    r.LimiteCredito = TDinero::DeDouble(ventana_.Cliente().limiteCredito);
     QString m;
     try {
         m = cobro_.RevisaFinal(r, [this] {
@@ -217,7 +221,7 @@ void TPaginaCobroPV::CargaListas() {
             ListaUsuarios->setCurrentRow(ListaUsuarios->count() - 1);
     }
     cobro_.FijaDescripcion(TCobroVenta::FilaCopias, QString::number(a.NumeroCopiasPuntoVenta));
-    cobro_.FijaTagFloat(TCobroVenta::FilaCopias, a.NumeroCopiasPuntoVenta);
+    cobro_.FijaTagFloat(TCobroVenta::FilaCopias, TDinero(a.NumeroCopiasPuntoVenta));
 
     cargado_ = ventana_.Ajustes().Completos;
 }
@@ -232,7 +236,8 @@ void TPaginaCobroPV::Entra() {
     e.Total = ventana_.Totales().TotalDocumento;
     e.TipoPagoRemision = a.tipoPagoRemision;
     e.DiasCreditoCliente = c.diasCredito;
-    e.TopeMonedero = TCobroVenta::TopeMonedero(c.puntos, ventana_.Motor().MonedaDocumento());
+    e.TopeMonedero =
+        TCobroVenta::TopeMonedero(TDinero::DeDouble(c.puntos), ventana_.Motor().MonedaDocumento());
     e.EsAdmin = Sesion() && Sesion()->EsAdmin == 1;
     e.PermisoCambiarVendedor = a.PermisoCambiarVendedorRemision;
     const int moneda = MonedaSeleccionada();
@@ -241,7 +246,7 @@ void TPaginaCobroPV::Entra() {
         ListaMoneda->setCurrentRow(moneda);
     }
     e.TipoCambio = ventana_.Motor().MonedaDocumento().TipoCambio;
-    TipoCambio->setText(moneda >= 0 ? Redondeo::Literal(e.TipoCambio) : QString());
+    TipoCambio->setText(moneda >= 0 ? e.TipoCambio.Literal() : QString());
     if (ListaUsuarios->currentItem())
         e.Vendedor = ListaUsuarios->currentItem()->text();
     cobro_.Entra(e);
@@ -344,11 +349,11 @@ void TPaginaCobroPV::TablaFinalizarTransaccionItemClick(int fila) {
     OcultaEditores(editor);
     if (tag == TCobroVenta::TagPago && editor) {
         escribiendoImporte_ = true;
-        ImportePago->setText(Redondeo::Literal(cobro_.Fila(fila).TagFloat));
+        ImportePago->setText(cobro_.Fila(fila).TagFloat.Literal());
         escribiendoImporte_ = false;
     } else if (tag == 11) {
         escribiendoCopias_ = true;
-        NumeroCopias->setText(Redondeo::Literal(cobro_.Fila(fila).TagFloat));
+        NumeroCopias->setText(cobro_.Fila(fila).TagFloat.Literal());
         escribiendoCopias_ = false;
     }
     if (auto* e = qobject_cast<QLineEdit*>(editor)) {
@@ -375,7 +380,7 @@ void TPaginaCobroPV::ImportePagoChange() {
 }
 
 void TPaginaCobroPV::TipoCambioChange() {
-    double tasa = 0;
+    TDinero tasa;
     if (!TCobroVenta::Numero(TipoCambio->text(), tasa) || tasa <= 0 ||
         ventana_.PaginaActual() != PaginaVenta::Cobro)
         return;
@@ -397,9 +402,9 @@ void TPaginaCobroPV::ListaMonedaItemClick(int fila) {
         return;
     const TMoneda& mon = monedas[fila];
     cobro_.FijaDescripcion(TCobroVenta::FilaMoneda, mon.descripcion);
-    const double tasa = tasas_.value(mon.ID, mon.tipoCambioVenta);
+    const TDinero tasa = tasas_.value(mon.ID, mon.tipoCambioVenta);
     ventana_.Motor().FijaMonedaDocumento({true, mon.ID, mon.multiplica, tasa});
-    TipoCambio->setText(Redondeo::Literal(tasa));
+    TipoCambio->setText(tasa.Literal());
     TipoCambioChange();
     Pinta();
 }
@@ -432,7 +437,7 @@ void TPaginaCobroPV::ListaEmailChange() {
 void TPaginaCobroPV::NumeroCopiasChange() {
     if (escribiendoCopias_)
         return;
-    double v = 0;
+    TDinero v;
     const QString t = NumeroCopias->text().trimmed();
     if (TCobroVenta::Numero(t, v) && v >= 0) {
         cobro_.FijaDescripcion(TCobroVenta::FilaCopias, t);

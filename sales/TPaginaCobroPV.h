@@ -89,7 +89,7 @@ private:
     bool escribiendoImporte_ = false; // ImportePago.Tag
     bool escribiendoCopias_ = false;  // NumeroCopias.Tag
     bool limpiandoObservaciones_ = false;
-    QMap<int, double> tasas_; // the rate last typed for each currency
+    QMap<int, TDinero> tasas_; // the rate last typed for each currency
     QString token_;
     TVentaIncierta incierta_;
     bool cargado_ = false;

@@ -4,7 +4,6 @@
 #include <QVBoxLayout>
 
 #include "core/data/TModuloDeDatos.h"
-#include "core/rules/Redondeo.h"
 #include "core/rules/ReglasPrecio.h"
 #include "core/session/TContextoSesion.h"
 #include "sales/IVentanaVenta.h"
@@ -20,8 +19,12 @@ namespace {
 
 const QString ErrorDatos = QStringLiteral("Error al obtener los datos, Intente de nuevo");
 
+QString Fijo(TDinero v, int decimales = 2) {
+    return v.Texto(decimales);
+}
+// The rows of the page keep their numbers as doubles for the table; each is an exact value's double.
 QString Fijo(double v, int decimales = 2) {
-    return QString::number(Redondeo::Redondea(v, decimales), 'f', decimales);
+    return Fijo(TDinero::DeDouble(v), decimales);
 }
 
 } // namespace
@@ -128,9 +131,9 @@ void TPaginaDetallePV::CargaDetallesProductoTimer() {
     if (const TRenglonDetalle* r = v_.Motor().Detalles().BuscaProducto(ProductoID())) {
         filas.Fila(FCantidad).Description = Fijo(
             r->Cantidad, Redondeo::DecimalesCantidad(r->Cantidad, v_.Motor().Perfil().decimalesCantidad));
-        filas.Fila(FCantidad).TagFloat = r->Cantidad;
+        filas.Fila(FCantidad).TagFloat = r->Cantidad.ADouble();
         filas.Fila(FDescuento).Description = Fijo(r->Descuento);
-        filas.Fila(FDescuento).TagFloat = r->Descuento;
+        filas.Fila(FDescuento).TagFloat = r->Descuento.ADouble();
         filas.Fila(FNota).Description = r->Nota.trimmed();
     }
     v_.FijaTitulo(QStringLiteral("Detalle"));
@@ -168,13 +171,13 @@ void TPaginaDetallePV::MuestraPrecios() {
     const TDerechosLinea derechos = Derechos();
     for (int n = 1; n <= 5; ++n) {
         QListWidgetItem* i = TablaPrecios->item(n - 1);
-        i->setText(QStringLiteral("Precio %1\t%2").arg(n).arg(Redondeo::FormatoMoneda(p.mostrado[n - 1])));
+        i->setText(QStringLiteral("Precio %1\t%2").arg(n).arg(p.mostrado[n - 1].Moneda()));
         i->setFlags(derechos.PuedeNivel(n) ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags);
     }
     auto& f = DatosGeneralesProducto->Fila(FPrecio);
-    f.Description = Redondeo::FormatoMoneda(p.precio);
-    f.TagFloat = p.precio;
-    f.TagString = QString::number(p.precioAlmacenado, 'g', 15);
+    f.Description = p.precio.Moneda();
+    f.TagFloat = p.precio.ADouble();
+    f.TagString = p.precioAlmacenado.Literal();
     f.DataValue = p.nivel;
     DatosGeneralesProducto->Refresca();
 }
@@ -217,9 +220,9 @@ void TPaginaDetallePV::Aplica(const TResultadoEdicion& e) {
         auto& filas = *DatosGeneralesProducto;
         filas.Fila(FCantidad).Description = Fijo(
             r->Cantidad, Redondeo::DecimalesCantidad(r->Cantidad, v_.Motor().Perfil().decimalesCantidad));
-        filas.Fila(FCantidad).TagFloat = r->Cantidad;
+        filas.Fila(FCantidad).TagFloat = r->Cantidad.ADouble();
         filas.Fila(FDescuento).Description = Fijo(r->Descuento);
-        filas.Fila(FDescuento).TagFloat = r->Descuento;
+        filas.Fila(FDescuento).TagFloat = r->Descuento.ADouble();
         filas.Fila(FNota).Description = r->Nota;
     }
     MuestraPrecios();

@@ -607,7 +607,7 @@ void TPuntoVentaF::TotalizaVentaActual() {
 }
 
 void TPuntoVentaF::PintaTotal() {
-    const QString t = QStringLiteral("Total= ") + Redondeo::FormatoMoneda(totales_.TotalDocumento);
+    const QString t = QStringLiteral("Total= ") + totales_.TotalDocumento.Moneda();
     ProductosUsuario->EstablecePie(t);
     EtiquetaTotalVenta->setText(t);
 }

@@ -187,8 +187,9 @@ void TPuntoVentaF::DevuelveSeleccionClientesTimer() {
     EtiquetaNombreCliente->setText(cliente_.nombre);
     EtiquetaNombreCliente->setProperty("Tag", cliente_.ID);
     try {
-        cliente_.puntos =
-            DatosInicioVenta(ModuloDeDatos->ConexionBD, EmpresaSeleccionada()).PuntosCliente(cliente_.ID);
+        cliente_.puntos = DatosInicioVenta(ModuloDeDatos->ConexionBD, EmpresaSeleccionada())
+                              .PuntosCliente(cliente_.ID)
+                              .ADouble();
     } catch (const ErrorBD&) {
         MuestraMensaje(QStringLiteral("Error al obtener los datos, Intente de nuevo"));
     }

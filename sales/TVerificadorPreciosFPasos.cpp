@@ -102,7 +102,8 @@ void TVerificadorPreciosF::ProductosItemClick(int indice) {
     if (indice < 0 || indice >= resultados_.size())
         return;
     // The price the row shows is the one checked: a row without a price is refused too.
-    const QString motivo = TVerificadorPrecios::RevisaPrecio(Productos->Elemento(indice).Insignia.toDouble());
+    const QString motivo =
+        TVerificadorPrecios::RevisaPrecio(TDinero::DeNumero(Productos->Elemento(indice).Insignia));
     if (!motivo.isEmpty()) {
         MuestraMensaje(motivo);
         return;

@@ -1,10 +1,13 @@
 #include "tickets/TTicketRemision.h"
 
-#include "core/rules/Redondeo.h"
 #include "core/rules/Textos.h"
 #include "tickets/TTicketDiseno.h"
 
-using Redondeo::FormatoMoneda;
+namespace {
+QString FormatoMoneda(TDinero valor) {
+    return valor.Moneda();
+}
+} // namespace
 
 TTicketDatos TTicketRemision::Contenido() const {
     TTicketDatos d;
@@ -29,8 +32,9 @@ TTicketDatos TTicketRemision::Contenido() const {
     d.EspacioTrasSeparador = 4;
 
     for (const auto& l : Lineas) {
-        const QString texto = TextoLineaProducto(l.Cantidad, DecimalesCantidad, l.Unidad, l.Producto) + ' ' +
-                              CapitalizaTexto(l.Nota);
+        const QString texto =
+            TextoLineaProducto(l.Cantidad.ADouble(), DecimalesCantidad, l.Unidad, l.Producto) + ' ' +
+            CapitalizaTexto(l.Nota);
         d.Lineas.append({TTicketLinea::Detalle, texto, FormatoMoneda(l.Importe)});
     }
 
@@ -55,8 +59,7 @@ TTicketDatos TTicketRemision::Contenido() const {
         f << QStringLiteral("Forma de Pago");
         for (const auto& p : Pagos)
             f << filaPago(p);
-        const double cambio =
-            Redondeo::Redondea2(Redondeo::Redondea2(ImportePagado) - Redondeo::Redondea2(Total));
+        const TDinero cambio = ImportePagado.R2() - Total.R2();
         if (cambio > 0)
             f << QStringLiteral("Cambio: ") + FormatoMoneda(cambio);
     }

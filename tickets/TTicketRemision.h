@@ -1,6 +1,8 @@
 #pragma once
 #include <QVector>
 
+#include "core/rules/TDinero.h"
+
 #include "tickets/TTicketDatos.h"
 #include "tickets/TTicketImpresion.h"
 
@@ -11,13 +13,13 @@ struct TTicketEntorno;
 class TTicketRemision {
 public:
     struct Linea {
-        double Cantidad = 0;
+        TDinero Cantidad;
         QString Unidad, Producto, Nota;
-        double Importe = 0;
+        TDinero Importe;
     };
     struct Pago {
         QString Nombre; // the payment method's caption
-        double Importe = 0;
+        TDinero Importe;
     };
 
     QString Folio;
@@ -25,15 +27,15 @@ public:
     QString Observaciones;
     int DecimalesCantidad = 2; // the company setting DecimalesCantKioskoPV
     QVector<Linea> Lineas;
-    double Subtotal = 0, Descuento = 0, Iva = 0, Ieps = 0, Total = 0;
+    TDinero Subtotal, Descuento, Iva, Ieps, Total;
 
     bool Credito = false;
-    double Anticipo = 0;
-    QString Vence;            // due date as printed
-    QVector<Pago> Pagos;      // the payment rows used (the down payments on a credit sale)
-    double ImportePagado = 0; // cash handed over
-    double PuntosObtenidos = 0;
-    double PuntosAcumulados = 0;
+    TDinero Anticipo;
+    QString Vence;         // due date as printed
+    QVector<Pago> Pagos;   // the payment rows used (the down payments on a credit sale)
+    TDinero ImportePagado; // cash handed over
+    TDinero PuntosObtenidos;
+    TDinero PuntosAcumulados;
     TTicketImpresion Impresion;
 
     TTicketDatos Contenido() const;

@@ -35,14 +35,14 @@ QVector<TComponenteKit> KitsBD::Componentes(int kitID) {
     for (q.First(); !q.Eof(); q.Next()) {
         TComponenteKit c;
         c.ID = q.FieldByName("ID").AsInteger();
-        c.Cantidad = q.FieldByName("cantidad").AsFloat();
+        c.Cantidad = TDinero::DeVariant(q.FieldByName("cantidad").Value());
         c.producto = q.FieldByName("producto").AsString();
         c.clave = q.FieldByName("clave").AsString();
         c.unidad = q.FieldByName("NombreUnidad").AsString();
-        c.Existencia = q.FieldByName("Existencia").AsFloat();
+        c.Existencia = TDinero::DeVariant(q.FieldByName("Existencia").Value());
         c.esPaquete = q.FieldByName("esPaquete").AsInteger() == 1;
         c.manejaInventarios = q.FieldByName("manejaInventarios").AsInteger() == 1;
-        c.pCompra = q.FieldByName("pCompra").AsFloat();
+        c.pCompra = TDinero::DeVariant(q.FieldByName("pCompra").Value());
         c.caduca = q.FieldByName("caduca").AsInteger() == 1;
         c.compuestoBase = q.FieldByName("compuestoBase").AsBoolean();
         c.seleccionado = q.FieldByName("seleccionado").AsBoolean();
@@ -113,13 +113,13 @@ std::optional<TProductoVenta> KitsBD::DetalleProducto(int claveProducto, const Q
     p.producto = q.FieldByName("producto").AsString();
     p.Unidad = q.FieldByName("NombreUnidad").AsString();
     p.Moneda = q.FieldByName("moneda").AsInteger();
-    p.tipoCambioVenta = q.FieldByName("tipoCambioVenta").AsFloat();
+    p.tipoCambioVenta = TDinero::DeVariant(q.FieldByName("tipoCambioVenta").Value());
     p.abreviacionPAC = q.FieldByName("AbreviacionPAC").AsString();
-    p.Existencia = q.FieldByName("Existencia").AsFloat();
+    p.Existencia = TDinero::DeVariant(q.FieldByName("Existencia").Value());
     p.manejaInventarios = q.FieldByName("manejaInventarios").AsInteger();
     p.caduca = q.FieldByName("caduca").AsInteger();
     p.esPaquete = q.FieldByName("esPaquete").AsInteger();
-    p.pCompra = q.FieldByName("pCompra").AsFloat();
+    p.pCompra = TDinero::DeVariant(q.FieldByName("pCompra").Value());
     p.Foto = q.FieldByName("Miniatura").AsBytes();
     return p;
 }
@@ -139,7 +139,7 @@ void KitsBD::Guarda(int kitID, const TTablaDetalles& detalles) {
              {"posicion", r.posicion},
              {"clave", r.clave},
              {"empresaID", empresaID_},
-             {"cantidad", r.Cantidad},
+             {"cantidad", r.Cantidad.AVariant()},
              {"compuestoBase", r.compuestoBase},
              {"seleccionado", r.seleccionado}});
     t.Confirma();

@@ -17,7 +17,8 @@ QVector<TRangoPrecio> RangosBD::Carga(int productoID) const {
     q.Open();
     QVector<TRangoPrecio> r;
     for (q.First(); !q.Eof(); q.Next())
-        r.append({q.FieldByName("rango").AsFloat(), q.FieldByName("precioVenta").AsFloat()});
+        r.append({TDinero::DeVariant(q.FieldByName("rango").Value()),
+                  TDinero::DeVariant(q.FieldByName("precioVenta").Value())});
     return r;
 }
 
@@ -31,7 +32,8 @@ std::optional<TRangoPrecio> RangosBD::Lee(int productoID, double rango) const {
     q.Open();
     if (q.IsEmpty())
         return std::nullopt;
-    return TRangoPrecio{q.FieldByName("rango").AsFloat(), q.FieldByName("precioVenta").AsFloat()};
+    return TRangoPrecio{TDinero::DeVariant(q.FieldByName("rango").Value()),
+                        TDinero::DeVariant(q.FieldByName("precioVenta").Value())};
 }
 
 bool RangosBD::Existe(int productoID, double rango) const {

@@ -70,7 +70,7 @@ bool TCarritoKit::Borra(int indice) {
 }
 
 QString TCarritoKit::Insignia(int indice) const {
-    return QString::number(Detalles().Renglon(indice).Cantidad, 'f', 3);
+    return Detalles().Renglon(indice).Cantidad.Texto(3);
 }
 
 TCarritoVenta TCarritoKit::Carrito(int indice) const {
@@ -78,8 +78,8 @@ TCarritoVenta TCarritoKit::Carrito(int indice) const {
 }
 
 QString TCarritoKit::Pie() const {
-    double total = 0;
+    TDinero total;
     for (const auto& r : Detalles().Renglones())
         total += r.Cantidad;
-    return QStringLiteral("Número Productos= ") + QString::number(total, 'f', 2);
+    return QStringLiteral("Número Productos= ") + total.Texto(2);
 }

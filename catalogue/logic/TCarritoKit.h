@@ -7,14 +7,14 @@
 // A stored component of a kit as the editor reads it back (its product joined by company and clave).
 struct TComponenteKit {
     int ID = 0; // the component's Productos.ID
-    double Cantidad = 0;
+    TDinero Cantidad;
     QString producto;
     QString clave;
     QString unidad;
-    double Existencia = 0;
+    TDinero Existencia;
     bool esPaquete = false;
     bool manejaInventarios = false;
-    double pCompra = 0;
+    TDinero pCompra;
     bool caduca = false;
     bool compuestoBase = false;
     bool seleccionado = false;

@@ -13,18 +13,18 @@ struct TProductoVenta {
     QString producto;
     QString Unidad;
     int Moneda = 0;
-    double tipoCambioVenta = 0;
-    double tipoCambioCompra = 0;
+    TDinero tipoCambioVenta;
+    TDinero tipoCambioCompra;
     QString abreviacionPAC;
-    double Existencia = 0;
+    TDinero Existencia;
     int manejaInventarios = 0, manejaSeries = 0, caduca = 0, precioAbierto = 0, esPaquete = 0;
     int requiereAutorizacionVenta = 0, utilizaBascula = 0, bonificaPuntos = 0;
-    double pCompra = 0;
-    double porcentajeImpuesto = 0;
-    double ieps = 0;
-    double porcentajeBonificacion = 0;
-    double VPrecioVenta[5] = {0, 0, 0, 0, 0}; // stored list prices of levels 1..5
-    QByteArray Foto;                          // thumbnail; empty when the product has no photo
+    TDinero pCompra;
+    TDinero porcentajeImpuesto;
+    TDinero ieps;
+    TDinero porcentajeBonificacion;
+    TDinero VPrecioVenta[5]; // stored list prices of levels 1..5
+    QByteArray Foto;         // thumbnail; empty when the product has no photo
 };
 
 // A currency of the company.
@@ -32,8 +32,8 @@ struct TMoneda {
     int ID = 0;
     QString descripcion;
     QString abreviacionPAC;
-    double tipoCambioCompra = 0;
-    double tipoCambioVenta = 0;
+    TDinero tipoCambioCompra;
+    TDinero tipoCambioVenta;
     bool multiplica = true; // a price in this currency × the rate gives the base currency; false: ÷
 };
 

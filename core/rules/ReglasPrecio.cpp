@@ -2,9 +2,7 @@
 
 #include <algorithm>
 
-#include "core/rules/Redondeo.h"
-
-double TRenglonDetalle::PrecioNivel(int nivel) const {
+TDinero TRenglonDetalle::PrecioNivel(int nivel) const {
     switch (ReglasPrecio::NivelPrecio(nivel)) {
     case 2:
         return Precio2;
@@ -34,14 +32,14 @@ QVector<TRangoPrecio> Descendentes(const QVector<TRangoPrecio>& rangos) {
 }
 } // namespace
 
-std::optional<double> PrecioPorRango(const QVector<TRangoPrecio>& rangos, double cantidad) {
+std::optional<TDinero> PrecioPorRango(const QVector<TRangoPrecio>& rangos, TDinero cantidad) {
     for (const auto& r : Descendentes(rangos))
         if (cantidad >= r.Rango && r.precioVenta != 0)
             return r.precioVenta;
     return std::nullopt;
 }
 
-double PrecioAlta(double precioNivel, const QVector<TRangoPrecio>& rangos) {
+TDinero PrecioAlta(TDinero precioNivel, const QVector<TRangoPrecio>& rangos) {
     // Only the largest range reachable with one unit counts here, even when its price is 0.
     for (const auto& r : Descendentes(rangos))
         if (r.Rango <= 1)
@@ -63,30 +61,38 @@ bool AplicaRango(TRenglonDetalle& renglon, const QVector<TRangoPrecio>& rangos, 
     return true;
 }
 
-std::optional<double> PrecioConImpuesto(double precio, double porcentajeImpuesto, int manejoIVA) {
+std::optional<TDinero> PrecioConImpuesto(TDinero precio, TDinero porcentajeImpuesto, int manejoIVA) {
     switch (manejoIVA) {
     case 1:
     case 4:
         return precio;
     case 2:
     case 3:
-        return precio * (1 + porcentajeImpuesto / 100);
+        return TDinero::Producto({precio, TDinero(100) + porcentajeImpuesto}, {TDinero(100)});
     default:
         return std::nullopt;
     }
 }
 
-std::optional<double> ImporteLinea(double cantidad, double precio, double porcentajeImpuesto,
-                                   double descuento, int manejoIVA) {
-    const auto p = PrecioConImpuesto(precio, porcentajeImpuesto, manejoIVA);
-    if (!p)
+std::optional<TDinero> ImporteLinea(TDinero cantidad, TDinero precio, TDinero porcentajeImpuesto,
+                                    TDinero descuento, int manejoIVA) {
+    const TDinero cien(100);
+    switch (manejoIVA) {
+    case 1:
+    case 4:
+        return TDinero::Producto({cantidad, precio, cien - descuento}, {cien});
+    case 2:
+    case 3:
+        // The taxed price is not rounded on its own: the amount is rounded once.
+        return TDinero::Producto({cantidad, precio, cien + porcentajeImpuesto, cien - descuento},
+                                 {cien, cien});
+    default:
         return std::nullopt;
-    const long double x = static_cast<long double>(cantidad) * *p;
-    return static_cast<double>(x - x * descuento / 100);
+    }
 }
 
 void RecalculaImporte(TRenglonDetalle& renglon, int manejoIVA, bool sobreCosto) {
-    const double precio = sobreCosto ? renglon.PCompra : renglon.Precio;
+    const TDinero precio = sobreCosto ? renglon.PCompra : renglon.Precio;
     if (const auto importe = ImporteLinea(renglon.Cantidad, precio, renglon.porcentajeImpuesto,
                                           renglon.Descuento, manejoIVA)) {
         renglon.Importe = *importe;
@@ -107,17 +113,17 @@ QString NotaNormalizada(const QString& texto) {
 }
 
 namespace {
-QString Cola(double cantidad, int decimales, const QString& unidad) {
+QString Cola(TDinero cantidad, int decimales, const QString& unidad) {
     return QStringLiteral("<br><font color=\"#1E90FF\">") + Redondeo::TextoCantidad(cantidad, decimales) +
            QLatin1Char(' ') + unidad + QStringLiteral("</font>");
 }
 } // namespace
 
-QString TextoLineaNueva(const QString& nombre, double cantidad, int decimales, const QString& unidad) {
+QString TextoLineaNueva(const QString& nombre, TDinero cantidad, int decimales, const QString& unidad) {
     return nombre + Cola(cantidad, decimales, unidad);
 }
 
-QString TextoLineaExistente(const QString& nombre, const QString& nota, double cantidad, int decimales,
+QString TextoLineaExistente(const QString& nombre, const QString& nota, TDinero cantidad, int decimales,
                             const QString& unidad) {
     return nombre + QLatin1Char(' ') + nota + Cola(cantidad, decimales, unidad);
 }

@@ -7,8 +7,8 @@
 
 // A volume price range: from `Rango` units on, the unit price is `precioVenta` (stored like the list prices).
 struct TRangoPrecio {
-    double Rango = 0;
-    double precioVenta = 0;
+    TDinero Rango;
+    TDinero precioVenta;
 };
 
 // Pricing rules of a cart line, shared by every screen that holds a cart.
@@ -20,11 +20,11 @@ int NivelPrecio(int nivel);
 // The range rule: the price of the largest range whose `Rango` is at most the quantity and whose price is
 // not 0; nothing when no range applies. The ranges may come in any order; equal `Rango` values keep the
 // order given, the first winning.
-std::optional<double> PrecioPorRango(const QVector<TRangoPrecio>& rangos, double cantidad);
+std::optional<TDinero> PrecioPorRango(const QVector<TRangoPrecio>& rangos, TDinero cantidad);
 
 // Price of a product added as a new line: the list price of the level, replaced by the price of the largest
 // range starting at 1 unit or less when that price is above 0.
-double PrecioAlta(double precioNivel, const QVector<TRangoPrecio>& rangos);
+TDinero PrecioAlta(TDinero precioNivel, const QVector<TRangoPrecio>& rangos);
 
 // A line whose quantity changed (already written in the row): with ranges, the range price and PLista 0,
 // or the list price of the document's level and PLista = that level; without ranges nothing changes.
@@ -32,11 +32,11 @@ double PrecioAlta(double precioNivel, const QVector<TRangoPrecio>& rangos);
 bool AplicaRango(TRenglonDetalle& renglon, const QVector<TRangoPrecio>& rangos, int nivelDocumento);
 
 // Unit price with the VAT that modes 2 and 3 add; modes 1 and 4 as stored; nothing for another mode.
-std::optional<double> PrecioConImpuesto(double precio, double porcentajeImpuesto, int manejoIVA);
+std::optional<TDinero> PrecioConImpuesto(TDinero precio, TDinero porcentajeImpuesto, int manejoIVA);
 
 // Line amount rule: q × P × (1 − d/100) with P taxed as above; nothing for another mode.
-std::optional<double> ImporteLinea(double cantidad, double precio, double porcentajeImpuesto,
-                                   double descuento, int manejoIVA);
+std::optional<TDinero> ImporteLinea(TDinero cantidad, TDinero precio, TDinero porcentajeImpuesto,
+                                    TDinero descuento, int manejoIVA);
 
 // Writes `Importe` by the line amount rule, on `Precio`, or on `PCompra` for purchase lines; a tax mode
 // outside 1..4 leaves it as it was.
@@ -48,9 +48,9 @@ QString MayusculasASCII(const QString& texto);
 QString NotaNormalizada(const QString& texto);
 
 // Cart list entry texts. New-line form: name, line break, quantity and unit in colour.
-QString TextoLineaNueva(const QString& nombre, double cantidad, int decimales, const QString& unidad);
+QString TextoLineaNueva(const QString& nombre, TDinero cantidad, int decimales, const QString& unidad);
 // Existing-line form: name, a blank, the note (the blank stays when the note is empty), then as above.
-QString TextoLineaExistente(const QString& nombre, const QString& nota, double cantidad, int decimales,
+QString TextoLineaExistente(const QString& nombre, const QString& nota, TDinero cantidad, int decimales,
                             const QString& unidad);
 
 // The records of a cart list entry built from a row.

@@ -45,8 +45,8 @@ constexpr int64_t Potencia10(int n) {
 }
 
 // Parses [-]digits[.digits] (ASCII, already stripped of grouping and sign characters) into millionths,
-// rounding extra decimals half away from zero.
-bool ParseDecimal(const QString& s, int64_t* salida) {
+// rounding the decimals past `decimales` (0..6) half away from zero, on the digits themselves.
+bool ParseDecimal(const QString& s, int64_t* salida, int decimales = TDinero::Decimales) {
     int i = 0;
     const int n = s.size();
     bool negativo = false;
@@ -70,9 +70,9 @@ bool ParseDecimal(const QString& s, int64_t* salida) {
         ++i;
         while (i < n && s[i].isDigit() && s[i].unicode() < 128) {
             const int d = s[i].unicode() - '0';
-            if (digitosFraccion < TDinero::Decimales) {
+            if (digitosFraccion < decimales) {
                 fraccion = fraccion * 10 + d;
-            } else if (digitosFraccion == TDinero::Decimales) {
+            } else if (digitosFraccion == decimales) {
                 redondeaArriba = d >= 5;
             }
             ++digitosFraccion;
@@ -81,18 +81,84 @@ bool ParseDecimal(const QString& s, int64_t* salida) {
     }
     if (i != n || (digitosEnteros == 0 && digitosFraccion == 0))
         return false;
-    const int usados = digitosFraccion < TDinero::Decimales ? digitosFraccion : TDinero::Decimales;
-    fraccion *= Potencia10(TDinero::Decimales - usados);
-    i128 total = entero * TDinero::Escala + fraccion + (redondeaArriba ? 1 : 0);
+    const int usados = digitosFraccion < decimales ? digitosFraccion : decimales;
+    fraccion = (fraccion * Potencia10(decimales - usados) + (redondeaArriba ? 1 : 0)) *
+               Potencia10(TDinero::Decimales - decimales);
+    i128 total = entero * TDinero::Escala + fraccion;
     if (total > i128(kMax))
         return false;
     *salida = static_cast<int64_t>(negativo ? -total : total);
     return true;
 }
 
+i128 Mcd(i128 a, i128 b) {
+    if (a < 0)
+        a = -a;
+    if (b < 0)
+        b = -b;
+    while (b != 0) {
+        const i128 r = a % b;
+        a = b;
+        b = r;
+    }
+    return a;
+}
+
+// numerador / denominador kept in lowest terms; false when a product would not fit.
+struct Fraccion {
+    i128 numerador = 1;
+    i128 denominador = 1;
+
+    bool Multiplica(i128 n, i128 d) {
+        const i128 g1 = Mcd(n, denominador);
+        const i128 g2 = Mcd(numerador, d);
+        if (g1 > 1) {
+            n /= g1;
+            denominador /= g1;
+        }
+        if (g2 > 1) {
+            numerador /= g2;
+            d /= g2;
+        }
+        i128 nn = 0, dd = 0;
+        if (__builtin_mul_overflow(numerador, n, &nn) || __builtin_mul_overflow(denominador, d, &dd))
+            return false;
+        numerador = nn;
+        denominador = dd;
+        return true;
+    }
+};
+
 } // namespace
 
+TDinero TDinero::Producto(const std::vector<TDinero>& factores, const std::vector<TDinero>& divisores) {
+    for (const TDinero& d : divisores)
+        if (d.EsCero())
+            return TDinero();
+    // In millionths: Π(f / 10⁶) / Π(d / 10⁶) × 10⁶.
+    Fraccion f;
+    f.numerador = Escala;
+    bool cabe = true;
+    for (const TDinero& x : factores)
+        cabe = cabe && f.Multiplica(x.m_, Escala);
+    for (const TDinero& x : divisores)
+        cabe = cabe && f.Multiplica(Escala, x.m_);
+    if (cabe)
+        return DeMillonesimas(Satura(DivideRedondeando(f.numerador, f.denominador)));
+    TDinero r(1);
+    for (const TDinero& x : factores)
+        r = r * x;
+    for (const TDinero& x : divisores)
+        r = r / x;
+    return r;
+}
+
 TDinero TDinero::DeDouble(double valor) {
+    return DeDouble(valor, Decimales);
+}
+
+TDinero TDinero::DeDouble(double valor, int decimales) {
+    decimales = decimales < 0 ? 0 : (decimales > Decimales ? Decimales : decimales);
     if (!std::isfinite(valor))
         return TDinero();
     if (valor >= 9.2e12)
@@ -105,7 +171,7 @@ TDinero TDinero::DeDouble(double valor) {
     if (res.ec != std::errc())
         return TDinero();
     int64_t m = 0;
-    if (!ParseDecimal(QString::fromLatin1(buf, static_cast<int>(res.ptr - buf)), &m))
+    if (!ParseDecimal(QString::fromLatin1(buf, static_cast<int>(res.ptr - buf)), &m, decimales))
         return TDinero();
     return DeMillonesimas(m);
 }
@@ -127,6 +193,14 @@ TDinero TDinero::DeTexto(const QString& texto, bool* ok) {
     if (!bien)
         return TDinero();
     return DeMillonesimas(negativo ? -m : m);
+}
+
+TDinero TDinero::DeNumero(const QString& texto, bool* ok) {
+    int64_t m = 0;
+    const bool bien = ParseDecimal(texto.trimmed(), &m);
+    if (ok)
+        *ok = bien;
+    return bien ? DeMillonesimas(m) : TDinero();
 }
 
 TDinero TDinero::DeVariant(const QVariant& v, bool* ok) {
@@ -232,4 +306,8 @@ TDinero TDinero::operator/(TDinero o) const {
 
 TDinero TDinero::Porcentaje(TDinero porcentaje) const {
     return DeMillonesimas(Satura(DivideRedondeando(i128(m_) * porcentaje.m_, i128(Escala) * 100)));
+}
+
+TDinero operator""_d(const char* texto) {
+    return TDinero::DeNumero(QString::fromLatin1(texto));
 }

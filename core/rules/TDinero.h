@@ -2,6 +2,7 @@
 #include <QString>
 #include <QVariant>
 #include <cstdint>
+#include <vector>
 
 // An amount of money (or a price, a rate, a quantity) held exactly as a whole number of millionths.
 // Binary doubles cannot hold 1.005 or 0.01, so sums of them drift by half cents and a balance left at
@@ -18,6 +19,15 @@ public:
     constexpr TDinero() = default;
     // Whole units: TDinero(10) is 10.00.
     constexpr TDinero(int unidades) : m_(static_cast<int64_t>(unidades) * Escala) {}
+    // A double would silently pass through int and lose its decimals: say DeDouble() instead.
+    TDinero(double) = delete;
+    TDinero(float) = delete;
+    TDinero(long double) = delete;
+    TDinero(long) = delete;
+    TDinero(long long) = delete;
+    TDinero(unsigned) = delete;
+    TDinero(unsigned long) = delete;
+    TDinero(unsigned long long) = delete;
 
     static constexpr TDinero DeMillonesimas(int64_t m) {
         TDinero d;
@@ -27,10 +37,15 @@ public:
     // The value a double stands for: its shortest decimal text, rounded half away from zero to 6
     // decimals. NaN and infinities give 0; values past the range saturate.
     static TDinero DeDouble(double valor);
+    // The same rounded straight to `decimales` (0..6) on that text, so 1.0049996 gives 1.00, not 1.01.
+    static TDinero DeDouble(double valor, int decimales);
     // "1234.5", "-0.125", "1,234.50", "$1,234.50", "  12 ": grouping commas and a leading "$" are
     // accepted; more than 6 decimals round half away from zero. `ok` is false for anything else (an
     // empty text, "1.2.3", "abc") and the value is then 0.
     static TDinero DeTexto(const QString& texto, bool* ok = nullptr);
+    // A number as an editor takes it: trimmed, an optional "-", digits and one "." (no grouping, no
+    // "$", so a "1,5" meant as 1.5 is refused rather than read as 15).
+    static TDinero DeNumero(const QString& texto, bool* ok = nullptr);
     // A database value: a number, a numeric text or NULL (0).
     static TDinero DeVariant(const QVariant& v, bool* ok = nullptr);
 
@@ -77,6 +92,11 @@ public:
     TDinero& operator/=(TDinero o) { return *this = *this / o; }
     // value × percentage / 100, rounded once to 6 decimals.
     TDinero Porcentaje(TDinero porcentaje) const;
+    // The exact product of `factores` divided by the product of `divisores`, rounded once to 6
+    // decimals, half away from zero: a line's q × p × (100 − d) / 100 or a conversion by two rates
+    // without the drift of rounding each step. A divisor of 0 gives 0. Only past 38 digits (amounts no
+    // shop reaches) does it fall back to rounding step by step.
+    static TDinero Producto(const std::vector<TDinero>& factores, const std::vector<TDinero>& divisores = {});
 
     constexpr bool operator==(TDinero o) const { return m_ == o.m_; }
     constexpr bool operator!=(TDinero o) const { return m_ != o.m_; }
@@ -94,5 +114,9 @@ private:
 
 // One cent: the balance rule closes a document once no more than this is owed.
 inline constexpr TDinero UnCentavo = TDinero::DeMillonesimas(10000);
+
+// An exact amount written in the code: 12.50_d is 12.50 to the millionth (the literal's digits are read
+// as text, never through a double).
+TDinero operator""_d(const char* texto);
 
 Q_DECLARE_METATYPE(TDinero)

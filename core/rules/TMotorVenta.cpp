@@ -1,6 +1,5 @@
 #include "core/rules/TMotorVenta.h"
 
-#include "core/rules/Redondeo.h"
 #include "core/rules/ReglasPrecio.h"
 
 using namespace ReglasPrecio;
@@ -24,8 +23,8 @@ bool TMotorVenta::CambiaNivelDocumento(int nivel) {
     return true;
 }
 
-QString TMotorVenta::RevisaSeleccion(int productoID, double precioNivel, bool precioAbierto,
-                                     double existencia, bool manejaInventarios) const {
+QString TMotorVenta::RevisaSeleccion(int productoID, TDinero precioNivel, bool precioAbierto,
+                                     TDinero existencia, bool manejaInventarios) const {
     if (precioNivel <= 0 && perfil_.usaNivelesYRangos && !(perfil_.exentaPrecioAbierto && precioAbierto))
         return QStringLiteral("No se permite introducir Productos con Precio <= 0");
     if (!perfil_.revisaExistencias || PermiteSinExistencias || !manejaInventarios)
@@ -122,11 +121,11 @@ TResultadoAlta TMotorVenta::AgregaProducto(const TProductoVenta& p, const QVecto
     return res;
 }
 
-TResultadoCambio TMotorVenta::CambiaCantidad(int productoID, double cantidad) {
+TResultadoCambio TMotorVenta::CambiaCantidad(int productoID, TDinero cantidad) {
     return CambiaCantidad(productoID, cantidad, Rangos(productoID));
 }
 
-TResultadoCambio TMotorVenta::CambiaCantidad(int productoID, double cantidad,
+TResultadoCambio TMotorVenta::CambiaCantidad(int productoID, TDinero cantidad,
                                              const QVector<TRangoPrecio>& rangos) {
     auto* r = detalles_.BuscaProducto(productoID);
     if (!r || !(cantidad > 0))
@@ -152,7 +151,7 @@ bool TMotorVenta::CambiaNivel(int productoID, int nivel) {
     return true;
 }
 
-bool TMotorVenta::CambiaPrecio(int productoID, double precio) {
+bool TMotorVenta::CambiaPrecio(int productoID, TDinero precio) {
     auto* r = detalles_.BuscaProducto(productoID);
     if (!r || !(precio > 0))
         return false;
@@ -161,7 +160,7 @@ bool TMotorVenta::CambiaPrecio(int productoID, double precio) {
     return true;
 }
 
-bool TMotorVenta::CambiaDescuento(int productoID, double descuento) {
+bool TMotorVenta::CambiaDescuento(int productoID, TDinero descuento) {
     auto* r = detalles_.BuscaProducto(productoID);
     if (!r || !(descuento >= 0) || !perfil_.usaDescuento)
         return false;
@@ -178,7 +177,7 @@ bool TMotorVenta::CambiaNota(int productoID, const QString& texto) {
     return true;
 }
 
-bool TMotorVenta::DescuentoGlobal(double descuento) {
+bool TMotorVenta::DescuentoGlobal(TDinero descuento) {
     if (!perfil_.usaDescuento || !(descuento >= 0 && descuento <= 100))
         return false;
     for (int i = 0; i < detalles_.RecordCount(); ++i) {
@@ -218,6 +217,6 @@ QString TMotorVenta::TextoExistente(int indice) const {
 
 QString TMotorVenta::Insignia(int indice) const {
     if (perfil_.tipo == TipoCarrito::Kit)
-        return QString::number(detalles_.Renglon(indice).Cantidad, 'f', 3);
-    return Redondeo::FormatoMoneda(detalles_.Renglon(indice).Importe);
+        return detalles_.Renglon(indice).Cantidad.Texto(3);
+    return detalles_.Renglon(indice).Importe.Moneda();
 }

@@ -49,7 +49,7 @@ public:
 
     // Checks of a pick from the search results or a tile before the add: "" when it may be added,
     // otherwise the message to show.
-    QString RevisaSeleccion(int productoID, double precioNivel, bool precioAbierto, double existencia,
+    QString RevisaSeleccion(int productoID, TDinero precioNivel, bool precioAbierto, TDinero existencia,
                             bool manejaInventarios) const;
 
     // The add step through the data source (raises ErrorBD): by barcode when `codigo` trimmed is not
@@ -60,15 +60,15 @@ public:
     TResultadoAlta AgregaProducto(const TProductoVenta& producto, const QVector<TRangoPrecio>& rangos);
 
     // Detail page editors (the ranges are read through the source when the quantity changes).
-    TResultadoCambio CambiaCantidad(int productoID, double cantidad);
-    TResultadoCambio CambiaCantidad(int productoID, double cantidad, const QVector<TRangoPrecio>& rangos);
+    TResultadoCambio CambiaCantidad(int productoID, TDinero cantidad);
+    TResultadoCambio CambiaCantidad(int productoID, TDinero cantidad, const QVector<TRangoPrecio>& rangos);
     bool CambiaNivel(int productoID, int nivel);
-    bool CambiaPrecio(int productoID, double precio); // open price, or the cost of a purchase line
-    bool CambiaDescuento(int productoID, double descuento);
+    bool CambiaPrecio(int productoID, TDinero precio); // open price, or the cost of a purchase line
+    bool CambiaDescuento(int productoID, TDinero descuento);
     bool CambiaNota(int productoID, const QString& texto);
     // Every line at the same discount; a percentage outside 0..100 (which would make a line negative or
     // more than its amount) is refused and changes nothing.
-    bool DescuentoGlobal(double descuento);
+    bool DescuentoGlobal(TDinero descuento);
 
     bool BorraProducto(int productoID) { return detalles_.BorraProducto(productoID); }
     // Cancel or reset: empties the cart and returns to level 1.
@@ -83,7 +83,7 @@ public:
     QString TextoNuevo(int indice) const;
     QString TextoExistente(int indice) const;
     QString Insignia(int indice) const; // the line amount as currency
-    double PrecioLinea(const TRenglonDetalle& r) const {
+    TDinero PrecioLinea(const TRenglonDetalle& r) const {
         return perfil_.precioEsCosto ? r.PCompra : r.Precio;
     }
 

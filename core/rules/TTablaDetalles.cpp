@@ -17,8 +17,8 @@ const TRenglonDetalle* TTablaDetalles::BuscaProducto(int productoID) const {
     return i < 0 ? nullptr : &renglones_[i];
 }
 
-double TTablaDetalles::CantidadTotalProducto(int productoID) const {
-    double total = 0;
+TDinero TTablaDetalles::CantidadTotalProducto(int productoID) const {
+    TDinero total = 0;
     for (const auto& r : renglones_)
         if (r.ID == productoID)
             total += r.Cantidad;

@@ -18,7 +18,7 @@ public:
     TRenglonDetalle* BuscaProducto(int productoID);
     const TRenglonDetalle* BuscaProducto(int productoID) const;
     // Sum of the quantities of the product's rows; 0 for none.
-    double CantidadTotalProducto(int productoID) const;
+    TDinero CantidadTotalProducto(int productoID) const;
 
     // Appends a row as the new-row handler numbers it: `posicion` = rows so far + 1, `PLista` 0 (the caller
     // sets the level afterwards). Answers the appended row.

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "core/rules/Redondeo.h"
 #include "core/rules/ReglasPrecio.h"
 
 const QString TTecladoCantidad::MensajeCantidad = QStringLiteral("Debe introducir una cantidad mayor a cero");
@@ -11,14 +10,15 @@ const QString TTecladoCantidad::MensajePrecioCero =
     QStringLiteral("El producto tiene Precio Cero, especifique la cantidad");
 
 namespace {
-// Shortest decimal text of up to 15 significant digits.
-QString General(double v) {
-    return QString::number(v, 'g', 15);
+// The shortest decimal text, never an exponent, so that "Enter" reads it again.
+QString General(TDinero v) {
+    return v.Literal();
 }
 // Written back into the entry: no grouping, so that "Enter" reads it again.
-QString SeisDecimales(double v) {
-    return QString::number(v, 'f', 6);
+QString SeisDecimales(TDinero v) {
+    return v.Texto(6);
 }
+const TDinero Cien(100);
 } // namespace
 
 TTecladoCantidad::TTecladoCantidad(TMotorVenta& motor, int productoID)
@@ -70,30 +70,47 @@ TRespuestaTeclado TTecladoCantidad::Tecla(const QString& tecla) {
     return {TRespuestaTeclado::Actualiza, {}, -1, false};
 }
 
-std::optional<double> TTecladoCantidad::PrecioNeto(const TRenglonDetalle& r, double precio) const {
-    const auto p = ReglasPrecio::PrecioConImpuesto(precio, r.porcentajeImpuesto, motor_.ManejoIVA);
-    if (!p)
+std::optional<std::vector<TDinero>> TTecladoCantidad::FactoresNeto(const TRenglonDetalle& r,
+                                                                   TDinero precio) const {
+    switch (motor_.ManejoIVA) {
+    case 1:
+    case 4:
+        return std::vector<TDinero>{precio, Cien, Cien - r.Descuento};
+    case 2:
+    case 3:
+        return std::vector<TDinero>{precio, Cien + r.porcentajeImpuesto, Cien - r.Descuento};
+    default:
         return std::nullopt;
-    return *p * (1 - r.Descuento / 100);
+    }
+}
+
+std::optional<TDinero> TTecladoCantidad::CantidadPorDinero(const TRenglonDetalle& r, TDinero precio,
+                                                           TDinero dinero) const {
+    const auto f = FactoresNeto(r, precio);
+    if (!f || TDinero::Producto(*f, {Cien, Cien}) <= 0)
+        return std::nullopt;
+    return TDinero::Producto({dinero, Cien, Cien}, *f);
 }
 
 void TTecladoCantidad::VistaPrevia() {
     if (motor_.Perfil().tipo == TipoCarrito::Kit)
         return;
     bool ok = false;
-    const double q = entrada_.trimmed().toDouble(&ok);
+    const TDinero q = TDinero::DeTexto(entrada_, &ok);
     const TRenglonDetalle* r = motor_.Detalles().BuscaProducto(productoID_);
     if (!ok || !(q > 0) || !r)
         return;
-    const auto neto = PrecioNeto(*r, motor_.PrecioLinea(*r));
+    const TDinero precio = motor_.PrecioLinea(*r);
     if (!esDinero_) {
-        valorCantidad_ = General(Redondeo::Redondea6(q));
-        if (neto)
-            valorDinero_ = Redondeo::FormatoMoneda(q * *neto);
+        valorCantidad_ = General(q.R6());
+        if (auto f = FactoresNeto(*r, precio)) {
+            f->push_back(q);
+            valorDinero_ = TDinero::Producto(*f, {Cien, Cien}).Moneda();
+        }
     } else {
-        if (neto && *neto != 0)
-            valorCantidad_ = General(Redondeo::Redondea6(q / *neto));
-        valorDinero_ = General(Redondeo::Redondea6(q));
+        if (const auto cantidad = CantidadPorDinero(*r, precio, q))
+            valorCantidad_ = General(*cantidad);
+        valorDinero_ = General(q.R6());
     }
 }
 
@@ -102,7 +119,7 @@ TRespuestaTeclado TTecladoCantidad::Confirma() {
     if (texto.isEmpty())
         return {};
     bool ok = false;
-    double valor = texto.toDouble(&ok);
+    const TDinero valor = TDinero::DeTexto(texto, &ok);
     // A lone "." (or anything else that is no number) is no quantity either.
     if (!ok || !(valor > 0))
         return {TRespuestaTeclado::Rechaza, MensajeCantidad, -1, false};
@@ -121,16 +138,16 @@ TRespuestaTeclado TTecladoCantidad::Confirma() {
         return {TRespuestaTeclado::Cierra, {}, indice, false};
     }
 
-    double precio = motor_.PrecioLinea(r);
+    TDinero precio = motor_.PrecioLinea(r);
     int pLista = r.PLista;
     const QVector<TRangoPrecio> rangos =
         perfil.usaNivelesYRangos ? motor_.Rangos(productoID_) : QVector<TRangoPrecio>{};
     const int nivel = motor_.PrecioVentaDefault();
-    double cantidad = valor;
+    TDinero cantidad = valor;
     if (esDinero_ && perfil.modoDinero) {
         // A money amount picks the largest range that the quantity it buys at that range's price reaches;
         // without one, the level price.
-        std::optional<double> elegido;
+        std::optional<TDinero> elegido;
         if (!rangos.isEmpty()) {
             QVector<TRangoPrecio> orden = rangos;
             std::stable_sort(orden.begin(), orden.end(),
@@ -138,8 +155,8 @@ TRespuestaTeclado TTecladoCantidad::Confirma() {
             for (const auto& rg : orden) {
                 if (rg.precioVenta == 0)
                     continue;
-                const auto neto = PrecioNeto(r, rg.precioVenta);
-                if (neto && *neto > 0 && valor / *neto >= rg.Rango) {
+                const auto compra = CantidadPorDinero(r, rg.precioVenta, valor);
+                if (compra && *compra >= rg.Rango) {
                     elegido = rg.precioVenta;
                     break;
                 }
@@ -147,10 +164,10 @@ TRespuestaTeclado TTecladoCantidad::Confirma() {
             precio = elegido ? *elegido : r.PrecioNivel(nivel);
             pLista = elegido ? 0 : ReglasPrecio::NivelPrecio(nivel);
         }
-        const auto neto = PrecioNeto(r, precio);
-        if (!neto || *neto == 0)
+        const auto compra = CantidadPorDinero(r, precio, valor);
+        if (!compra)
             return {TRespuestaTeclado::Rechaza, MensajePrecioCero, -1, false};
-        cantidad = Redondeo::Redondea6(valor / *neto);
+        cantidad = *compra;
         entrada_ = General(cantidad);
     } else if (!rangos.isEmpty()) {
         if (const auto p = ReglasPrecio::PrecioPorRango(rangos, cantidad)) {

@@ -47,8 +47,11 @@ public:
 private:
     TRespuestaTeclado Confirma();
     void VistaPrevia();
-    // Taxed unit price less the line discount; nothing for a tax mode outside 1..4.
-    std::optional<double> PrecioNeto(const TRenglonDetalle& r, double precio) const;
+    // The taxed unit price less the line discount, as factors over 100 × 100, so that an amount and
+    // the quantity it buys are each rounded once; nothing for a tax mode outside 1..4.
+    std::optional<std::vector<TDinero>> FactoresNeto(const TRenglonDetalle& r, TDinero precio) const;
+    // The quantity `dinero` buys at the net price; nothing when that price is 0 or no tax mode applies.
+    std::optional<TDinero> CantidadPorDinero(const TRenglonDetalle& r, TDinero precio, TDinero dinero) const;
 
     TMotorVenta& motor_;
     int productoID_;

@@ -1,17 +1,11 @@
 #include "core/rules/TTotalesDocumento.h"
 
-#include <cmath>
-#include <functional>
-
-#include "core/rules/Redondeo.h"
+#include <vector>
 
 namespace TotalesDocumento {
 
-using Redondeo::Redondea2;
-using Redondeo::Redondea6;
-
-double TasaEfectiva(double tasa, bool multiplica) {
-    return multiplica ? Redondea2(tasa) : tasa;
+TDinero TasaEfectiva(TDinero tasa, bool multiplica) {
+    return multiplica ? tasa.R2() : tasa;
 }
 
 namespace {
@@ -22,77 +16,78 @@ const TMoneda* BuscaMoneda(const QVector<TMoneda>& monedas, int id) {
     return nullptr;
 }
 
-double R6(long double x) {
-    return Redondea6(static_cast<double>(x));
-}
+// A line value taken into the document's currency: the exact product of its factors and the
+// conversion's rates, rounded once.
+struct Conversion {
+    std::vector<TDinero> factores;
+    std::vector<TDinero> divisores;
+
+    TDinero Aplica(std::vector<TDinero> f, std::vector<TDinero> d = {}) const {
+        f.insert(f.end(), factores.begin(), factores.end());
+        d.insert(d.end(), divisores.begin(), divisores.end());
+        return TDinero::Producto(f, d);
+    }
+};
 } // namespace
 
 TTotalesDocumento Totaliza(const QVector<TRenglonDetalle>& renglones, int manejoIVA,
                            const TMonedaDocumento& moneda, const QVector<TMoneda>& monedas,
                            const TPerfilMotor& perfil) {
     TTotalesDocumento t;
-    long double importe = 0, descuento = 0, ieps = 0, iva = 0;
-    const double tasaDoc = TasaEfectiva(moneda.TipoCambio, moneda.Multiplica);
+    TDinero importe, descuento, ieps, iva;
+    const TDinero cien(100);
+    const TDinero tasaDoc = TasaEfectiva(moneda.TipoCambio, moneda.Multiplica);
     for (const auto& r : renglones) {
-        const double q = Redondea6(r.Cantidad);
-        const double precio = perfil.precioEsCosto ? r.PCompra : r.Precio;
-        const double i = r.porcentajeImpuesto;
-        double p = 0;
+        const TDinero q = r.Cantidad.R6();
+        const TDinero precio = perfil.precioEsCosto ? r.PCompra : r.Precio;
+        const TDinero i = r.porcentajeImpuesto;
+        TDinero p;
         if (manejoIVA == 1)
-            p = R6(static_cast<long double>(precio) / (1 + i / 100.0L));
+            p = TDinero::Producto({precio, cien}, {cien + i});
         else if (manejoIVA >= 2 && manejoIVA <= 4)
-            p = Redondea6(precio);
-        const double d = perfil.usaDescuento ? Redondea2(r.Descuento) : 0;
-        const long double bruto = static_cast<long double>(q) * p;
-        const long double n = bruto - bruto * d / 100;
-        const double e = R6(r.ieps / 100.0L * n);
+            p = precio.R6();
+        const TDinero d = perfil.usaDescuento ? r.Descuento.R2() : TDinero();
+        // n = q·p·(100 − d)/100 stays exact: each figure below rounds it once.
+        const TDinero neto = cien - d;
+        const TDinero e = TDinero::Producto({r.ieps, q, p, neto}, {cien, cien});
         // No VAT at all in mode 4, on the IEPS either.
-        double v = (i > 0 && manejoIVA != 4) ? R6(i / 100.0L * r.ieps / 100.0L * n) : 0;
-        long double iv =
-            (manejoIVA >= 1 && manejoIVA <= 3) ? Redondea6(static_cast<double>(n)) * (i / 100.0L) : 0;
+        const bool conIva = i > 0 && manejoIVA != 4;
+        TDinero v = conIva ? TDinero::Producto({i, r.ieps, q, p, neto}, {cien, cien, cien}) : TDinero();
+        const bool ivaLinea = manejoIVA >= 1 && manejoIVA <= 3;
+        const TDinero n6 = TDinero::Producto({q, p, neto}, {cien});
 
-        std::function<long double(long double)> convierte;
+        Conversion conv;
+        bool convierte = false;
         if (perfil.convierteMoneda && moneda.Seleccionada && r.Moneda != moneda.ID) {
             const TMoneda* propia = BuscaMoneda(monedas, r.Moneda);
-            const double tasaPropia =
+            const TDinero tasaPropia =
                 propia ? TasaEfectiva(perfil.tasaCompra ? r.TipoCambioCompra : r.TipoCambioVenta,
                                       propia->multiplica)
-                       : 0;
-            if (!propia || !(tasaPropia > 0) || !(tasaDoc > 0) || !std::isfinite(tasaPropia) ||
-                !std::isfinite(tasaDoc)) {
+                       : TDinero();
+            if (!propia || !(tasaPropia > 0) || !(tasaDoc > 0)) {
                 t.ConversionIncompleta = true;
             } else {
-                const bool multPropia = propia->multiplica;
-                const bool multDoc = moneda.Multiplica;
-                convierte = [=](long double x) {
-                    const long double base = multPropia ? x * tasaPropia : x / tasaPropia;
-                    return multDoc ? base / tasaDoc : base * tasaDoc;
-                };
+                convierte = true;
+                (propia->multiplica ? conv.factores : conv.divisores).push_back(tasaPropia);
+                (moneda.Multiplica ? conv.divisores : conv.factores).push_back(tasaDoc);
             }
         }
-        if (convierte) {
-            importe += R6(convierte(bruto));
-            descuento += R6(convierte(d / 100.0L * bruto));
-            ieps += R6(convierte(e));
-            if (i > 0)
-                v = R6(convierte(v));
-            iv = convierte(iv);
-        } else {
-            importe += R6(bruto);
-            descuento += R6(d / 100.0L * bruto);
-            ieps += e;
-        }
-        iva += R6(iv);
+        importe += conv.Aplica({q, p});
+        descuento += conv.Aplica({d, q, p}, {cien});
+        ieps += convierte ? conv.Aplica({e}) : e;
+        if (convierte && i > 0)
+            v = conv.Aplica({v});
+        if (ivaLinea)
+            iva += conv.Aplica({n6, i}, {cien});
         if (v > 0)
             iva += v;
     }
-    t.DescuentoDocumento = Redondea2(static_cast<double>(descuento));
-    t.ImporteDocumento = Redondea2(static_cast<double>(importe));
-    t.SubtotalDocumento = Redondea2(t.ImporteDocumento);
-    t.IepsDocumento = Redondea2(static_cast<double>(ieps));
-    t.IvaDocumento = Redondea2(static_cast<double>(iva));
-    t.TotalDocumento =
-        Redondea2(t.SubtotalDocumento - t.DescuentoDocumento + t.IepsDocumento + t.IvaDocumento);
+    t.DescuentoDocumento = descuento.R2();
+    t.ImporteDocumento = importe.R2();
+    t.SubtotalDocumento = t.ImporteDocumento.R2();
+    t.IepsDocumento = ieps.R2();
+    t.IvaDocumento = iva.R2();
+    t.TotalDocumento = (t.SubtotalDocumento - t.DescuentoDocumento + t.IepsDocumento + t.IvaDocumento).R2();
     return t;
 }
 

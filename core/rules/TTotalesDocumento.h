@@ -10,29 +10,29 @@ struct TMonedaDocumento {
     bool Seleccionada = false; // without a currency every line counts as it is
     int ID = 0;
     bool Multiplica = true;
-    double TipoCambio = 1;
+    TDinero TipoCambio = 1;
 };
 
 // The six accumulators of a document, in its currency, rounded to 2 decimals.
 struct TTotalesDocumento {
-    double ImporteDocumento = 0; // gross, before discount
-    double DescuentoDocumento = 0;
-    double SubtotalDocumento = 0; // = ImporteDocumento
-    double IepsDocumento = 0;
-    double IvaDocumento = 0; // VAT plus VAT on IEPS
-    double TotalDocumento = 0;
+    TDinero ImporteDocumento; // gross, before discount
+    TDinero DescuentoDocumento;
+    TDinero SubtotalDocumento; // = ImporteDocumento
+    TDinero IepsDocumento;
+    TDinero IvaDocumento; // VAT plus VAT on IEPS
+    TDinero TotalDocumento;
     // Some foreign line could not be converted (its currency unknown, or a rate of 0 or less) and counts
     // at its own price number; checkout should not go on.
     bool ConversionIncompleta = false;
 
-    double SubtotalNeto() const { return SubtotalDocumento - DescuentoDocumento; }
+    TDinero SubtotalNeto() const { return SubtotalDocumento - DescuentoDocumento; }
 };
 
 namespace TotalesDocumento {
 
 // The effective rate of a currency: multiplying currencies use it rounded to 2 decimals, dividing
 // currencies as typed.
-double TasaEfectiva(double tasa, bool multiplica);
+TDinero TasaEfectiva(TDinero tasa, bool multiplica);
 
 // Totals of the cart by the tax mode (1 prices include VAT, 2 and 3 VAT added, 4 no VAT; another mode
 // prices every line at 0). A line in another currency goes into the base currency by its own rate (the

@@ -6,9 +6,9 @@
 namespace {
 const char* Precios = " A.precio as Precio1, A.precio2 as Precio2, A.precio3 as Precio3,"
                       " A.precio4 as Precio4, A.precio5 as Precio5,";
-void LeePrecios(const TConsultaBD& q, double (&precio)[5]) {
+void LeePrecios(const TConsultaBD& q, TDinero (&precio)[5]) {
     for (int i = 0; i < 5; ++i)
-        precio[i] = q.FieldByName(QStringLiteral("Precio%1").arg(i + 1)).AsFloat();
+        precio[i] = TDinero::DeVariant(q.FieldByName(QStringLiteral("Precio%1").arg(i + 1)).Value());
 }
 } // namespace
 
@@ -29,7 +29,7 @@ std::optional<TProductoElegido> KioskoBD::ProductoElegido(int productoID) {
     TProductoElegido p;
     p.ID = q.FieldByName("ID").AsInteger();
     p.producto = q.FieldByName("producto").AsString();
-    p.Existencia = q.FieldByName("Existencia").AsFloat();
+    p.Existencia = TDinero::DeVariant(q.FieldByName("Existencia").Value());
     p.unidad = q.FieldByName("unidad").AsString();
     p.precioAbierto = q.FieldByName("precioAbierto").AsInteger();
     LeePrecios(q, p.Precio);

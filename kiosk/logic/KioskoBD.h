@@ -2,16 +2,18 @@
 #include <QString>
 #include <optional>
 
+#include "core/rules/TDinero.h"
+
 class TConexionBD;
 
 // The stock and prices a tile pick is checked against.
 struct TProductoElegido {
     int ID = 0;
     QString producto;
-    double Existencia = 0; // null or not above 0 read as 0
+    TDinero Existencia; // null or not above 0 read as 0
     QString unidad;
     int precioAbierto = 0;
-    double Precio[5] = {0, 0, 0, 0, 0};
+    TDinero Precio[5];
     int manejaInventarios = 0;
 };
 

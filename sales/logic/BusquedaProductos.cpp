@@ -7,7 +7,6 @@
 #include "catalogue/logic/ProductosBD.h"
 #include "core/data/ColumnaBD.h"
 #include "core/data/TConexionBD.h"
-#include "core/rules/Redondeo.h"
 #include "core/rules/ReglasPrecio.h"
 
 namespace {
@@ -24,10 +23,10 @@ std::optional<TProductoVenta> LeeAlta(const TFilaBusqueda& f, const QString& jso
     p.producto = f.producto;
     p.Unidad = f.unidad;
     p.Moneda = o.value(QLatin1String("moneda")).toInt();
-    p.tipoCambioVenta = o.value(QLatin1String("tipoCambioVenta")).toDouble();
-    p.tipoCambioCompra = o.value(QLatin1String("tipoCambioCompra")).toDouble();
+    p.tipoCambioVenta = TDinero::DeDouble(o.value(QLatin1String("tipoCambioVenta")).toDouble());
+    p.tipoCambioCompra = TDinero::DeDouble(o.value(QLatin1String("tipoCambioCompra")).toDouble());
     p.abreviacionPAC = o.value(QLatin1String("abreviacionPAC")).toString();
-    p.Existencia = o.value(QLatin1String("Existencia")).toDouble();
+    p.Existencia = TDinero::DeDouble(o.value(QLatin1String("Existencia")).toDouble());
     p.manejaInventarios = f.manejaInventarios;
     p.manejaSeries = o.value(QLatin1String("manejaSeries")).toInt();
     p.caduca = o.value(QLatin1String("caduca")).toInt();
@@ -36,23 +35,23 @@ std::optional<TProductoVenta> LeeAlta(const TFilaBusqueda& f, const QString& jso
     p.requiereAutorizacionVenta = o.value(QLatin1String("requiereAutorizacionVenta")).toInt();
     p.utilizaBascula = o.value(QLatin1String("utilizaBascula")).toInt();
     p.bonificaPuntos = o.value(QLatin1String("bonificaPuntos")).toInt();
-    p.pCompra = o.value(QLatin1String("pCompra")).toDouble();
+    p.pCompra = TDinero::DeDouble(o.value(QLatin1String("pCompra")).toDouble());
     p.porcentajeImpuesto = f.porcentajeImpuesto;
-    p.ieps = o.value(QLatin1String("ieps")).toDouble();
-    p.porcentajeBonificacion = o.value(QLatin1String("porcentajeBonificacion")).toDouble();
+    p.ieps = TDinero::DeDouble(o.value(QLatin1String("ieps")).toDouble());
+    p.porcentajeBonificacion = TDinero::DeDouble(o.value(QLatin1String("porcentajeBonificacion")).toDouble());
     for (int i = 0; i < 5; ++i)
         p.VPrecioVenta[i] = f.Precio[i];
     p.Foto = foto;
     for (const QJsonValue& r : o.value(QLatin1String("rangos")).toArray()) {
         const QJsonArray par = r.toArray();
-        rangos.append({par.at(0).toDouble(), par.at(1).toDouble()});
+        rangos.append({TDinero::DeDouble(par.at(0).toDouble()), TDinero::DeDouble(par.at(1).toDouble())});
     }
     return p;
 }
 
 } // namespace
 
-double TFilaBusqueda::PrecioNivel(int nivel) const {
+TDinero TFilaBusqueda::PrecioNivel(int nivel) const {
     return Precio[ReglasPrecio::NivelPrecio(nivel) - 1];
 }
 
@@ -143,13 +142,13 @@ QVector<TFilaBusqueda> BusquedaProductos::Busca(const QString& texto, bool todo)
         f.ID = v[id].toInt();
         f.Clave = v[clave].toString();
         f.producto = v[producto].toString();
-        f.Existencia = v[existencia].toDouble();
+        f.Existencia = TDinero::DeVariant(v[existencia]);
         f.unidad = v[unidad].toString();
         f.precioAbierto = v[abierto].toInt();
         for (int i = 0; i < 5; ++i)
-            f.Precio[i] = v[precio[i]].toDouble();
+            f.Precio[i] = TDinero::DeVariant(v[precio[i]]);
         f.manejaInventarios = v[inventario].toInt();
-        f.porcentajeImpuesto = v[iva].toDouble();
+        f.porcentajeImpuesto = TDinero::DeVariant(v[iva]);
         if (!v[alta].isNull())
             f.alta = LeeAlta(f, v[alta].toString(), v[foto].toByteArray(), f.rangos);
         filas.append(std::move(f));
@@ -189,12 +188,13 @@ TDesenlaceBusqueda BusquedaProductos::Resuelve(TMotorVenta& motor, const QVector
 }
 
 QString BusquedaProductos::TextoEntrada(const TFilaBusqueda& f, bool html, bool mostrarClaves) {
-    return TextoFilaProducto({f.ID, f.Clave, f.producto, f.Existencia, f.unidad}, html, mostrarClaves);
+    return TextoFilaProducto({f.ID, f.Clave, f.producto, f.Existencia.ADouble(), f.unidad}, html,
+                             mostrarClaves);
 }
 
 QString BusquedaProductos::Insignia(const TFilaBusqueda& f, int nivel, int manejoIVA) {
     const auto p = ReglasPrecio::PrecioConImpuesto(f.PrecioNivel(nivel), f.porcentajeImpuesto, manejoIVA);
     if (!p)
         return QString();
-    return QString::number(Redondeo::Redondea2(*p), 'f', 2);
+    return p->Texto(2);
 }

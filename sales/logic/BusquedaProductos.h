@@ -27,17 +27,17 @@ struct TFilaBusqueda {
     int ID = 0;
     QString Clave;
     QString producto;
-    double Existencia = 0; // at or below zero, or null, reads 0
+    TDinero Existencia; // at or below zero, or null, reads 0
     QString unidad;
     int precioAbierto = 0;
-    double Precio[5] = {0, 0, 0, 0, 0}; // list prices of levels 1..5 as stored
+    TDinero Precio[5]; // list prices of levels 1..5 as stored
     int manejaInventarios = 0;
-    double porcentajeImpuesto = 0;
+    TDinero porcentajeImpuesto;
     // Filled only when the statement found exactly this row and the product's currency exists.
     std::optional<TProductoVenta> alta;
     QVector<TRangoPrecio> rangos; // largest Rango first
 
-    double PrecioNivel(int nivel) const;
+    TDinero PrecioNivel(int nivel) const;
 };
 
 // What the sale does with a search run.

@@ -35,23 +35,23 @@ const char* const UnionesProducto = " and B.EmpresaID = C.EmpresaID and B.Produc
 TRenglonDocumento Renglon(const TConsultaBD& q) {
     TRenglonDocumento r;
     r.producto = q.FieldByName("producto").AsInteger();
-    r.cantidad = q.FieldByName("cantidad").AsFloat();
+    r.cantidad = TDinero::DeVariant(q.FieldByName("cantidad").Value());
     r.descripcion = q.FieldByName("descripcion").AsString();
     r.clave = q.FieldByName("clave").AsString();
     r.Unidad = q.FieldByName("Unidad").AsString();
     for (int i = 0; i < 5; ++i)
-        r.p[i] = q.FieldByName(QStringLiteral("p%1").arg(i + 1)).AsFloat();
-    r.precio = q.FieldByName("precio").AsFloat();
+        r.p[i] = TDinero::DeVariant(q.FieldByName(QStringLiteral("p%1").arg(i + 1)).Value());
+    r.precio = TDinero::DeVariant(q.FieldByName("precio").Value());
     r.moneda = q.FieldByName("moneda").AsInteger();
-    r.tipoCambioVenta = q.FieldByName("tipoCambioVenta").AsFloat();
+    r.tipoCambioVenta = TDinero::DeVariant(q.FieldByName("tipoCambioVenta").Value());
     r.abreviacionPAC = q.FieldByName("abreviacionPAC").AsString();
-    r.Existencia = q.FieldByName("Existencia").AsFloat();
+    r.Existencia = TDinero::DeVariant(q.FieldByName("Existencia").Value());
     r.manejaInventarios = q.FieldByName("manejaInventarios").AsInteger();
     r.esPaquete = q.FieldByName("esPaquete").AsInteger();
-    r.ieps = q.FieldByName("Ieps").AsFloat();
-    r.porcentajeImpuesto = q.FieldByName("porcentajeImpuesto").AsFloat();
+    r.ieps = TDinero::DeVariant(q.FieldByName("Ieps").Value());
+    r.porcentajeImpuesto = TDinero::DeVariant(q.FieldByName("porcentajeImpuesto").Value());
     r.precioAbierto = q.FieldByName("precioAbierto").AsInteger();
-    r.pCompra = q.FieldByName("pCompra").AsFloat();
+    r.pCompra = TDinero::DeVariant(q.FieldByName("pCompra").Value());
     r.manejaSeries = q.FieldByName("manejaSeries").AsInteger();
     r.caduca = q.FieldByName("caduca").AsInteger();
     r.requiereAutorizacionVenta = q.FieldByName("requiereAutorizacionVenta").AsInteger();
@@ -144,8 +144,8 @@ TResultadoCarga CargaDocumentoVenta::Aplica(TMotorVenta& motor, TipoDocumentoVen
     const bool sobreCosto = motor.Perfil().precioEsCosto;
     TTablaDetalles& detalles = motor.Detalles();
     for (const TRenglonDocumento& d : renglones) {
-        const double precio = preciosCotizados ? d.precio : d.p[nivel - 1];
-        const double cantidad = d.Recurrente ? d.MinutosTranscurridos : d.cantidad;
+        const TDinero precio = preciosCotizados ? d.precio : d.p[nivel - 1];
+        const TDinero cantidad = d.Recurrente ? TDinero(d.MinutosTranscurridos) : d.cantidad;
         TCambioCarga c;
         c.CantidadAVender = d.cantidad;
         const int indice = detalles.RegresaPosicionProducto(d.producto);
@@ -269,7 +269,7 @@ QString TCotizacionClonar::Icono() const {
 }
 
 QString TCotizacionClonar::Insignia() const {
-    return Redondeo::FormatoMoneda(TotalCotizacion);
+    return TotalCotizacion.Moneda();
 }
 
 QString TComandaPagar::Texto() const {
@@ -303,7 +303,7 @@ QVector<TCotizacionClonar> CargaDocumentoVenta::Cotizaciones(bool ocultarRemisio
         TCotizacionClonar c;
         c.ID = q.FieldByName("ID").AsInteger();
         c.Folio = q.FieldByName("Folio").AsInteger();
-        c.TotalCotizacion = q.FieldByName("TotalCotizacion").AsFloat();
+        c.TotalCotizacion = TDinero::DeVariant(q.FieldByName("TotalCotizacion").Value());
         c.Moneda = q.FieldByName("Moneda").AsInteger();
         c.Fecha = q.FieldByName("Fecha").AsDateTime();
         c.Nombre = q.FieldByName("Nombre").AsString();

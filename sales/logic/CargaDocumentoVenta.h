@@ -25,16 +25,16 @@ struct TEntregaDocumento {
 // One row of the loading statement: a document line with its product as it is now.
 struct TRenglonDocumento {
     int producto = 0;
-    double cantidad = 0;
+    TDinero cantidad;
     QString descripcion, clave, Unidad, abreviacionPAC;
-    double p[5] = {0, 0, 0, 0, 0}; // the product's list prices 1..5
-    double precio = 0;             // orders: list price 1; quotes: the stored quote price
+    TDinero p[5];   // the product's list prices 1..5
+    TDinero precio; // orders: list price 1; quotes: the stored quote price
     int moneda = 0;
-    double tipoCambioVenta = 0;
-    double Existencia = 0;
+    TDinero tipoCambioVenta;
+    TDinero Existencia;
     int manejaInventarios = 0, esPaquete = 0, precioAbierto = 0, manejaSeries = 0, caduca = 0,
         requiereAutorizacionVenta = 0;
-    double ieps = 0, porcentajeImpuesto = 0, pCompra = 0;
+    TDinero ieps, porcentajeImpuesto, pCompra;
     bool Recurrente = false;
     int MinutosTranscurridos = 0; // whole minutes the table was open, or since the quote was captured
     QString Observaciones;        // the line note
@@ -53,13 +53,13 @@ struct TRenglonDocumento {
 
 // What a cart list entry shows after the load; the window draws it.
 struct TCambioCarga {
-    int Indice = -1;            // cart row = list entry
-    bool Nueva = false;         // a new entry, or a rewrite of the product's entry
-    QString Texto;              // entry text
-    QString Insignia;           // the line amount as currency
-    double CantidadAVender = 0; // a new entry's record quantity, or what the existing record gains
-    TCarritoVenta Carrito;      // a new entry's record
-    QByteArray Foto;            // a new entry's thumbnail (empty: the placeholder)
+    int Indice = -1;         // cart row = list entry
+    bool Nueva = false;      // a new entry, or a rewrite of the product's entry
+    QString Texto;           // entry text
+    QString Insignia;        // the line amount as currency
+    TDinero CantidadAVender; // a new entry's record quantity, or what the existing record gains
+    TCarritoVenta Carrito;   // a new entry's record
+    QByteArray Foto;         // a new entry's thumbnail (empty: the placeholder)
 };
 
 enum class TEstadoCarga {
@@ -94,7 +94,7 @@ struct TOpcionesCarga {
 struct TCotizacionClonar {
     int ID = 0;
     int Folio = 0;
-    double TotalCotizacion = 0;
+    TDinero TotalCotizacion;
     int Moneda = 0;
     QDateTime Fecha;
     QString Nombre, Rfc, Observaciones;

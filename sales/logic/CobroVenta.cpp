@@ -1,10 +1,8 @@
 #include "sales/logic/CobroVenta.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "core/data/TConexionBD.h"
-#include "core/rules/Redondeo.h"
 #include "core/rules/TMotorVenta.h"
 #include "sales/logic/TAjustesVenta.h"
 #include "sales/logic/TGuardaVenta.h"
@@ -12,14 +10,17 @@
 #include "sales/logic/VentaGuardada.h"
 #include "tickets/TTicketEntorno.h"
 
-using Redondeo::FormatoMoneda;
-using Redondeo::Redondea2;
+namespace {
+QString FormatoMoneda(TDinero valor) {
+    return valor.Moneda();
+}
+} // namespace
 
 const QString TCobroVenta::Monedero = QStringLiteral("MONEDERO ELECTRONICO");
 
 namespace {
 // What a blocked customer's balance reads as, so that its limit shows as far below zero.
-constexpr double SaldoBloqueado = 999999999999.0;
+const TDinero SaldoBloqueado = TDinero(999999) * 1000000 + TDinero(999999);
 
 TFilaCobro Fija(const QString& caption, int tag, bool visible, bool seleccionable, int categoria = 0) {
     TFilaCobro f;
@@ -108,7 +109,7 @@ void TCobroVenta::PoneMonedero() {
         TFilaCobro& f = filas_[i];
         if (tope_ > 0) {
             f.Caption = Monedero + ' ' + FormatoMoneda(tope_);
-            f.DataString = Redondeo::Literal(Redondea2(tope_));
+            f.DataString = tope_.R2().Literal();
         } else {
             f.Caption = Monedero;
             f.DataString.clear();
@@ -126,7 +127,7 @@ void TCobroVenta::Entra(const Entrada& e) {
     tope_ = e.TopeMonedero;
     const int dias = e.TipoPagoRemision != 0 ? 0 : e.DiasCreditoCliente;
     filas_[FilaDias].Description = QString::number(dias);
-    filas_[FilaDias].TagFloat = dias;
+    filas_[FilaDias].TagFloat = TDinero(dias);
     if (!e.Moneda.isEmpty())
         filas_[FilaMoneda].Description = e.Moneda;
     filas_[FilaTipoCambio].Description = FormatoMoneda(e.TipoCambio);
@@ -159,20 +160,20 @@ void TCobroVenta::Entra(const Entrada& e) {
 
 void TCobroVenta::FijaTotales(const TTotalesDocumento& t) {
     total_ = t.TotalDocumento;
-    const double valores[] = {t.SubtotalDocumento, t.DescuentoDocumento, t.SubtotalNeto(), t.IvaDocumento,
-                              t.IepsDocumento};
+    const TDinero valores[] = {t.SubtotalDocumento, t.DescuentoDocumento, t.SubtotalNeto(), t.IvaDocumento,
+                               t.IepsDocumento};
     for (int i = 0; i < 5; ++i)
         filas_[FilaResumen(i)].Description = FormatoMoneda(valores[i]);
 }
 
-bool TCobroVenta::Numero(const QString& texto, double& valor) {
+bool TCobroVenta::Numero(const QString& texto, TDinero& valor) {
     bool ok = false;
-    valor = texto.trimmed().toDouble(&ok);
-    return ok && std::isfinite(valor);
+    valor = TDinero::DeNumero(texto, &ok);
+    return ok;
 }
 
 bool TCobroVenta::CambiaPlazo(const QString& texto) {
-    double v = 0;
+    TDinero v;
     if (!Numero(texto, v) || v < 0)
         return false;
     filas_[FilaDias].Description = texto.trimmed();
@@ -186,7 +187,7 @@ bool TCobroVenta::CambiaPlazo(const QString& texto) {
 }
 
 bool TCobroVenta::TecleaImporte(int fila, const QString& texto) {
-    double v = 0;
+    TDinero v;
     if (!EsFilaPago(fila) || !Numero(texto, v) || v < 0)
         return false;
     if (fila == PrimeraFilaPago)
@@ -194,9 +195,9 @@ bool TCobroVenta::TecleaImporte(int fila, const QString& texto) {
             LimpiaPago(filas_[i], false);
     TFilaCobro& f = filas_[fila];
     if (EsMonedero(fila)) {
-        double tope = 0;
+        TDinero tope;
         if (!f.DataString.isEmpty() && Numero(f.DataString, tope))
-            v = std::min(v, tope);
+            v = TDinero::Minimo(v, tope);
         else
             v = 0;
     }
@@ -207,12 +208,12 @@ bool TCobroVenta::TecleaImporte(int fila, const QString& texto) {
 }
 
 void TCobroVenta::CalculamosCambio() {
-    const double T = Redondea2(total_);
-    double A = 0;
+    const TDinero T = total_.R2();
+    TDinero A;
     bool covered = false;
     for (int i = PrimeraFilaPago; i < PrimeraFilaPago + numeroPagos_; ++i) {
         TFilaCobro& f = filas_[i];
-        const double a = Redondea2(f.TagFloat);
+        const TDinero a = f.TagFloat.R2();
         if (a == 0) {
             f.Description = FormatoMoneda(0);
             f.DataValue = 0;
@@ -221,25 +222,25 @@ void TCobroVenta::CalculamosCambio() {
             LimpiaPago(f, false);
         } else {
             // The row that reaches the total pays only the rest; the change comes out of it.
-            f.DataValue = Redondea2(A) + a <= T ? a : Redondea2(T - A);
-            A += Redondea2(f.DataValue);
-            covered = Redondea2(A) >= T;
+            f.DataValue = A + a <= T ? a : T - A;
+            A += f.DataValue;
+            covered = A >= T;
         }
     }
-    double S = 0;
+    TDinero S;
     for (int i = PrimeraFilaPago; i < PrimeraFilaPago + numeroPagos_; ++i)
         S += Entregado(i);
     if (total_ > 0 && S > 0) {
-        const double c = Redondea2(Redondea2(S) - T);
+        const TDinero c = S.R2() - T;
         cubierto_ = c >= 0;
-        etiquetaCambio_ = (cubierto_ ? QStringLiteral("Cambio=") : QStringLiteral("Falta=")) + ' ' +
-                          FormatoMoneda(std::fabs(c));
+        etiquetaCambio_ =
+            (cubierto_ ? QStringLiteral("Cambio=") : QStringLiteral("Falta=")) + ' ' + FormatoMoneda(c.Abs());
     } else {
         etiquetaCambio_ = QStringLiteral("Cambio= $0.00");
     }
 }
 
-double TCobroVenta::Entregado(int fila) const {
+TDinero TCobroVenta::Entregado(int fila) const {
     return monederoSoloAplicado_ && EsMonedero(fila) ? filas_[fila].DataValue : filas_[fila].TagFloat;
 }
 
@@ -249,9 +250,9 @@ int TCobroVenta::Dias() const {
     return ok ? d : 0;
 }
 
-QString ReglaCredito(double total, double limiteCredito, const TSaldoCliente& saldo) {
-    const double s = saldo.BloquearCredito ? SaldoBloqueado : saldo.Saldo;
-    const double disponible = limiteCredito - s;
+QString ReglaCredito(TDinero total, TDinero limiteCredito, const TSaldoCliente& saldo) {
+    const TDinero s = saldo.BloquearCredito ? SaldoBloqueado : saldo.Saldo;
+    const TDinero disponible = limiteCredito - s;
     if (saldo.BloquearCredito || total > disponible)
         return QStringLiteral("El límite de crédito es: ") + FormatoMoneda(disponible);
     return QString();
@@ -265,7 +266,7 @@ QString TCobroVenta::RevisaFinal(const TRevisionCobro& r,
         return QStringLiteral("Debe Seleccionar una Moneda");
     if (r.TipoCambio.trimmed().isEmpty())
         return QStringLiteral("Debe Introducir un Tipo de Cambio");
-    double tasa = 0;
+    TDinero tasa;
     if (!Numero(r.TipoCambio, tasa))
         return QStringLiteral("'%1' no es un valor numérico válido").arg(r.TipoCambio.trimmed());
     if (tasa <= 0)
@@ -277,11 +278,11 @@ QString TCobroVenta::RevisaFinal(const TRevisionCobro& r,
     if (!ok)
         return QStringLiteral("'%1' no es un valor entero válido").arg(r.PlazoPago.trimmed());
     if (dias < 1) {
-        double suma = 0;
+        TDinero suma;
         for (int i = PrimeraFilaPago; i < PrimeraFilaPago + numeroPagos_; ++i)
             if (filas_[i].TagFloat > 0)
                 suma += Entregado(i);
-        if (Redondea2(suma) < Redondea2(total_))
+        if (suma.R2() < total_.R2())
             return QStringLiteral("No se cubre el Total de la Remisión con la(s) forma(s) de pago");
         return QString();
     }
@@ -298,25 +299,25 @@ QVector<TCobroVenta::Pago> TCobroVenta::Pagos() const {
     return v;
 }
 
-double TCobroVenta::MonederoAplicado() const {
-    double usado = 0;
+TDinero TCobroVenta::MonederoAplicado() const {
+    TDinero usado;
     for (int i = PrimeraFilaPago; i < PrimeraFilaPago + numeroPagos_; ++i)
         if (EsMonedero(i) && filas_[i].TagFloat > 0 && filas_[i].DataValue > 0)
             usado = filas_[i].DataValue;
     return usado;
 }
 
-double TCobroVenta::TopeMonedero(double puntos, const TMonedaDocumento& moneda) {
+TDinero TCobroVenta::TopeMonedero(TDinero puntos, const TMonedaDocumento& moneda) {
     if (!moneda.Seleccionada || moneda.TipoCambio <= 0)
         return puntos;
-    const double tasa = TotalesDocumento::TasaEfectiva(moneda.TipoCambio, moneda.Multiplica);
-    return Redondea2(moneda.Multiplica ? puntos / tasa : puntos * tasa);
+    const TDinero tasa = TotalesDocumento::TasaEfectiva(moneda.TipoCambio, moneda.Multiplica);
+    return (moneda.Multiplica ? puntos / tasa : puntos * tasa).R2();
 }
 
-double TCobroVenta::PuntosDeImporte(double importe, const TMonedaDocumento& moneda) {
+TDinero TCobroVenta::PuntosDeImporte(TDinero importe, const TMonedaDocumento& moneda) {
     if (!moneda.Seleccionada || moneda.TipoCambio <= 0)
         return importe;
-    const double tasa = TotalesDocumento::TasaEfectiva(moneda.TipoCambio, moneda.Multiplica);
+    const TDinero tasa = TotalesDocumento::TasaEfectiva(moneda.TipoCambio, moneda.Multiplica);
     return moneda.Multiplica ? importe * tasa : importe / tasa;
 }
 
@@ -331,7 +332,7 @@ TSaldoCliente LeeSaldoCliente(TConexionBD& conexion, int empresaID, int clienteI
     const TResultadoBD r = conexion.Ejecuta(sql, {{"EmpresaID", empresaID}, {"ClienteID", clienteID}});
     TSaldoCliente s;
     if (!r.Filas.isEmpty()) {
-        s.Saldo = r.Filas[0].value(0).toDouble();
+        s.Saldo = TDinero::DeVariant(r.Filas[0].value(0));
         s.BloquearCredito = r.Filas[0].value(1).toInt() == 1;
     }
     return s;
@@ -344,7 +345,7 @@ TVentaPorGuardar ArmaVentaPorGuardar(const TDatosCierreVenta& d) {
     v.VendedorID = d.VendedorID;
     v.ClienteID = d.Cliente.ID;
     v.MonedaID = d.Motor->MonedaDocumento().ID;
-    double tasa = 0;
+    TDinero tasa;
     // The checks have passed, so the rate is a number above 0.
     v.TipoCambio = TCobroVenta::Numero(d.TipoCambio, tasa) ? tasa : d.Motor->MonedaDocumento().TipoCambio;
     v.DiasCredito = d.Cobro->Dias();

@@ -14,12 +14,12 @@
 struct TFilaCobro {
     QString Caption;
     int Tag = 0;
-    QString Description;  // the value shown
-    QString TagString;    // payment rows: the method's FEMetodosPago id
-    double TagFloat = 0;  // payment rows: the amount typed; days and copies: their value
-    double DataValue = 0; // payment rows: the part of the total this method pays
-    QString DataString;   // wallet row: the most the wallet may pay, as plain text
-    int Categoria = 0;    // 0 terms, 1 payments, 2 summary, 3 print
+    QString Description; // the value shown
+    QString TagString;   // payment rows: the method's FEMetodosPago id
+    TDinero TagFloat;    // payment rows: the amount typed; days and copies: their value
+    TDinero DataValue;   // payment rows: the part of the total this method pays
+    QString DataString;  // wallet row: the most the wallet may pay, as plain text
+    int Categoria = 0;   // 0 terms, 1 payments, 2 summary, 3 print
     bool Visible = true;
     bool Seleccionable = true;
     QString ClaveSAT; // payment rows
@@ -36,7 +36,7 @@ struct TMetodoPagoCobro {
 // A customer's standing for a credit sale: the unpaid balance of its sales notes in the base currency
 // and whether the customer is blocked for credit.
 struct TSaldoCliente {
-    double Saldo = 0;
+    TDinero Saldo;
     bool BloquearCredito = false;
 };
 
@@ -46,7 +46,7 @@ struct TRevisionCobro {
     bool MonedaSeleccionada = false;
     QString TipoCambio; // the rate editor's text
     QString PlazoPago;  // the days editor's text
-    double LimiteCredito = 0;
+    TDinero LimiteCredito;
 };
 
 // The checkout of a sale: its rows, the allocation of the typed amounts to the total, the change or
@@ -84,7 +84,7 @@ public:
     int NumeroFilas() const { return filas_.size(); }
     const TFilaCobro& Fila(int i) const { return filas_[i]; }
     void FijaDescripcion(int fila, const QString& texto) { filas_[fila].Description = texto; }
-    void FijaTagFloat(int fila, double valor) { filas_[fila].TagFloat = valor; }
+    void FijaTagFloat(int fila, TDinero valor) { filas_[fila].TagFloat = valor; }
     bool EsFilaPago(int fila) const {
         return fila >= PrimeraFilaPago && fila < PrimeraFilaPago + numeroPagos_;
     }
@@ -94,21 +94,21 @@ public:
     // Entering checkout from the cart. topeMonedero: the customer's points in the document's currency
     // (see TopeMonedero); tipoPagoRemision 1 puts the whole total on the default method.
     struct Entrada {
-        double Total = 0;
+        TDinero Total;
         int TipoPagoRemision = 0;
         int DiasCreditoCliente = 0;
-        double TopeMonedero = 0;
+        TDinero TopeMonedero;
         bool EsAdmin = false;
         bool PermisoCambiarVendedor = false;
         QString Moneda; // caption of the selected currency, empty when none
-        double TipoCambio = 0;
+        TDinero TipoCambio;
         QString Vendedor; // caption of the selected seller, empty when none
     };
     void Entra(const Entrada& e);
 
     // The summary rows and the total that allocation covers.
     void FijaTotales(const TTotalesDocumento& t);
-    double Total() const { return total_; }
+    TDinero Total() const { return total_; }
 
     // The days editor: a number ≥ 0 becomes row 0 and clears every payment (answers false, changing
     // nothing, for any other text).
@@ -136,34 +136,34 @@ public:
     struct Pago {
         int MetodoID = 0;
         QString Caption;
-        double Importe = 0;  // typed
-        double Aplicado = 0; // applied to the total
+        TDinero Importe;  // typed
+        TDinero Aplicado; // applied to the total
     };
     QVector<Pago> Pagos() const;
     // The wallet row's applied amount when it was typed and applied (the points used, in the document's
     // currency), else 0.
-    double MonederoAplicado() const;
+    TDinero MonederoAplicado() const;
 
     // The customer's points as money of the document's currency: a point is one unit of the base
     // currency, so a multiplying currency divides by its rate and a dividing one multiplies.
-    static double TopeMonedero(double puntos, const TMonedaDocumento& moneda);
+    static TDinero TopeMonedero(TDinero puntos, const TMonedaDocumento& moneda);
     // And back: an amount of the document's currency as points.
-    static double PuntosDeImporte(double importe, const TMonedaDocumento& moneda);
+    static TDinero PuntosDeImporte(TDinero importe, const TMonedaDocumento& moneda);
     // A text as a number the editors accept: trimmed, "." decimals, no grouping.
-    static bool Numero(const QString& texto, double& valor);
+    static bool Numero(const QString& texto, TDinero& valor);
 
 private:
     void LimpiaPago(TFilaCobro& f, bool conDataString);
     void PoneMonedero();
     // What a payment row counts towards the change and the cash check.
-    double Entregado(int fila) const;
+    TDinero Entregado(int fila) const;
 
     QVector<TFilaCobro> filas_;
     int numeroPagos_ = 0;
     int tipoPagoDefault_ = 0;
     int tagResumen_;
-    double total_ = 0;
-    double tope_ = 0;
+    TDinero total_;
+    TDinero tope_;
     QString etiquetaCambio_ = QStringLiteral("Cambio= $0.00");
     bool cubierto_ = true;
     bool monederoSoloAplicado_ = false;
@@ -171,7 +171,7 @@ private:
 
 // The credit rule on its own: "" when a total fits the customer's credit, otherwise the message. A
 // customer blocked for credit is refused whatever its balance.
-QString ReglaCredito(double total, double limiteCredito, const TSaldoCliente& saldo);
+QString ReglaCredito(TDinero total, TDinero limiteCredito, const TSaldoCliente& saldo);
 
 class TConexionBD;
 // The customer's unpaid sales notes (balance × their rate) and its credit block, read apart so that a

@@ -156,8 +156,8 @@ TMoneda DatosInicioVenta::Moneda(const TConsultaBD& q) {
     m.ID = q.FieldByName("ID").AsInteger();
     m.descripcion = q.FieldByName("descripcion").AsString();
     m.abreviacionPAC = q.FieldByName("abreviacionPAC").AsString();
-    m.tipoCambioCompra = q.FieldByName("tipoCambioCompra").AsFloat();
-    m.tipoCambioVenta = q.FieldByName("tipoCambioVenta").AsFloat();
+    m.tipoCambioCompra = TDinero::DeVariant(q.FieldByName("tipoCambioCompra").Value());
+    m.tipoCambioVenta = TDinero::DeVariant(q.FieldByName("tipoCambioVenta").Value());
     m.multiplica = q.FieldByName("multiplica").AsInteger() == 1;
     return m;
 }
@@ -166,7 +166,7 @@ std::optional<TDatosClientes> DatosInicioVenta::Cliente(int clienteID) const {
     return ClientesBD(conexion_, empresaID_).Retorno(clienteID);
 }
 
-double DatosInicioVenta::PuntosCliente(int clienteID) const {
+TDinero DatosInicioVenta::PuntosCliente(int clienteID) const {
     TConsultaBD q(conexion_);
     q.SQL.append("Select Ifnull(puntos, 0.000000) as puntos From Clientes Where Id = :ClienteID and "
                  "empresaID = :EmpresaID");
@@ -175,6 +175,6 @@ double DatosInicioVenta::PuntosCliente(int clienteID) const {
     q.Open();
     if (q.IsEmpty())
         return 0;
-    const double p = q.FieldByName("puntos").AsFloat();
-    return p >= 0 ? p : 0;
+    const TDinero p = TDinero::DeVariant(q.FieldByName("puntos").Value());
+    return p >= 0 ? p : TDinero();
 }

@@ -30,7 +30,7 @@ public:
     // A customer as the sale holds it, or nothing when it is not the company's.
     std::optional<TDatosClientes> Cliente(int clienteID) const;
     // A customer's loyalty points (0 when negative or missing).
-    double PuntosCliente(int clienteID) const;
+    TDinero PuntosCliente(int clienteID) const;
 
 private:
     TConexionBD* conexion_;

@@ -2,10 +2,8 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <cmath>
 
 #include "core/data/TConexionBD.h"
-#include "core/rules/Redondeo.h"
 #include "core/rules/ReglasPrecio.h"
 
 bool TDerechosLinea::PuedeNivel(int nivel) const {
@@ -33,10 +31,10 @@ TResultadoEdicion Rechazo(const QString& mensaje) {
 
 } // namespace
 
-std::optional<double> Numero(const QString& texto) {
+std::optional<TDinero> Numero(const QString& texto) {
     bool ok = false;
-    const double v = texto.trimmed().toDouble(&ok);
-    if (!ok || !std::isfinite(v))
+    const TDinero v = TDinero::DeNumero(texto, &ok);
+    if (!ok)
         return std::nullopt;
     return v;
 }
@@ -96,16 +94,17 @@ TPreciosDetalle Precios(const TDetalleProducto& detalle, const TRenglonDetalle* 
     TPreciosDetalle p;
     const TProductoVenta& prod = detalle.producto;
     for (int i = 0; i < 5; ++i) {
-        p.almacenado[i] = Redondeo::Redondea6(prod.VPrecioVenta[i]);
-        p.mostrado[i] = Redondeo::Redondea6(
+        p.almacenado[i] = prod.VPrecioVenta[i].R6();
+        p.mostrado[i] =
             ReglasPrecio::PrecioConImpuesto(prod.VPrecioVenta[i], prod.porcentajeImpuesto, manejoIVA)
-                .value_or(0));
+                .value_or(TDinero())
+                .R6();
     }
-    const double cantidad = linea ? linea->Cantidad : 1;
+    const TDinero cantidad = linea ? linea->Cantidad : TDinero(1);
     // A range that covers the line's quantity stands for every level.
     if (const auto rango = ReglasPrecio::PrecioPorRango(detalle.rangos, cantidad); rango && *rango > 0)
         for (int i = 0; i < 5; ++i)
-            p.mostrado[i] = p.almacenado[i] = Redondeo::Redondea6(*rango);
+            p.mostrado[i] = p.almacenado[i] = rango->R6();
     p.nivel = linea ? linea->PLista : 1;
     const int mostrar = ReglasPrecio::NivelPrecio(p.nivel == 0 ? 1 : p.nivel);
     p.precio = p.mostrado[mostrar - 1];
@@ -155,10 +154,10 @@ std::optional<TDetalleProducto> LeeDetalle(TConexionBD& conexion, int empresaID,
     p.producto = v("producto").toString();
     p.Unidad = v("Unidad").toString();
     p.Moneda = v("Moneda").toInt();
-    p.tipoCambioVenta = v("tipoCambioVenta").toDouble();
-    p.tipoCambioCompra = v("tipoCambioCompra").toDouble();
+    p.tipoCambioVenta = TDinero::DeVariant(v("tipoCambioVenta"));
+    p.tipoCambioCompra = TDinero::DeVariant(v("tipoCambioCompra"));
     p.abreviacionPAC = v("abreviacionPAC").toString();
-    p.Existencia = v("Existencia").toDouble();
+    p.Existencia = TDinero::DeVariant(v("Existencia"));
     p.manejaInventarios = v("manejaInventarios").toInt();
     p.manejaSeries = v("manejaSeries").toInt();
     p.caduca = v("caduca").toInt();
@@ -167,15 +166,16 @@ std::optional<TDetalleProducto> LeeDetalle(TConexionBD& conexion, int empresaID,
     p.requiereAutorizacionVenta = v("requiereAutorizacionVenta").toInt();
     p.utilizaBascula = v("utilizaBascula").toInt();
     p.bonificaPuntos = v("bonificaPuntos").toInt();
-    p.pCompra = v("pCompra").toDouble();
-    p.porcentajeImpuesto = v("porcentajeImpuesto").toDouble();
-    p.ieps = v("ieps").toDouble();
-    p.porcentajeBonificacion = v("porcentajeBonificacion").toDouble();
+    p.pCompra = TDinero::DeVariant(v("pCompra"));
+    p.porcentajeImpuesto = TDinero::DeVariant(v("porcentajeImpuesto"));
+    p.ieps = TDinero::DeVariant(v("ieps"));
+    p.porcentajeBonificacion = TDinero::DeVariant(v("porcentajeBonificacion"));
     const char* precios[5] = {"precio", "precio2", "precio3", "precio4", "precio5"};
     for (int i = 0; i < 5; ++i)
-        p.VPrecioVenta[i] = v(precios[i]).toDouble();
+        p.VPrecioVenta[i] = TDinero::DeVariant(v(precios[i]));
     for (const QJsonValue& par : QJsonDocument::fromJson(v("Rangos").toString().toUtf8()).array())
-        d.rangos.append({par.toArray().at(0).toDouble(), par.toArray().at(1).toDouble()});
+        d.rangos.append({TDinero::DeDouble(par.toArray().at(0).toDouble()),
+                         TDinero::DeDouble(par.toArray().at(1).toDouble())});
     const int foto = col("Foto");
     for (const auto& fila : r.Filas) {
         const QByteArray b = fila.at(foto).toByteArray();

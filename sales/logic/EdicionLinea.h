@@ -43,11 +43,11 @@ struct TDetalleProducto {
 
 // The prices the detail page shows for a line.
 struct TPreciosDetalle {
-    double mostrado[5] = {0, 0, 0, 0, 0};   // level prices, with VAT in tax modes 2 and 3, 6 decimals
-    double almacenado[5] = {0, 0, 0, 0, 0}; // stored list prices
-    int nivel = 1;                          // the level the line shows (its PLista; 0 = a range price)
-    double precio = 0;                      // the line's price row: the number shown
-    double precioAlmacenado = 0;            // and the stored price behind it
+    TDinero mostrado[5];      // level prices, with VAT in tax modes 2 and 3, 6 decimals
+    TDinero almacenado[5];    // stored list prices
+    int nivel = 1;            // the level the line shows (its PLista; 0 = a range price)
+    TDinero precio;           // the line's price row: the number shown
+    TDinero precioAlmacenado; // and the stored price behind it
 };
 
 // The edits of a cart line on the detail page, applied through the sale engine. The rights to choose a
@@ -66,8 +66,8 @@ TResultadoEdicion CambiaDescuento(TMotorVenta& motor, int productoID, const QStr
 // The note, upper case and trimmed; an unchanged note is no change.
 TResultadoEdicion CambiaNota(TMotorVenta& motor, int productoID, const QString& texto);
 
-// A typed number: nothing when empty, not a number or not finite.
-std::optional<double> Numero(const QString& texto);
+// A typed number ("." decimals, no grouping): nothing when empty or not a number.
+std::optional<TDinero> Numero(const QString& texto);
 
 // The prices of the page for a line (nullptr: no line, quantity 1 and level 1).
 TPreciosDetalle Precios(const TDetalleProducto& detalle, const TRenglonDetalle* linea, int manejoIVA);

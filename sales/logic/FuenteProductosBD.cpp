@@ -43,10 +43,10 @@ std::optional<TProductoVenta> FuenteProductosBD::DetalleProducto(int claveProduc
     p.producto = q.FieldByName("producto").AsString();
     p.Unidad = q.FieldByName("Uni").AsString();
     p.Moneda = q.FieldByName("Moneda").AsInteger();
-    p.tipoCambioVenta = q.FieldByName("tipoCambioVenta").AsFloat();
-    p.tipoCambioCompra = q.FieldByName("tipoCambioCompra").AsFloat();
+    p.tipoCambioVenta = TDinero::DeVariant(q.FieldByName("tipoCambioVenta").Value());
+    p.tipoCambioCompra = TDinero::DeVariant(q.FieldByName("tipoCambioCompra").Value());
     p.abreviacionPAC = q.FieldByName("abreviacionPAC").AsString();
-    p.Existencia = q.FieldByName("Existencia").AsFloat();
+    p.Existencia = TDinero::DeVariant(q.FieldByName("Existencia").Value());
     p.manejaInventarios = q.FieldByName("manejaInventarios").AsInteger();
     p.manejaSeries = q.FieldByName("manejaSeries").AsInteger();
     p.caduca = q.FieldByName("caduca").AsInteger();
@@ -55,12 +55,13 @@ std::optional<TProductoVenta> FuenteProductosBD::DetalleProducto(int claveProduc
     p.requiereAutorizacionVenta = q.FieldByName("requiereAutorizacionVenta").AsInteger();
     p.utilizaBascula = q.FieldByName("utilizaBascula").AsInteger();
     p.bonificaPuntos = q.FieldByName("bonificaPuntos").AsInteger();
-    p.pCompra = q.FieldByName("pCompra").AsFloat();
-    p.porcentajeImpuesto = q.FieldByName("porcentajeImpuesto").AsFloat();
-    p.ieps = q.FieldByName("ieps").AsFloat();
-    p.porcentajeBonificacion = q.FieldByName("porcentajeBonificacion").AsFloat();
+    p.pCompra = TDinero::DeVariant(q.FieldByName("pCompra").Value());
+    p.porcentajeImpuesto = TDinero::DeVariant(q.FieldByName("porcentajeImpuesto").Value());
+    p.ieps = TDinero::DeVariant(q.FieldByName("ieps").Value());
+    p.porcentajeBonificacion = TDinero::DeVariant(q.FieldByName("porcentajeBonificacion").Value());
     for (int i = 0; i < 5; ++i)
-        p.VPrecioVenta[i] = q.FieldByName(QStringLiteral("VPrecioVenta%1").arg(i + 1)).AsFloat();
+        p.VPrecioVenta[i] =
+            TDinero::DeVariant(q.FieldByName(QStringLiteral("VPrecioVenta%1").arg(i + 1)).Value());
     p.Foto = q.FieldByName("Foto").AsBytes();
     return p;
 }
@@ -74,7 +75,8 @@ QVector<TRangoPrecio> FuenteProductosBD::RangosPrecios(int productoID) {
     q.Open();
     QVector<TRangoPrecio> r;
     for (q.First(); !q.Eof(); q.Next())
-        r.append({q.FieldByName("Rango").AsFloat(), q.FieldByName("precioVenta").AsFloat()});
+        r.append({TDinero::DeVariant(q.FieldByName("Rango").Value()),
+                  TDinero::DeVariant(q.FieldByName("precioVenta").Value())});
     return r;
 }
 
@@ -91,8 +93,8 @@ QVector<TMoneda> FuenteProductosBD::Monedas() {
         m.ID = q.FieldByName("id").AsInteger();
         m.descripcion = q.FieldByName("descripcion").AsString();
         m.abreviacionPAC = q.FieldByName("abreviacionPAC").AsString();
-        m.tipoCambioCompra = q.FieldByName("tipoCambioCompra").AsFloat();
-        m.tipoCambioVenta = q.FieldByName("tipoCambioVenta").AsFloat();
+        m.tipoCambioCompra = TDinero::DeVariant(q.FieldByName("tipoCambioCompra").Value());
+        m.tipoCambioVenta = TDinero::DeVariant(q.FieldByName("tipoCambioVenta").Value());
         m.multiplica = q.FieldByName("multiplica").AsInteger() == 1;
         r.append(m);
     }

@@ -59,9 +59,9 @@ QStringList OpcionesEnEspera(const QString& prefijo, const QVector<int>& numeros
     return r;
 }
 
-std::optional<double> PorcentajeDescuento(const QString& texto) {
+std::optional<TDinero> PorcentajeDescuento(const QString& texto) {
     bool ok = false;
-    const double d = texto.trimmed().toDouble(&ok);
+    const TDinero d = TDinero::DeNumero(texto, &ok);
     if (!ok || !(d >= 0) || d > 100)
         return std::nullopt;
     return d;

@@ -4,6 +4,8 @@
 #include <QVector>
 #include <optional>
 
+#include "core/rules/TDinero.h"
+
 // The four pages of a sale window, in the page control's order.
 enum class PaginaVenta { Carrito, Consulta, Detalle, Cobro };
 
@@ -58,6 +60,6 @@ QStringList OpcionesEnEspera(const QString& prefijo, const QVector<int>& numeros
                              const QString& tituloPropio);
 
 // The global discount as typed: a number from 0 to 100, or nothing.
-std::optional<double> PorcentajeDescuento(const QString& texto);
+std::optional<TDinero> PorcentajeDescuento(const QString& texto);
 
 } // namespace ReglasVentanaVenta

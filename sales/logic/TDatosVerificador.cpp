@@ -49,9 +49,9 @@ QVector<TProductoVerificador> TDatosVerificador::Lee(const QString& condicion, c
         p.unidad = q.FieldByName("unidad").AsString();
         p.precioAbierto = q.FieldByName("precioAbierto").AsInteger();
         for (int i = 0; i < 5; ++i)
-            p.Precio[i] = q.FieldByName(QStringLiteral("Precio%1").arg(i + 1)).AsFloat();
+            p.Precio[i] = TDinero::DeVariant(q.FieldByName(QStringLiteral("Precio%1").arg(i + 1)).Value());
         p.manejaInventarios = q.FieldByName("manejaInventarios").AsInteger();
-        p.porcentajeImpuesto = q.FieldByName("porcentajeImpuesto").AsFloat();
+        p.porcentajeImpuesto = TDinero::DeVariant(q.FieldByName("porcentajeImpuesto").Value());
         r.append(p);
     }
     return r;

@@ -3,6 +3,8 @@
 #include <QVector>
 #include <optional>
 
+#include "core/rules/TDinero.h"
+
 class TConexionBD;
 class QVariant;
 
@@ -14,9 +16,9 @@ struct TProductoVerificador {
     double Existencia = 0; // null or not above 0 read as 0
     QString unidad;
     int precioAbierto = 0;
-    double Precio[5] = {0, 0, 0, 0, 0}; // stored list prices of levels 1..5
+    TDinero Precio[5]; // stored list prices of levels 1..5
     int manejaInventarios = 0;
-    double porcentajeImpuesto = 0;
+    TDinero porcentajeImpuesto;
 };
 
 // The price checker's own statements over one company: the search by description, one product of a

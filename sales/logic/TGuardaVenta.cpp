@@ -41,9 +41,9 @@ QVariant MetodoPagoCabecera(const TVentaPorGuardar& v) {
 
 // Unit price as stored on a line: without VAT. Prices of mode 1 include it; modes 2 to 4 (and any
 // other, whose totals price nothing) keep the cart price.
-double PrecioLinea(const TRenglonDetalle& r, int manejoIVA) {
+TDinero PrecioLinea(const TRenglonDetalle& r, int manejoIVA) {
     if (manejoIVA == 1)
-        return r.Precio / (1 + r.porcentajeImpuesto / 100);
+        return TDinero::Producto({r.Precio, TDinero(100)}, {TDinero(100) + r.porcentajeImpuesto});
     return r.Precio;
 }
 
@@ -88,7 +88,7 @@ TLoteBD TGuardaVenta::Plan(const TVentaPorGuardar& v, const QString& token, TPas
                        "Where C.empresaID = :empresaID"),
         {empresa, {":cliente", v.ClienteID}});
 
-    const double total = v.Totales.TotalDocumento;
+    const TDinero total = v.Totales.TotalDocumento;
     p.Cabecera = lote.Agrega(
         QStringLiteral(
             "Insert Into Remision (empresaID, folio, fecha, vendedor, cliente, observaciones, descuento, "
@@ -106,25 +106,25 @@ TLoteBD TGuardaVenta::Plan(const TVentaPorGuardar& v, const QString& token, TPas
          {":vendedor", v.VendedorID},
          {":cliente", v.ClienteID},
          {":observaciones", v.Observaciones.trimmed().left(255)},
-         {":descuento", v.Totales.DescuentoDocumento},
+         {":descuento", v.Totales.DescuentoDocumento.AVariant()},
          {":pagada", credito ? 0 : 1},
          {":fechaPago", credito ? Nulo() : QVariant(fecha)},
-         {":subtotalRemision", v.Totales.SubtotalDocumento},
-         {":ivaRemision", v.Totales.IvaDocumento},
-         {":totalRemision", total},
-         {":iepsRemision", v.Totales.IepsDocumento},
+         {":subtotalRemision", v.Totales.SubtotalDocumento.AVariant()},
+         {":ivaRemision", v.Totales.IvaDocumento.AVariant()},
+         {":totalRemision", total.AVariant()},
+         {":iepsRemision", v.Totales.IepsDocumento.AVariant()},
          {":moneda", v.MonedaID},
-         {":tipoCambio", v.TipoCambio},
-         {":montoPagado", credito ? 0.0 : total},
+         {":tipoCambio", v.TipoCambio.AVariant()},
+         {":montoPagado", (credito ? TDinero() : total).AVariant()},
          {":feMetodoID", MetodoPagoCabecera(v)},
-         {":costoRemision", v.Costo()},
-         {":puntosRemision", v.PuntosObtenidos()},
+         {":costoRemision", v.Costo().AVariant()},
+         {":puntosRemision", v.PuntosObtenidos().AVariant()},
          {":usuarioID", v.UsuarioID},
-         {":saldoPendiente", credito ? total : 0.0},
+         {":saldoPendiente", (credito ? total : TDinero()).AVariant()},
          {":plazoPago", credito ? v.DiasCredito : 0},
          {":pagoMixto", v.PagoMixto() ? 1 : 0}});
 
-    double saldo = total;
+    TDinero saldo = total;
     for (const TPagoVenta& pago : v.Pagos) {
         if (!(pago.Importe > 0))
             continue;
@@ -135,9 +135,9 @@ TLoteBD TGuardaVenta::Plan(const TVentaPorGuardar& v, const QString& token, TPas
                             .arg(kFolio),
                         {empresa,
                          {":feMetodoID", pago.MetodoPagoID},
-                         {":importe", pago.Importe},
+                         {":importe", pago.Importe.AVariant()},
                          {":moneda", v.MonedaID},
-                         {":utilizados", pago.Aplicado}});
+                         {":utilizados", pago.Aplicado.AVariant()}});
             continue;
         }
         // A down payment: its row, the balance it lowers, its audit row, and its folio counter.
@@ -149,19 +149,18 @@ TLoteBD TGuardaVenta::Plan(const TVentaPorGuardar& v, const QString& token, TPas
                            ":tipoCambio, 'Pago a remisión ' || %3, :importe, 1)")
                 .arg(kFolioPago, kIDRemision, kFolio),
             {empresa,
-             {":importe", pago.Aplicado},
+             {":importe", pago.Aplicado.AVariant()},
              {":cliente", v.ClienteID},
              {":feMetodoID", pago.MetodoPagoID},
              {":usuarioID", v.UsuarioID},
              {":moneda", v.MonedaID},
-             {":tipoCambio", v.TipoCambio}});
+             {":tipoCambio", v.TipoCambio.AVariant()}});
         saldo -= pago.Aplicado;
-        if (saldo > 0.01)
-            lote.Agrega(
-                QStringLiteral("Update Remision Set saldoPendiente = Ifnull(saldoPendiente, 0) - :aplicado "
-                               "Where id = %1")
-                    .arg(kIDRemision),
-                {{":aplicado", pago.Aplicado}});
+        if (saldo > UnCentavo)
+            lote.Agrega(QStringLiteral("Update Remision Set saldoPendiente = :saldo "
+                                       "Where id = %1")
+                            .arg(kIDRemision),
+                        {{":saldo", saldo.AVariant()}});
         else
             lote.Agrega(
                 QStringLiteral("Update Remision Set saldoPendiente = 0, fechaPago = :fechaPago Where id = %1")
@@ -187,18 +186,20 @@ TLoteBD TGuardaVenta::Plan(const TVentaPorGuardar& v, const QString& token, TPas
             ":pLista, :moneda, 0)")
             .arg(kIDRemision, kFolio);
     for (const TRenglonDetalle& r : v.Renglones) {
-        const double precio = PrecioLinea(r, v.ManejoIVA);
+        const TDinero precio = PrecioLinea(r, v.ManejoIVA);
+        const TDinero importe =
+            TDinero::Producto({r.Cantidad, precio, TDinero(100) - r.Descuento}, {TDinero(100)});
         lote.Agrega(linea, {empresa,
                             {":producto", r.ID},
-                            {":cantidad", r.Cantidad},
-                            {":precio", precio},
-                            {":descuento", r.Descuento},
-                            {":importe", r.Cantidad * precio - r.Cantidad * precio * r.Descuento / 100},
-                            {":pCompra", r.PCompra},
-                            {":porcentajeImpuesto", r.porcentajeImpuesto},
+                            {":cantidad", r.Cantidad.AVariant()},
+                            {":precio", precio.AVariant()},
+                            {":descuento", r.Descuento.AVariant()},
+                            {":importe", importe.AVariant()},
+                            {":pCompra", r.PCompra.AVariant()},
+                            {":porcentajeImpuesto", r.porcentajeImpuesto.AVariant()},
                             {":clave", r.clave},
                             {":posicion", r.posicion},
-                            {":ieps", r.ieps},
+                            {":ieps", r.ieps.AVariant()},
                             {":nota", r.Nota},
                             {":pLista", r.PLista},
                             {":moneda", v.MonedaID}});
@@ -224,14 +225,17 @@ TLoteBD TGuardaVenta::Plan(const TVentaPorGuardar& v, const QString& token, TPas
                 .arg(kFolio),
             {empresa, {":cotizacion", v.Vinculo.cotizacionID}});
 
-    const double ganados = v.PuntosObtenidos();
-    const double usados = v.PuntosUsados();
+    const TDinero ganados = v.PuntosObtenidos();
+    const TDinero usados = v.PuntosUsados();
     if (ganados > 0 || usados > 0)
         // A customer with no row gets no update, as the points of a vanished customer go nowhere.
         lote.Agrega(
             QStringLiteral("Update Clientes Set Puntos = Ifnull(Puntos, 0) + :ganados - :usados Where "
                            "empresaID = :empresaID and Id = :cliente"),
-            {empresa, {":ganados", ganados}, {":usados", usados}, {":cliente", v.ClienteID}});
+            {empresa,
+             {":ganados", ganados.AVariant()},
+             {":usados", usados.AVariant()},
+             {":cliente", v.ClienteID}});
 
     // The stock move of a sale in one statement: each stocked product down by what its lines sold.
     lote.Agrega(
@@ -286,7 +290,7 @@ TVentaGuardada TGuardaVenta::Guarda(TConexionBD& conexion, const TVentaPorGuarda
         if (!f[2].isNull()) {
             g.NombreCliente = f[3].toString();
             if (muevePuntos)
-                g.PuntosCliente = f[4].toDouble() + g.PuntosObtenidos - g.PuntosUsados;
+                g.PuntosCliente = TDinero::DeVariant(f[4]) + g.PuntosObtenidos - g.PuntosUsados;
         }
         return g;
     }
@@ -303,7 +307,7 @@ TVentaGuardada TGuardaVenta::Guarda(TConexionBD& conexion, const TVentaPorGuarda
         if (!f.value(2).isNull()) {
             g.NombreCliente = f.value(3).toString();
             if (muevePuntos)
-                g.PuntosCliente = f.value(4).toDouble(); // the points already hold this sale
+                g.PuntosCliente = TDinero::DeVariant(f.value(4)); // the points already hold this sale
         }
         return g;
     }

@@ -14,13 +14,13 @@ struct TVentaGuardada {
     // figures below are the sale's as it was stored.
     bool YaEstaba = false;
     QVector<qint64> FoliosPagos; // credit sale: the folio of each down payment, in row order
-    double PuntosObtenidos = 0;
-    double PuntosUsados = 0;
-    double EfectivoEntregado = 0;
-    double Anticipos = 0;
+    TDinero PuntosObtenidos;
+    TDinero PuntosUsados;
+    TDinero EfectivoEntregado;
+    TDinero Anticipos;
     // The customer's points after the sale: as read before the sale + earned - used; 0 when the
     // customer has no row or the sale neither earns nor spends points.
-    double PuntosCliente = 0;
+    TDinero PuntosCliente;
     QString NombreCliente; // the customer's name, "" when it has no row
 };
 

@@ -4,43 +4,45 @@ bool TPagoVenta::EsMonedero() const {
     return Descripcion.contains(QStringLiteral("MONEDERO ELECTRONICO"));
 }
 
-double TVentaPorGuardar::Costo() const {
-    double costo = 0;
+TDinero TVentaPorGuardar::Costo() const {
+    TDinero costo;
     for (const TRenglonDetalle& r : Renglones)
         costo += r.Cantidad * r.PCompra;
     return costo;
 }
 
-double TVentaPorGuardar::PuntosObtenidos() const {
-    double puntos = 0;
+TDinero TVentaPorGuardar::PuntosObtenidos() const {
+    TDinero puntos;
     for (const TRenglonDetalle& r : Renglones)
         if (r.bonificaPuntos)
-            puntos += r.porcentajeBonificacion / 100 * r.Cantidad * (r.Precio - r.Precio * r.Descuento / 100);
+            puntos += TDinero::Producto(
+                {r.porcentajeBonificacion, r.Cantidad, r.Precio, TDinero(100) - r.Descuento},
+                {TDinero(100), TDinero(100)});
     return puntos;
 }
 
-double TVentaPorGuardar::PuntosUsados() const {
-    double usados = 0;
+TDinero TVentaPorGuardar::PuntosUsados() const {
+    TDinero usados;
     for (const TPagoVenta& p : Pagos)
         if (p.EsMonedero() && p.Importe > 0 && p.Aplicado > 0)
             usados = p.Aplicado;
     return usados;
 }
 
-double TVentaPorGuardar::EfectivoEntregado() const {
+TDinero TVentaPorGuardar::EfectivoEntregado() const {
     if (EsCredito())
         return 0;
-    double entregado = 0;
+    TDinero entregado;
     for (const TPagoVenta& p : Pagos)
         if (p.Importe > 0)
             entregado += p.Importe;
     return entregado;
 }
 
-double TVentaPorGuardar::Anticipos() const {
+TDinero TVentaPorGuardar::Anticipos() const {
     if (!EsCredito())
         return 0;
-    double anticipos = 0;
+    TDinero anticipos;
     for (const TPagoVenta& p : Pagos)
         if (p.Importe > 0)
             anticipos += p.Aplicado;

@@ -11,8 +11,8 @@
 struct TPagoVenta {
     int MetodoPagoID = 0; // FEMetodosPago.ID
     QString Descripcion;  // the method's caption; the wallet's contains "MONEDERO ELECTRONICO"
-    double Importe = 0;   // what the cashier entered
-    double Aplicado = 0;  // the part of it applied to the total
+    TDinero Importe;      // what the cashier entered
+    TDinero Aplicado;     // the part of it applied to the total
 
     bool EsMonedero() const;
 };
@@ -31,7 +31,7 @@ struct TVentaPorGuardar {
     int VendedorID = 0; // the seller chosen at checkout
     int ClienteID = 0;
     int MonedaID = 0;
-    double TipoCambio = 1;
+    TDinero TipoCambio = 1;
     int DiasCredito = 0; // 1 or more: a credit sale
     QString Observaciones;
     int ManejoIVA = 1; // 1 prices include VAT, 2 and 3 VAT added, 4 no VAT
@@ -53,10 +53,10 @@ struct TVentaPorGuardar {
     bool EsCredito() const { return DiasCredito >= 1; }
 
     // Figures of the sale as the store writes them and the ticket prints them.
-    double Costo() const;             // Σ Cantidad × PCompra
-    double PuntosObtenidos() const;   // points the lines earn, not rounded
-    double PuntosUsados() const;      // applied amount of the wallet row (the last one above 0)
-    double EfectivoEntregado() const; // cash sale: Σ entered amounts; credit sale 0
-    double Anticipos() const;         // credit sale: Σ applied amounts of the stored rows; cash sale 0
-    bool PagoMixto() const;           // more than one row applied above 0
+    TDinero Costo() const;             // Σ Cantidad × PCompra
+    TDinero PuntosObtenidos() const;   // points the lines earn, each line's exact value to 6 decimals
+    TDinero PuntosUsados() const;      // applied amount of the wallet row (the last one above 0)
+    TDinero EfectivoEntregado() const; // cash sale: Σ entered amounts; credit sale 0
+    TDinero Anticipos() const;         // credit sale: Σ applied amounts of the stored rows; cash sale 0
+    bool PagoMixto() const;            // more than one row applied above 0
 };

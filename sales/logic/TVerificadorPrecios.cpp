@@ -1,6 +1,5 @@
 #include "sales/logic/TVerificadorPrecios.h"
 
-#include "core/rules/Redondeo.h"
 #include "core/rules/ReglasPrecio.h"
 
 TVerificadorPrecios::TVerificadorPrecios(IFuenteProductosVenta* fuente)
@@ -55,14 +54,14 @@ void TVerificadorPrecios::Limpia() {
 }
 
 QString TVerificadorPrecios::TextoTotal() const {
-    return QStringLiteral("Total= ") + Redondeo::FormatoMoneda(Totales().TotalDocumento);
+    return QStringLiteral("Total= ") + Totales().TotalDocumento.Moneda();
 }
 
-std::optional<double> TVerificadorPrecios::PrecioMostrado(double precio, double porcentajeImpuesto) const {
+std::optional<TDinero> TVerificadorPrecios::PrecioMostrado(TDinero precio, TDinero porcentajeImpuesto) const {
     return ReglasPrecio::PrecioConImpuesto(precio, porcentajeImpuesto, motor_.ManejoIVA);
 }
 
-QString TVerificadorPrecios::RevisaPrecio(double precio) {
+QString TVerificadorPrecios::RevisaPrecio(TDinero precio) {
     return precio > 0 ? QString() : MensajePrecioCero();
 }
 
@@ -80,5 +79,5 @@ QString TVerificadorPrecios::TextoResultado(const TProductoVerificador& p, bool 
 
 QString TVerificadorPrecios::InsigniaResultado(const TProductoVerificador& p) const {
     const auto precio = PrecioMostrado(p.Precio[0], p.porcentajeImpuesto);
-    return precio ? QString::number(*precio, 'f', 2) : QString();
+    return precio ? precio->Texto(2) : QString();
 }

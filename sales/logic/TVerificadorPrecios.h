@@ -47,11 +47,11 @@ public:
 
     // The price a search row or a tile shows: level 1, with the VAT that modes 2 and 3 add; nothing for
     // a tax mode outside 1..4.
-    std::optional<double> PrecioMostrado(double precio, double porcentajeImpuesto) const;
+    std::optional<TDinero> PrecioMostrado(TDinero precio, TDinero porcentajeImpuesto) const;
     // "" when a product at this price may be added, else the refusal; open-price products are not spared.
     // A pick from the results is checked on the price it shows, so in a tax mode outside 1..4, where
     // no price is shown, it is refused.
-    static QString RevisaPrecio(double precio);
+    static QString RevisaPrecio(TDinero precio);
     static QString MensajePrecioCero() {
         return QStringLiteral("No se permite introducir Productos con Precio <= 0");
     }

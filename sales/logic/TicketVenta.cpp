@@ -6,8 +6,8 @@
 
 namespace TicketVenta {
 
-double ImportePagado(const TTicketVentaDatos& v) {
-    double s = 0;
+TDinero ImportePagado(const TTicketVentaDatos& v) {
+    TDinero s;
     if (v.Dias < 1)
         for (const auto& p : v.Pagos)
             if (p.Importe > 0)
@@ -15,8 +15,8 @@ double ImportePagado(const TTicketVentaDatos& v) {
     return s;
 }
 
-double Anticipos(const TTicketVentaDatos& v) {
-    double s = 0;
+TDinero Anticipos(const TTicketVentaDatos& v) {
+    TDinero s;
     if (v.Dias >= 1)
         for (const auto& p : v.Pagos)
             if (p.Importe > 0)

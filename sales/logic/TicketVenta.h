@@ -24,12 +24,12 @@ struct TTicketVentaDatos {
     int Dias = 0; // 1 or more: a credit sale
     struct Pago {
         QString Caption;
-        double Importe = 0;  // typed
-        double Aplicado = 0; // applied to the total
+        TDinero Importe;  // typed
+        TDinero Aplicado; // applied to the total
     };
     QVector<Pago> Pagos; // every payment row; only those with an amount typed are printed
-    double PuntosObtenidos = 0;
-    double PuntosAcumulados = 0;
+    TDinero PuntosObtenidos;
+    TDinero PuntosAcumulados;
     TTicketImpresion Impresion;                     // the company's switches of suffix "Remision"
     QDateTime Fecha = QDateTime::currentDateTime(); // "now": the due date counts from it
 };
@@ -37,8 +37,8 @@ struct TTicketVentaDatos {
 namespace TicketVenta {
 
 // Cash handed over (a cash sale: the typed amounts) and down payments (a credit sale: the applied ones).
-double ImportePagado(const TTicketVentaDatos& v);
-double Anticipos(const TTicketVentaDatos& v);
+TDinero ImportePagado(const TTicketVentaDatos& v);
+TDinero Anticipos(const TTicketVentaDatos& v);
 // The ticket member filled from the sale.
 TTicketRemision Ticket(const TTicketVentaDatos& v);
 // Lays the ticket out and writes it to the one ticket file; raises std::runtime_error when the file

@@ -1,6 +1,8 @@
 #include <QPdfDocument>
 #include <QtTest>
 
+#include "ComparaDinero.h"
+
 #include "TEntornoPrueba.h"
 #include "admin/logic/ImpresionesBD.h"
 #include "core/data/TModuloDeDatos.h"

@@ -3,6 +3,8 @@
 #include <QToolButton>
 #include <QtTest>
 
+#include "ComparaDinero.h"
+
 #include "TEntornoPrueba.h"
 #include "admin/TMonedasEditaF.h"
 #include "admin/TMonedasF.h"

@@ -5,6 +5,8 @@
 #include <QToolButton>
 #include <QtTest>
 
+#include "ComparaDinero.h"
+
 #include "Ayudas.h"
 #include "TEntornoPrueba.h"
 #include "catalogue/TKitsF.h"
@@ -93,7 +95,7 @@ private slots:
         k.Elige(99);
         TComponenteKit a;
         a.ID = 5;
-        a.Cantidad = 2.5;
+        a.Cantidad = 2.5_d;
         a.seleccionado = true;
         TComponenteKit propio;
         propio.ID = 99;

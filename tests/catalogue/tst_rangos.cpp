@@ -2,6 +2,8 @@
 #include <QLabel>
 #include <QtTest>
 
+#include "ComparaDinero.h"
+
 #include "Ayudas.h"
 #include "TEntornoPrueba.h"
 #include "catalogue/TRangosEditaF.h"

@@ -1,5 +1,7 @@
 #include <QtTest>
 
+#include "ComparaDinero.h"
+
 #include "core/rules/Redondeo.h"
 #include "tickets/TTicketCotizacion.h"
 #include "tickets/TTicketDiseno.h"
@@ -56,8 +58,8 @@ TTicketRemision Remision() {
     TTicketRemision r;
     r.Folio = "15";
     r.Cliente = "pÚBLICO EN GENERAL";
-    r.Lineas = {{2, "pza", "REFRESCO", "", 36}, {1, "kg", "azucar", "", 1234.5}, {3, "pza", "pan", "", 9}};
-    r.Total = 1279.5;
+    r.Lineas = {{2, "pza", "REFRESCO", "", 36}, {1, "kg", "azucar", "", 1234.5_d}, {3, "pza", "pan", "", 9}};
+    r.Total = 1279.5_d;
     r.Pagos = {{"EFECTIVO", 1300}};
     r.ImportePagado = 1300;
     return r;
@@ -224,7 +226,7 @@ private slots:
         TMedidorFijo m;
         const TTicketEntorno e = Entorno();
         TTicketRemision r = Remision();
-        r.Lineas = {{1, "pza", "galletas de avena con chispas de chocolate y nuez", "", 1234.5},
+        r.Lineas = {{1, "pza", "galletas de avena con chispas de chocolate y nuez", "", 1234.5_d},
                     {1, "pza", "sal", "", 5}};
         const TTicketDocumento d = TTicketDiseno(e, m).Compone(r.Contenido());
         const double c =
@@ -313,14 +315,14 @@ private slots:
         QFETCH(QStringList, filas);
         TTicketRemision r;
         r.Subtotal = 84;
-        r.Descuento = descuento;
-        r.Iva = iva;
+        r.Descuento = D(descuento);
+        r.Iva = D(iva);
         r.Total = 100;
         r.Credito = credito;
         r.Anticipo = 30;
         r.Vence = "07/04/2025";
         r.Pagos = {{"EFECTIVO", 100}, {"Monedero Electronico", 5}};
-        r.ImportePagado = pagado;
+        r.ImportePagado = D(pagado);
         const TTicketDatos d = r.Contenido();
         QCOMPARE(d.Totales + d.FilasPosteriores, filas);
     }

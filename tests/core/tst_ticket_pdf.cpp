@@ -1,5 +1,7 @@
 #include <QtTest>
 
+#include "ComparaDinero.h"
+
 #include <QPainter>
 #include <QPdfDocument>
 #include <QPdfSelection>

@@ -7,6 +7,8 @@
 #include <QToolButton>
 #include <QtTest>
 
+#include "ComparaDinero.h"
+
 #include "TEntornoPrueba.h"
 #include "core/session/TContextoSesion.h"
 #include "kiosk/TPuntoVentaKioskoF.h"
@@ -151,11 +153,11 @@ private slots:
         QTest::newRow("cambio en efectivo") << 100.0 << 0.0 << 60.0 << "Cambio= $40.00" << 0.0;
     }
     void monedero() {
-        QFETCH(double, efectivo);
-        QFETCH(double, monedero);
-        QFETCH(double, total);
+        QFETCH_DINERO(efectivo);
+        QFETCH_DINERO(monedero);
+        QFETCH_DINERO(total);
         QFETCH(QString, cambio);
-        QFETCH(double, aplicadoMonedero);
+        QFETCH_DINERO(aplicadoMonedero);
         // The kiosk's checkout: the wallet (SAT key 05) is the first payment row, cash the second.
         TCobroVenta c(13);
         c.FijaMonederoSoloAplicado(true);
@@ -169,8 +171,8 @@ private slots:
         c.Entra(e);
         const int filaMonedero = TCobroVenta::PrimeraFilaPago;
         QVERIFY(c.EsMonedero(filaMonedero));
-        QVERIFY(c.TecleaImporte(filaMonedero, QString::number(monedero)));
-        QVERIFY(c.TecleaImporte(filaMonedero + 1, QString::number(efectivo)));
+        QVERIFY(c.TecleaImporte(filaMonedero, monedero.Literal()));
+        QVERIFY(c.TecleaImporte(filaMonedero + 1, efectivo.Literal()));
         QCOMPARE(c.EtiquetaCambio(), cambio);
         QCOMPARE(c.Fila(filaMonedero).DataValue, aplicadoMonedero);
         // The cash check counts the wallet the same way.
@@ -190,7 +192,7 @@ private slots:
         QTest::newRow("bloqueado con notas") << 10.0 << true << false;
     }
     void credito() {
-        QFETCH(double, saldo);
+        QFETCH_DINERO(saldo);
         QFETCH(bool, bloqueado);
         QFETCH(bool, pasa);
         QCOMPARE(ReglaCredito(100, 1000, {saldo, bloqueado}).isEmpty(), pasa);

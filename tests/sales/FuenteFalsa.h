@@ -30,12 +30,12 @@ inline QVector<TRangoPrecio> Rangos(const QString& texto) {
     QVector<TRangoPrecio> r;
     for (const auto& par : texto.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
         const auto partes = par.split(QLatin1Char(':'));
-        r.append({partes.at(0).toDouble(), partes.at(1).toDouble()});
+        r.append({TDinero::DeNumero(partes.at(0)), TDinero::DeNumero(partes.at(1))});
     }
     return r;
 }
 
-inline TProductoVenta Producto(int id, double precio1, double iva = 0, double ieps = 0) {
+inline TProductoVenta Producto(int id, TDinero precio1, TDinero iva = 0, TDinero ieps = 0) {
     TProductoVenta p;
     p.ID = id;
     p.Clave = QStringLiteral("C%1").arg(id);
@@ -46,6 +46,9 @@ inline TProductoVenta Producto(int id, double precio1, double iva = 0, double ie
     p.porcentajeImpuesto = iva;
     p.ieps = ieps;
     for (int i = 0; i < 5; ++i)
-        p.VPrecioVenta[i] = precio1 + i; // level n costs precio1 + n - 1
+        p.VPrecioVenta[i] = precio1 + TDinero(i); // level n costs precio1 + n - 1
     return p;
+}
+inline TProductoVenta Producto(int id, double precio1, double iva = 0, double ieps = 0) {
+    return Producto(id, TDinero::DeDouble(precio1), TDinero::DeDouble(iva), TDinero::DeDouble(ieps));
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include <QString>
 
+#include "ComparaDinero.h"
 #include "TEntornoPrueba.h"
 #include "core/rules/TTokenDocumento.h"
 #include "sales/logic/TVentaPorGuardar.h"
@@ -27,9 +28,9 @@ inline TRenglonDetalle Renglon(int producto, double cantidad, double precio, int
     TRenglonDetalle r;
     r.ID = producto;
     r.clave = QStringLiteral("P%1").arg(producto);
-    r.Cantidad = cantidad;
-    r.Precio = precio;
-    r.PCompra = precio / 2;
+    r.Cantidad = D(cantidad);
+    r.Precio = D(precio);
+    r.PCompra = r.Precio / TDinero(2);
     r.porcentajeImpuesto = 16;
     r.PLista = 1;
     r.posicion = posicion;
@@ -38,7 +39,7 @@ inline TRenglonDetalle Renglon(int producto, double cantidad, double precio, int
 
 inline TPagoVenta Pago(int metodo, double importe, double aplicado) {
     static const char* const nombres[] = {"", "EFECTIVO", "TARJETA", "MONEDERO ELECTRONICO"};
-    return TPagoVenta{metodo, QString::fromLatin1(nombres[metodo]), importe, aplicado};
+    return TPagoVenta{metodo, QString::fromLatin1(nombres[metodo]), D(importe), D(aplicado)};
 }
 
 // A cash sale of the given lines in mode 2 (VAT added), its totals figured as the engine would.
@@ -52,12 +53,12 @@ inline TVentaPorGuardar Venta(const QVector<TRenglonDetalle>& renglones, int cli
     v.TipoCambio = 1;
     v.ManejoIVA = 2;
     v.Renglones = renglones;
-    double importe = 0;
+    TDinero importe;
     for (const TRenglonDetalle& r : renglones)
         importe += r.Cantidad * r.Precio;
     v.Totales.ImporteDocumento = v.Totales.SubtotalDocumento = importe;
-    v.Totales.IvaDocumento = importe * 0.16;
-    v.Totales.TotalDocumento = importe * 1.16;
+    v.Totales.IvaDocumento = importe * 0.16_d;
+    v.Totales.TotalDocumento = importe * 1.16_d;
     v.Token = TTokenDocumento::Genera();
     return v;
 }

@@ -1,5 +1,7 @@
 #include <QtTest>
 
+#include "ComparaDinero.h"
+
 #include "TEntornoPrueba.h"
 #include "catalogue/logic/ProductosBD.h"
 #include "core/data/TConexionBD.h"
@@ -219,7 +221,7 @@ void TstBusqueda::resuelve() {
     if (enCarrito > 0) {
         TRenglonDetalle r;
         r.ID = filas.first().ID;
-        r.Cantidad = enCarrito;
+        r.Cantidad = D(enCarrito);
         motor.Detalles().Agrega(r);
     }
     const auto d = BusquedaProductos::Resuelve(motor, filas);

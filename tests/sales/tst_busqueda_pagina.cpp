@@ -6,6 +6,8 @@
 #include <QToolButton>
 #include <QtTest>
 
+#include "ComparaDinero.h"
+
 #include "../catalogue/Ayudas.h"
 #include "TEntornoPrueba.h"
 #include "sales/TFotosProductoPV.h"

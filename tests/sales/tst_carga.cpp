@@ -3,6 +3,8 @@
 // must load nothing.
 #include <QtTest>
 
+#include "ComparaDinero.h"
+
 #include "TEntornoPrueba.h"
 #include "core/rules/TMotorVenta.h"
 #include "sales/logic/CargaDocumentoVenta.h"
@@ -215,13 +217,13 @@ void TstCarga::preciosCotizacion_data() {
 // The quote's customer comes back with the lines; re-pricing at the customer's level is the window's
 // customer hand-back, not the load.
 void TstCarga::preciosCotizacion() {
-    QFETCH(double, tagFloat);
+    QFETCH_DINERO(tagFloat);
     QFETCH(int, nivel);
-    QFETCH(double, taco);
-    QFETCH(double, refresco);
+    QFETCH_DINERO(taco);
+    QFETCH_DINERO(refresco);
     TMotorVenta m = Motor();
     m.CambiaNivelDocumento(nivel);
-    const TResultadoCarga r = Carga().Carga(m, {1, "1", tagFloat});
+    const TResultadoCarga r = Carga().Carga(m, {1, "1", tagFloat.ADouble()});
     QCOMPARE(int(r.Estado), int(TEstadoCarga::Cargado));
     QCOMPARE(r.CotizacionFolio, 1);
     QCOMPARE(r.ComandaID, 0);

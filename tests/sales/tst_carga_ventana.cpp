@@ -4,6 +4,8 @@
 #include <QLabel>
 #include <QtTest>
 
+#include "ComparaDinero.h"
+
 #include "TEntornoPrueba.h"
 #include "sales/TCajaChicaF.h"
 #include "sales/TComandasPagarF.h"

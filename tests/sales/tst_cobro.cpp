@@ -1,5 +1,7 @@
 #include <QtTest>
 
+#include "ComparaDinero.h"
+
 #include "TEntornoPrueba.h"
 #include "core/rules/Redondeo.h"
 #include "sales/logic/CobroVenta.h"
@@ -7,7 +9,7 @@
 namespace {
 
 // Rows 10, 11 and 12 once sorted by descending SAT key: the wallet, the card, the cash.
-TCobroVenta Cobro(double total, double tope = 0, int tipoPagoRemision = 0) {
+TCobroVenta Cobro(TDinero total, TDinero tope = 0, int tipoPagoRemision = 0) {
     TCobroVenta c;
     c.CargaFormasPago({{1, "EFECTIVO", "01", 1},
                        {2, "TARJETA DE CREDITO", "04", 1},
@@ -93,8 +95,8 @@ private slots:
                                               << QList<double>{0, 0.1, 0.2} << "Cambio= $0.00" << true;
     }
     void asignacion() {
-        QFETCH(double, total);
-        QFETCH(double, tope);
+        QFETCH_DINERO(total);
+        QFETCH_DINERO(tope);
         QFETCH(QString, pasos);
         QFETCH(QList<double>, tecleados);
         QFETCH(QList<double>, aplicados);
@@ -144,10 +146,10 @@ private slots:
         QVERIFY(!c.TecleaImporte(9, "5")); // not a payment row
 
         // Points are money of the base currency: 170 points pay 10.00 of a currency at 17.00.
-        TMonedaDocumento usd{true, 2, true, 17.004};
+        TMonedaDocumento usd{true, 2, true, 17.004_d};
         QCOMPARE(TCobroVenta::TopeMonedero(170, usd), 10.0);
         QCOMPARE(TCobroVenta::PuntosDeImporte(10, usd), 170.0);
-        TMonedaDocumento divide{true, 3, false, 0.05};
+        TMonedaDocumento divide{true, 3, false, 0.05_d};
         QCOMPARE(TCobroVenta::TopeMonedero(100, divide), 5.0);
         QCOMPARE(TCobroVenta::TopeMonedero(40, {true, 1, true, 1}), 40.0);
     }
@@ -212,8 +214,8 @@ private slots:
         QFETCH(QString, tasa);
         QFETCH(QString, plazo);
         QFETCH(QString, pasos);
-        QFETCH(double, limite);
-        QFETCH(double, saldo);
+        QFETCH_DINERO(limite);
+        QFETCH_DINERO(saldo);
         QFETCH(bool, bloqueado);
         QFETCH(QString, mensaje);
         TCobroVenta c = Cobro(100);

@@ -1,5 +1,7 @@
 #include <QtTest>
 
+#include "ComparaDinero.h"
+
 #include <QFile>
 #include <QPdfDocument>
 

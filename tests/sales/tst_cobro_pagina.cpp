@@ -4,6 +4,8 @@
 #include <QToolButton>
 #include <QtTest>
 
+#include "ComparaDinero.h"
+
 #include "TEntornoPrueba.h"
 #include "core/session/TContextoSesion.h"
 #include "sales/TPaginaCobroPV.h"

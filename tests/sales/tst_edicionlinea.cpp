@@ -1,5 +1,7 @@
 #include <QtTest>
 
+#include "ComparaDinero.h"
+
 #include "FuenteFalsa.h"
 #include "TEntornoPrueba.h"
 #include "core/rules/TMotorVenta.h"
@@ -78,7 +80,7 @@ void TstEdicionLinea::nivel() {
     QFETCH(bool, admin);
     QFETCH(int, nivel);
     QFETCH(TResultadoEdicion::Tipo, tipo);
-    QFETCH(double, precio);
+    QFETCH_DINERO(precio);
     Carrito c;
     TDerechosLinea d = Cajero(false, {1, 3});
     d.esAdmin = admin;
@@ -111,7 +113,7 @@ void TstEdicionLinea::cantidad() {
     QFETCH(QString, texto);
     QFETCH(bool, sinExistencias);
     QFETCH(TResultadoEdicion::Tipo, tipo);
-    QFETCH(double, cantidad);
+    QFETCH_DINERO(cantidad);
     Carrito c;
     c.motor.PermiteSinExistencias = sinExistencias;
     const TResultadoEdicion e = EdicionLinea::CambiaCantidad(c.motor, 1, texto);
@@ -156,7 +158,7 @@ void TstEdicionLinea::precioAbierto() {
     QFETCH(int, producto);
     QFETCH(QString, texto);
     QFETCH(bool, cambia);
-    QFETCH(double, precio);
+    QFETCH_DINERO(precio);
     Carrito c;
     const int plista = c.Linea(producto).PLista;
     QCOMPARE(EdicionLinea::CambiaPrecioAbierto(c.motor, producto, texto).Cambio(), cambia);
@@ -185,14 +187,14 @@ void TstEdicionLinea::descuento() {
     QFETCH(bool, derecho);
     QFETCH(QString, texto);
     QFETCH(TResultadoEdicion::Tipo, tipo);
-    QFETCH(double, importe);
+    QFETCH_DINERO(importe);
     QFETCH(QString, mensaje);
     Carrito c(2);
     QVERIFY(EdicionLinea::CambiaCantidad(c.motor, 1, QStringLiteral("2")).Cambio());
     const TResultadoEdicion e = EdicionLinea::CambiaDescuento(c.motor, 1, texto, Cajero(derecho, {1}));
     QCOMPARE(e.tipo, tipo);
     QCOMPARE(e.mensaje, mensaje);
-    QVERIFY(qAbs(c.Linea(1).Importe - importe) < 1e-9);
+    QCOMPARE(c.Linea(1).Importe, importe);
 }
 
 void TstEdicionLinea::nota() {

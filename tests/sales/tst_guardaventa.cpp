@@ -1,5 +1,7 @@
 #include <QtTest>
 
+#include "ComparaDinero.h"
+
 #include "GuardaVentaPrueba.h"
 #include "TRelevoRetenible.h"
 #include "sales/logic/TGuardaVenta.h"
@@ -26,8 +28,8 @@ private slots:
         linea.Nota = QStringLiteral("sin bolsa");
         TVentaPorGuardar v = Venta({linea, Renglon(3, 1, 58, 2), Renglon(1, 0.5, 116, 3)});
         v.ManejoIVA = 1;
-        v.Totales.DescuentoDocumento = 23.2;
-        v.Totales.TotalDocumento = 267.8;
+        v.Totales.DescuentoDocumento = 23.2_d;
+        v.Totales.TotalDocumento = 267.8_d;
         v.Observaciones = QStringLiteral("  entregar en caja  ");
         v.MetodoPagoDefault = 1;
         v.Pagos = {Pago(1, 200, 167.8), Pago(2, 100, 100), Pago(3, 0, 0), Pago(2, 30, 0)};
@@ -200,14 +202,14 @@ private slots:
     }
     void monedero() {
         QFETCH(int, cliente);
-        QFETCH(double, puntosDespues);
-        QFETCH(double, puntosEnTabla);
+        QFETCH_DINERO(puntosDespues);
+        QFETCH_DINERO(puntosEnTabla);
         TEntornoPrueba env;
         QVERIFY2(env.Listo(), qPrintable(env.Error()));
         LlenaTienda(env);
         TRenglonDetalle r = Renglon(1, 2, 50, 1);
         r.bonificaPuntos = true;
-        r.porcentajeBonificacion = 2.5;
+        r.porcentajeBonificacion = 2.5_d;
         TVentaPorGuardar v = Venta({r, Renglon(2, 1, 10, 2)}, cliente);
         v.Pagos = {Pago(1, 200, 107.6), Pago(3, 20, 20)};
         const TVentaGuardada g = TGuardaVenta::Guarda(env.Conexion(), v);

@@ -1,5 +1,7 @@
 #include <QtTest>
 
+#include "ComparaDinero.h"
+
 #include <atomic>
 #include <thread>
 #include <vector>
@@ -41,7 +43,8 @@ class TstGuardaVentaConcurrencia : public QObject {
                             renglones << Renglon(4, 0.5, 20, 2 + l);
                         TVentaPorGuardar v = Venta(renglones, 10);
                         v.UsuarioID = 100 + t;
-                        v.Pagos = {Pago(1, v.Totales.TotalDocumento, v.Totales.TotalDocumento)};
+                        v.Pagos = {
+                            Pago(1, v.Totales.TotalDocumento.ADouble(), v.Totales.TotalDocumento.ADouble())};
                         TGuardaVenta::Guarda(c, v);
                     }
                 } catch (const ErrorBD& e) {

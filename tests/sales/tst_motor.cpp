@@ -1,5 +1,7 @@
 #include <QtTest>
 
+#include "ComparaDinero.h"
+
 #include "FuenteFalsa.h"
 #include "core/rules/Redondeo.h"
 #include "core/rules/ReglasPrecio.h"
@@ -48,10 +50,10 @@ void TstMotor::rangoRegla_data() {
 
 void TstMotor::rangoRegla() {
     QFETCH(QString, rangos);
-    QFETCH(double, cantidad);
-    QFETCH(double, esperado);
+    QFETCH_DINERO(cantidad);
+    QFETCH_DINERO(esperado);
     const auto p = ReglasPrecio::PrecioPorRango(Rangos(rangos), cantidad);
-    QCOMPARE(p.value_or(-1.0), esperado);
+    QCOMPARE(p.value_or(TDinero(-1)), esperado);
 }
 
 void TstMotor::altaRepetida_data() {
@@ -73,7 +75,7 @@ void TstMotor::altaRepetida_data() {
 void TstMotor::altaRepetida() {
     QFETCH(QString, rangos);
     QFETCH(int, altas);
-    QFETCH(double, precio);
+    QFETCH_DINERO(precio);
     QFETCH(int, pLista);
     TMotorVenta motor;
     motor.ManejoIVA = 4;
@@ -85,7 +87,7 @@ void TstMotor::altaRepetida() {
     QCOMPARE(r.Cantidad, double(altas));
     QCOMPARE(r.Precio, precio);
     QCOMPARE(r.PLista, pLista);
-    QCOMPARE(r.Importe, altas * precio);
+    QCOMPARE(r.Importe, precio * altas);
     QCOMPARE(motor.Detalles().CantidadTotalProducto(7), double(altas));
 }
 
@@ -137,7 +139,7 @@ void TstMotor::importeLinea_data() {
 
 void TstMotor::importeLinea() {
     QFETCH(int, modo);
-    QFETCH(double, importe);
+    QFETCH_DINERO(importe);
     const auto r = ReglasPrecio::ImporteLinea(2, 100, 16, 10, modo);
     if (importe < 0) {
         QVERIFY(!r);
@@ -148,7 +150,7 @@ void TstMotor::importeLinea() {
     } else {
         QVERIFY(r);
         QCOMPARE(Redondeo::FormatoMoneda(*r), Redondeo::FormatoMoneda(importe));
-        QVERIFY(qAbs(*r - importe) < 1e-9);
+        QCOMPARE(*r, importe);
     }
 }
 
@@ -216,23 +218,23 @@ void TstMotor::totales_data() {
 
 void TstMotor::totales() {
     QFETCH(int, modo);
-    QFETCH(double, precio);
-    QFETCH(double, iva);
-    QFETCH(double, ieps);
-    QFETCH(double, cantidad);
-    QFETCH(double, descuento);
+    QFETCH_DINERO(precio);
+    QFETCH_DINERO(iva);
+    QFETCH_DINERO(ieps);
+    QFETCH_DINERO(cantidad);
+    QFETCH_DINERO(descuento);
     TMotorVenta motor;
     motor.ManejoIVA = modo;
     motor.AgregaProducto(Producto(1, precio, iva, ieps), {});
     motor.Detalles().Renglon(0).Cantidad = cantidad;
     motor.CambiaDescuento(1, descuento);
     const auto t = motor.TotalizaVentaActual();
-    QTEST(t.ImporteDocumento, "importe");
-    QTEST(t.SubtotalDocumento, "importe");
-    QTEST(t.DescuentoDocumento, "desc");
-    QTEST(t.IepsDocumento, "tIeps");
-    QTEST(t.IvaDocumento, "tIva");
-    QTEST(t.TotalDocumento, "total");
+    QTEST_DINERO(t.ImporteDocumento, "importe");
+    QTEST_DINERO(t.SubtotalDocumento, "importe");
+    QTEST_DINERO(t.DescuentoDocumento, "desc");
+    QTEST_DINERO(t.IepsDocumento, "tIeps");
+    QTEST_DINERO(t.IvaDocumento, "tIva");
+    QTEST_DINERO(t.TotalDocumento, "total");
     QVERIFY(!t.ConversionIncompleta);
 }
 
@@ -280,18 +282,18 @@ void TstMotor::moneda_data() {
 
 void TstMotor::moneda() {
     QFETCH(int, docID);
-    QFETCH(double, docTasa);
+    QFETCH_DINERO(docTasa);
     QFETCH(int, lineaMoneda);
-    QFETCH(double, lineaTasa);
-    QFETCH(double, precio);
+    QFETCH_DINERO(lineaTasa);
+    QFETCH_DINERO(precio);
     QFETCH(int, modo);
     QFETCH(int, lineas);
     QFETCH(TipoCarrito, tipo);
     TMotorVenta motor(TPerfilMotor::Para(tipo));
     motor.ManejoIVA = modo;
     motor.FijaMonedas({{1, "PESOS", "MXN", 1, 1, true},
-                       {2, "DOLARES", "USD", 16.5, 17, true},
-                       {3, "DIV", "DIV", 0.05, 0.05, false}});
+                       {2, "DOLARES", "USD", 16.5_d, 17, true},
+                       {3, "DIV", "DIV", 0.05_d, 0.05_d, false}});
     bool multiplica = docID != 3;
     motor.FijaMonedaDocumento({true, docID, multiplica, docTasa});
     for (int i = 1; i <= lineas; ++i) {
@@ -305,10 +307,10 @@ void TstMotor::moneda() {
         motor.AgregaProducto(p, {});
     }
     const auto t = motor.TotalizaVentaActual();
-    QTEST(t.ImporteDocumento, "importe");
-    QTEST(t.IepsDocumento, "tIeps");
-    QTEST(t.IvaDocumento, "tIva");
-    QTEST(t.TotalDocumento, "total");
+    QTEST_DINERO(t.ImporteDocumento, "importe");
+    QTEST_DINERO(t.IepsDocumento, "tIeps");
+    QTEST_DINERO(t.IvaDocumento, "tIva");
+    QTEST_DINERO(t.TotalDocumento, "total");
     QTEST(t.ConversionIncompleta, "incompleta");
 }
 
@@ -349,9 +351,9 @@ void TstMotor::revisaSeleccion_data() {
 
 void TstMotor::revisaSeleccion() {
     QFETCH(TipoCarrito, tipo);
-    QFETCH(double, precio);
+    QFETCH_DINERO(precio);
     QFETCH(bool, abierto);
-    QFETCH(double, existencia);
+    QFETCH_DINERO(existencia);
     QFETCH(bool, permite);
     QFETCH(bool, solicita);
     TMotorVenta motor(TPerfilMotor::Para(tipo));
@@ -369,7 +371,7 @@ void TstMotor::revisaSeleccion() {
 
 void TstMotor::textos() {
     using namespace ReglasPrecio;
-    QCOMPARE(TextoLineaNueva(MayusculasASCII("jabón zote"), 1234.5, 2, "PZA"),
+    QCOMPARE(TextoLineaNueva(MayusculasASCII("jabón zote"), 1234.5_d, 2, "PZA"),
              QString("JABóN ZOTE<br><font color=\"#1E90FF\">1,234.50 PZA</font>"));
     QCOMPARE(TextoLineaExistente("AGUA", "", 1, 0, "LT"),
              QString("AGUA <br><font color=\"#1E90FF\">1 LT</font>"));

@@ -7,6 +7,8 @@
 #include <QToolButton>
 #include <QtTest>
 
+#include "ComparaDinero.h"
+
 #include "../catalogue/Ayudas.h"
 #include "TEntornoPrueba.h"
 #include "sales/TPuntoVentaF.h"
@@ -449,7 +451,7 @@ void TstPuntoVenta::cliente() {
     Teclea(v, "7501");
     Teclea(v, "7502");
     // The cashier had chosen dollars.
-    v->Motor().FijaMonedaDocumento({true, 2, true, 17.5});
+    v->Motor().FijaMonedaDocumento({true, 2, true, 17.5_d});
     // The picker fills the record and hands it back.
     v->Cliente() = {2, "ANA", "", 0, 2, "", 0, 0, 0, 0};
     env.Sql("update Clientes set puntos = 8.25 where ID = 2");
@@ -532,7 +534,7 @@ void TstPuntoVenta::cancela() {
     v->DevuelveSeleccionClientes();
     Espera();
     v->Vinculo().comandaID = 4;
-    v->Motor().FijaMonedaDocumento({true, 2, true, 17.5});
+    v->Motor().FijaMonedaDocumento({true, 2, true, 17.5_d});
     v->FijaTitulo("Finalizar Transacción");
     v->ListaOpcionesMenuLateralItemClick(1);
     QVERIFY(Sonidos().contains("Recargar.mp3"));

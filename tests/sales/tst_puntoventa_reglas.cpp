@@ -1,5 +1,7 @@
 #include <QtTest>
 
+#include "ComparaDinero.h"
+
 #include "core/rules/TMotorVenta.h"
 #include "sales/logic/OperacionesVentas.h"
 #include "sales/logic/ReglasVentanaVenta.h"
@@ -95,7 +97,7 @@ private slots:
     void descuento() {
         QFETCH(QString, texto);
         QFETCH(bool, valido);
-        QFETCH(double, valor);
+        QFETCH_DINERO(valor);
         const auto d = PorcentajeDescuento(texto);
         QCOMPARE(d.has_value(), valido);
         if (valido)

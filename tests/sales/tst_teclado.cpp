@@ -4,6 +4,8 @@
 #include <QPushButton>
 #include <QtTest>
 
+#include "ComparaDinero.h"
+
 #include "FuenteFalsa.h"
 #include "core/rules/Redondeo.h"
 #include "core/rules/TTecladoCantidad.h"
@@ -55,7 +57,7 @@ void TstTeclado::entrada_data() {
 }
 
 void TstTeclado::entrada() {
-    QFETCH(double, existencia);
+    QFETCH_DINERO(existencia);
     QFETCH(QString, teclas);
     TMotorVenta motor;
     auto p = Producto(1, 10);
@@ -114,9 +116,9 @@ void TstTeclado::rangos() {
     }
     QCOMPARE(int(Teclea(t, k + " Enter").accion), int(TRespuestaTeclado::Cierra));
     const auto& r = motor.Detalles().Renglon(0);
-    QTEST(r.Precio, "precio");
+    QTEST_DINERO(r.Precio, "precio");
     QTEST(r.PLista, "pLista");
-    QVERIFY(qAbs(r.Importe - r.Cantidad * r.Precio) < 1e-9);
+    QCOMPARE(r.Importe, r.Cantidad * r.Precio);
 }
 
 void TstTeclado::dinero() {
@@ -189,7 +191,7 @@ void TstTeclado::existencias() {
 
     // Allowed to sell without stock: the keypad proposes 1 and takes any quantity.
     motor.PermiteSinExistencias = true;
-    motor.Detalles().Renglon(0).Existencia = 0.5;
+    motor.Detalles().Renglon(0).Existencia = 0.5_d;
     TTecladoCantidad t3(motor, 1);
     t3.MuestraCantidad();
     QCOMPARE(t3.Entrada(), QString("1"));
@@ -217,7 +219,7 @@ void TstTeclado::compraYKit() {
 
     TMotorVenta kit(TPerfilMotor::Para(TipoCarrito::Kit));
     kit.AgregaProducto(Producto(4, 10), {});
-    kit.Detalles().Renglon(0).Cantidad = 2.5;
+    kit.Detalles().Renglon(0).Cantidad = 2.5_d;
     TTecladoCantidad tk(kit, 4);
     tk.MuestraCantidad();
     QCOMPARE(tk.Entrada(), QString("2.500000"));
@@ -243,8 +245,9 @@ public:
         return motor.Detalles().RegresaPosicionProducto(productoID);
     }
     void EscribeElementoCantidad(int indice) override {
-        llamadas
-            << QStringLiteral("escribe %1 %2").arg(indice).arg(motor.Detalles().Renglon(indice).Cantidad);
+        llamadas << QStringLiteral("escribe %1 %2")
+                        .arg(indice)
+                        .arg(motor.Detalles().Renglon(indice).Cantidad.ADouble());
     }
     void TotalizaVentaActual() override { llamadas << QStringLiteral("totaliza"); }
 };

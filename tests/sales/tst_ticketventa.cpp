@@ -1,5 +1,7 @@
 #include <QtTest>
 
+#include "ComparaDinero.h"
+
 #include <QPainter>
 #include <QPdfDocument>
 #include <QTemporaryDir>
@@ -30,22 +32,22 @@ TTicketEntorno Entorno(int mm) {
     return e;
 }
 
-TRenglonDetalle Renglon(double cantidad, const QString& unidad, const QString& producto, double importe) {
+TRenglonDetalle Renglon(double cantidad, const QString& unidad, const QString& producto, TDinero importe) {
     TRenglonDetalle r;
-    r.Cantidad = cantidad;
+    r.Cantidad = D(cantidad);
     r.Unidad = unidad;
     r.Producto = producto;
     r.Importe = importe;
     return r;
 }
 
-TTicketVentaDatos Venta(double total, int dias, QVector<TTicketVentaDatos::Pago> pagos) {
+TTicketVentaDatos Venta(TDinero total, int dias, QVector<TTicketVentaDatos::Pago> pagos) {
     TTicketVentaDatos v;
     v.Folio = "31";
     v.Cliente = "JUAN PÉREZ";
     v.Lineas = {Renglon(2, "PIEZA", "REFRESCO DE COLA 600 ML", 36),
-                Renglon(1.5, "KILOGRAMO", "QUESO OAXACA", 42.75),
-                Renglon(1, "PIEZA", "GALLETAS DE AVENA CON CHISPAS DE CHOCOLATE", total - 78.75)};
+                Renglon(1.5, "KILOGRAMO", "QUESO OAXACA", 42.75_d),
+                Renglon(1, "PIEZA", "GALLETAS DE AVENA CON CHISPAS DE CHOCOLATE", total - 78.75_d)};
     v.Totales.ImporteDocumento = v.Totales.SubtotalDocumento = total;
     v.Totales.TotalDocumento = total;
     v.Dias = dias;
@@ -84,10 +86,10 @@ private slots:
         QTest::addColumn<P>("pagos");
         QTest::addColumn<QStringList>("filas");
         QTest::newRow("contado con cambio")
-            << 87.5 << 0 << P{{"TARJETA", 0, 0}, {"EFECTIVO", 100, 87.5}}
+            << 87.5 << 0 << P{{"TARJETA", 0, 0}, {"EFECTIVO", 100, 87.5_d}}
             << QStringList{"Forma de Pago", "Efectivo $100.00", "Cambio: $12.50"};
-        QTest::newRow("contado exacto")
-            << 87.5 << 0 << P{{"EFECTIVO", 87.5, 87.5}} << QStringList{"Forma de Pago", "Efectivo $87.50"};
+        QTest::newRow("contado exacto") << 87.5 << 0 << P{{"EFECTIVO", 87.5_d, 87.5_d}}
+                                        << QStringList{"Forma de Pago", "Efectivo $87.50"};
         QTest::newRow("contado con monedero")
             << 100.0 << 0 << P{{"MONEDERO ELECTRONICO $40.00", 40, 40}, {"EFECTIVO", 60, 60}}
             << QStringList{"Forma de Pago", "Monedero electrónico  $40.00", "Efectivo $60.00"};
@@ -105,7 +107,7 @@ private slots:
                            "Firma"};
     }
     void pagosYCredito() {
-        QFETCH(double, total);
+        QFETCH_DINERO(total);
         QFETCH(int, dias);
         QFETCH(QVector<TTicketVentaDatos::Pago>, pagos);
         QFETCH(QStringList, filas);
@@ -116,13 +118,13 @@ private slots:
         TTicketVentaDatos v = Venta(100, 0, {{"EFECTIVO", 100, 100}});
         TTicketDatos d = TicketVenta::Ticket(v).Contenido();
         QCOMPARE(d.Totales, QStringList{"Total: $100.00"});
-        v.Totales.IvaDocumento = 13.79;
-        v.Totales.SubtotalDocumento = 86.21;
+        v.Totales.IvaDocumento = 13.79_d;
+        v.Totales.SubtotalDocumento = 86.21_d;
         QCOMPARE(TicketVenta::Ticket(v).Contenido().Totales,
                  (QStringList{"Subtotal: $86.21", "Iva: $13.79", "Total: $100.00"}));
 
-        v.PuntosObtenidos = 3.5;
-        v.PuntosAcumulados = 13.5;
+        v.PuntosObtenidos = 3.5_d;
+        v.PuntosAcumulados = 13.5_d;
         QVERIFY(Posteriores(v).endsWith("Puntos Acumulados: $13.50"));
         QVERIFY(Posteriores(v).contains("Puntos Obtenidos: $3.50"));
         v.PuntosObtenidos = 0;
@@ -158,14 +160,14 @@ private slots:
         QFETCH(bool, cotizacion);
         TTicketEntorno e = Entorno(mm);
         e.TamanoFuenteDatosDetalle = tamano;
-        TTicketVentaDatos v = Venta(12345.67, 0, {{"EFECTIVO", 20000, 12345.67}});
-        v.Lineas.append(Renglon(1, "PIEZA", "DESENGRASANTEINDUSTRIALCONCENTRADOMULTIUSOS", 9.5));
+        TTicketVentaDatos v = Venta(12345.67_d, 0, {{"EFECTIVO", 20000, 12345.67_d}});
+        v.Lineas.append(Renglon(1, "PIEZA", "DESENGRASANTEINDUSTRIALCONCENTRADOMULTIUSOS", 9.5_d));
         TTicketDatos datos = TicketVenta::Ticket(v).Contenido();
         if (cotizacion) {
             TTicketCotizacion c;
             c.Folio = "42";
             for (const auto& l : v.Lineas)
-                c.Lineas.append({l.Cantidad, l.Unidad, l.Producto, l.Importe});
+                c.Lineas.append({l.Cantidad.ADouble(), l.Unidad, l.Producto, l.Importe.ADouble()});
             c.Total = 12345.67;
             datos = c.Contenido();
         }
@@ -235,7 +237,7 @@ private slots:
             TTicketCotizacion c;
             c.Folio = "42";
             for (const auto& l : v.Lineas)
-                c.Lineas.append({l.Cantidad, l.Unidad, l.Producto, l.Importe});
+                c.Lineas.append({l.Cantidad.ADouble(), l.Unidad, l.Producto, l.Importe.ADouble()});
             c.Total = 300;
             TTicketEntorno e = Entorno(mm);
             TTicketPDF::Escribe(c.Contenido(), e);

@@ -8,6 +8,8 @@
 #include <QToolButton>
 #include <QtTest>
 
+#include "ComparaDinero.h"
+
 #include "TEntornoPrueba.h"
 #include "core/session/TContextoSesion.h"
 #include "sales/TVerificadorPreciosF.h"

@@ -1,5 +1,7 @@
 #include <QtTest>
 
+#include "ComparaDinero.h"
+
 #include "FuenteFalsa.h"
 #include "sales/logic/TOpcionesVerificador.h"
 #include "sales/logic/TVerificadorPrecios.h"
@@ -55,7 +57,7 @@ void TstVerificadorTotal::total() {
     FuenteFalsa fuente;
     TProductoVenta p = Producto(7, precio, iva);
     p.Moneda = 2;
-    p.tipoCambioVenta = tasa;
+    p.tipoCambioVenta = TDinero::DeDouble(tasa);
     fuente.productos.insert(7, p);
     fuente.rangos.insert(7, Rangos(rangos));
     TVerificadorPrecios v(&fuente);
@@ -133,10 +135,11 @@ void TstVerificadorTotal::precios() {
     p.producto = "PAN & SAL";
     p.unidad = "PZA";
     p.Existencia = 2.5;
-    p.Precio[0] = precio;
+    p.Precio[0] = TDinero::DeDouble(precio);
     p.porcentajeImpuesto = 16;
     QCOMPARE(v.InsigniaResultado(p), insignia);
-    QCOMPARE(!TVerificadorPrecios::RevisaPrecio(v.InsigniaResultado(p).toDouble()).isEmpty(), rechazado);
+    QCOMPARE(!TVerificadorPrecios::RevisaPrecio(TDinero::DeNumero(v.InsigniaResultado(p))).isEmpty(),
+             rechazado);
     // Catalogue values are shown as text, never read as markup.
     QCOMPARE(v.TextoResultado(p, true, true),
              QString("<b>A&lt;1 PAN &amp; SAL<br><font color=\"#008000\">2.5 PZA</b>"));
