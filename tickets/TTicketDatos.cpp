@@ -8,16 +8,26 @@ QString TextoLineaProducto(double cantidad, int decimales, const QString& unidad
            CapitalizaTexto(producto);
 }
 
-QStringList FilasTotales(double subtotal, double descuento, double iva, double ieps, double total) {
+QString TextoLineaProducto(TDinero cantidad, int decimales, const QString& unidad, const QString& producto) {
+    return Redondeo::TextoCantidad(cantidad, decimales) + ' ' + CapitalizaTexto(unidad) + ' ' +
+           CapitalizaTexto(producto);
+}
+
+QStringList FilasTotales(TDinero subtotal, TDinero descuento, TDinero iva, TDinero ieps, TDinero total) {
     QStringList r;
-    if (descuento > 0 || iva > 0 || ieps > 0)
-        r << QStringLiteral("Subtotal: ") + Redondeo::FormatoMoneda(subtotal);
-    if (descuento > 0)
-        r << QStringLiteral("Descuento: ") + Redondeo::FormatoMoneda(descuento);
-    if (iva > 0)
-        r << QStringLiteral("Iva: ") + Redondeo::FormatoMoneda(iva);
-    if (ieps > 0)
-        r << QStringLiteral("Ieps: ") + Redondeo::FormatoMoneda(ieps);
-    r << QStringLiteral("Total: ") + Redondeo::FormatoMoneda(total);
+    if (descuento > TDinero() || iva > TDinero() || ieps > TDinero())
+        r << QStringLiteral("Subtotal: ") + subtotal.Moneda();
+    if (descuento > TDinero())
+        r << QStringLiteral("Descuento: ") + descuento.Moneda();
+    if (iva > TDinero())
+        r << QStringLiteral("Iva: ") + iva.Moneda();
+    if (ieps > TDinero())
+        r << QStringLiteral("Ieps: ") + ieps.Moneda();
+    r << QStringLiteral("Total: ") + total.Moneda();
     return r;
+}
+
+QStringList FilasTotales(double subtotal, double descuento, double iva, double ieps, double total) {
+    return FilasTotales(TDinero::DeDouble(subtotal, 2), TDinero::DeDouble(descuento, 2),
+                        TDinero::DeDouble(iva, 2), TDinero::DeDouble(ieps, 2), TDinero::DeDouble(total, 2));
 }

@@ -3,6 +3,8 @@
 #include <QStringList>
 #include <QVector>
 
+#include "core/rules/TDinero.h"
+
 // A row of the detail block: a product line (description wrapped in its column, amount on the right),
 // a group heading (the diner of a restaurant order) or a group subtotal.
 struct TTicketLinea {
@@ -15,9 +17,11 @@ struct TTicketLinea {
 // A product line's description as every document prints it: quantity with the document's decimals,
 // unit and product, capitalised.
 QString TextoLineaProducto(double cantidad, int decimales, const QString& unidad, const QString& producto);
+QString TextoLineaProducto(TDinero cantidad, int decimales, const QString& unidad, const QString& producto);
 
 // The totals block of a sale or a quote: "Subtotal: " only when something is added to or taken from it,
 // each of "Descuento: ", "Iva: " and "Ieps: " only above 0, and always "Total: ".
+QStringList FilasTotales(TDinero subtotal, TDinero descuento, TDinero iva, TDinero ieps, TDinero total);
 QStringList FilasTotales(double subtotal, double descuento, double iva, double ieps, double total);
 
 // The content of one ticket, filled by a document kind (TTicketRemision, TTicketCotizacion, ...) and

@@ -32,9 +32,8 @@ TTicketDatos TTicketRemision::Contenido() const {
     d.EspacioTrasSeparador = 4;
 
     for (const auto& l : Lineas) {
-        const QString texto =
-            TextoLineaProducto(l.Cantidad.ADouble(), DecimalesCantidad, l.Unidad, l.Producto) + ' ' +
-            CapitalizaTexto(l.Nota);
+        const QString texto = TextoLineaProducto(l.Cantidad, DecimalesCantidad, l.Unidad, l.Producto) + ' ' +
+                              CapitalizaTexto(l.Nota);
         d.Lineas.append({TTicketLinea::Detalle, texto, FormatoMoneda(l.Importe)});
     }
 

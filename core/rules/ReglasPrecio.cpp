@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "core/rules/Redondeo.h"
+
 TDinero TRenglonDetalle::PrecioNivel(int nivel) const {
     switch (ReglasPrecio::NivelPrecio(nivel)) {
     case 2:

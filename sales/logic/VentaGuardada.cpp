@@ -15,15 +15,14 @@ const QString kIDRemision =
 
 // The cart shows a line with the VAT that the stored line amount leaves out, in every tax mode but 4;
 // an unknown mode priced nothing, so the stored amount is all there is.
-double ImporteMostrado(double importe, double porcentajeImpuesto, int manejoIVA) {
+TDinero ImporteMostrado(TDinero importe, TDinero porcentajeImpuesto, int manejoIVA) {
     if (manejoIVA >= 1 && manejoIVA <= 3)
-        return importe * (1 + porcentajeImpuesto / 100);
+        return TDinero::Producto({importe, TDinero(100) + porcentajeImpuesto}, {TDinero(100)});
     return importe;
 }
 
 bool Iguales(const TRenglonDetalle& a, const TRenglonDetalle& b) {
-    return a.ID == b.ID && std::abs(a.Precio - b.Precio) < 1e-9 &&
-           std::abs(a.Descuento - b.Descuento) < 1e-9 && a.Nota == b.Nota;
+    return a.ID == b.ID && a.Precio == b.Precio && a.Descuento == b.Descuento && a.Nota == b.Nota;
 }
 
 } // namespace
@@ -81,27 +80,27 @@ bool Lee(TConexionBD& c, int empresaID, qint64 folio, TTicketVentaDatos& t) {
         t.Fecha = QDateTime::currentDateTime();
     t.Observaciones = h[2].toString();
     t.Totales = TTotalesDocumento();
-    t.Totales.SubtotalDocumento = h[3].toDouble();
+    t.Totales.SubtotalDocumento = TDinero::DeVariant(h[3]);
     t.Totales.ImporteDocumento = t.Totales.SubtotalDocumento;
-    t.Totales.DescuentoDocumento = h[4].toDouble();
-    t.Totales.IvaDocumento = h[5].toDouble();
-    t.Totales.IepsDocumento = h[6].toDouble();
-    t.Totales.TotalDocumento = h[7].toDouble();
+    t.Totales.DescuentoDocumento = TDinero::DeVariant(h[4]);
+    t.Totales.IvaDocumento = TDinero::DeVariant(h[5]);
+    t.Totales.IepsDocumento = TDinero::DeVariant(h[6]);
+    t.Totales.TotalDocumento = TDinero::DeVariant(h[7]);
     t.Dias = h[8].toInt();
-    t.PuntosObtenidos = h[9].toDouble();
+    t.PuntosObtenidos = TDinero::DeVariant(h[9]);
     t.Cliente = h[10].toString();
-    const double puntosCliente = h[11].toDouble();
+    const TDinero puntosCliente = TDinero::DeVariant(h[11]);
     const int manejoIVA = h[12].toInt();
 
     t.Lineas.clear();
     for (const auto& f : r.Pasos[lineas].Resultado.Filas) {
         TRenglonDetalle l;
-        l.Cantidad = f[0].toDouble();
+        l.Cantidad = TDinero::DeVariant(f[0]);
         l.Unidad = f[1].toString();
         l.Producto = f[2].toString();
         l.Nota = f[3].toString();
-        l.porcentajeImpuesto = f[5].toDouble();
-        l.Importe = ImporteMostrado(f[4].toDouble(), l.porcentajeImpuesto, manejoIVA);
+        l.porcentajeImpuesto = TDinero::DeVariant(f[5]);
+        l.Importe = ImporteMostrado(TDinero::DeVariant(f[4]), l.porcentajeImpuesto, manejoIVA);
         l.ImporteDefinido = true;
         t.Lineas.append(l);
     }
@@ -110,14 +109,14 @@ bool Lee(TConexionBD& c, int empresaID, qint64 folio, TTicketVentaDatos& t) {
     for (const auto& f : r.Pasos[pagos].Resultado.Filas) {
         TTicketVentaDatos::Pago p;
         p.Caption = f[0].toString();
-        p.Importe = f[1].toDouble();
-        p.Aplicado = f[2].toDouble();
-        if (p.Caption.toUpper().contains(TCobroVenta::Monedero) && p.Aplicado > 0)
+        p.Importe = TDinero::DeVariant(f[1]);
+        p.Aplicado = TDinero::DeVariant(f[2]);
+        if (p.Caption.toUpper().contains(TCobroVenta::Monedero) && p.Aplicado > TDinero())
             usaMonedero = true;
         t.Pagos.append(p);
     }
     // As the store tells it: the customer's points are printed only when the sale moved them.
-    t.PuntosAcumulados = (t.PuntosObtenidos > 0 || usaMonedero) ? puntosCliente : 0;
+    t.PuntosAcumulados = (t.PuntosObtenidos > TDinero() || usaMonedero) ? puntosCliente : TDinero();
     return true;
 }
 
@@ -152,19 +151,19 @@ void TVentaIncierta::Registra(const TVentaPorGuardar& venta, int opcion, int dec
 
 QVector<TRenglonDetalle> TVentaIncierta::LineasNuevas(const QVector<TRenglonDetalle>& guardados,
                                                       const QVector<TRenglonDetalle>& carrito) {
-    QVector<double> restante;
+    QVector<TDinero> restante;
     for (const auto& g : guardados)
         restante.append(g.Cantidad);
     QVector<TRenglonDetalle> nuevos;
     for (TRenglonDetalle r : carrito) {
-        for (int i = 0; i < guardados.size() && r.Cantidad > 1e-9; ++i) {
-            if (restante[i] <= 1e-9 || !Iguales(guardados[i], r))
+        for (int i = 0; i < guardados.size() && r.Cantidad > TDinero(); ++i) {
+            if (restante[i] <= TDinero() || !Iguales(guardados[i], r))
                 continue;
-            const double usado = std::min(restante[i], r.Cantidad);
+            const TDinero usado = TDinero::Minimo(restante[i], r.Cantidad);
             restante[i] -= usado;
             r.Cantidad -= usado;
         }
-        if (r.Cantidad > 1e-9)
+        if (r.Cantidad > TDinero())
             nuevos.append(r);
     }
     return nuevos;
