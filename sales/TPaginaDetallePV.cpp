@@ -4,6 +4,7 @@
 #include <QVBoxLayout>
 
 #include "core/data/TModuloDeDatos.h"
+#include "core/rules/Redondeo.h"
 #include "core/rules/ReglasPrecio.h"
 #include "core/session/TContextoSesion.h"
 #include "sales/IVentanaVenta.h"

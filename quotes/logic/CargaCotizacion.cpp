@@ -18,9 +18,7 @@ TCotizacionCargada Aplica(TMotorVenta& motor, Modo modo, double eleccionPrecio,
     QVector<TRenglonDocumento> filas = renglones;
     if (motor.ManejoIVA == 1 && eleccionPrecio == TEntregaDocumento::PreciosCotizados)
         for (TRenglonDocumento& f : filas)
-            f.precio = (TDinero::DeDouble(f.precio) *
-                        (TDinero(1) + TDinero::DeDouble(f.porcentajeImpuesto).Porcentaje(TDinero(1))))
-                           .ADouble();
+            f.precio = f.precio * (TDinero(1) + f.porcentajeImpuesto.Porcentaje(TDinero(1)));
     const TResultadoCarga c =
         CargaDocumentoVenta::Aplica(motor, TipoDocumentoVenta::Cotizacion, eleccionPrecio, filas, opciones);
     r.Estado = c.Estado;
@@ -36,7 +34,7 @@ TCotizacionCargada Aplica(TMotorVenta& motor, Modo modo, double eleccionPrecio,
                 continue;
             vistos.insert(f.producto);
             if (TRenglonDetalle* linea = motor.Detalles().BuscaProducto(f.producto)) {
-                linea->Descuento = f.descuento;
+                linea->Descuento = TDinero::DeDouble(f.descuento);
                 ReglasPrecio::RecalculaImporte(*linea, motor.ManejoIVA, false);
             }
         }

@@ -81,14 +81,14 @@ struct TPlan {
         for (const TRenglonDetalle& r : c.Renglones)
             lote.Agrega(sql,
                         Con({{":producto", r.ID},
-                             {":cantidad", TDinero::DeDouble(r.Cantidad).AVariant()},
+                             {":cantidad", r.Cantidad.AVariant()},
                              {":precio", TGuardaCotizacion::PrecioAlmacenado(r, c.ManejoIVA).AVariant()},
                              {":importe", TGuardaCotizacion::ImporteAlmacenado(r, c.ManejoIVA).AVariant()},
-                             {":descuento", TDinero::DeDouble(r.Descuento).AVariant()},
-                             {":pCompra", TDinero::DeDouble(r.PCompra).AVariant()},
-                             {":porcentajeImpuesto", r.porcentajeImpuesto},
+                             {":descuento", r.Descuento.AVariant()},
+                             {":pCompra", r.PCompra.AVariant()},
+                             {":porcentajeImpuesto", r.porcentajeImpuesto.AVariant()},
                              {":clave", r.clave},
-                             {":ieps", r.ieps},
+                             {":ieps", r.ieps.AVariant()},
                              {":pLista", r.PLista},
                              {":posicion", r.posicion},
                              {":nota", r.Nota},
@@ -164,25 +164,25 @@ struct TPlan {
 
 TTotalesCotizacion TTotalesCotizacion::De(const TTotalesDocumento& t) {
     TTotalesCotizacion r;
-    r.Subtotal = TDinero::DeDouble(t.SubtotalDocumento);
-    r.Descuento = TDinero::DeDouble(t.DescuentoDocumento);
-    r.Iva = TDinero::DeDouble(t.IvaDocumento);
-    r.Ieps = TDinero::DeDouble(t.IepsDocumento);
-    r.Total = TDinero::DeDouble(t.TotalDocumento);
+    r.Subtotal = t.SubtotalDocumento;
+    r.Descuento = t.DescuentoDocumento;
+    r.Iva = t.IvaDocumento;
+    r.Ieps = t.IepsDocumento;
+    r.Total = t.TotalDocumento;
     return r;
 }
 
 TDinero TGuardaCotizacion::PrecioAlmacenado(const TRenglonDetalle& r, int manejoIVA) {
-    const TDinero precio = TDinero::DeDouble(r.Precio);
+    const TDinero precio = r.Precio;
     // Stored prices never carry VAT: mode 1 takes it out, the other modes keep the cart price.
     if (manejoIVA == 1)
-        return precio / (TDinero(1) + TDinero::DeDouble(r.porcentajeImpuesto).Porcentaje(TDinero(1)));
+        return precio / (TDinero(1) + r.porcentajeImpuesto.Porcentaje(TDinero(1)));
     return precio;
 }
 
 TDinero TGuardaCotizacion::ImporteAlmacenado(const TRenglonDetalle& r, int manejoIVA) {
-    const TDinero bruto = TDinero::DeDouble(r.Cantidad) * PrecioAlmacenado(r, manejoIVA);
-    return bruto - bruto.Porcentaje(TDinero::DeDouble(r.Descuento));
+    const TDinero bruto = r.Cantidad * PrecioAlmacenado(r, manejoIVA);
+    return bruto - bruto.Porcentaje(r.Descuento);
 }
 
 TLoteBD TGuardaCotizacion::Plan(const TCotizacionPorGuardar& c, const QString& token, TPasosPlan* pasos) {
