@@ -27,6 +27,9 @@ const QString ErrorDatos = QStringLiteral("Error al obtener los datos, Intente d
 QString Fijo(double v, int decimales) {
     return QString::number(v, 'f', decimales);
 }
+QString Fijo(TDinero v, int decimales) {
+    return v.Texto(decimales);
+}
 } // namespace
 
 TDerechosLinea TCotizacionesF::Derechos() const {
@@ -183,7 +186,7 @@ int TCotizacionesF::RegresaPosicionProducto(int productoID) const {
 }
 
 double TCotizacionesF::CantidadTotalProducto(int productoID) const {
-    return motor_.Detalles().CantidadTotalProducto(productoID);
+    return motor_.Detalles().CantidadTotalProducto(productoID).ADouble();
 }
 
 void TCotizacionesF::EscribeElementoCantidad(int indice) {
@@ -279,7 +282,7 @@ void TCotizacionesF::CargaDetallesProductoTimer() {
     const TRenglonDetalle* linea = motor_.Detalles().BuscaProducto(id);
     const int decimales = motor_.Perfil().decimalesCantidad;
     fila(8, linea ? Fijo(linea->Cantidad, decimales) : QStringLiteral("1.00"));
-    fila(10, Fijo(linea ? linea->Descuento : 0, 2));
+    fila(10, Fijo(linea ? linea->Descuento : TDinero(), 2));
     if (linea)
         fila(9, linea->Nota.trimmed());
     try {
@@ -295,7 +298,7 @@ void TCotizacionesF::CargaDetallesProductoTimer() {
         fila(3, p.Unidad);
         fila(4, Fijo(p.pCompra, 2));
         fila(5, Fijo(p.porcentajeImpuesto, 2));
-        fila(6, QString::number(p.ieps));
+        fila(6, p.ieps.Literal());
         precioAbiertoDetalle_ = p.precioAbierto != 0;
         for (int i = 0; i < 5; ++i) {
             QListWidgetItem* it = TablaPrecios->item(i);
@@ -305,7 +308,7 @@ void TCotizacionesF::CargaDetallesProductoTimer() {
                                                     : Qt::NoItemFlags);
         }
         fila(7, Redondeo::FormatoMoneda(precios.precio));
-        DatosGeneralesProducto->item(7, 1)->setData(Qt::UserRole, precios.precio);
+        DatosGeneralesProducto->item(7, 1)->setData(Qt::UserRole, precios.precio.AVariant());
         fotos_ = detalle->fotos;
         MuestraFoto(0);
     } catch (const ErrorBD&) {
@@ -421,7 +424,7 @@ void TCotizacionesF::PreguntaDescuentoGlobalDialogButtonClick(int boton) {
     // The discount right is checked when it is applied, and the percentage stays within 0..100.
     if (!Derechos().PuedeDescuento())
         return;
-    const std::optional<double> d = ReglasVentanaVenta::PorcentajeDescuento(CantidadDescuentoGlobal->text());
+    const std::optional<TDinero> d = ReglasVentanaVenta::PorcentajeDescuento(CantidadDescuentoGlobal->text());
     if (!d || !motor_.DescuentoGlobal(*d))
         return;
     RedibujaCarrito();
@@ -436,7 +439,8 @@ void TCotizacionesF::ProductoElegido(int productoID) {
     try {
         const auto p = fuente_->DetalleProducto(productoID, QString());
         if (p) {
-            const double precio = p->VPrecioVenta[ReglasPrecio::NivelPrecio(motor_.PrecioVentaDefault()) - 1];
+            const TDinero precio =
+                p->VPrecioVenta[ReglasPrecio::NivelPrecio(motor_.PrecioVentaDefault()) - 1];
             const QString rechazo = motor_.RevisaSeleccion(p->ID, precio, p->precioAbierto != 0,
                                                            p->Existencia, p->manejaInventarios == 1);
             if (!rechazo.isEmpty()) {

@@ -58,9 +58,9 @@ void TCotizacionesF::SeleccionaMoneda(int indice) {
     QListWidgetItem* it = ListaMoneda->item(indice);
     const TMoneda& m = ajustes_.Monedas[indice];
     if (!it->data(kTasa).isValid())
-        it->setData(kTasa, m.tipoCambioVenta);
-    const double tasa = it->data(kTasa).toDouble();
-    EscribeSinAviso(TipoCambio, QString::number(tasa));
+        it->setData(kTasa, m.tipoCambioVenta.AVariant());
+    const TDinero tasa = TDinero::DeVariant(it->data(kTasa));
+    EscribeSinAviso(TipoCambio, tasa.Literal());
     EscribeFila(FMoneda, m.descripcion);
     EscribeFila(FTipoCambio, Redondeo::FormatoMoneda(tasa));
     TMonedaDocumento d;
@@ -367,7 +367,8 @@ void TCotizacionesF::DevuelveSeleccionClientesTimer() {
     EtiquetaNombreCliente->setProperty("Tag", DatosClienteSeleccionado.ID);
     try {
         DatosClienteSeleccionado.puntos = DatosInicioVenta(ModuloDeDatos->ConexionBD, EmpresaSeleccionada())
-                                              .PuntosCliente(DatosClienteSeleccionado.ID);
+                                              .PuntosCliente(DatosClienteSeleccionado.ID)
+                                              .ADouble();
     } catch (const ErrorBD&) {
         MuestraMensaje(CargaDocumentoVenta::MensajeError());
     }

@@ -21,16 +21,16 @@ TProductoVenta Producto(const TConsultaBD& q) {
     p.producto = q.FieldByName("producto").AsString();
     p.Unidad = q.FieldByName("Unidad").AsString();
     p.Moneda = q.FieldByName("Moneda").AsInteger();
-    p.tipoCambioCompra = q.FieldByName("tipoCambioCompra").AsFloat();
+    p.tipoCambioCompra = TDinero::DeVariant(q.FieldByName("tipoCambioCompra").Value());
     p.abreviacionPAC = q.FieldByName("abreviacionPAC").AsString();
-    p.Existencia = q.FieldByName("Existencia").AsFloat();
+    p.Existencia = TDinero::DeVariant(q.FieldByName("Existencia").Value());
     p.manejaInventarios = q.FieldByName("manejaInventarios").AsInteger();
     p.manejaSeries = q.FieldByName("manejaSeries").AsInteger();
     p.caduca = q.FieldByName("caduca").AsInteger();
     p.esPaquete = q.FieldByName("esPaquete").AsInteger();
-    p.pCompra = q.FieldByName("pCompra").AsFloat();
-    p.porcentajeImpuesto = q.FieldByName("porcentajeImpuesto").AsFloat();
-    p.ieps = q.FieldByName("ieps").AsFloat();
+    p.pCompra = TDinero::DeVariant(q.FieldByName("pCompra").Value());
+    p.porcentajeImpuesto = TDinero::DeVariant(q.FieldByName("porcentajeImpuesto").Value());
+    p.ieps = TDinero::DeVariant(q.FieldByName("ieps").Value());
     p.Foto = q.FieldByName("Foto").Value().toByteArray();
     return p;
 }
@@ -84,8 +84,8 @@ TInicioCompras ComprasBD::Inicio(int usuarioID, bool esAdmin) const {
         m.ID = q.FieldByName("ID").AsInteger();
         m.descripcion = q.FieldByName("descripcion").AsString();
         m.abreviacionPAC = q.FieldByName("abreviacionPAC").AsString();
-        m.tipoCambioCompra = q.FieldByName("tipoCambioCompra").AsFloat();
-        m.tipoCambioVenta = q.FieldByName("tipoCambioVenta").AsFloat();
+        m.tipoCambioCompra = TDinero::DeVariant(q.FieldByName("tipoCambioCompra").Value());
+        m.tipoCambioVenta = TDinero::DeVariant(q.FieldByName("tipoCambioVenta").Value());
         m.multiplica = q.FieldByName("multiplica").AsInteger() == 1;
         if (m.ID == q.FieldByName("MonedaDefaultCompras").AsInteger())
             r.MonedaDefault = r.Monedas.size();

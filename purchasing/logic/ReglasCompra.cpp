@@ -27,25 +27,25 @@ namespace {
 TDinero FactorIVA(const TRenglonDetalle& r, int manejoIVA) {
     const TDinero uno(1);
     if (manejoIVA == 2 || manejoIVA == 3)
-        return uno + TDinero::DeDouble(r.porcentajeImpuesto).Porcentaje(uno);
+        return uno + r.porcentajeImpuesto.Porcentaje(uno);
     return uno;
 }
 TDinero FactorDescuento(const TRenglonDetalle& r) {
     const TDinero uno(1);
-    return uno - TDinero::DeDouble(r.Descuento).Porcentaje(uno);
+    return uno - r.Descuento.Porcentaje(uno);
 }
 } // namespace
 
 TDinero CostoMostrado(const TRenglonDetalle& r, int manejoIVA) {
-    const TDinero c = TDinero::DeDouble(r.PCompra) * FactorIVA(r, manejoIVA);
-    return c - c.Porcentaje(TDinero::DeDouble(r.Descuento));
+    const TDinero c = r.PCompra * FactorIVA(r, manejoIVA);
+    return c - c.Porcentaje(r.Descuento);
 }
 
 TDinero CostoCapturado(const TRenglonDetalle& r, int manejoIVA, TDinero tecleado) {
     const TDinero mostrado = CostoMostrado(r, manejoIVA);
     // The shown cost confirmed as it stands (or as its two decimals read) changes nothing.
     if (tecleado == mostrado || tecleado == mostrado.R2())
-        return TDinero::DeDouble(r.PCompra);
+        return r.PCompra;
     TDinero c = tecleado;
     const TDinero descuento = FactorDescuento(r);
     if (descuento > TDinero())
@@ -57,7 +57,7 @@ bool HayCostoCero(int tipo, const QVector<TRenglonDetalle>& renglones) {
     if (tipo == Ajuste)
         return false;
     for (const TRenglonDetalle& r : renglones)
-        if (!(TDinero::DeDouble(r.PCompra) > TDinero()))
+        if (!(r.PCompra > TDinero()))
             return true;
     return false;
 }
@@ -86,7 +86,7 @@ TRevision Revisa(const TCheckout& c) {
 }
 
 QString RevisaCredito(TDinero total, TDinero tipoCambio, bool multiplica, TDinero limite, TDinero saldo) {
-    const TDinero tasa = TDinero::DeDouble(TotalesDocumento::TasaEfectiva(tipoCambio.ADouble(), multiplica));
+    const TDinero tasa = TotalesDocumento::TasaEfectiva(tipoCambio, multiplica);
     const TDinero totalBase = multiplica ? total * tasa : total / tasa;
     const TDinero disponible = limite - saldo;
     if (totalBase > disponible)

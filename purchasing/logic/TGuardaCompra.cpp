@@ -100,11 +100,11 @@ struct TPlan {
             TParametrosBD p = {empresa,
                                {":posicion", ++posicion},
                                {":clave", r.clave.left(200)},
-                               {":cantidad", TDinero::DeDouble(r.Cantidad).AVariant()}};
+                               {":cantidad", r.Cantidad.AVariant()}};
             if (c.Tipo != Ajuste)
-                p << TParametro{":costo", TDinero::DeDouble(r.PCompra).AVariant()}
-                  << TParametro{":importe", TDinero::DeDouble(r.Importe).AVariant()}
-                  << TParametro{":porcentajeImpuesto", TDinero::DeDouble(r.porcentajeImpuesto).AVariant()};
+                p << TParametro{":costo", r.PCompra.AVariant()}
+                  << TParametro{":importe", r.Importe.AVariant()}
+                  << TParametro{":porcentajeImpuesto", r.porcentajeImpuesto.AVariant()};
             lote.Agrega(sql, p);
         }
     }
@@ -142,9 +142,7 @@ struct TPlan {
                                "Ifnull(actPrecioCompraOC, 0) From Configura Where empresaID = "
                                ":empresaID) = 1 Then (Ifnull(pCompra, 0) + :costo) / 2 Else :costo End "
                                "Where empresaID = :empresaID and clave = :clave"),
-                {empresa,
-                 {":costo", TDinero::DeDouble(r.PCompra).AVariant()},
-                 {":clave", r.clave.left(200)}});
+                {empresa, {":costo", r.PCompra.AVariant()}, {":clave", r.clave.left(200)}});
     }
 
     void Auditoria() {

@@ -10,6 +10,7 @@
 #include "sales/logic/CobroVenta.h"
 #include "sales/logic/TAjustesVenta.h"
 #include "sales/logic/VentaGuardada.h"
+#include "support/ComparaDinero.h"
 #include "tickets/TTicketPDF.h"
 #include "ui/TIndicadorOcupado.h"
 
@@ -237,7 +238,7 @@ private slots:
         QTest::addColumn<QVector<double>>("cantidades");
         const TRenglonDetalle a = Linea(1, 1, 9, 1), b = Linea(2, 1, 6.5, 2);
         TRenglonDetalle a2 = a, aCaro = a, aNota = a;
-        a2.Cantidad = 2.5;
+        a2.Cantidad = 2.5_d;
         aCaro.Precio = 10;
         aNota.Nota = "SIN SAL";
         QTest::newRow("sin cambio") << QVector<TRenglonDetalle>{a} << QVector<int>{} << QVector<double>{};
