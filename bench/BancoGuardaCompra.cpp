@@ -61,9 +61,9 @@ TCompraPorGuardar Recepcion(int k) {
         r.ID = 1 + (k * 7 + l) % kProductos;
         r.clave = QStringLiteral("K%1").arg(r.ID, 4, 10, QLatin1Char('0'));
         r.Cantidad = 1 + (k + l) % 3;
-        r.PCompra = Costo(r.ID);
+        r.PCompra = TDinero::DeDouble(Costo(r.ID));
         r.Importe = r.Cantidad * r.PCompra;
-        total += TDinero::DeDouble(r.Importe);
+        total += r.Importe;
         c.Renglones << r;
     }
     c.Subtotal = c.Total = total;
@@ -146,7 +146,7 @@ int main(int argc, char** argv) {
         h.join();
     const double segundos = reloj.nsecsElapsed() / 1e9;
 
-    double recibido = 0;
+    TDinero recibido;
     for (const auto& rs : recepciones)
         for (const TCompraPorGuardar& r : rs)
             for (const TRenglonDetalle& l : r.Renglones)
@@ -162,7 +162,7 @@ int main(int argc, char** argv) {
     const double contador =
         Escalar(db, "SELECT FolioRM - 1 - (SELECT Max(folio) FROM OrdenCompra) FROM Configura");
     const double faltante =
-        Escalar(db, "SELECT Total(Existencia) FROM Productos") - existenciaAntes - recibido;
+        Escalar(db, "SELECT Total(Existencia) FROM Productos") - existenciaAntes - recibido.ADouble();
     const double costos =
         Escalar(db, "SELECT Count(*) FROM Productos WHERE Abs(pCompra - (10 + ID * 0.25)) > 1e-9");
     std::printf(

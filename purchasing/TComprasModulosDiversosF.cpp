@@ -349,7 +349,7 @@ void TComprasModulosDiversosF::FijaMonedaDocumento() {
         m.ID = monedas_[i].ID;
         m.Multiplica = monedas_[i].Multiplica;
     }
-    m.TipoCambio = TDinero::DeTexto(TipoCambio->text()).ADouble();
+    m.TipoCambio = TDinero::DeTexto(TipoCambio->text());
     motor_.FijaMonedaDocumento(m);
 }
 
@@ -514,12 +514,12 @@ void TComprasModulosDiversosF::AgregaEntrada(int fila, const QByteArray& foto) {
 void TComprasModulosDiversosF::TotalizaVentaActual() {
     const TTotalesDocumento t = motor_.TotalizaVentaActual();
     // The engine's figures are exact to the cent it rounds them to; the document keeps them as money.
-    ImporteDocumento = TDinero::DeDouble(t.ImporteDocumento);
-    DescuentoDocumento = TDinero::DeDouble(t.DescuentoDocumento);
-    SubtotalDocumento = TDinero::DeDouble(t.SubtotalDocumento);
-    IepsDocumento = TDinero::DeDouble(t.IepsDocumento);
-    IvaDocumento = TDinero::DeDouble(t.IvaDocumento);
-    TotalDocumento = TDinero::DeDouble(t.TotalDocumento);
+    ImporteDocumento = t.ImporteDocumento;
+    DescuentoDocumento = t.DescuentoDocumento;
+    SubtotalDocumento = t.SubtotalDocumento;
+    IepsDocumento = t.IepsDocumento;
+    IvaDocumento = t.IvaDocumento;
+    TotalDocumento = t.TotalDocumento;
     const QString total = QStringLiteral("Total= ") + TotalDocumento.Moneda();
     ProductosUsuario->EstablecePie(total);
     EtiquetaTotalRemision->setText(total);
@@ -695,7 +695,7 @@ void TComprasModulosDiversosF::PreguntaDescuentoGlobalDialogButtonClick(int boto
         MuestraError(QStringLiteral("El descuento debe estar entre 0 y 100"));
         return;
     }
-    motor_.DescuentoGlobal(p.ADouble());
+    motor_.DescuentoGlobal(p);
     for (int i = 0; i < ProductosUsuario->Cuenta(); ++i) {
         const int fila = motor_.Detalles().RegresaPosicionProducto(ProductosUsuario->Elemento(i).Tag);
         if (fila >= 0)

@@ -35,8 +35,7 @@ void TComprasModulosDiversosF::LlenaCarrito(const QVector<TLineaLlenado>& lineas
         const TResultadoAlta alta = motor_.AgregaProducto(l.Producto, {});
         TRenglonDetalle& r = motor_.Detalles().Renglon(alta.Indice);
         // A product twice in an order is one cart line of both quantities.
-        r.Cantidad =
-            alta.Nueva ? l.Cantidad.ADouble() : (TDinero::DeDouble(r.Cantidad - 1) + l.Cantidad).ADouble();
+        r.Cantidad = alta.Nueva ? l.Cantidad : r.Cantidad - TDinero(1) + l.Cantidad;
         r.Descuento = 0;
         ReglasPrecio::RecalculaImporte(r, motor_.ManejoIVA, true);
         if (alta.Nueva)

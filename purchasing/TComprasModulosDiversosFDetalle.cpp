@@ -102,8 +102,8 @@ void TComprasModulosDiversosF::CargaDetallesProductoTimer() {
     }
     const TRenglonDetalle* r = motor_.Detalles().BuscaProducto(productoDetalle_);
     if (r) {
-        v->Fila(FilaCantidad).Description = QString::number(r->Cantidad, 'f', 2);
-        v->Fila(FilaCantidad).TagFloat = r->Cantidad;
+        v->Fila(FilaCantidad).Description = r->Cantidad.Texto(2);
+        v->Fila(FilaCantidad).TagFloat = r->Cantidad.ADouble();
         if (!r->Nota.trimmed().isEmpty())
             v->Fila(FilaNota).Description = r->Nota.trimmed();
         const TDinero costo = CostoMostrado(*r, motor_.ManejoIVA);
@@ -117,7 +117,7 @@ void TComprasModulosDiversosF::CargaDetallesProductoTimer() {
         if (p) {
             v->Fila(FilaClave).Description = p->Clave;
             v->Fila(FilaDescripcion).Description = p->producto;
-            v->Fila(FilaExistencia).Description = QString::number(p->Existencia, 'f', 2);
+            v->Fila(FilaExistencia).Description = p->Existencia.Texto(2);
             v->Fila(FilaUnidad).Description = p->Unidad;
             QPixmap foto;
             if (!p->Foto.isEmpty() && foto.loadFromData(p->Foto)) {
@@ -157,8 +157,7 @@ void TComprasModulosDiversosF::CantidadChange() {
         return;
     bool ok = false;
     const TDinero q = TDinero::DeTexto(Cantidad->text(), &ok);
-    if (ok && q > TDinero() &&
-        motor_.CambiaCantidad(productoDetalle_, q.ADouble()) == TResultadoCambio::Cambiado) {
+    if (ok && q > TDinero() && motor_.CambiaCantidad(productoDetalle_, q) == TResultadoCambio::Cambiado) {
         DatosGeneralesProducto->Fila(FilaCantidad).Description = q.Texto(2);
         DatosGeneralesProducto->Fila(FilaCantidad).TagFloat = q.ADouble();
         EscribeElementoCantidad(RegresaPosicionProducto(productoDetalle_));
@@ -178,7 +177,7 @@ void TComprasModulosDiversosF::CantidadAbiertaChange() {
         // The number is read as the row shows a cost (with VAT in modes 2 and 3, less the discount),
         // and kept as the line's cost before both.
         const TDinero costo = CostoCapturado(*r, motor_.ManejoIVA, tecleado);
-        if (motor_.CambiaPrecio(productoDetalle_, costo.ADouble())) {
+        if (motor_.CambiaPrecio(productoDetalle_, costo)) {
             DatosGeneralesProducto->Fila(FilaCosto).Description = tecleado.Moneda();
             DatosGeneralesProducto->Fila(FilaCosto).TagString = tecleado.Literal();
             EscribeElementoCantidad(RegresaPosicionProducto(productoDetalle_));

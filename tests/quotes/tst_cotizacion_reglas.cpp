@@ -1,5 +1,7 @@
 #include <QtTest>
 
+#include "ComparaDinero.h"
+
 #include "../sales/FuenteFalsa.h"
 #include "core/rules/TMotorVenta.h"
 #include "quotes/logic/ReglasCotizacion.h"
@@ -22,8 +24,8 @@ class TstCotizacionReglas : public QObject {
         p.tipoCambioVenta = p.Moneda == 2 ? 20 : p.Moneda == 3 ? 22 : 1;
         f.productos.insert(p.ID, p);
         QVERIFY(m.AgregaPorId(p.ID).Encontrado);
-        QCOMPARE(m.CambiaCantidad(p.ID, x.captured(2).toDouble()), TResultadoCambio::Cambiado);
-        QVERIFY(m.CambiaDescuento(p.ID, x.captured(6).toDouble()));
+        QCOMPARE(m.CambiaCantidad(p.ID, D(x.captured(2).toDouble())), TResultadoCambio::Cambiado);
+        QVERIFY(m.CambiaDescuento(p.ID, D(x.captured(6).toDouble())));
     }
 
 private slots:
@@ -129,14 +131,14 @@ private slots:
         QFETCH(QStringList, respuestas);
         FuenteFalsa f;
         TProductoVenta p = Producto(1, 10);
-        p.Existencia = existencia;
+        p.Existencia = D(existencia);
         p.manejaInventarios = 1;
         f.productos.insert(1, p);
         TMotorVenta m(TPerfilMotor::Para(TipoCarrito::Cotizacion), &f);
         m.ManejoIVA = 4;
         m.SolicitarCantidad = teclado;
         for (const QString& esperada : respuestas) {
-            const QString r = m.RevisaSeleccion(1, 10, false, existencia, true);
+            const QString r = m.RevisaSeleccion(1, 10, false, D(existencia), true);
             QCOMPARE(r, esperada);
             if (r.isEmpty())
                 m.AgregaPorId(1);

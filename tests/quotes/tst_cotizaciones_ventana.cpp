@@ -81,7 +81,7 @@ private slots:
         f->GrupoKioskoPV->KioskoProductosItemClick(1); // MESA
         QTRY_COMPARE(f->ProductosUsuario->Cuenta(), 1);
         f->GrupoKioskoPV->KioskoProductosItemClick(1);
-        QTRY_COMPARE(f->Motor().Detalles().Renglon(0).Cantidad, 2.0);
+        QTRY_COMPARE(f->Motor().Detalles().Renglon(0).Cantidad, TDinero(2));
         // Stock 2: the third is refused.
         f->GrupoKioskoPV->KioskoProductosItemClick(1);
         QTRY_VERIFY(TMensajes::Historial.contains("No se permite cotizar SIN existencias"));

@@ -2,6 +2,8 @@
 #include <QPdfDocument>
 #include <QtTest>
 
+#include "ComparaDinero.h"
+
 #include "TEntornoPrueba.h"
 #include "core/rules/TTokenDocumento.h"
 #include "quotes/logic/CargaCotizacion.h"
@@ -34,9 +36,9 @@ TRenglonDetalle Renglon(int producto, double cantidad, double precio, double des
     TRenglonDetalle r;
     r.ID = producto;
     r.clave = QStringLiteral("P%1").arg(producto);
-    r.Cantidad = cantidad;
-    r.Precio = precio;
-    r.Descuento = descuento;
+    r.Cantidad = D(cantidad);
+    r.Precio = D(precio);
+    r.Descuento = D(descuento);
     r.porcentajeImpuesto = 16;
     r.PLista = 1;
     r.posicion = posicion;

@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QPdfDocument>
 
+#include "ComparaDinero.h"
 #include "GuardaVentaPrueba.h"
 #include "TRelevoRetenible.h"
 #include "core/rules/TMotorVenta.h"
@@ -10,7 +11,6 @@
 #include "sales/logic/CobroVenta.h"
 #include "sales/logic/TAjustesVenta.h"
 #include "sales/logic/VentaGuardada.h"
-#include "support/ComparaDinero.h"
 #include "tickets/TTicketPDF.h"
 #include "ui/TIndicadorOcupado.h"
 
