@@ -1,4 +1,5 @@
 #pragma once
+#include "ComparaDinero.h"
 #include "TEntornoPrueba.h"
 #include "core/rules/TRenglonDetalle.h"
 
@@ -33,9 +34,9 @@ inline TRenglonDetalle Renglon(int producto, double cantidad, double costo) {
     TRenglonDetalle r;
     r.ID = producto;
     r.clave = QString::fromLatin1(claves[producto]);
-    r.Cantidad = cantidad;
-    r.PCompra = costo;
-    r.Importe = cantidad * costo;
+    r.Cantidad = D(cantidad);
+    r.PCompra = D(costo);
+    r.Importe = r.Cantidad * r.PCompra;
     r.porcentajeImpuesto = 16;
     return r;
 }

@@ -99,7 +99,7 @@ private slots:
         v->BotonAnteriorClick();
         Espera();
         QCOMPARE(v->PaginadorDatos->currentWidget(), v->CarritoCompra);
-        v->Motor().CambiaPrecio(2, 0.0); // refused: a cost must be above 0
+        v->Motor().CambiaPrecio(2, TDinero()); // refused: a cost must be above 0
         v->Motor().Detalles().BuscaProducto(2)->PCompra = 0;
         v->GrupoBotonSiguienteClick();
         QCOMPARE(UltimoMensaje(), QStringLiteral("Hay productos con Costo Cero, No podrá continuar"));

@@ -134,7 +134,7 @@ private slots:
         c.ProveedorID = 5;
         c.MonedaID = c.MetodoPagoID = 1;
         TRenglonDetalle r = Renglon(1, 2, 100);
-        r.Importe = 208.8;
+        r.Importe = 208.8_d;
         c.Renglones = {r};
         c.Subtotal = TDinero(200);
         c.Descuento = TDinero(20);

@@ -41,7 +41,7 @@ private slots:
         Llena(env);
         TRenglonDetalle a = Renglon(1, 2, 10.5);
         a.Descuento = 10;
-        a.Importe = 18.9;
+        a.Importe = 18.9_d;
         const TCompraPorGuardar c = Compra(0, {a, Renglon(2, 3, 20), Renglon(3, 1, 50)});
         const quint64 antes = TConexionBD::Solicitudes();
         const TCompraGuardada g = TGuardaCompra::Guarda(env.Conexion(), c);

@@ -1,5 +1,7 @@
 #include <QtTest>
 
+#include "ComparaDinero.h"
+
 #include "core/rules/TMotorVenta.h"
 #include "purchasing/logic/ReglasCompra.h"
 
@@ -14,11 +16,11 @@ class TstReglasCompra : public QObject {
         TRenglonDetalle r;
         r.ID = 1;
         r.Moneda = 1;
-        r.Cantidad = q;
-        r.PCompra = costo;
-        r.porcentajeImpuesto = iva;
-        r.ieps = ieps;
-        r.Descuento = descuento;
+        r.Cantidad = D(q);
+        r.PCompra = D(costo);
+        r.porcentajeImpuesto = D(iva);
+        r.ieps = D(ieps);
+        r.Descuento = D(descuento);
         return r;
     }
 
@@ -48,20 +50,18 @@ private slots:
         TProductoVenta p;
         p.ID = 1;
         p.Moneda = 1;
-        p.pCompra = costo;
+        p.pCompra = D(costo);
         p.porcentajeImpuesto = 16;
         p.ieps = 8;
         m.AgregaProducto(p, {});
         m.CambiaCantidad(1, 2);
-        QVERIFY(m.DescuentoGlobal(descuento));
+        QVERIFY(m.DescuentoGlobal(D(descuento)));
         QCOMPARE(m.Detalles().Renglon(0).Importe, importe);
         const TTotalesDocumento t = m.TotalizaVentaActual();
-        const QString r = QStringList{TDinero::DeDouble(t.ImporteDocumento).Texto(2),
-                                      TDinero::DeDouble(t.DescuentoDocumento).Texto(2),
-                                      TDinero::DeDouble(t.IepsDocumento).Texto(2),
-                                      TDinero::DeDouble(t.IvaDocumento).Texto(2),
-                                      TDinero::DeDouble(t.TotalDocumento).Texto(2)}
-                              .join('/');
+        const QString r =
+            QStringList{t.ImporteDocumento.Texto(2), t.DescuentoDocumento.Texto(2), t.IepsDocumento.Texto(2),
+                        t.IvaDocumento.Texto(2), t.TotalDocumento.Texto(2)}
+                .join('/');
         QCOMPARE(r, esperado);
     }
 
