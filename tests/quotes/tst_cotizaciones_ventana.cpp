@@ -6,6 +6,7 @@
 #include <QToolButton>
 #include <QtTest>
 
+#include "ComparaDinero.h"
 #include "TEntornoPrueba.h"
 #include "core/session/TContextoSesion.h"
 #include "quotes/TCotizacionesF.h"

@@ -1,5 +1,7 @@
 #include <QtTest>
 
+#include "ComparaDinero.h"
+
 #include "TEntornoPrueba.h"
 #include "core/data/ErrorBD.h"
 #include "core/data/TModuloDeDatos.h"
