@@ -26,4 +26,4 @@ CREATE INDEX PagosOrdenCompra_empresa_dia ON PagosOrdenCompra (empresaID, date(f
 CREATE INDEX Gastos_empresa_dia ON Gastos (empresaID, date(fecha));
 CREATE INDEX FlujoEfectivo_empresa_dia ON FlujoEfectivo (empresaID, date(fechaOperacion));
 -- Sales-note lines are joined to their note by folio.
-CREATE INDEX RemisionDetalle_empresa_remision ON RemisionDetalle (empresaID, remision);
+CREATE INDEX IF NOT EXISTS RemisionDetalle_empresa_remision ON RemisionDetalle (empresaID, remision);
