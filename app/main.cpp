@@ -3,9 +3,9 @@
 
 #include "app/RegistroAdmin.h"
 #include "app/RegistroCatalogo.h"
-#include "app/RegistroCuentas.h"
 #include "app/RegistroCompras.h"
 #include "app/RegistroCotizaciones.h"
+#include "app/RegistroCuentas.h"
 #include "app/RegistroEmpresa.h"
 #include "app/RegistroEstadisticas.h"
 #include "app/RegistroNucleo.h"
