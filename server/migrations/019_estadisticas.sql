@@ -25,5 +25,3 @@ CREATE INDEX PagosFactura_empresa_dia ON PagosFactura (empresaID, date(fecha));
 CREATE INDEX PagosOrdenCompra_empresa_dia ON PagosOrdenCompra (empresaID, date(fecha));
 CREATE INDEX Gastos_empresa_dia ON Gastos (empresaID, date(fecha));
 CREATE INDEX FlujoEfectivo_empresa_dia ON FlujoEfectivo (empresaID, date(fechaOperacion));
--- Sales-note lines are joined to their note by folio.
-CREATE INDEX IF NOT EXISTS RemisionDetalle_empresa_remision ON RemisionDetalle (empresaID, remision);
