@@ -199,7 +199,6 @@ public:
     // The keypad's and the reader's opener.
     QWidget* VentanaReceptora() override { return this; }
     int RegresaPosicionProducto(int productoID) const override;
-    double CantidadTotalProducto(int productoID) const;
     void EscribeElementoCantidad(int indice) override;
     void TotalizaVentaActual() override;
 
@@ -243,7 +242,7 @@ private:
     bool EditorCobroAbierto() const;
     void CierraEditoresDetalle();
     void SeleccionaMoneda(int indice);
-    void SeleccionaMonedaID(int monedaID, double tasa);
+    void SeleccionaMonedaID(int monedaID, const TDinero& tasa);
     void SeleccionaVendedor(int usuarioID);
     void EscribeSinAviso(QLineEdit* editor, const QString& texto);
     void MuestraFoto(int numero);

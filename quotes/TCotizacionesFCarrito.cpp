@@ -185,10 +185,6 @@ int TCotizacionesF::RegresaPosicionProducto(int productoID) const {
     return ProductosUsuario->BuscaTag(productoID);
 }
 
-double TCotizacionesF::CantidadTotalProducto(int productoID) const {
-    return motor_.Detalles().CantidadTotalProducto(productoID).ADouble();
-}
-
 void TCotizacionesF::EscribeElementoCantidad(int indice) {
     if (indice < 0 || indice >= ProductosUsuario->Cuenta())
         return;

@@ -71,11 +71,11 @@ void TCotizacionesF::SeleccionaMoneda(int indice) {
     motor_.FijaMonedaDocumento(d);
 }
 
-void TCotizacionesF::SeleccionaMonedaID(int monedaID, double tasa) {
+void TCotizacionesF::SeleccionaMonedaID(int monedaID, const TDinero& tasa) {
     for (int i = 0; i < ajustes_.Monedas.size(); ++i)
         if (ajustes_.Monedas[i].ID == monedaID) {
-            if (tasa > 0)
-                ListaMoneda->item(i)->setData(kTasa, tasa);
+            if (tasa > TDinero())
+                ListaMoneda->item(i)->setData(kTasa, tasa.ADouble());
             SeleccionaMoneda(i);
             return;
         }

@@ -160,7 +160,7 @@ void TVisorF::CargarPDFTimer() {
     }
     // The document's stored total, so the reprint always equals the original: the line amounts are
     // stored without VAT and IEPS and would not add up to it.
-    t.Total = d.EsPagoRemision ? importePago : f->Total;
+    t.Total = d.EsPagoRemision ? importePago : f->Total.ADouble();
     try {
         TTicketPDF::Escribe(t.Contenido(), TTicketEntorno::Actual());
         if (CargarPDF->Tag == 0)

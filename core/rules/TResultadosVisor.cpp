@@ -15,8 +15,8 @@ int Indice(const TResultadoBD& r, const char* nombre) {
 }
 
 // "1,234.50": the amount without the currency sign.
-QString Importe(double v) {
-    return Redondeo::FormatoCantidad(v, 2);
+QString Importe(const TDinero& v) {
+    return v.TextoAgrupado(2);
 }
 
 } // namespace
@@ -39,7 +39,7 @@ void TResultadosVisor::Llena(int categoria, const TResultadoBD& r) {
             ultimoTipo = tipo;
         }
         const bool cancelada = f.value(cCancelado).toInt() == 1;
-        const double total = f.value(cTotal).toDouble();
+        const TDinero total = TDinero::DeVariant(f.value(cTotal));
         const QString pac = f.value(cPac).toString();
         const bool esRemision = categoria == CategoriasVisor::Ventas && tipo == 1;
         if (esRemision && !cancelada)
@@ -71,12 +71,11 @@ void TResultadosVisor::Llena(int categoria, const TResultadoBD& r) {
     }
     for (Grupo& g : Grupos) {
         const TDocumentoVisor& d = TDocumentosVisor::Documento(categoria, g.Tipo);
-        g.Titulo = d.TituloGrupo + " " + Redondeo::FormatoMoneda(g.Total);
+        g.Titulo = d.TituloGrupo + " " + g.Total.Moneda();
         if (categoria == CategoriasVisor::Ventas && g.Tipo == 1)
-            g.Titulo += QStringLiteral("\r<font color=\"#800080\">[Crédito: ") +
-                        Redondeo::FormatoMoneda(Credito) +
-                        QStringLiteral("]</font><font color=\"#008000\"> [Contado: ") +
-                        Redondeo::FormatoMoneda(Contado) + "]</font>";
+            g.Titulo += QStringLiteral("\r<font color=\"#800080\">[Crédito: ") + Credito.Moneda() +
+                        QStringLiteral("]</font><font color=\"#008000\"> [Contado: ") + Contado.Moneda() +
+                        "]</font>";
     }
 }
 

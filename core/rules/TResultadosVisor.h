@@ -2,6 +2,8 @@
 #include <QString>
 #include <QVector>
 
+#include "core/rules/TDinero.h"
+
 struct TResultadoBD;
 
 // The record viewer's result list built from the rows of its union statement: one group per kind met
@@ -15,7 +17,7 @@ public:
         qint64 Dato = 0;        // DataInteger: sales only (an order's table, else 1 when stamped)
         QString Parte;          // AccessoryText
         bool Cancelada = false; // BitmapName "Cancelada" / "Activa"
-        double Total = 0;       // the result row's Total: the document's stored total"
+        TDinero Total;          // the result row's Total: the document's stored total"
         int Grupo = -1;         // CategoryID
         QString Texto;          // markup; the user's words escaped
         QString Busqueda;       // the words the text filter looks in (folio, party, remarks, amount)
@@ -23,13 +25,13 @@ public:
     struct Grupo {
         int ID = 0;
         int Tipo = 0;
-        double Total = 0;
+        TDinero Total;
         QString Titulo; // with its total (and, for sales notes, the credit and cash sums)
     };
 
     QVector<Grupo> Grupos;
     QVector<Fila> Filas;
-    double Credito = 0, Contado = 0;
+    TDinero Credito, Contado;
 
     // Fills from the statement's rows in their order; raises ErrorBD for a missing column.
     void Llena(int categoria, const TResultadoBD& resultado);

@@ -44,7 +44,7 @@ TCotizacionCargada Aplica(TMotorVenta& motor, Modo modo, double eleccionPrecio,
     r.Observaciones = ultima.ObservacionesDocumentoClonado;
     r.VendedorID = ultima.vendedor;
     r.MonedaID = ultima.monedaDocumento;
-    r.TipoCambio = ultima.tipoCambioDocumento;
+    r.TipoCambio = TDinero::DeDouble(ultima.tipoCambioDocumento);
     return r;
 }
 

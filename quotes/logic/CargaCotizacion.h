@@ -20,7 +20,7 @@ struct TCotizacionCargada {
     // What the quote was stored with; the window restores them only for an edit.
     int VendedorID = 0;
     int MonedaID = 0;
-    double TipoCambio = 0;
+    TDinero TipoCambio;
     QVector<QByteArray> Fotos; // one per cart row: the thumbnail of a row the load added, else empty
 };
 
