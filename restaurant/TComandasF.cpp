@@ -79,12 +79,14 @@ TComandasF::TComandasF(QWidget* parent) : TFormaBase("ComandasF", QStringLiteral
     GrupoBotonSiguiente->setIcon(IconoRecurso(QStringLiteral("Siguiente")));
     GrupoBotonSiguiente->setToolTip(QStringLiteral("Siguiente"));
     GrupoBotonSiguiente->hide();
+    // The bar is the blue the plain line icons are drawn in: its buttons take icons with their own
+    // background, or they cannot be seen at all.
     GrupoRecargarAreasComida = BotonBarra(PanelTituloForma, "GrupoRecargarAreasComida",
-                                          QStringLiteral("Recargar"), QStringLiteral("Consultar"));
+                                          QStringLiteral("Recargar"), QStringLiteral("Buscar"));
     GrupoCambiarMesero = BotonBarra(PanelTituloForma, "GrupoCambiarMesero", QStringLiteral("Cambiar Mesero"),
                                     QStringLiteral("Clientes"));
     BotonPagar = BotonBarra(PanelTituloForma, "BotonPagar", QStringLiteral("Finalizar Cuenta"),
-                            QStringLiteral("Ventas"));
+                            QStringLiteral("MetodoPago"));
     BotonCarritoCompra = BotonBarra(PanelTituloForma, "BotonCarritoCompra", QStringLiteral("Ver Comanda"),
                                     QStringLiteral("Nota"));
     GrupoAgregarProductoCarrito = BotonBarra(PanelTituloForma, "GrupoAgregarProductoCarrito",

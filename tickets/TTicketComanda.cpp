@@ -12,7 +12,8 @@ TTicketDatos TTicketComanda::Contenido() const {
     d.EtiquetaParte = QStringLiteral("Nodo de Comida: ");
     d.NombreParte = Mesa;
     d.Observaciones = Observaciones;
-    d.ColumnaProducto.clear(); // a kitchen ticket has no column header
+    d.ColumnaProducto.clear();  // a kitchen ticket has no column header
+    d.LineasAlternadas = false; // and is all black
     int comensal = -1;
     for (const auto& l : Lineas) {
         if (l.Comensal != comensal) {

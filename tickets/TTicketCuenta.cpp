@@ -14,6 +14,7 @@ TTicketDatos TTicketCuenta::Contenido() const {
     d.Folio = Folio;
     d.Titulo = QStringLiteral("Comanda: ") + Folio;
     d.Observaciones = Observaciones;
+    d.LineasAlternadas = false; // the table bill is all black
 
     QSet<int> comensales;
     for (const auto& l : Lineas)

@@ -51,6 +51,7 @@ struct TTicketDatos {
     double SeparacionColumnas = 5; // the gap under the column header
 
     QVector<TTicketLinea> Lineas;
+    bool LineasAlternadas = true; // detail lines brown, black, brown...; false: all black
     QStringList Totales;          // "Total: $12.00"
     QStringList FilasPosteriores; // payments, change, credit terms, points
 

@@ -132,7 +132,8 @@ double TTicketDiseno::Recorre(const TTicketDatos& d, Modo modo, double anchoImpo
     for (const auto& l : d.Lineas) {
         switch (l.Tipo) {
         case TTicketLinea::Detalle:
-            LineaDetalle(l.Descripcion, l.Importe, detalle, n++ % 2 == 0 ? Cafe : Negro);
+            LineaDetalle(l.Descripcion, l.Importe, detalle,
+                         d.LineasAlternadas && n++ % 2 == 0 ? Cafe : Negro);
             break;
         case TTicketLinea::Grupo:
             FilaEnvuelta(QStringLiteral("Detalle"), l.Descripcion, Margen, detalleNegrita, Qt::AlignLeft,

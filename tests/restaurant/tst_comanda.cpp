@@ -1,5 +1,6 @@
 // The order cart by diner, the send of a section as one store plan, and the kitchen ticket.
 #include <QPdfDocument>
+#include <QToolButton>
 #include <QtTest>
 
 #include "TEntornoPrueba.h"
@@ -317,6 +318,21 @@ void TstComanda::meseroTomaYEnviaDosComensales() {
     QVERIFY(c->Carrito().Vacio());
     QVERIFY(QFile::exists(TTicketPDF::RutaArchivo()));
     QCOMPARE(c->Mesas()[1].Insignia, QStringLiteral("ND"));
+    // Tapping the open table again goes on to its menu, where the account can be closed.
+    c->AreasComidaItemClick(1);
+    Espera();
+    QCOMPARE(c->PaginadorDatos->currentWidget(), c->ConsultaKiosko);
+    QVERIFY(c->BotonPagar->isVisibleTo(c));
+    // ...and can be seen there: its icon is not drawn in the bar's own blue.
+    const QImage icono = c->BotonPagar->icon().pixmap(32, 32).toImage();
+    int distintos = 0;
+    for (int y = 0; y < icono.height(); ++y)
+        for (int x = 0; x < icono.width(); ++x) {
+            const QColor p = icono.pixelColor(x, y);
+            if (p.alpha() > 128 && qAbs(p.red() - 0x1E) + qAbs(p.green() - 0x90) + qAbs(p.blue() - 0xFF) > 90)
+                ++distintos;
+        }
+    QVERIFY2(distintos > 100, qPrintable(QString::number(distintos)));
     delete c;
 }
 

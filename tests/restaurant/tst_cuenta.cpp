@@ -1,6 +1,9 @@
 // Closing and reopening an account, each one transaction, and the table bill from what is stored.
 #include <QtTest>
 
+#include "tickets/TTicketDiseno.h"
+#include "tickets/TTicketMedidorQt.h"
+
 #include "TEntornoPrueba.h"
 #include "core/data/TModuloDeDatos.h"
 #include "restaurant/logic/ComandasBD.h"
@@ -96,6 +99,13 @@ void TstCuenta::cuentaPorComensalSinLineasCanceladas() {
                                   "SubTotal: $88.50|", "Comensal 2|", "1.00 Agua de jamaica|$18.50",
                                   "SubTotal: $18.50|"}));
     QCOMPARE(dos.Contenido().Totales, QStringList{"Total: $107.00"});
+    // The bill is black throughout; the sales note's brown and black lines are not its own.
+    TTicketEntorno entorno;
+    entorno.AnchoImpresionMM = 80;
+    entorno.NombreEmpresaLargo = QStringLiteral("La Fonda");
+    TTicketMedidorQt medidor;
+    for (const TTicketOperacion& o : TTicketDiseno(entorno, medidor).Compone(dos.Contenido()).Operaciones)
+        QCOMPARE(o.Color, QColor(Qt::black));
 }
 
 QTEST_MAIN(TstCuenta)
