@@ -71,9 +71,14 @@ INSERT INTO UsuariosEmpresa (usuarioID, empresaID) SELECT usuarioID, 2 FROM Usua
 )";
 
 // The restaurant demo: two dining areas with tables, a kitchen and a bar that prepare the dishes of a
-// small menu, a kit dish whose ingredients can be removed, and the tickets switched on.
+// small menu, a kit dish whose ingredients can be removed, and the tickets switched on. The company has
+// its own peso (currencies are rows of each company): every statement that prices a dish joins it.
 const char* const kDemoRestaurante = R"(
-UPDATE Configura SET clienteDefaultRem = 9101, desglosarem = 4, imprimeComandaAlGrabar = 1, imprimeCuentaAlPagar = 1
+INSERT INTO Monedas (ID, empresaID, descripcion, AbreviacionPAC, tipoCambioCompra, tipoCambioVenta, decimales,
+    multiplica) VALUES (9101, 2, 'PESO MEXICANO', 'MXN', 1, 1, 2, 1);
+UPDATE Configura SET clienteDefaultRem = 9101, desglosarem = 4, imprimeComandaAlGrabar = 1, imprimeCuentaAlPagar = 1,
+    monedaIDRem = 9101, monedaIDCot = 9101, clienteDefaultCot = 9101,
+    feMetodoIDRem = (SELECT id FROM FEMetodosPago WHERE empresaID = 2 AND claveSAT = '01' ORDER BY id LIMIT 1)
     WHERE empresaID = 2;
 INSERT INTO Clientes (Id, empresaID, nombre, precioVenta) VALUES (9101, 2, 'PUBLICO EN GENERAL', 1);
 INSERT INTO Unidades (id, empresaID, usuarioID, unidad, claveSAT) VALUES (9101, 2, 1, 'PIEZA', 'H87');
@@ -86,14 +91,14 @@ INSERT INTO Lineas (id, empresaID, linea, padre) VALUES (9101, 2, 'PLATILLOS', 0
     (9103, 2, 'INGREDIENTES', 0);
 INSERT INTO Productos (id, empresaID, linea, clave, producto, unidad, moneda, precio, porcentajeImpuesto, activo,
     MostrarKioskoPV, AreaComida, esPaquete) VALUES
-    (9101, 2, 9101, 'R-TACOS', 'TACOS AL PASTOR', 9101, 1, 35, 16, 1, 1, 9103, 0),
-    (9102, 2, 9101, 'R-HAMB', 'HAMBURGUESA', 9101, 1, 89.5, 16, 1, 1, 9103, 1),
-    (9103, 2, 9101, 'R-SOPA', 'SOPA DE TORTILLA', 9101, 1, 55, 16, 1, 1, 9103, 0),
-    (9104, 2, 9102, 'R-AGUA', 'AGUA DE JAMAICA', 9101, 1, 18.5, 16, 1, 1, 9104, 0),
-    (9105, 2, 9102, 'R-CAFE', 'CAFE DE OLLA', 9101, 1, 25, 16, 1, 1, 9104, 0),
-    (9106, 2, 9103, 'R-PAN', 'PAN', 9101, 1, 0, 16, 1, 0, NULL, 0),
-    (9107, 2, 9103, 'R-QSO', 'QUESO', 9101, 1, 0, 16, 1, 0, NULL, 0),
-    (9108, 2, 9103, 'R-CEB', 'CEBOLLA', 9101, 1, 0, 16, 1, 0, NULL, 0);
+    (9101, 2, 9101, 'R-TACOS', 'TACOS AL PASTOR', 9101, 9101, 35, 16, 1, 1, 9103, 0),
+    (9102, 2, 9101, 'R-HAMB', 'HAMBURGUESA', 9101, 9101, 89.5, 16, 1, 1, 9103, 1),
+    (9103, 2, 9101, 'R-SOPA', 'SOPA DE TORTILLA', 9101, 9101, 55, 16, 1, 1, 9103, 0),
+    (9104, 2, 9102, 'R-AGUA', 'AGUA DE JAMAICA', 9101, 9101, 18.5, 16, 1, 1, 9104, 0),
+    (9105, 2, 9102, 'R-CAFE', 'CAFE DE OLLA', 9101, 9101, 25, 16, 1, 1, 9104, 0),
+    (9106, 2, 9103, 'R-PAN', 'PAN', 9101, 9101, 0, 16, 1, 0, NULL, 0),
+    (9107, 2, 9103, 'R-QSO', 'QUESO', 9101, 9101, 0, 16, 1, 0, NULL, 0),
+    (9108, 2, 9103, 'R-CEB', 'CEBOLLA', 9101, 9101, 0, 16, 1, 0, NULL, 0);
 INSERT INTO ProductosPaquetes (empresaID, id, posicion, clave, cantidad, compuestoBase) VALUES
     (2, 9102, 1, 'R-PAN', 1, 1), (2, 9102, 2, 'R-QSO', 1, 0), (2, 9102, 3, 'R-CEB', 1, 0);
 )";

@@ -59,6 +59,26 @@ private slots:
         QCOMPARE(Tipos(2), QList<int>({0}));
         QCOMPARE(Tipos(3), QList<int>({0}));
     }
+
+    // Every statement that prices a product joins its company's currency and unit: a product of either
+    // demo company without them would vanish from carts, loaded orders and lists.
+    void productosConSuMonedaYUnidad() {
+        sqlite3_stmt* st = nullptr;
+        QCOMPARE(
+            sqlite3_prepare_v2(db_,
+                               "Select count(*), sum(Not Exists (Select 1 From Monedas M Where M.empresaID = "
+                               "P.empresaID And M.ID = P.moneda)), sum(Not Exists (Select 1 From Unidades U "
+                               "Where U.empresaID = P.empresaID And U.id = P.unidad)), count(Distinct "
+                               "P.empresaID) From Productos P Where P.id >= 9001",
+                               -1, &st, nullptr),
+            SQLITE_OK);
+        QCOMPARE(sqlite3_step(st), SQLITE_ROW);
+        QVERIFY(sqlite3_column_int(st, 0) > 0);
+        QCOMPARE(sqlite3_column_int(st, 1), 0);
+        QCOMPARE(sqlite3_column_int(st, 2), 0);
+        QCOMPARE(sqlite3_column_int(st, 3), 2);
+        sqlite3_finalize(st);
+    }
 };
 
 QTEST_MAIN(TstDemoVisor)
