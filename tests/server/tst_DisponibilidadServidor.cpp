@@ -434,9 +434,9 @@ private slots:
         QVERIFY2(mayor < 200, qPrintable(QString::number(mayor)));
     }
 
-    // While readers run all the time and 24 MiB are written, the WAL may hold the writes (a restart
-    // of the log needs a moment with no reader, which the periodic checkpoint does not always find);
-    // once nobody asks anything the file is emptied.
+    // Readers that never pause (each scan long enough to overlap the next) don't keep the WAL
+    // growing: while 96 MiB of pages are written beside them the file stays within a few times
+    // --max-wal, and once nobody asks anything it is emptied.
     void walAcotadoConLectores() {
         auto s = Servidor([](velantro::ConfiguracionServidor& c) { c.maxWal = 2u << 20; });
         QVERIFY(s);
@@ -452,7 +452,7 @@ private slots:
                     c.Pipeline({Ejecuta("select count(*), sum(length(b)) from Datos")});
             });
         long long mayor = 0;
-        for (int i = 0; i < 24; ++i) {
+        for (int i = 0; i < 48; ++i) {
             QVERIFY(
                 !escritor
                      .Uno(Ejecuta("insert into Datos with recursive c(x) as (select 1 union all select x + 1 "
@@ -463,7 +463,8 @@ private slots:
         fin = true;
         for (auto& h : lectores)
             h.join();
-        qInfo("largest WAL while 24 MiB were written beside 3 readers: %lld bytes", mayor);
+        qInfo("largest WAL while 96 MiB of pages were written beside 3 readers: %lld bytes", mayor);
+        QVERIFY2(mayor < (24ll << 20), qPrintable(QString::number(mayor)));
         QTRY_COMPARE_WITH_TIMEOUT(TamanoArchivo(wal), 0ll, 8000);
     }
 };
