@@ -37,6 +37,9 @@ using Reloj = std::chrono::steady_clock;
 // closes them at once.
 constexpr unsigned kMargenConexiones = 64;
 
+// The stack of each connection's thread (see Inicia).
+constexpr size_t kPilaConexion = 2u << 20;
+
 std::string Minusculas(std::string texto) {
     std::transform(texto.begin(), texto.end(), texto.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
@@ -694,13 +697,18 @@ bool ServidorBD::Inicia() {
     d->registro.Reanuda();
     const unsigned banderas = MHD_USE_THREAD_PER_CONNECTION | MHD_USE_INTERNAL_POLLING_THREAD | MHD_USE_POLL |
                               MHD_USE_ITC | (ipv6 ? MHD_USE_IPv6 : 0);
+    // Every connection gets a thread, a client's that is refused at once included; with the default
+    // 8 MiB stacks glibc keeps only a few for reuse and maps a new one for almost every connection,
+    // which made the listening thread the bottleneck while clients reconnected in a loop. 2 MiB is
+    // twice what the deepest statement SQLite accepts needs (an operator chain 1,000 deep).
     d->http = MHD_start_daemon(
         banderas, puerto, nullptr, nullptr, &Implementacion::Acceso, d, MHD_OPTION_SOCK_ADDR, &direccion,
         MHD_OPTION_CONNECTION_LIMIT, static_cast<unsigned>(d->cfg.maxConexiones) + kMargenConexiones,
         MHD_OPTION_PER_IP_CONNECTION_LIMIT, static_cast<unsigned>(d->cfg.maxConexionesPorDireccion),
         MHD_OPTION_CONNECTION_TIMEOUT, static_cast<unsigned>(d->cfg.inactividadConexionSegundos),
         MHD_OPTION_NOTIFY_CONNECTION, &Implementacion::Notifica, d, MHD_OPTION_NOTIFY_COMPLETED,
-        &Implementacion::Completada, d, MHD_OPTION_LISTEN_BACKLOG_SIZE, 1024u, MHD_OPTION_END);
+        &Implementacion::Completada, d, MHD_OPTION_LISTEN_BACKLOG_SIZE, 1024u, MHD_OPTION_THREAD_STACK_SIZE,
+        kPilaConexion, MHD_OPTION_END);
     if (!d->http) {
         d_->error = "no se pudo escuchar en " + d_->cfg.host + ":" + std::to_string(d_->cfg.puerto);
         return false;

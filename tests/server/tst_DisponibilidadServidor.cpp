@@ -365,6 +365,53 @@ private slots:
         }
     }
 
+    // Connection threads run with a smaller stack than the system's default (they are created for
+    // every connection, abusive ones included): SQL nested as deep as SQLite allows still gets its
+    // answer or its error, and the server goes on.
+    void sentenciasProfundas_data() {
+        QTest::addColumn<std::string>("sql");
+        QTest::addColumn<bool>("resulta");
+        const auto anida = [](int n, const std::string& abre, const std::string& centro,
+                              const std::string& cierra) {
+            std::string t;
+            for (int i = 0; i < n; ++i)
+                t += abre;
+            t += centro;
+            for (int i = 0; i < n; ++i)
+                t += cierra;
+            return t;
+        };
+        const auto repite = [](int n, const std::string& pieza) {
+            std::string t;
+            for (int i = 0; i < n; ++i)
+                t += pieza;
+            return t;
+        };
+        // A chain of operators is as deep a tree as SQLite allows (1,000), and compiling it recurses
+        // that deep; nesting is bounded sooner by the parser's own stack.
+        QTest::newRow("suma de 999 términos") << "select 1" + repite(998, " + 1") << true;
+        QTest::newRow("suma de 5.000 términos") << "select 1" + repite(4999, " + 1") << false;
+        QTest::newRow("concatenación de 999") << "select 'a'" + repite(998, " || 'a'") << true;
+        QTest::newRow("comparaciones de 999") << "select 1" + repite(998, " and 1 = 1") << true;
+        QTest::newRow("paréntesis anidados") << "select " + anida(90, "(", "1", ")") << true;
+        QTest::newRow("paréntesis sin fin") << "select " + anida(5000, "(", "1", ")") << false;
+        QTest::newRow("subconsultas anidadas") << "select " + anida(10, "(select ", "1", ")") << true;
+        QTest::newRow("unión de 500") << "select 1" + repite(499, " union all select 1") << true;
+    }
+
+    void sentenciasProfundas() {
+        QFETCH(std::string, sql);
+        QFETCH(bool, resulta);
+        if (!comun_)
+            comun_ = Servidor();
+        QVERIFY(comun_);
+        ClienteHrana c(comun_->Puerto(), kUsuario, kContrasena);
+        const json r = c.Pipeline({Ejecuta(sql)});
+        QCOMPARE(r.size(), size_t(1));
+        QVERIFY2(r[0]["type"] == (resulta ? "ok" : "error"), r.dump().substr(0, 300).c_str());
+        QCOMPARE(c.Valor("select 41 + 1").value("value", std::string()), std::string("42"));
+    }
+
     // A stream keeps only so many stored texts and bytes; closing one makes room.
     void textosGuardadosTopados() {
         auto s = Servidor([](velantro::ConfiguracionServidor& c) {
