@@ -540,6 +540,8 @@ struct ServidorBD::Implementacion {
                 return;
             // Writers wait while a checkpoint waits for readers: never long.
             sqlite3_busy_handler(dbWal, EsperaBloqueoSQLite, reinterpret_cast<void*>(intptr_t(50)));
+            // The database is synced before the WAL is emptied, whatever the streams' mode.
+            sqlite3_exec(dbWal, "PRAGMA synchronous = FULL", nullptr, nullptr, nullptr);
             sqlite3_stmt* s = nullptr;
             if (sqlite3_prepare_v2(dbWal, "PRAGMA page_size", -1, &s, nullptr) == SQLITE_OK &&
                 sqlite3_step(s) == SQLITE_ROW)
@@ -573,7 +575,7 @@ struct ServidorBD::Implementacion {
         ++puntosDeControl;
         // The next one when this log has grown by the mark again, or (TrasCommit) when a new log
         // reaches it.
-        walUmbral.store(enLog + kPaginasPuntoControl);
+        walUmbral.store(std::max(enLog, walPaginas.load()) + kPaginasPuntoControl);
     }
 
     ConfiguracionServidor cfg;
