@@ -122,7 +122,11 @@ private slots:
     // it: each gets its 401 as soon as its headers are in, its connection closes, and none of the
     // bodies is kept (before, each was read whole first: 48 × 16 MiB).
     void sinCredencialesNoSeLeeElCuerpo() {
-        auto s = Servidor([](velantro::ConfiguracionServidor& c) { c.fallosAntesDeFrenar = 1000; });
+        // All 48 come from one address here: the cap per address would close some unanswered.
+        auto s = Servidor([](velantro::ConfiguracionServidor& c) {
+            c.fallosAntesDeFrenar = 1000;
+            c.maxConexionesPorDireccion = 64;
+        });
         QVERIFY(s);
         const long antes = Estatus("VmRSS");
         ReiniciaPico();
