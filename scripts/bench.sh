@@ -7,7 +7,7 @@ BUILD_DIR=${1:-build}
 cmake --build "$BUILD_DIR" -j "$(nproc)" --target velantro_bench_ruta velantro_bench_arranque velantro_bench_productos \
   velantro_bench_busqueda_venta velantro_bench_guardaventa velantro_bench_ticket velantro_bench_estadisticas \
   velantro_bench_cuentas velantro_bench_guardacompra velantro_bench_guardacotizacion velantro_bench_reportes \
-  velantro_bench_comandas >/dev/null
+  velantro_bench_comandas velantro_bench_abuso >/dev/null
 
 export QT_QPA_PLATFORM=offscreen
 export XDG_RUNTIME_DIR=$(mktemp -d /tmp/velantro-rt.XXXXXX)
@@ -15,6 +15,8 @@ chmod 700 "$XDG_RUNTIME_DIR"
 trap 'rm -rf "$XDG_RUNTIME_DIR"' EXIT
 # The bench database lives on the same disk as a real one would (TMPDIR decides, /tmp by default).
 "$BUILD_DIR/bench/velantro_bench_ruta" "$@"
+# 600 slow clients without credentials beside a till, and a soak of 32 clients (WAL, memory, threads).
+"$BUILD_DIR/bench/velantro_bench_abuso" 2>/dev/null # the refusals the server logs
 # Product search over 100,000 products and the product list's fill and paint.
 "$BUILD_DIR/bench/velantro_bench_productos"
 # The sale screen's search over the same catalogue.

@@ -127,10 +127,14 @@ LiberacionesEscritura& Liberaciones() {
 }
 
 // After a commit in WAL mode, once the write lock is free. It stands in for SQLite's own hook, so
-// it also checkpoints as that one does after 1,000 pages.
-int AvisoCommit(void*, sqlite3* db, const char* base, int paginas) {
+// the WAL is checkpointed past 1,000 pages: by the server's own thread when it watches the WAL (the
+// checkpoint's copying and syncing then stays off this client's answer), or here, as SQLite would.
+int AvisoCommit(void* datos, sqlite3* db, const char* base, int paginas) {
     Liberaciones().Avisa();
-    if (paginas >= 1000)
+    const auto& c = *static_cast<const ControlConexion*>(datos);
+    if (c.limites.walTrasCommit)
+        c.limites.walTrasCommit(paginas);
+    else if (paginas >= 1000)
         sqlite3_wal_checkpoint_v2(db, base, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
     return SQLITE_OK;
 }
@@ -372,7 +376,7 @@ bool PreparaConexionCliente(sqlite3* db, const std::string& sincronizacion, cons
         sqlite3_create_function_v2(db, nombre, -1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, control,
                                    FormatoCliente, nullptr, nullptr, nullptr);
     sqlite3_busy_handler(db, EsperaBloqueoCliente, control);
-    sqlite3_wal_hook(db, AvisoCommit, nullptr);
+    sqlite3_wal_hook(db, AvisoCommit, control);
     sqlite3_rollback_hook(db, AvisoRollback, nullptr);
     sqlite3_progress_handler(db, 1000, ProgresoCliente, control);
     sqlite3_trace_v2(db, SQLITE_TRACE_STMT | SQLITE_TRACE_PROFILE, TrazaCliente, control);

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <sqlite3.h>
 #include <string>
 
@@ -28,6 +29,9 @@ struct LimitesConexion {
     int maxSql = 1 << 20;
     // Set when the server stops: waits and running statements end at once.
     const std::atomic<bool>* deteniendo = nullptr;
+    // Told after each commit how many pages the WAL holds. When set, whoever set it checkpoints the
+    // WAL; otherwise the committing connection does, as SQLite itself would, once it passes 1,000.
+    std::function<void(int paginas)> walTrasCommit;
 };
 
 // What a client's stream gets on top of AbreConexionSQLite: no ATTACH or DETACH (so no VACUUM INTO

@@ -37,6 +37,9 @@ using Reloj = std::chrono::steady_clock;
 // closes them at once.
 constexpr unsigned kMargenConexiones = 64;
 
+// The stack of each connection's thread (see Inicia).
+constexpr size_t kPilaConexion = 2u << 20;
+
 std::string Minusculas(std::string texto) {
     std::transform(texto.begin(), texto.end(), texto.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
@@ -194,11 +197,11 @@ RespuestaHttp Error(int estado, const std::string& mensaje, const std::string& c
 
 struct ServidorBD::Implementacion {
     explicit Implementacion(ConfiguracionServidor c)
-        : cfg(std::move(c)), credenciales{cfg.usuario, cfg.contrasena}, registro(cfg.rutaBD, Limites(cfg)),
-          procesador(registro, LimitesDePipeline(cfg)), despachador(procesador),
-          freno(cfg.fallosAntesDeFrenar) {}
+        : cfg(std::move(c)), credenciales{cfg.usuario, cfg.contrasena},
+          registro(cfg.rutaBD, Limites(cfg, this)), procesador(registro, LimitesDePipeline(cfg)),
+          despachador(procesador), freno(cfg.fallosAntesDeFrenar) {}
 
-    static LimitesFlujos Limites(const ConfiguracionServidor& c) {
+    static LimitesFlujos Limites(const ConfiguracionServidor& c, Implementacion* d) {
         LimitesFlujos l;
         l.inactividad = std::chrono::seconds(c.inactividadSegundos);
         l.inactividadEnTransaccion = std::chrono::seconds(c.expiraTransaccionSegundos);
@@ -208,6 +211,7 @@ struct ServidorBD::Implementacion {
         l.conexion.esperaBloqueo = std::chrono::seconds(c.expiraTransaccionSegundos + 5);
         l.conexion.limiteSentencia = std::chrono::seconds(c.limiteSentenciaSegundos);
         l.conexion.maxValor = static_cast<int>(std::min<size_t>(c.maxRespuesta, 1u << 30));
+        l.conexion.walTrasCommit = [d](int paginas) { d->TrasCommit(paginas); };
         return l;
     }
 
@@ -458,13 +462,15 @@ struct ServidorBD::Implementacion {
     // keeps the WAL small once a second.
     void Vigila() {
         std::unique_lock<std::mutex> candado(mutex);
-        auto siguienteWal = Reloj::now();
+        auto siguienteRonda = Reloj::now();
+        auto siguienteWal = siguienteRonda;
         while (!detener) {
-            cv.wait_for(candado, std::chrono::milliseconds(200));
+            cv.wait_until(candado, siguienteRonda, [this] { return detener || walPendiente.load(); });
             if (detener)
                 break;
             candado.unlock();
-            {
+            if (Reloj::now() >= siguienteRonda) {
+                siguienteRonda = Reloj::now() + std::chrono::milliseconds(200);
                 const auto ahora = Reloj::now();
                 std::lock_guard<std::mutex> guarda(mutexConexiones);
                 // Near the cap, a connection gets a second to send its headers, not the full wait:
@@ -485,7 +491,8 @@ struct ServidorBD::Implementacion {
             }
             try {
                 registro.CierraInactivos();
-                if (Reloj::now() >= siguienteWal) {
+                // A commit took the WAL past the next mark, or the second's look at it is due.
+                if (walPendiente.exchange(false) || Reloj::now() >= siguienteWal) {
                     CuidaWal();
                     siguienteWal = Reloj::now() + std::chrono::seconds(1);
                 }
@@ -495,18 +502,36 @@ struct ServidorBD::Implementacion {
         }
     }
 
-    // SQLite checkpoints the WAL after each commit that takes it past 1,000 pages, but it can only
-    // start the file over when no reader still needs its frames: with readers all the time it grew
-    // without end. A checkpoint that waits briefly for those readers (RESTART) lets the next writer
-    // start over, and journal_size_limit then cuts the file back; when nobody has asked anything for
-    // a while the file is emptied altogether.
+    // Pages in the WAL past which a commit asks for a checkpoint: SQLite's own mark.
+    static constexpr int kPaginasPuntoControl = 1000;
+
+    // After every commit of a client's stream, with the pages the WAL then holds. Each further
+    // kPaginasPuntoControl pages wake the watchdog for a checkpoint; fewer pages than the last
+    // commit saw mean a writer started the log over.
+    void TrasCommit(int paginas) {
+        if (paginas < walPaginas.exchange(paginas))
+            walUmbral.store(kPaginasPuntoControl);
+        if (paginas >= walUmbral.load() && !walPendiente.exchange(true)) {
+            { std::lock_guard<std::mutex> guarda(mutex); }
+            cv.notify_one();
+        }
+    }
+
+    // A writer starts the WAL over only when every frame in it is in the database and no reader
+    // still reads one of them; readers that begin once it is all copied read the database alone and
+    // don't hold it up. So: first copy what the readers allow, without stopping any writer
+    // (PASSIVE); if the log is still past --max-wal, copy the rest with new writers held back, wait
+    // for the readers of old frames to finish and empty the file (TRUNCATE). When nobody has asked
+    // anything for a while the file is emptied as well.
     void CuidaWal() {
         struct stat datos {};
         if (stat((cfg.rutaBD + "-wal").c_str(), &datos) != 0 || datos.st_size == 0)
             return;
         const auto ultima = Reloj::time_point(Reloj::duration(ultimaActividad.load()));
         const bool quieto = enCurso.load() == 0 && Reloj::now() - ultima > std::chrono::seconds(2);
-        if (datos.st_size <= cfg.maxWal && (!quieto || walVaciado == ultimaActividad.load()))
+        const long long paginas = walPaginas.load();
+        if (quieto ? walVaciado == ultimaActividad.load()
+                   : paginas < kPaginasPuntoControl && paginas * tamanoPagina <= cfg.maxWal)
             return;
         if (!dbWal) {
             std::string error;
@@ -515,13 +540,42 @@ struct ServidorBD::Implementacion {
                 return;
             // Writers wait while a checkpoint waits for readers: never long.
             sqlite3_busy_handler(dbWal, EsperaBloqueoSQLite, reinterpret_cast<void*>(intptr_t(50)));
+            // The database is synced before the WAL is emptied, whatever the streams' mode.
+            sqlite3_exec(dbWal, "PRAGMA synchronous = FULL", nullptr, nullptr, nullptr);
+            sqlite3_stmt* s = nullptr;
+            if (sqlite3_prepare_v2(dbWal, "PRAGMA page_size", -1, &s, nullptr) == SQLITE_OK &&
+                sqlite3_step(s) == SQLITE_ROW)
+                tamanoPagina = std::max<long long>(sqlite3_column_int64(s, 0), 512);
+            sqlite3_finalize(s);
         }
-        const int rc = sqlite3_wal_checkpoint_v2(
-            dbWal, nullptr, quieto ? SQLITE_CHECKPOINT_TRUNCATE : SQLITE_CHECKPOINT_RESTART, nullptr,
-            nullptr);
-        if (rc == SQLITE_OK && quieto)
-            walVaciado = ultimaActividad.load();
+        if (quieto) {
+            if (sqlite3_wal_checkpoint_v2(dbWal, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr) ==
+                SQLITE_OK) {
+                walVaciado = ultimaActividad.load();
+                walPaginas.store(0);
+                walUmbral.store(kPaginasPuntoControl);
+            }
+            ++puntosDeControl;
+            return;
+        }
+        int enLog = 0, copiadas = 0;
+        if (sqlite3_wal_checkpoint_v2(dbWal, nullptr, SQLITE_CHECKPOINT_PASSIVE, &enLog, &copiadas) ==
+                SQLITE_OK &&
+            static_cast<long long>(enLog) * tamanoPagina > cfg.maxWal) {
+            // The readers of old frames are waited for the longer the further the log has grown
+            // past the limit (writers wait as long), from 50 ms up to a second.
+            const long long espera =
+                std::clamp<long long>(50 * enLog * tamanoPagina / std::max(cfg.maxWal, 1ll), 50, 1000);
+            sqlite3_busy_handler(dbWal, EsperaBloqueoSQLite, reinterpret_cast<void*>(intptr_t(espera)));
+            if (sqlite3_wal_checkpoint_v2(dbWal, nullptr, SQLITE_CHECKPOINT_TRUNCATE, &enLog, &copiadas) ==
+                SQLITE_OK)
+                walPaginas.store(0);
+            sqlite3_busy_handler(dbWal, EsperaBloqueoSQLite, reinterpret_cast<void*>(intptr_t(50)));
+        }
         ++puntosDeControl;
+        // The next one when this log has grown by the mark again, or (TrasCommit) when a new log
+        // reaches it.
+        walUmbral.store(std::max(enLog, walPaginas.load()) + kPaginasPuntoControl);
     }
 
     ConfiguracionServidor cfg;
@@ -544,6 +598,12 @@ struct ServidorBD::Implementacion {
     std::atomic<Reloj::rep> ultimaActividad{0};
     Reloj::rep walVaciado = -1;
     sqlite3* dbWal = nullptr; // the watchdog's own connection, for checkpoints
+    long long tamanoPagina = 4096;
+    // The WAL's pages after the last commit, the mark past which a commit wakes the watchdog, and
+    // whether one has.
+    std::atomic<int> walPaginas{0};
+    std::atomic<int> walUmbral{kPaginasPuntoControl};
+    std::atomic<bool> walPendiente{false};
     std::atomic<unsigned long> puntosDeControl{0};
     int puerto = -1;
     std::string error;
@@ -639,13 +699,18 @@ bool ServidorBD::Inicia() {
     d->registro.Reanuda();
     const unsigned banderas = MHD_USE_THREAD_PER_CONNECTION | MHD_USE_INTERNAL_POLLING_THREAD | MHD_USE_POLL |
                               MHD_USE_ITC | (ipv6 ? MHD_USE_IPv6 : 0);
+    // Every connection gets a thread, a client's that is refused at once included; with the default
+    // 8 MiB stacks glibc keeps only a few for reuse and maps a new one for almost every connection,
+    // which made the listening thread the bottleneck while clients reconnected in a loop. 2 MiB is
+    // twice what the deepest statement SQLite accepts needs (an operator chain 1,000 deep).
     d->http = MHD_start_daemon(
         banderas, puerto, nullptr, nullptr, &Implementacion::Acceso, d, MHD_OPTION_SOCK_ADDR, &direccion,
         MHD_OPTION_CONNECTION_LIMIT, static_cast<unsigned>(d->cfg.maxConexiones) + kMargenConexiones,
         MHD_OPTION_PER_IP_CONNECTION_LIMIT, static_cast<unsigned>(d->cfg.maxConexionesPorDireccion),
         MHD_OPTION_CONNECTION_TIMEOUT, static_cast<unsigned>(d->cfg.inactividadConexionSegundos),
         MHD_OPTION_NOTIFY_CONNECTION, &Implementacion::Notifica, d, MHD_OPTION_NOTIFY_COMPLETED,
-        &Implementacion::Completada, d, MHD_OPTION_LISTEN_BACKLOG_SIZE, 1024u, MHD_OPTION_END);
+        &Implementacion::Completada, d, MHD_OPTION_LISTEN_BACKLOG_SIZE, 1024u, MHD_OPTION_THREAD_STACK_SIZE,
+        kPilaConexion, MHD_OPTION_END);
     if (!d->http) {
         d_->error = "no se pudo escuchar en " + d_->cfg.host + ":" + std::to_string(d_->cfg.puerto);
         return false;

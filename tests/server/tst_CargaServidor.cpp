@@ -12,6 +12,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <microhttpd.h>
 #include <thread>
 #include <vector>
 
@@ -199,6 +200,50 @@ private slots:
         // what matters is that no later byte was answered as a request.
         QVERIFY2(SocketPrueba::Cuenta(r, "HTTP/1.1 ") == SocketPrueba::Cuenta(r, "HTTP/1.1 400"), r.c_str());
         QVERIFY(cerrado);
+    }
+
+    // A Content-Length that isn't a number never reaches the server's code: libmicrohttpd answers it
+    // with its own page. The header block it sends twice is the library's as well: a bare daemon,
+    // with none of the server's options or callbacks, sends the same bytes (Date aside).
+    void longitudMalEscritaLaRespondeLaBiblioteca() {
+        const auto handler = [](void*, MHD_Connection* c, const char*, const char*, const char*, const char*,
+                                size_t* tamano, void** contexto) -> MHD_Result {
+            if (!*contexto) {
+                *contexto = c;
+                return MHD_YES;
+            }
+            if (*tamano) {
+                *tamano = 0;
+                return MHD_YES;
+            }
+            static char cuerpo[] = "{}";
+            MHD_Response* r = MHD_create_response_from_buffer(2, cuerpo, MHD_RESPMEM_PERSISTENT);
+            const MHD_Result rc = MHD_queue_response(c, 200, r);
+            MHD_destroy_response(r);
+            return rc;
+        };
+        MHD_Daemon* desnudo =
+            MHD_start_daemon(MHD_USE_THREAD_PER_CONNECTION | MHD_USE_INTERNAL_POLLING_THREAD, 0, nullptr,
+                             nullptr, handler, nullptr, MHD_OPTION_END);
+        QVERIFY(desnudo);
+        const int puertoDesnudo = MHD_get_daemon_info(desnudo, MHD_DAEMON_INFO_BIND_PORT)->port;
+        auto s = Servidor();
+        QVERIFY(s);
+        const auto respuesta = [](int puerto, const std::string& peticion) {
+            SocketPrueba c(puerto);
+            c.Envia(peticion);
+            std::string r = c.Lee(std::chrono::seconds(3));
+            for (size_t p; (p = r.find("Date: ")) != std::string::npos;)
+                r.erase(p, r.find("\r\n", p) + 2 - p);
+            return r;
+        };
+        const std::string peticion = "POST /v2/pipeline HTTP/1.1\r\nHost: prueba\r\n" + Autorizacion() +
+                                     "Content-Length: 12a\r\n\r\n" + Pipeline("select 1");
+        const std::string nuestra = respuesta(s->Puerto(), peticion);
+        const std::string biblioteca = respuesta(puertoDesnudo, peticion);
+        MHD_stop_daemon(desnudo);
+        QVERIFY2(nuestra.rfind("HTTP/1.1 400", 0) == 0, nuestra.c_str());
+        QCOMPARE(nuestra, biblioteca);
     }
 
     // Several requests in one write are each answered, in order, on the same connection.

@@ -122,7 +122,11 @@ private slots:
     // it: each gets its 401 as soon as its headers are in, its connection closes, and none of the
     // bodies is kept (before, each was read whole first: 48 × 16 MiB).
     void sinCredencialesNoSeLeeElCuerpo() {
-        auto s = Servidor([](velantro::ConfiguracionServidor& c) { c.fallosAntesDeFrenar = 1000; });
+        // All 48 come from one address here: the cap per address would close some unanswered.
+        auto s = Servidor([](velantro::ConfiguracionServidor& c) {
+            c.fallosAntesDeFrenar = 1000;
+            c.maxConexionesPorDireccion = 64;
+        });
         QVERIFY(s);
         const long antes = Estatus("VmRSS");
         ReiniciaPico();
@@ -365,6 +369,53 @@ private slots:
         }
     }
 
+    // Connection threads run with a smaller stack than the system's default (they are created for
+    // every connection, abusive ones included): SQL nested as deep as SQLite allows still gets its
+    // answer or its error, and the server goes on.
+    void sentenciasProfundas_data() {
+        QTest::addColumn<std::string>("sql");
+        QTest::addColumn<bool>("resulta");
+        const auto anida = [](int n, const std::string& abre, const std::string& centro,
+                              const std::string& cierra) {
+            std::string t;
+            for (int i = 0; i < n; ++i)
+                t += abre;
+            t += centro;
+            for (int i = 0; i < n; ++i)
+                t += cierra;
+            return t;
+        };
+        const auto repite = [](int n, const std::string& pieza) {
+            std::string t;
+            for (int i = 0; i < n; ++i)
+                t += pieza;
+            return t;
+        };
+        // A chain of operators is as deep a tree as SQLite allows (1,000), and compiling it recurses
+        // that deep; nesting is bounded sooner by the parser's own stack.
+        QTest::newRow("suma de 999 términos") << "select 1" + repite(998, " + 1") << true;
+        QTest::newRow("suma de 5.000 términos") << "select 1" + repite(4999, " + 1") << false;
+        QTest::newRow("concatenación de 999") << "select 'a'" + repite(998, " || 'a'") << true;
+        QTest::newRow("comparaciones de 999") << "select 1" + repite(998, " and 1 = 1") << true;
+        QTest::newRow("paréntesis anidados") << "select " + anida(90, "(", "1", ")") << true;
+        QTest::newRow("paréntesis sin fin") << "select " + anida(5000, "(", "1", ")") << false;
+        QTest::newRow("subconsultas anidadas") << "select " + anida(10, "(select ", "1", ")") << true;
+        QTest::newRow("unión de 500") << "select 1" + repite(499, " union all select 1") << true;
+    }
+
+    void sentenciasProfundas() {
+        QFETCH(std::string, sql);
+        QFETCH(bool, resulta);
+        if (!comun_)
+            comun_ = Servidor();
+        QVERIFY(comun_);
+        ClienteHrana c(comun_->Puerto(), kUsuario, kContrasena);
+        const json r = c.Pipeline({Ejecuta(sql)});
+        QCOMPARE(r.size(), size_t(1));
+        QVERIFY2(r[0]["type"] == (resulta ? "ok" : "error"), r.dump().substr(0, 300).c_str());
+        QCOMPARE(c.Valor("select 41 + 1").value("value", std::string()), std::string("42"));
+    }
+
     // A stream keeps only so many stored texts and bytes; closing one makes room.
     void textosGuardadosTopados() {
         auto s = Servidor([](velantro::ConfiguracionServidor& c) {
@@ -434,9 +485,9 @@ private slots:
         QVERIFY2(mayor < 200, qPrintable(QString::number(mayor)));
     }
 
-    // While readers run all the time and 24 MiB are written, the WAL may hold the writes (a restart
-    // of the log needs a moment with no reader, which the periodic checkpoint does not always find);
-    // once nobody asks anything the file is emptied.
+    // Readers that never pause (each scan long enough to overlap the next) don't keep the WAL
+    // growing: while 96 MiB of pages are written beside them the file stays within a few times
+    // --max-wal, and once nobody asks anything it is emptied.
     void walAcotadoConLectores() {
         auto s = Servidor([](velantro::ConfiguracionServidor& c) { c.maxWal = 2u << 20; });
         QVERIFY(s);
@@ -452,7 +503,7 @@ private slots:
                     c.Pipeline({Ejecuta("select count(*), sum(length(b)) from Datos")});
             });
         long long mayor = 0;
-        for (int i = 0; i < 24; ++i) {
+        for (int i = 0; i < 48; ++i) {
             QVERIFY(
                 !escritor
                      .Uno(Ejecuta("insert into Datos with recursive c(x) as (select 1 union all select x + 1 "
@@ -463,7 +514,8 @@ private slots:
         fin = true;
         for (auto& h : lectores)
             h.join();
-        qInfo("largest WAL while 24 MiB were written beside 3 readers: %lld bytes", mayor);
+        qInfo("largest WAL while 96 MiB of pages were written beside 3 readers: %lld bytes", mayor);
+        QVERIFY2(mayor < (24ll << 20), qPrintable(QString::number(mayor)));
         QTRY_COMPARE_WITH_TIMEOUT(TamanoArchivo(wal), 0ll, 8000);
     }
 };
