@@ -95,9 +95,15 @@ int main(int argc, char** argv) {
                 viajes = TConexionBD::Solicitudes() - antes;
             },
             [&] { filasLocal = EnProceso(db, QString::fromLatin1(texto)); });
-        std::printf("  \"%s\": %d rows in %llu round trip(s): %.2f ms vs %.2f ms in-process: ratio %.2f%s\n",
-                    texto, filasServidor, static_cast<unsigned long long>(viajes), servidorMs, localMs,
-                    servidorMs / localMs, filasServidor == filasLocal ? "" : " (ROW COUNTS DIFFER)");
+        // A few rows: within 1.3 of the statement in-process; a common match within 2; always one request.
+        const double objetivo = filasServidor > 100 ? 2 : 1.3;
+        const bool cumple = servidorMs / localMs <= objetivo && viajes == 1;
+        std::printf(
+            "  \"%s\": %d rows in %llu round trip(s): %.2f ms vs %.2f ms in-process: ratio %.2f (target 1 "
+            "round trip, <= %.1f: %s)%s\n",
+            texto, filasServidor, static_cast<unsigned long long>(viajes), servidorMs, localMs,
+            servidorMs / localMs, objetivo, cumple ? "met" : "NOT MET",
+            filasServidor == filasLocal ? "" : " (ROW COUNTS DIFFER)");
     }
     sqlite3_close(db);
     return 0;
