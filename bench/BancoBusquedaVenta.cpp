@@ -10,6 +10,7 @@
 #include <sqlite3.h>
 #include <vector>
 
+#include "CatalogoBanco.h"
 #include "ServidorBanco.h"
 #include "core/data/TConexionBD.h"
 #include "sales/logic/BusquedaProductos.h"
@@ -17,50 +18,6 @@
 #include "bench/MedicionBanco.h"
 
 namespace {
-
-// The product list bench's catalogue, active and priced so that the sale may sell it.
-const char* const Palabras[] = {
-    "LECHE", "ACEITE", "GALLETA", "REFRESCO", "DETERGENTE", "CAFE",  "ARROZ",  "FRIJOL", "ATUN",  "JABON",
-    "PAPEL", "SALSA",  "HARINA",  "AZUCAR",   "CLORO",      "PASTA", "QUESO",  "YOGUR",  "CREMA", "JUGO",
-    "AGUA",  "SOPA",   "CERILLO", "VELA",     "ESCOBA",     "TRAPO", "CUBETA", "LAPIZ",  "GOMA",  "TIJERA"};
-
-bool Llena(const std::string& ruta) {
-    sqlite3* db = nullptr;
-    if (sqlite3_open(ruta.c_str(), &db) != SQLITE_OK)
-        return false;
-    sqlite3_exec(
-        db,
-        "BEGIN; INSERT INTO Unidades (id, empresaID, unidad) VALUES (1, 1, 'PIEZA'); "
-        "INSERT OR REPLACE INTO Monedas (id, empresaID, descripcion, abreviacionPAC, tipoCambioVenta) "
-        "VALUES (1, 1, 'PESOS', 'MXN', 1);",
-        nullptr, nullptr, nullptr);
-    sqlite3_stmt* s = nullptr;
-    sqlite3_prepare_v2(
-        db,
-        "INSERT INTO Productos (empresaID, linea, clave, producto, codigoBarra, unidad, moneda, "
-        "Existencia, manejaInventarios, activo, precio, precio2, precio3, precio4, precio5, "
-        "porcentajeImpuesto) VALUES (1, ?1, ?2, ?3, ?4, 1, 1, ?5, 1, 1, ?6, ?6, ?6, ?6, ?6, 16)",
-        -1, &s, nullptr);
-    for (int i = 0; i < 100000; ++i) {
-        char clave[16], producto[96], codigo[16];
-        snprintf(clave, sizeof clave, "K%06d", i);
-        snprintf(producto, sizeof producto, "%s MARCA %d DE %d GR%s", Palabras[i % 30], i % 97, 100 + i % 900,
-                 i % 25000 == 7 ? " ZAFIRO" : "");
-        snprintf(codigo, sizeof codigo, "75%011d", i * 7);
-        sqlite3_bind_int(s, 1, 1 + i % 40);
-        sqlite3_bind_text(s, 2, clave, -1, SQLITE_TRANSIENT);
-        sqlite3_bind_text(s, 3, producto, -1, SQLITE_TRANSIENT);
-        sqlite3_bind_text(s, 4, codigo, -1, SQLITE_TRANSIENT);
-        sqlite3_bind_double(s, 5, i % 7);
-        sqlite3_bind_double(s, 6, 10 + i % 50);
-        sqlite3_step(s);
-        sqlite3_reset(s);
-    }
-    sqlite3_finalize(s);
-    const bool bien = sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
-    sqlite3_close(db);
-    return bien;
-}
 
 // The search statement in-process: prepared, bound, every row stepped and every column read.
 int EnProceso(sqlite3* db, const QString& texto) {
@@ -103,7 +60,19 @@ int EnProceso(sqlite3* db, const QString& texto) {
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     ServidorBanco servidor;
-    if (!servidor.Listo() || !Llena(servidor.RutaBD())) {
+    // The catalogue's currency, so that a single match comes with its add-step data.
+    const auto moneda = [&] {
+        sqlite3* db = nullptr;
+        const bool bien =
+            sqlite3_open(servidor.RutaBD().c_str(), &db) == SQLITE_OK &&
+            sqlite3_exec(db,
+                         "INSERT OR REPLACE INTO Monedas (id, empresaID, descripcion, abreviacionPAC, "
+                         "tipoCambioVenta) VALUES (1, 1, 'PESOS', 'MXN', 1)",
+                         nullptr, nullptr, nullptr) == SQLITE_OK;
+        sqlite3_close(db);
+        return bien;
+    };
+    if (!servidor.Listo() || !LlenaCatalogo(servidor.RutaBD().c_str()) || !moneda()) {
         std::fprintf(stderr, "no bench database: %s\n", servidor.Error().c_str());
         return 1;
     }
@@ -126,9 +95,15 @@ int main(int argc, char** argv) {
                 viajes = TConexionBD::Solicitudes() - antes;
             },
             [&] { filasLocal = EnProceso(db, QString::fromLatin1(texto)); });
-        std::printf("  \"%s\": %d rows in %llu round trip(s): %.2f ms vs %.2f ms in-process: ratio %.2f%s\n",
-                    texto, filasServidor, static_cast<unsigned long long>(viajes), servidorMs, localMs,
-                    servidorMs / localMs, filasServidor == filasLocal ? "" : " (ROW COUNTS DIFFER)");
+        // A few rows: within 1.3 of the statement in-process; a common match within 2; always one request.
+        const double objetivo = filasServidor > 100 ? 2 : 1.3;
+        const bool cumple = servidorMs / localMs <= objetivo && viajes == 1;
+        std::printf(
+            "  \"%s\": %d rows in %llu round trip(s): %.2f ms vs %.2f ms in-process: ratio %.2f (target 1 "
+            "round trip, <= %.1f: %s)%s\n",
+            texto, filasServidor, static_cast<unsigned long long>(viajes), servidorMs, localMs,
+            servidorMs / localMs, objetivo, cumple ? "met" : "NOT MET",
+            filasServidor == filasLocal ? "" : " (ROW COUNTS DIFFER)");
     }
     sqlite3_close(db);
     return 0;

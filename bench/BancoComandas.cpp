@@ -148,35 +148,48 @@ int main(int argc, char** argv) {
                 "UPDATE ComandaDetalle SET servida = 2 WHERE id NOT IN (SELECT id FROM Comanda ORDER BY id "
                 "LIMIT 40)");
         const MonitorBD monitor(c.get(), 1);
+        const QVector<TFilaPendiente> todas = monitor.Pendientes(0);
+        QSet<MonitorPreparacion::TClave> mostrados;
+        for (const TTileMonitor& t : MonitorPreparacion::Tiles(todas, QDateTime::currentDateTime()))
+            mostrados.insert({t.Folio, t.Seccion});
+        // The statement stepped in-process with the same values, every column of every row read.
+        const auto enProceso = [&](bool sinMostrados) {
+            sqlite3_stmt* s = nullptr;
+            const QByteArray sql = MonitorBD::SentenciaPendientes(sinMostrados).toUtf8();
+            const QByteArray json = MonitorBD::MostradosJson(mostrados).toUtf8();
+            sqlite3_prepare_v2(db, sql.constData(), sql.size(), &s, nullptr);
+            sqlite3_bind_int(s, sqlite3_bind_parameter_index(s, ":empresaID"), 1);
+            sqlite3_bind_int(s, sqlite3_bind_parameter_index(s, ":area"), 0);
+            if (sinMostrados)
+                sqlite3_bind_text(s, sqlite3_bind_parameter_index(s, ":mostrados"), json.constData(),
+                                  json.size(), SQLITE_TRANSIENT);
+            while (sqlite3_step(s) == SQLITE_ROW)
+                for (int k = 0; k < sqlite3_column_count(s); ++k)
+                    sqlite3_column_value(s, k);
+            sqlite3_finalize(s);
+        };
+        // The poll as the screen runs it: the sections it shows are left out, so when nothing changed
+        // no row travels.
         QVector<TFilaPendiente> filas;
         const quint64 antes = TConexionBD::Solicitudes();
-        filas = monitor.Pendientes(0);
+        filas = monitor.Pendientes(0, mostrados);
         const double solicitudesPoll = double(TConexionBD::Solicitudes() - antes);
         const auto [tPoll, tPollProceso] = Compara(
-            veces, [&] { filas = monitor.Pendientes(0); },
-            [&] {
-                sqlite3_stmt* s = nullptr;
-                const QByteArray sql = MonitorBD::SentenciaPendientes().toUtf8();
-                sqlite3_prepare_v2(db, sql.constData(), sql.size(), &s, nullptr);
-                sqlite3_bind_int(s, sqlite3_bind_parameter_index(s, ":empresaID"), 1);
-                sqlite3_bind_int(s, sqlite3_bind_parameter_index(s, ":area"), 0);
-                while (sqlite3_step(s) == SQLITE_ROW)
-                    for (int k = 0; k < sqlite3_column_count(s); ++k)
-                        sqlite3_column_value(s, k);
-                sqlite3_finalize(s);
-            });
-        const QSet<MonitorPreparacion::TClave> mostrados = [&] {
-            QSet<MonitorPreparacion::TClave> m;
-            for (const TTileMonitor& t : MonitorPreparacion::Tiles(filas, QDateTime::currentDateTime()))
-                m.insert({t.Folio, t.Seccion});
-            return m;
-        }();
+            veces, [&] { filas = monitor.Pendientes(0, mostrados); }, [&] { enProceso(true); });
         const int nuevos = MonitorPreparacion::Nuevos(filas, mostrados, QDateTime::currentDateTime()).size();
         std::printf(
-            "monitor poll over %d pending dishes (%d tiles): %.2f ms, %.0f HTTP request(s), %d tile(s) to "
-            "redraw when nothing changed; in-process %.2f ms: ratio %.2f (target <= 2: %s)\n",
-            int(filas.size()), int(mostrados.size()), tPoll, solicitudesPoll, nuevos, tPollProceso,
-            tPoll / tPollProceso, tPoll / tPollProceso <= 2 ? "met" : "NOT MET");
+            "monitor poll over %d pending dishes (%d tiles shown): %.2f ms, %.0f HTTP request(s), %d row(s) "
+            "carried, %d tile(s) to redraw when nothing changed; in-process %.2f ms: ratio %.2f (target <= "
+            "2: "
+            "%s)\n",
+            int(todas.size()), int(mostrados.size()), tPoll, solicitudesPoll, int(filas.size()), nuevos,
+            tPollProceso, tPoll / tPollProceso,
+            tPoll / tPollProceso <= 2 && solicitudesPoll <= 1 && nuevos == 0 ? "met" : "NOT MET");
+        // The monitor's first read, every pending row (no target: it runs when the screen opens).
+        const auto [tTodo, tTodoProceso] = Compara(
+            veces, [&] { filas = monitor.Pendientes(0); }, [&] { enProceso(false); });
+        std::printf("  the monitor's first read, %d rows: %.2f ms vs %.2f ms in-process: ratio %.2f\n",
+                    int(filas.size()), tTodo, tTodoProceso, tTodo / tTodoProceso);
     } catch (const ErrorBD& e) {
         std::fprintf(stderr, "bench: %s\n", qPrintable(e.mensaje()));
         return 1;

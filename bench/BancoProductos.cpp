@@ -11,6 +11,7 @@
 #include <sqlite3.h>
 #include <vector>
 
+#include "CatalogoBanco.h"
 #include "ServidorBanco.h"
 #include "catalogue/logic/ProductosBD.h"
 #include "core/data/TConexionBD.h"
@@ -19,45 +20,6 @@
 #include "bench/MedicionBanco.h"
 
 namespace {
-
-// 30 words: a search for one of them matches one product in 30 (3,333 rows).
-const char* const Palabras[] = {
-    "LECHE", "ACEITE", "GALLETA", "REFRESCO", "DETERGENTE", "CAFE",  "ARROZ",  "FRIJOL", "ATUN",  "JABON",
-    "PAPEL", "SALSA",  "HARINA",  "AZUCAR",   "CLORO",      "PASTA", "QUESO",  "YOGUR",  "CREMA", "JUGO",
-    "AGUA",  "SOPA",   "CERILLO", "VELA",     "ESCOBA",     "TRAPO", "CUBETA", "LAPIZ",  "GOMA",  "TIJERA"};
-
-bool Llena(const std::string& ruta) {
-    sqlite3* db = nullptr;
-    if (sqlite3_open(ruta.c_str(), &db) != SQLITE_OK)
-        return false;
-    sqlite3_exec(db, "BEGIN; INSERT INTO Unidades (id, empresaID, unidad) VALUES (1, 1, 'PIEZA');", nullptr,
-                 nullptr, nullptr);
-    sqlite3_stmt* s = nullptr;
-    sqlite3_prepare_v2(
-        db,
-        "INSERT INTO Productos (empresaID, linea, clave, producto, codigoBarra, unidad, Existencia) "
-        "VALUES (1, ?1, ?2, ?3, ?4, 1, ?5)",
-        -1, &s, nullptr);
-    for (int i = 0; i < 100000; ++i) {
-        char clave[16], producto[96], codigo[16];
-        snprintf(clave, sizeof clave, "K%06d", i);
-        // One product in 25,000 carries the rare word.
-        snprintf(producto, sizeof producto, "%s MARCA %d DE %d GR%s", Palabras[i % 30], i % 97, 100 + i % 900,
-                 i % 25000 == 7 ? " ZAFIRO" : "");
-        snprintf(codigo, sizeof codigo, "75%011d", i * 7);
-        sqlite3_bind_int(s, 1, 1 + i % 40);
-        sqlite3_bind_text(s, 2, clave, -1, SQLITE_TRANSIENT);
-        sqlite3_bind_text(s, 3, producto, -1, SQLITE_TRANSIENT);
-        sqlite3_bind_text(s, 4, codigo, -1, SQLITE_TRANSIENT);
-        sqlite3_bind_double(s, 5, i % 7);
-        sqlite3_step(s);
-        sqlite3_reset(s);
-    }
-    sqlite3_finalize(s);
-    const bool bien = sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
-    sqlite3_close(db);
-    return bien;
-}
 
 // The list's statement in-process: prepared, bound, every row stepped and every column read.
 int EnProceso(sqlite3* db, const QString& texto) {
@@ -85,7 +47,7 @@ int EnProceso(sqlite3* db, const QString& texto) {
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     ServidorBanco servidor;
-    if (!servidor.Listo() || !Llena(servidor.RutaBD())) {
+    if (!servidor.Listo() || !LlenaCatalogo(servidor.RutaBD().c_str())) {
         std::fprintf(stderr, "no bench database: %s\n", servidor.Error().c_str());
         return 1;
     }
@@ -100,8 +62,10 @@ int main(int argc, char** argv) {
         const auto [servidorMs, localMs] = Compara(
             15, [&] { filasServidor = bd.Busca(1, QString::fromLatin1(texto)).size(); },
             [&] { filasLocal = EnProceso(db, QString::fromLatin1(texto)); });
-        std::printf("  \"%s\": %d rows: %.2f ms vs %.2f ms in-process: ratio %.2f%s\n", texto, filasServidor,
-                    servidorMs, localMs, servidorMs / localMs,
+        const double objetivo = filasServidor > 100 ? 2 : 1.3;
+        std::printf("  \"%s\": %d rows: %.2f ms vs %.2f ms in-process: ratio %.2f (target <= %.1f: %s)%s\n",
+                    texto, filasServidor, servidorMs, localMs, servidorMs / localMs, objetivo,
+                    servidorMs / localMs <= objetivo ? "met" : "NOT MET",
                     filasServidor == filasLocal ? "" : " (ROW COUNTS DIFFER)");
     }
     // Where the time of a common match goes: the server alone (statement and JSON) against the whole call.
@@ -119,13 +83,18 @@ int main(int argc, char** argv) {
     }
     sqlite3_close(db);
 
-    // 2,000 product rows with the list's markup, against a plain QListWidget with the same texts.
-    QStringList textos;
-    for (int i = 0; i < 2000; ++i)
-        textos << TextoFilaProducto({i, QStringLiteral("K%1").arg(i),
-                                     QStringLiteral("PRODUCTO DE PRUEBA %1").arg(i), double(i % 5),
-                                     QStringLiteral("PIEZA")},
-                                    true, true);
+    // 2,000 product rows with the list's markup, against a plain QListWidget with the same texts: first
+    // rows the list never showed (a new search), then the same rows again (the list rebuilt after a
+    // filter or a changed row).
+    const auto Textos = [](int tanda) {
+        QStringList t;
+        for (int i = 0; i < 2000; ++i)
+            t << TextoFilaProducto({i, QStringLiteral("K%1").arg(i),
+                                    QStringLiteral("PRODUCTO DE PRUEBA %1 LOTE %2").arg(i).arg(tanda),
+                                    double(i % 5), QStringLiteral("PIEZA")},
+                                   true, true);
+        return t;
+    };
     TListaVista lista(QStringLiteral("Productos"));
     lista.resize(420, 700);
     lista.show();
@@ -133,24 +102,35 @@ int main(int argc, char** argv) {
     plana.resize(420, 700);
     plana.show();
     app.processEvents();
+    const auto llenaLista = [&](const QStringList& textos) {
+        lista.BeginUpdate();
+        lista.Limpia();
+        for (int i = 0; i < textos.size(); ++i)
+            lista.Agrega(textos[i], i, QStringLiteral("Producto"));
+        lista.EndUpdate();
+        lista.grab();
+    };
+    const auto llenaPlana = [&](const QStringList& textos) {
+        plana.clear();
+        for (const QString& t : textos)
+            plana.addItem(t);
+        plana.grab();
+    };
+    const int veces = 9;
+    std::vector<QStringList> tandas;
+    for (int k = 0; k < veces; ++k)
+        tandas.push_back(Textos(k));
+    int deLista = 0, dePlana = 0;
+    const auto [nuevaMs, nuevaPlanaMs] = Compara(
+        veces, [&] { llenaLista(tandas[deLista++]); }, [&] { llenaPlana(tandas[dePlana++]); });
+    const QStringList mismas = Textos(veces);
+    llenaLista(mismas);
     const auto [listaMs, planaMs] = Compara(
-        9,
-        [&] {
-            lista.BeginUpdate();
-            lista.Limpia();
-            for (int i = 0; i < textos.size(); ++i)
-                lista.Agrega(textos[i], i, QStringLiteral("Producto"));
-            lista.EndUpdate();
-            lista.grab();
-        },
-        [&] {
-            plana.clear();
-            for (const QString& t : textos)
-                plana.addItem(t);
-            plana.grab();
-        });
-    std::printf("Product list, 2,000 rows filled and painted (median of 9): %.2f ms vs QListWidget %.2f ms: "
-                "ratio %.2f\n",
-                listaMs, planaMs, listaMs / planaMs);
+        veces, [&] { llenaLista(mismas); }, [&] { llenaPlana(mismas); });
+    std::printf("Product list, 2,000 rows filled and painted (median of %d; target <= 3):\n", veces);
+    std::printf("  rows not shown before: %.2f ms vs QListWidget %.2f ms: ratio %.2f (%s)\n", nuevaMs,
+                nuevaPlanaMs, nuevaMs / nuevaPlanaMs, nuevaMs / nuevaPlanaMs <= 3 ? "met" : "NOT MET");
+    std::printf("  the same rows again: %.2f ms vs QListWidget %.2f ms: ratio %.2f (%s)\n", listaMs, planaMs,
+                listaMs / planaMs, listaMs / planaMs <= 3 ? "met" : "NOT MET");
     return 0;
 }

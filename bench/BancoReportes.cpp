@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "CatalogoBanco.h"
 #include "LoteEnProceso.h"
 #include "MedicionBanco.h"
 #include "ServidorBanco.h"
@@ -33,7 +34,7 @@ bool Llena(sqlite3* db) {
         Ejecuta(db, "INSERT INTO Empresa (empresaID, nombreEmpresaCorto) VALUES (1, 'BANCO'), (2, 'OTRA')") &&
         Ejecuta(db, "INSERT INTO Configura (empresaID) VALUES (1), (2)") &&
         Ejecuta(db, "INSERT INTO Lineas (ID, empresaID, linea, padre) VALUES (1, 1, 'ABARROTES', 0)") &&
-        Ejecuta(db, "INSERT INTO Unidades (id, empresaID, unidad) VALUES (1, 1, 'PIEZA'), (2, 2, 'PIEZA')");
+        Ejecuta(db, "INSERT INTO Unidades (id, empresaID, unidad) VALUES (1, 1, 'PIEZA')");
     for (int l = 0; bien && l < 20; ++l) {
         char sql[160];
         std::snprintf(sql, sizeof sql,
@@ -41,23 +42,19 @@ bool Llena(sqlite3* db) {
                       100 + l, l);
         bien = Ejecuta(db, sql);
     }
-    // Company 1: the first half of the import's codes; company 2: the catalogue to export.
-    bien =
-        bien &&
-        Ejecuta(db, "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 4999) "
-                    "INSERT INTO Productos (empresaID, linea, clave, producto, unidad, precio, activo) "
-                    "SELECT 1, 1, printf('K%05d', i), 'ANTERIOR ' || i, 1, 1, 1 FROM n") &&
-        Ejecuta(
-            db,
-            "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 99999) "
-            "INSERT INTO Productos (empresaID, linea, clave, producto, unidad, claveSAT, Existencia, "
-            "pCompra, manejaInventarios, precio, precio2, precio3, precio4, precio5, OrdenKiosko, "
-            "precioAbierto, porcentajeImpuesto, IEPS, datoAdicional1, codigoBarra, maximo, minimo, activo) "
-            "SELECT 2, 100 + i % 20, printf('C%06d', i), 'PRODUCTO DE CATÁLOGO NÚMERO ' || i, 2, "
-            "'50202306', i % 97, 10.25 + i % 13, i % 2, 15.5 + i % 7, 14, 13.75, 12, 11.5, i % 30, 0, "
-            "16, 0, 'Dato ' || (i % 50), printf('750%010d', i), 100, 5, 1 FROM n") &&
-        Ejecuta(db, "COMMIT");
-    return bien;
+    // Company 1: the first half of the import's codes; company 2: the benches' catalogue, to export.
+    bien = bien &&
+           Ejecuta(db, "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 4999) "
+                       "INSERT INTO Productos (empresaID, linea, clave, producto, unidad, precio, activo) "
+                       "SELECT 1, 1, printf('K%05d', i), 'ANTERIOR ' || i, 1, 1, 1 FROM n") &&
+           Ejecuta(db, "COMMIT");
+    TCatalogoBanco exportado;
+    exportado.Empresa = 2;
+    exportado.Productos = kExportados;
+    exportado.Unidad = 2;
+    exportado.PrimeraLinea = 100;
+    exportado.Lineas = 20;
+    return bien && LlenaCatalogo(db, exportado);
 }
 
 HojaXls Hoja() {

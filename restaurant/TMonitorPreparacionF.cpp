@@ -199,8 +199,8 @@ void TMonitorPreparacionF::ComandasNuevasTimer() {
         mostrados.insert({t.Folio, t.Seccion});
     QVector<TTileMonitor> nuevos;
     try {
-        nuevos =
-            MonitorPreparacion::Nuevos(Datos().Pendientes(area_), mostrados, QDateTime::currentDateTime());
+        nuevos = MonitorPreparacion::Nuevos(Datos().Pendientes(area_, mostrados), mostrados,
+                                            QDateTime::currentDateTime());
         EtiquetaEstado->clear();
     } catch (const ErrorBD&) {
         // Shown on the screen, not in a dialog every 30 seconds; the next poll tries again.

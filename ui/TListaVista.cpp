@@ -1,6 +1,7 @@
 #include "ui/TListaVista.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QCache>
 #include <QContextMenuEvent>
 #include <QFile>
 #include <QHash>
@@ -24,13 +25,16 @@ constexpr int AltoMinimo = 48;
 // A row's text wraps between words only, so a name is never cut inside a word ("NARA NJA"); a word
 // wider than the room the row leaves it is written smaller until it fits (down to 7 points).
 void PreparaTexto(QTextDocument& doc, QFont fuente, const QString& html, int ancho) {
+    // A row's text is never edited: no undo history to keep, and the width set before the text so it
+    // is laid out once.
+    doc.setUndoRedoEnabled(false);
     QTextOption opcion = doc.defaultTextOption();
     opcion.setWrapMode(QTextOption::WordWrap);
     doc.setDefaultTextOption(opcion);
+    doc.setTextWidth(ancho);
     for (;;) {
         doc.setDefaultFont(fuente);
         doc.setHtml(html);
-        doc.setTextWidth(ancho);
         const qreal tamano = fuente.pointSizeF();
         if (doc.idealWidth() <= ancho || tamano <= 7)
             break;
@@ -82,13 +86,12 @@ public:
             p->drawText(rb, Qt::AlignCenter, insignia);
             derecha = rb.left() - 6;
         }
-        QTextDocument doc;
         QString html = ix.data().toString();
         if (seleccionado) // the selected row is drawn white, whatever colour its markup asks for
             html = "<font color=\"#FFFFFF\">" +
                    QString(html).replace(QStringLiteral("#1E90FF"), QStringLiteral("#FFFFFF")) + "</font>";
         const int x = InicioTexto(r, ix);
-        PreparaTexto(doc, op.font, html, qMax(10, derecha - x));
+        QTextDocument& doc = Documento(op.font, html, qMax(10, derecha - x));
         const int y = r.top() + qMax(0, (r.height() - int(doc.size().height())) / 2);
         p->translate(x, y);
         doc.drawContents(p, QRectF(0, 0, derecha - x, r.height()));
@@ -98,15 +101,56 @@ public:
     QSize sizeHint(const QStyleOptionViewItem& op, const QModelIndex& ix) const override {
         if (ix.data(RolIndice).toInt() < 0)
             return QSize(op.rect.width(), 26);
-        QTextDocument doc;
         // The width paint leaves the text: the icon at the leading edge, the badge at the trailing one.
         int ancho = op.rect.right() - 6 - InicioTexto(op.rect, ix);
         const QString insignia = ix.data(RolInsignia).toString();
         if (!insignia.isEmpty())
             ancho -= QFontMetrics(op.font).horizontalAdvance(insignia) + 14 + 6;
-        PreparaTexto(doc, op.font, ix.data().toString(), op.rect.width() > 0 ? qMax(10, ancho) : 100);
-        return QSize(op.rect.width(), qMax(AltoMinimo, int(doc.size().height()) + 8));
+        return QSize(op.rect.width(),
+                     Alto(op.font, ix.data().toString(), op.rect.width() > 0 ? qMax(10, ancho) : 100));
     }
+
+private:
+    // A row's markup is laid out once for its height and once more only when it is painted: the view
+    // asks every row's size whenever the list is rebuilt (each search, filter or change of a row), but
+    // paints only the rows on screen. Both are kept by text and width, and dropped with a new font.
+    void Fuente(const QFont& fuente) const {
+        if (fuente == fuente_)
+            return;
+        fuente_ = fuente;
+        altos_.clear();
+        documentos_.clear();
+    }
+    static QString Clave(const QString& html, int ancho) {
+        return QString::number(ancho) + QLatin1Char('|') + html;
+    }
+    int Alto(const QFont& fuente, const QString& html, int ancho) const {
+        Fuente(fuente);
+        const QString clave = Clave(html, ancho);
+        const auto it = altos_.constFind(clave);
+        if (it != altos_.constEnd())
+            return *it;
+        if (altos_.size() >= 20000) // a bound for a long session; the next rows fill it again
+            altos_.clear();
+        QTextDocument medida;
+        PreparaTexto(medida, fuente, html, ancho);
+        const int alto = qMax(AltoMinimo, int(medida.size().height()) + 8);
+        altos_.insert(clave, alto);
+        return alto;
+    }
+    QTextDocument& Documento(const QFont& fuente, const QString& html, int ancho) const {
+        Fuente(fuente);
+        const QString clave = Clave(html, ancho);
+        if (QTextDocument* doc = documentos_.object(clave))
+            return *doc;
+        auto* doc = new QTextDocument;
+        PreparaTexto(*doc, fuente, html, ancho);
+        documentos_.insert(clave, doc);
+        return *doc;
+    }
+    mutable QFont fuente_;
+    mutable QHash<QString, int> altos_;
+    mutable QCache<QString, QTextDocument> documentos_{400};
 };
 
 // Taps, icon taps and the more-option, told apart by where the pointer went.
@@ -396,10 +440,14 @@ void TListaVista::Reconstruye() {
     for (int i = 0; i < elementos_.size(); ++i)
         if (!filtro_.Activo() || filtro_.Coincide(elementos_[i].Texto))
             orden << i;
-    if (CategoriasAlfanumericas) // headings in order, the rows keep their order within each heading
-        std::stable_sort(orden.begin(), orden.end(), [this](int a, int b) {
-            return Categoria(elementos_[a].Texto) < Categoria(elementos_[b].Texto);
-        });
+    // Each row's heading worked out once (it strips the markup), not at every comparison of the sort.
+    QVector<QString> categoria(CategoriasAlfanumericas ? elementos_.size() : 0);
+    if (CategoriasAlfanumericas) { // headings in order, the rows keep their order within each heading
+        for (int i : orden)
+            categoria[i] = Categoria(elementos_[i].Texto);
+        std::stable_sort(orden.begin(), orden.end(),
+                         [&categoria](int a, int b) { return categoria[a] < categoria[b]; });
+    }
     vista_->clear();
     QString ultima;
     bool primera = true;
@@ -414,7 +462,7 @@ void TListaVista::Reconstruye() {
             ultimaPropia = e.Categoria;
         }
         if (CategoriasAlfanumericas) {
-            const QString c = Categoria(e.Texto);
+            const QString& c = categoria[i];
             if (primera || c != ultima) {
                 auto* cab = new QListWidgetItem(c, vista_);
                 cab->setData(RolIndice, -1);

@@ -273,7 +273,8 @@ public:
         }
         if (!resp.contains("results") || !resp["results"].is_array())
             throw ErrorBD(ErrorBD::Protocolo, QStringLiteral("Respuesta sin resultados"));
-        return resp["results"];
+        // Moved out: a long result is most of the answer, and a copy would build it all again.
+        return std::move(resp["results"]);
     }
 };
 

@@ -2,6 +2,7 @@
 
 #include <QHash>
 
+#include "core/data/ColumnaBD.h"
 #include "core/data/TConsultaBD.h"
 
 bool TTileMonitor::Terminada() const {
@@ -93,55 +94,86 @@ QVector<QPair<int, QString>> Areas(const QVector<TFilaPendiente>& filas) {
 
 } // namespace MonitorPreparacion
 
-QString MonitorBD::SentenciaPendientes() {
-    return QStringLiteral(
+QString MonitorBD::SentenciaPendientes(bool sinMostrados) {
+    // Only the columns the tiles and the area filter use.
+    QString sql = QStringLiteral(
         "Select A.comanda, A.seccion, A.cantidad, A.nota, D.producto, C.descripcion, E.nombre, "
-        "A.fechaCaptura, "
-        "F.area, G.linea, F.id as areaID, A.posicion, A.servida, A.extra, A.numeroComensal, "
-        "ifnull(D.esPaquete, 0) "
-        "esPaquete, A.producto as productoID, C.id as NodoComida From ComandaDetalle A, Comanda B, "
-        "NodosComida C, "
-        "Productos D, Usuarios E, AreasComida F, Lineas G Where A.empresaID = :empresaID and A.servida <= 1 "
-        "and "
-        "A.cancelada = 0 and A.empresaID = B.empresaID and A.id = B.id and A.comanda = B.folio and "
-        "B.cancelada = 0 "
-        "and B.fechaApertura is not null and B.fechaCierre is null and B.fechaPago is null and B.empresaID = "
-        "C.empresaID and B.nodoComida = C.id and C.activo = 1 and A.empresaID = D.empresaID and A.producto = "
-        "D.id "
-        "and B.vendedor = E.UsuarioID and D.empresaID = F.empresaID and D.areaComida = F.id and D.empresaID "
-        "= "
-        "G.empresaID and D.linea = G.id and (:area = 0 or D.areaComida = :area) order by A.fechaCaptura, "
-        "A.comanda, A.seccion, A.NumeroComensal, F.Area, A.producto");
+        "A.fechaCaptura, F.area, F.id as areaID, A.posicion, A.servida, A.extra, A.numeroComensal, "
+        "ifnull(D.esPaquete, 0) esPaquete, A.producto as productoID From ComandaDetalle A, Comanda B, "
+        "NodosComida C, Productos D, Usuarios E, AreasComida F, Lineas G Where A.empresaID = :empresaID "
+        "and A.servida <= 1 and A.cancelada = 0 and A.empresaID = B.empresaID and A.id = B.id and "
+        "A.comanda = B.folio and B.cancelada = 0 and B.fechaApertura is not null and B.fechaCierre is null "
+        "and B.fechaPago is null and B.empresaID = C.empresaID and B.nodoComida = C.id and C.activo = 1 "
+        "and A.empresaID = D.empresaID and A.producto = D.id and B.vendedor = E.UsuarioID and D.empresaID "
+        "= F.empresaID and D.areaComida = F.id and D.empresaID = G.empresaID and D.linea = G.id and "
+        "(:area = 0 or D.areaComida = :area)");
+    if (sinMostrados)
+        sql += QStringLiteral(" and (A.comanda, A.seccion) not in (Select value ->> 0, value ->> 1 From "
+                              "json_each(:mostrados))");
+    sql += QStringLiteral(" order by A.fechaCaptura, A.comanda, A.seccion, A.NumeroComensal, F.Area, "
+                          "A.producto");
+    return sql;
 }
 
-QVector<TFilaPendiente> MonitorBD::Pendientes(int area) const {
-    TConsultaBD q(conexion_);
-    q.SQL.append(SentenciaPendientes());
-    q.SetParam("empresaID", empresaID_);
-    q.SetParam("area", area);
-    q.Open();
-    QVector<TFilaPendiente> r;
-    for (q.First(); !q.Eof(); q.Next()) {
-        TFilaPendiente f;
-        f.comanda = q.FieldByName("comanda").AsInteger();
-        f.seccion = q.FieldByName("seccion").AsInteger();
-        f.cantidad = q.FieldByName("cantidad").AsFloat();
-        f.nota = q.FieldByName("nota").AsString();
-        f.producto = q.FieldByName("producto").AsString();
-        f.descripcion = q.FieldByName("descripcion").AsString();
-        f.nombre = q.FieldByName("nombre").AsString();
-        f.fechaCaptura = q.FieldByName("fechaCaptura").AsDateTime();
-        f.area = q.FieldByName("area").AsString();
-        f.areaID = q.FieldByName("areaID").AsInteger();
-        f.posicion = q.FieldByName("posicion").AsInteger();
-        f.servida = q.FieldByName("servida").AsInteger();
-        f.extra = q.FieldByName("extra").AsInteger();
-        f.numeroComensal = q.FieldByName("numeroComensal").AsInteger();
-        f.esPaquete = q.FieldByName("esPaquete").AsInteger() == 1;
-        f.productoID = q.FieldByName("productoID").AsInteger();
-        r << f;
+QString MonitorBD::MostradosJson(const QSet<MonitorPreparacion::TClave>& mostrados) {
+    QString json = QStringLiteral("[");
+    for (const MonitorPreparacion::TClave& k : mostrados) {
+        if (json.size() > 1)
+            json += QLatin1Char(',');
+        json += QStringLiteral("[%1,%2]").arg(k.first).arg(k.second);
     }
-    return r;
+    return json + QLatin1Char(']');
+}
+
+namespace {
+// The rows read by column position, straight from the result.
+QVector<TFilaPendiente> LeePendientes(const TResultadoBD& r) {
+    const int comanda = ColumnaBD(r, "comanda"), seccion = ColumnaBD(r, "seccion"),
+              cantidad = ColumnaBD(r, "cantidad"), nota = ColumnaBD(r, "nota"),
+              producto = ColumnaBD(r, "producto"), descripcion = ColumnaBD(r, "descripcion"),
+              nombre = ColumnaBD(r, "nombre"), fecha = ColumnaBD(r, "fechaCaptura"),
+              area = ColumnaBD(r, "area"), areaID = ColumnaBD(r, "areaID"),
+              posicion = ColumnaBD(r, "posicion"), servida = ColumnaBD(r, "servida"),
+              extra = ColumnaBD(r, "extra"), comensal = ColumnaBD(r, "numeroComensal"),
+              paquete = ColumnaBD(r, "esPaquete"), productoID = ColumnaBD(r, "productoID");
+    QVector<TFilaPendiente> filas;
+    filas.reserve(r.Filas.size());
+    for (const QVector<QVariant>& v : r.Filas) {
+        TFilaPendiente f;
+        f.comanda = TCampoBD(v[comanda]).AsInteger();
+        f.seccion = TCampoBD(v[seccion]).AsInteger();
+        f.cantidad = TCampoBD(v[cantidad]).AsFloat();
+        f.nota = TCampoBD(v[nota]).AsString();
+        f.producto = TCampoBD(v[producto]).AsString();
+        f.descripcion = TCampoBD(v[descripcion]).AsString();
+        f.nombre = TCampoBD(v[nombre]).AsString();
+        f.fechaCaptura = TCampoBD(v[fecha]).AsDateTime();
+        f.area = TCampoBD(v[area]).AsString();
+        f.areaID = TCampoBD(v[areaID]).AsInteger();
+        f.posicion = TCampoBD(v[posicion]).AsInteger();
+        f.servida = TCampoBD(v[servida]).AsInteger();
+        f.extra = TCampoBD(v[extra]).AsInteger();
+        f.numeroComensal = TCampoBD(v[comensal]).AsInteger();
+        f.esPaquete = TCampoBD(v[paquete]).AsInteger() == 1;
+        f.productoID = TCampoBD(v[productoID]).AsInteger();
+        filas.append(std::move(f));
+    }
+    return filas;
+}
+} // namespace
+
+QVector<TFilaPendiente> MonitorBD::Pendientes(int area) const {
+    return Pendientes(area, {});
+}
+
+QVector<TFilaPendiente> MonitorBD::Pendientes(int area,
+                                              const QSet<MonitorPreparacion::TClave>& mostrados) const {
+    if (!conexion_)
+        throw ErrorBD(ErrorBD::Conexion, QStringLiteral("La consulta no tiene conexión"));
+    TParametrosBD p{{QStringLiteral("empresaID"), empresaID_}, {QStringLiteral("area"), area}};
+    if (!mostrados.isEmpty())
+        p.append({QStringLiteral("mostrados"), MostradosJson(mostrados)});
+    return LeePendientes(conexion_->Ejecuta(SentenciaPendientes(!mostrados.isEmpty()), p));
 }
 
 bool MonitorBD::MarcaPlato(int folio, int seccion, int posicion, int anterior, int nuevo) const {

@@ -83,8 +83,13 @@ public:
 
     // The pending dishes of open orders at active tables, in the chosen area (0 = any), one request.
     QVector<TFilaPendiente> Pendientes(int area) const;
-    // Its statement, with :empresaID and :area.
-    static QString SentenciaPendientes();
+    // The same, leaving out the sections the screen shows already: the poll's read, which carries only
+    // what is new (nothing at all when nothing changed).
+    QVector<TFilaPendiente> Pendientes(int area, const QSet<MonitorPreparacion::TClave>& mostrados) const;
+    // Its statement, with :empresaID and :area; `sinMostrados` adds :mostrados, the shown sections as a
+    // JSON array of [folio, section] pairs (MostradosJson).
+    static QString SentenciaPendientes(bool sinMostrados = false);
+    static QString MostradosJson(const QSet<MonitorPreparacion::TClave>& mostrados);
     // One dish to its next state, only from the state the screen showed; false when it no longer was.
     bool MarcaPlato(int folio, int seccion, int posicion, int anterior, int nuevo) const;
     // The whole section prepared (served dishes stay served) or served; with an area chosen, only

@@ -1,4 +1,5 @@
 // The list view's text filter and its counting, without a database.
+#include <QListWidget>
 #include <QtTest>
 
 #include "core/rules/TFiltroLista.h"
@@ -13,6 +14,7 @@ private slots:
     void cuentaOmiteCategorias();
     void quitarFiltroRestauraTodo();
     void quitarElementoConservaSeleccion();
+    void altoSigueAlTextoYAlAncho();
 };
 
 void TstFiltroLista::coincide_data() {
@@ -99,6 +101,32 @@ void TstFiltroLista::quitarElementoConservaSeleccion() {
     QCOMPARE(v.Elemento(v.Seleccionado()).Tag, 4);
     v.Quita(2);
     QCOMPARE(v.Seleccionado(), -1);
+}
+
+// Row heights are kept between rebuilds: a row that wraps must grow when the list narrows or its text
+// gets longer, and shrink back when it widens.
+void TstFiltroLista::altoSigueAlTextoYAlAncho() {
+    TListaVista v("Prueba");
+    v.CategoriasAlfanumericas = false;
+    const QString largo =
+        QStringLiteral("<b>PRODUCTO CON UN NOMBRE LARGO QUE OCUPA VARIAS LINEAS EN UNA LISTA ANGOSTA</b>"
+                       "<br><font color=\"#008000\">3 PIEZA</font>");
+    v.Agrega(largo, 1, "Producto");
+    v.resize(900, 400);
+    v.show();
+    const auto alto = [&v] {
+        QCoreApplication::processEvents();
+        v.Vista()->doItemsLayout();
+        return v.Vista()->visualItemRect(v.Vista()->item(0)).height();
+    };
+    const int ancho = alto();
+    v.resize(220, 400);
+    const int angosto = alto();
+    QVERIFY2(angosto > ancho, qPrintable(QStringLiteral("%1 vs %2").arg(angosto).arg(ancho)));
+    v.resize(900, 400);
+    QCOMPARE(alto(), ancho);
+    v.Modifica(0, largo + QStringLiteral("<br>") + largo, "Producto");
+    QVERIFY(alto() > ancho);
 }
 
 QTEST_MAIN(TstFiltroLista)

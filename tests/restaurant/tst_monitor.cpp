@@ -168,9 +168,13 @@ void TstMonitor::sondeoAgregaSoloLoNuevo() {
     const int sonidos = Sonidos().count("ComandaNueva.mp3");
     m->ComandasNuevasTimer();
     QCOMPARE(m->Dibujados(), dibujados); // nothing new: nothing redrawn, no sound
+    // The poll's read carries no row of a shown section (a shown section of another order is no bar).
+    QCOMPARE(Bd().Pendientes(0, {{7, 1}}).size(), 0);
+    QCOMPARE(Bd().Pendientes(0, {{8, 1}, {7, 2}}).size(), Bd().Pendientes(0).size());
     env.Sql(
         "insert into ComandaDetalle (id, comanda, empresaID, producto, cantidad, posicion, numerocomensal, "
         "seccion) values (7, 7, 1, 1, 1, 4, 1, 2), (7, 7, 1, 2, 1, 5, 1, 3)");
+    QCOMPARE(Bd().Pendientes(0, {{7, 1}}).size(), 2);
     m->ComandasNuevasTimer();
     QCOMPARE(m->Tiles().size(), 3);
     QCOMPARE(m->Dibujados(), dibujados + 1); // the page shows two tiles: only the one that fits is drawn
