@@ -136,18 +136,7 @@ private slots:
             return;
 
         TAjustesVenta ajustes;
-        TDatosCierreVenta d;
-        d.Cobro = &cobro;
-        d.Motor = &motor;
-        d.Ajustes = &ajustes;
-        d.Totales = t;
-        d.Cliente.ID = 10;
-        d.TipoCambio = textoTasa;
-        d.VendedorID = 1;
-        d.Opcion = 202;
-        d.Token = TTokenDocumento::Genera();
-        d.EmpresaID = 1;
-        d.UsuarioID = 1;
+        const TDatosCierreVenta d = Cierre(cobro, motor, ajustes, t, 10, textoTasa);
         const TResultadoCierre r = CierraVenta(d, env.Conexion());
         QVERIFY2(r.Almacenada, qPrintable(r.Mensaje));
 

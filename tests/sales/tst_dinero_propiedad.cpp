@@ -153,18 +153,7 @@ private slots:
             QCOMPARE(cobro.EtiquetaCambio(), "Cambio= " + (efectivo - t.TotalDocumento).Moneda());
             QCOMPARE(cobro.RevisaFinal({11, true, "1", "0", 0}, nullptr), QString());
             TAjustesVenta ajustes;
-            TDatosCierreVenta d;
-            d.Cobro = &cobro;
-            d.Motor = &motor;
-            d.Ajustes = &ajustes;
-            d.Totales = t;
-            d.Cliente.ID = 11;
-            d.TipoCambio = "1";
-            d.VendedorID = 1;
-            d.Opcion = 202;
-            d.Token = TTokenDocumento::Genera();
-            d.EmpresaID = 1;
-            d.UsuarioID = 1;
+            const TDatosCierreVenta d = Cierre(cobro, motor, ajustes, t, 11, "1");
             const TResultadoCierre r = CierraVenta(d, env.Conexion());
             QVERIFY2(r.Almacenada, qPrintable(r.Mensaje));
             const TResultadoBD h = env.Sql("Select subtotalRemision, descuento, ivaRemision, iepsRemision, "
