@@ -57,10 +57,10 @@ void TMonedasEditaF::TemporizadorInicialTimer() {
             Vista->BeginUpdate();
             Vista->Fila(FilaDescripcion).Description = m->Descripcion;
             Vista->Fila(FilaAbreviacion).Description = m->AbreviacionPAC;
-            Vista->Fila(FilaCompra).TagFloat = m->TipoCambioCompra;
-            Vista->Fila(FilaCompra).Description = Redondeo::FormatoMoneda(m->TipoCambioCompra);
-            Vista->Fila(FilaVenta).TagFloat = m->TipoCambioVenta;
-            Vista->Fila(FilaVenta).Description = Redondeo::FormatoMoneda(m->TipoCambioVenta);
+            Vista->Fila(FilaCompra).TagFloat = m->TipoCambioCompra.ADouble();
+            Vista->Fila(FilaCompra).Description = m->TipoCambioCompra.Moneda();
+            Vista->Fila(FilaVenta).TagFloat = m->TipoCambioVenta.ADouble();
+            Vista->Fila(FilaVenta).Description = m->TipoCambioVenta.Moneda();
             Vista->EndUpdate();
         }
     } catch (const ErrorBD&) {
@@ -83,11 +83,12 @@ void TMonedasEditaF::CantidadChange() {
     if (TipoCambio->Tag != 0 || fila < 0)
         return;
     // A rate that is empty, zero, negative or no number leaves the row as it was and the edit open.
-    const std::optional<double> tipo = ValidaAdmin::TipoCambio(TipoCambio->text());
+    const std::optional<TDinero> tipo = ValidaAdmin::TipoCambio(TipoCambio->text());
     if (!tipo)
         return;
-    Vista->Fila(fila).TagFloat = *tipo;
-    Vista->Fila(fila).Description = Redondeo::FormatoMoneda(*tipo);
+    // The row keeps the rate as the double of its decimal text; Valores() reads it back exactly.
+    Vista->Fila(fila).TagFloat = tipo->ADouble();
+    Vista->Fila(fila).Description = tipo->Moneda();
     CierraDetalleFila();
 }
 
@@ -96,8 +97,8 @@ TMoneda TMonedasEditaF::Valores() const {
     m.ID = IdRegistro();
     m.Descripcion = Vista->Fila(FilaDescripcion).Description;
     m.AbreviacionPAC = Vista->Fila(FilaAbreviacion).Description;
-    m.TipoCambioCompra = Vista->Fila(FilaCompra).TagFloat;
-    m.TipoCambioVenta = Vista->Fila(FilaVenta).TagFloat;
+    m.TipoCambioCompra = TDinero::DeDouble(Vista->Fila(FilaCompra).TagFloat);
+    m.TipoCambioVenta = TDinero::DeDouble(Vista->Fila(FilaVenta).TagFloat);
     return m;
 }
 

@@ -53,7 +53,7 @@ TElementoLista TClientesF::Elemento(const TRenglonCliente& c, bool html) {
     e.Texto = FilaCliente::Texto(c.nombre, c.telefono, c.domicilio, html);
     e.Tag = c.ID;
     e.Icono = FilaCliente::Icono(c.rfc, c.esHombre);
-    e.Insignia = Redondeo::FormatoCantidad(c.puntos, 2);
+    e.Insignia = c.puntos.TextoAgrupado(2);
     return e;
 }
 

@@ -194,7 +194,7 @@ void TProductosEditaF::TemporizadorInicialTimer() {
         config_ = Datos().Configuracion();
         ListaMoneda->BeginUpdate();
         for (const TMonedaProducto& m : config_.Monedas)
-            ListaMoneda->Agrega(m.descripcion, QString::number(m.ID), m.tipoCambioVenta);
+            ListaMoneda->Agrega(m.descripcion, QString::number(m.ID), m.tipoCambioVenta.ADouble());
         ListaMoneda->EndUpdate();
         Vista->BeginUpdate();
         if (EsNuevo()) {
@@ -239,7 +239,7 @@ void TProductosEditaF::MuestraProducto(const TProductoEdicion& p, const TConfigu
     PonMoneda(p.moneda);
     Vista->Fila(FClaveSAT).Description = p.claveSAT;
     PonNumero(FExistencia, p.existencia);
-    PonNumero(FCosto, p.pCompra);
+    PonNumero(FCosto, p.pCompra.ADouble());
     PonSiNo(FManejaInventarios, p.manejaInventarios);
     PonSiNo(FAutorizacion, p.requiereAutorizacionVenta);
     // Serial numbers and lots are stored "no" while the company does not use them.
@@ -250,14 +250,14 @@ void TProductosEditaF::MuestraProducto(const TProductoEdicion& p, const TConfigu
     PonSiNo(FKiosko, p.mostrarKioskoPV);
     PonSiNo(FBascula, p.utilizaBascula);
     for (int i = 0; i < 5; ++i)
-        PonNumero(FPrecio1 + i, p.precio[i]);
+        PonNumero(FPrecio1 + i, p.precio[i].ADouble());
     PonSiNo(FPrecioAbierto, p.precioAbierto == 1);
-    PonNumero(FIVA, p.porcentajeImpuesto);
-    PonNumero(FIEPS, p.ieps);
+    PonNumero(FIVA, p.porcentajeImpuesto.ADouble());
+    PonNumero(FIEPS, p.ieps.ADouble());
     Vista->Fila(FDatoAdicional).Description = p.datoAdicional1;
     Vista->Fila(FCodigoBarra).Description = p.codigoBarra.left(150);
     PonSiNo(FPuntos, p.bonificaPuntos);
-    PonNumero(FBonificacion, p.porcentajeBonificacion);
+    PonNumero(FBonificacion, p.porcentajeBonificacion.ADouble());
     PonNumero(FMaximo, p.maximo);
     PonNumero(FMinimo, p.minimo);
     PonNumero(FPeso, p.peso);
@@ -377,6 +377,8 @@ bool TProductosEditaF::LeeFilas(TProductoEdicion& p) const {
         ok = ok && bien;
         return v;
     };
+    // The rows hold six-decimal texts: an amount is read back exactly.
+    auto d = [&](int f) { return TDinero::DeDouble(n(f)); };
     p.clave = t(FClave);
     p.producto = t(FProducto);
     p.claveSAT = t(FClaveSAT);
@@ -385,12 +387,12 @@ bool TProductosEditaF::LeeFilas(TProductoEdicion& p) const {
     p.unidad = Vista->Fila(FUnidad).TagString.toInt();
     p.moneda = Vista->Fila(FMoneda).TagString.toInt();
     p.existencia = n(FExistencia);
-    p.pCompra = n(FCosto);
+    p.pCompra = d(FCosto);
     for (int i = 0; i < 5; ++i)
-        p.precio[i] = n(FPrecio1 + i);
-    p.porcentajeImpuesto = n(FIVA);
-    p.ieps = n(FIEPS);
-    p.porcentajeBonificacion = n(FBonificacion);
+        p.precio[i] = d(FPrecio1 + i);
+    p.porcentajeImpuesto = d(FIVA);
+    p.ieps = d(FIEPS);
+    p.porcentajeBonificacion = d(FBonificacion);
     p.maximo = n(FMaximo);
     p.minimo = n(FMinimo);
     p.peso = n(FPeso);

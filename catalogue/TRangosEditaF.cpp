@@ -104,7 +104,7 @@ void TRangosEditaF::InsertarRangoTimer() {
     InsertarRango->stop();
     // The rows' numbers, not their six-decimal texts: a stored quantity is found again exactly.
     const double q = Vista->Fila(0).TagFloat;
-    const double p = Vista->Fila(1).TagFloat;
+    const TDinero p = TDinero::DeDouble(Vista->Fila(1).TagFloat);
     if (Duplicado(q))
         return;
     const QString texto = Vista->Fila(0).Description.trimmed();
@@ -118,7 +118,7 @@ void TRangosEditaF::InsertarRangoTimer() {
 void TRangosEditaF::CambiarRangoTimer() {
     CambiarRango->stop();
     const double q = Vista->Fila(0).TagFloat;
-    const double p = Vista->Fila(1).TagFloat;
+    const TDinero p = TDinero::DeDouble(Vista->Fila(1).TagFloat);
     if (Duplicado(q))
         return;
     const QString texto = Vista->Fila(0).Description.trimmed();

@@ -86,7 +86,6 @@ TPuntoVentaKioskoF::TPuntoVentaKioskoF(int manejadorVentana, QWidget* parent)
     derechos_ = std::make_unique<TDerechosLinea>();
     precios_ = std::make_unique<TPreciosDetalle>();
     ManejadorVentana = manejadorVentana;
-    cobro_.FijaMonederoSoloAplicado(true);
     datos_ = std::make_unique<KioskoBD>(*ModuloDeDatos->ConexionBD, EmpresaSeleccionada());
     fuenteMenu_ = std::make_unique<TDatosMenuKiosko>(*ModuloDeDatos->ConexionBD, EmpresaSeleccionada(),
                                                      TDatosMenuKiosko::MostrarKiosko, true);

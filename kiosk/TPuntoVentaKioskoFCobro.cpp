@@ -101,8 +101,7 @@ void TPuntoVentaKioskoF::EntraCobro() {
     e.Total = motor_.TotalizaVentaActual().TotalDocumento;
     e.TipoPagoRemision = ajustes_.tipoPagoRemision;
     e.DiasCreditoCliente = DatosClienteSeleccionado.diasCredito;
-    e.TopeMonedero = TCobroVenta::TopeMonedero(TDinero::DeDouble(DatosClienteSeleccionado.puntos),
-                                               motor_.MonedaDocumento());
+    e.TopeMonedero = DatosClienteSeleccionado.puntos;
     e.EsAdmin = Sesion() && Sesion()->EsAdmin == 1;
     e.PermisoCambiarVendedor = ajustes_.PermisoCambiarVendedorRemision;
     if (const TMoneda* moneda = ajustes_.MonedaDefault())
@@ -169,8 +168,11 @@ void TPuntoVentaKioskoF::ImportePagoChange() {
     if (!ImportePago->isVisible())
         return;
     ImportePago->hide();
-    if (cobro_.TecleaImporte(filaEditando_, ImportePago->text()))
-        PintaCobro();
+    if (!cobro_.TecleaImporte(filaEditando_, ImportePago->text()))
+        return;
+    PintaCobro();
+    if (!cobro_.AvisoImporte().isEmpty())
+        MuestraMensaje(cobro_.AvisoImporte());
 }
 
 void TPuntoVentaKioskoF::ObservacionesChange() {
@@ -207,7 +209,7 @@ void TPuntoVentaKioskoF::RevisaCobro() {
     revision.TipoCambio =
         revision.MonedaSeleccionada ? Redondeo::Literal(motor_.MonedaDocumento().TipoCambio) : QString();
     revision.PlazoPago = cobro_.Fila(TCobroVenta::FilaDias).Description;
-    revision.LimiteCredito = TDinero::DeDouble(DatosClienteSeleccionado.limiteCredito);
+    revision.LimiteCredito = DatosClienteSeleccionado.limiteCredito;
     QString rechazo;
     try {
         rechazo = cobro_.RevisaFinal(revision, [this] {

@@ -555,8 +555,7 @@ void TPuntoVentaKioskoF::DevuelveSeleccionClientesTimer() {
     EtiquetaNombreCliente->setProperty("Tag", DatosClienteSeleccionado.ID);
     try {
         DatosClienteSeleccionado.puntos = DatosInicioVenta(ModuloDeDatos->ConexionBD, EmpresaSeleccionada())
-                                              .PuntosCliente(DatosClienteSeleccionado.ID)
-                                              .ADouble();
+                                              .PuntosCliente(DatosClienteSeleccionado.ID);
     } catch (const ErrorBD&) {
         MuestraMensaje(ErrorDatos);
     }

@@ -103,9 +103,9 @@ void TCotizacionesF::GrupoBotonSiguienteClick() {
         TablaFinalizarTransaccion->setRowHidden(FVendedor, !vendedor);
         TablaFinalizarTransaccion->item(FTipoCambio, 0)
             ->setFlags(esAdmin ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags);
-        double tasa = 0;
+        TDinero tasa;
         ReglasCotizacion::Numero(TipoCambio->text(), &tasa);
-        EscribeFila(FTipoCambio, Redondeo::FormatoMoneda(tasa));
+        EscribeFila(FTipoCambio, tasa.Moneda());
         TotalizaVentaActual();
         MuestraPagina(FinalizarTransaccion, QStringLiteral("Finalizar Transacción"));
         return;
@@ -204,12 +204,12 @@ void TCotizacionesF::ListaMonedaItemClick(int indice) {
 void TCotizacionesF::TipoCambioChange() {
     if (escribiendo_ || PaginadorDatos->currentWidget() != FinalizarTransaccion)
         return;
-    double tasa = 0;
+    TDinero tasa;
     if (!ReglasCotizacion::Numero(TipoCambio->text(), &tasa) || tasa <= 0)
         return;
     // The typed rate stays with that currency for the rest of the window's life.
     if (QListWidgetItem* it = ListaMoneda->currentItem())
-        it->setData(kTasa, tasa);
+        it->setData(kTasa, tasa.AVariant());
     SeleccionaMoneda(ListaMoneda->currentRow());
     CierraEditoresCobro();
     TotalizaVentaActual();
@@ -250,7 +250,8 @@ void TCotizacionesF::AlmacenaDatosTimer() {
     AlmacenaDatos->stop();
     QListWidgetItem* vendedor = ListaUsuarios->currentItem();
     const int moneda = ListaMoneda->currentRow();
-    double tasa = 0, vigencia = 0;
+    TDinero tasa;
+    double vigencia = 0;
     if (!vendedor || moneda < 0 || !ReglasCotizacion::Numero(TipoCambio->text(), &tasa) ||
         !ReglasCotizacion::Numero(PlazoPago->text(), &vigencia)) {
         MuestraMensaje(TGuardaCotizacion::MensajeError());
@@ -367,8 +368,7 @@ void TCotizacionesF::DevuelveSeleccionClientesTimer() {
     EtiquetaNombreCliente->setProperty("Tag", DatosClienteSeleccionado.ID);
     try {
         DatosClienteSeleccionado.puntos = DatosInicioVenta(ModuloDeDatos->ConexionBD, EmpresaSeleccionada())
-                                              .PuntosCliente(DatosClienteSeleccionado.ID)
-                                              .ADouble();
+                                              .PuntosCliente(DatosClienteSeleccionado.ID);
     } catch (const ErrorBD&) {
         MuestraMensaje(CargaDocumentoVenta::MensajeError());
     }

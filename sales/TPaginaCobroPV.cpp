@@ -178,7 +178,7 @@ bool TPaginaCobroPV::Siguiente() {
     r.MonedaSeleccionada = MonedaSeleccionada() >= 0;
     r.TipoCambio = TipoCambio->text();
     r.PlazoPago = PlazoPago->text();
-    r.LimiteCredito = TDinero::DeDouble(ventana_.Cliente().limiteCredito);
+    r.LimiteCredito = ventana_.Cliente().limiteCredito;
     QString m;
     try {
         m = cobro_.RevisaFinal(r, [this] {
@@ -236,8 +236,7 @@ void TPaginaCobroPV::Entra() {
     e.Total = ventana_.Totales().TotalDocumento;
     e.TipoPagoRemision = a.tipoPagoRemision;
     e.DiasCreditoCliente = c.diasCredito;
-    e.TopeMonedero =
-        TCobroVenta::TopeMonedero(TDinero::DeDouble(c.puntos), ventana_.Motor().MonedaDocumento());
+    e.TopeMonedero = c.puntos;
     e.EsAdmin = Sesion() && Sesion()->EsAdmin == 1;
     e.PermisoCambiarVendedor = a.PermisoCambiarVendedorRemision;
     const int moneda = MonedaSeleccionada();
@@ -377,6 +376,8 @@ void TPaginaCobroPV::ImportePagoChange() {
         return;
     OcultaEditores();
     Pinta();
+    if (!cobro_.AvisoImporte().isEmpty())
+        ventana_.MuestraMensaje(cobro_.AvisoImporte());
 }
 
 void TPaginaCobroPV::TipoCambioChange() {

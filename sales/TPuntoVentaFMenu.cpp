@@ -187,9 +187,8 @@ void TPuntoVentaF::DevuelveSeleccionClientesTimer() {
     EtiquetaNombreCliente->setText(cliente_.nombre);
     EtiquetaNombreCliente->setProperty("Tag", cliente_.ID);
     try {
-        cliente_.puntos = DatosInicioVenta(ModuloDeDatos->ConexionBD, EmpresaSeleccionada())
-                              .PuntosCliente(cliente_.ID)
-                              .ADouble();
+        cliente_.puntos =
+            DatosInicioVenta(ModuloDeDatos->ConexionBD, EmpresaSeleccionada()).PuntosCliente(cliente_.ID);
     } catch (const ErrorBD&) {
         MuestraMensaje(QStringLiteral("Error al obtener los datos, Intente de nuevo"));
     }

@@ -4,8 +4,6 @@
 #include "core/rules/Textos.h"
 #include "tickets/TTicketDiseno.h"
 
-using Redondeo::FormatoMoneda;
-
 TTicketDatos TTicketCotizacion::Contenido() const {
     TTicketDatos d;
     d.NombreDocumento = QStringLiteral("Cotización");
@@ -24,7 +22,7 @@ TTicketDatos TTicketCotizacion::Contenido() const {
         QString texto = TextoLineaProducto(l.Cantidad, DecimalesCantidad, l.Unidad, l.Producto);
         if (!l.Nota.trimmed().isEmpty())
             texto += ' ' + CapitalizaTexto(l.Nota.trimmed());
-        d.Lineas.append({TTicketLinea::Detalle, texto, FormatoMoneda(l.Importe)});
+        d.Lineas.append({TTicketLinea::Detalle, texto, l.Importe.Moneda()});
     }
     d.Totales << FilasTotales(Subtotal, Descuento, Iva, Ieps, Total);
     d.LineaCierre = QStringLiteral("Emitido desde Quorvandel ");

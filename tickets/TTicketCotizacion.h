@@ -1,6 +1,7 @@
 #pragma once
 #include <QVector>
 
+#include "core/rules/TDinero.h"
 #include "tickets/TTicketDatos.h"
 #include "tickets/TTicketImpresion.h"
 
@@ -14,7 +15,7 @@ public:
     struct Linea {
         double Cantidad = 0;
         QString Unidad, Producto;
-        double Importe = 0;
+        TDinero Importe;
         QString Nota;
     };
 
@@ -24,7 +25,7 @@ public:
     QString Vigencia;          // expiry date as printed
     int DecimalesCantidad = 2; // NumeroDecimalesCotizacion of the signed-in context
     QVector<Linea> Lineas;
-    double Subtotal = 0, Descuento = 0, Iva = 0, Ieps = 0, Total = 0;
+    TDinero Subtotal, Descuento, Iva, Ieps, Total;
     TTicketImpresion Impresion;
 
     static constexpr double EspacioQR = 50 * 72 / 25.4; // 50 mm

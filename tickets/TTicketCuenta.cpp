@@ -6,8 +6,6 @@
 #include "core/rules/Textos.h"
 #include "tickets/TTicketDiseno.h"
 
-using Redondeo::FormatoMoneda;
-
 TTicketDatos TTicketCuenta::Contenido() const {
     TTicketDatos d;
     d.NombreDocumento = QStringLiteral("Comanda");
@@ -21,13 +19,13 @@ TTicketDatos TTicketCuenta::Contenido() const {
         comensales.insert(l.Comensal);
     const bool variosGrupos = comensales.size() > 1;
 
-    double subtotal = 0, total = 0;
+    TDinero subtotal, total;
     int comensal = -1;
     auto cierraGrupo = [&] {
         if (variosGrupos && comensal != -1)
             d.Lineas.append(
-                {TTicketLinea::Subtotal, QStringLiteral("SubTotal: ") + FormatoMoneda(subtotal), QString()});
-        subtotal = 0;
+                {TTicketLinea::Subtotal, QStringLiteral("SubTotal: ") + subtotal.Moneda(), QString()});
+        subtotal = TDinero();
     };
     for (const auto& l : Lineas) {
         if (l.Comensal != comensal) {
@@ -38,12 +36,12 @@ TTicketDatos TTicketCuenta::Contenido() const {
         }
         d.Lineas.append({TTicketLinea::Detalle,
                          Redondeo::TextoCantidad(l.Cantidad, 2) + ' ' + CapitalizaTexto(l.Producto),
-                         FormatoMoneda(l.Importe)});
-        subtotal = Redondeo::Redondea6(subtotal + l.Importe);
-        total = Redondeo::Redondea6(total + l.Importe);
+                         l.Importe.Moneda()});
+        subtotal += l.Importe;
+        total += l.Importe;
     }
     cierraGrupo();
-    d.Totales << QStringLiteral("Total: ") + FormatoMoneda(total);
+    d.Totales << QStringLiteral("Total: ") + total.Moneda();
     return d;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 #include <QVector>
 
+#include "core/rules/TDinero.h"
 #include "tickets/TTicketDatos.h"
 
 class TTicketMedidor;
@@ -14,7 +15,7 @@ public:
         int Comensal = 1;
         double Cantidad = 0;
         QString Producto;
-        double Importe = 0;
+        TDinero Importe;
     };
 
     QString Folio;

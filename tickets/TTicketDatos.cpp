@@ -26,8 +26,3 @@ QStringList FilasTotales(TDinero subtotal, TDinero descuento, TDinero iva, TDine
     r << QStringLiteral("Total: ") + total.Moneda();
     return r;
 }
-
-QStringList FilasTotales(double subtotal, double descuento, double iva, double ieps, double total) {
-    return FilasTotales(TDinero::DeDouble(subtotal, 2), TDinero::DeDouble(descuento, 2),
-                        TDinero::DeDouble(iva, 2), TDinero::DeDouble(ieps, 2), TDinero::DeDouble(total, 2));
-}

@@ -22,7 +22,6 @@ QString TextoLineaProducto(TDinero cantidad, int decimales, const QString& unida
 // The totals block of a sale or a quote: "Subtotal: " only when something is added to or taken from it,
 // each of "Descuento: ", "Iva: " and "Ieps: " only above 0, and always "Total: ".
 QStringList FilasTotales(TDinero subtotal, TDinero descuento, TDinero iva, TDinero ieps, TDinero total);
-QStringList FilasTotales(double subtotal, double descuento, double iva, double ieps, double total);
 
 // The content of one ticket, filled by a document kind (TTicketRemision, TTicketCotizacion, ...) and
 // laid out by TTicketDiseno. Texts are final except where a comment says the layout transforms them.

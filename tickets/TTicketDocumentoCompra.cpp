@@ -3,7 +3,11 @@
 #include "core/rules/Redondeo.h"
 #include "tickets/TTicketDiseno.h"
 
-using Redondeo::FormatoMoneda;
+namespace {
+QString FormatoMoneda(TDinero v) {
+    return v.Moneda();
+}
+} // namespace
 
 QString TTicketDocumentoCompra::Sufijo(Clase tipo) {
     switch (tipo) {

@@ -1,6 +1,7 @@
 #pragma once
 #include <QVector>
 
+#include "core/rules/TDinero.h"
 #include "tickets/TTicketDatos.h"
 #include "tickets/TTicketImpresion.h"
 
@@ -15,7 +16,7 @@ public:
     struct Linea {
         double Cantidad = 0;
         QString Unidad, Producto;
-        double Importe = 0;
+        TDinero Importe;
     };
 
     Clase Tipo = OrdenCompra;
@@ -25,7 +26,7 @@ public:
     int DecimalesCantidad = 2; // NumeroDecimalesCompras of the signed-in context
     QVector<Linea> Lineas;
     // Subtotal is before the discount; the total is after it.
-    double Subtotal = 0, Descuento = 0, Iva = 0, Ieps = 0, Total = 0;
+    TDinero Subtotal, Descuento, Iva, Ieps, Total;
     TTicketImpresion Impresion; // ignored for adjustments
 
     // "OC", "RM", "DM"; empty for adjustments.

@@ -4,7 +4,11 @@
 #include "core/rules/Textos.h"
 #include "tickets/TTicketDiseno.h"
 
-using Redondeo::FormatoMoneda;
+namespace {
+QString FormatoMoneda(TDinero v) {
+    return v.Moneda();
+}
+} // namespace
 
 TTicketDatos TTicketPago::Contenido() const {
     TTicketDatos d;

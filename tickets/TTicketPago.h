@@ -1,6 +1,7 @@
 #pragma once
 #include <QVector>
 
+#include "core/rules/TDinero.h"
 #include "tickets/TTicketDatos.h"
 #include "tickets/TTicketImpresion.h"
 
@@ -12,21 +13,21 @@ class TTicketPago {
 public:
     struct Linea {
         QString FolioRemision;
-        double Importe = 0;
+        TDinero Importe;
     };
     struct FormaPago {
         QString Nombre;
-        double Importe = 0;
+        TDinero Importe;
     };
 
     QString Folio;
     QString Cliente;
     QString Observaciones;
     QVector<Linea> Lineas;
-    double TotalPago = 0;
+    TDinero TotalPago;
     QVector<FormaPago> FormasPago;
-    double SaldoPendiente = 0;
-    double AdeudoTotal = 0;
+    TDinero SaldoPendiente;
+    TDinero AdeudoTotal;
     TTicketImpresion Impresion;
 
     TTicketDatos Contenido() const;

@@ -4,8 +4,6 @@
 #include "core/rules/Textos.h"
 #include "tickets/TTicketDiseno.h"
 
-using Redondeo::FormatoMoneda;
-
 TTicketDatos TTicketVisor::Contenido() const {
     TTicketDatos d;
     d.NombreDocumento = NombreDocumento;
@@ -26,8 +24,8 @@ TTicketDatos TTicketVisor::Contenido() const {
     for (const auto& l : Lineas)
         d.Lineas.append({TTicketLinea::Detalle,
                          Redondeo::TextoCantidad(l.Cantidad, 3) + ' ' + CapitalizaTexto(l.Producto),
-                         FormatoMoneda(l.Importe)});
-    d.Totales << QStringLiteral("Total ") + FormatoMoneda(Total);
+                         l.Importe.Moneda()});
+    d.Totales << QStringLiteral("Total ") + Total.Moneda();
     return d;
 }
 

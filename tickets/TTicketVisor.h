@@ -1,6 +1,7 @@
 #pragma once
 #include <QVector>
 
+#include "core/rules/TDinero.h"
 #include "tickets/TTicketDatos.h"
 #include "tickets/TTicketImpresion.h"
 
@@ -13,7 +14,7 @@ public:
     struct Linea {
         double Cantidad = 0;
         QString Producto;
-        double Importe = 0;
+        TDinero Importe;
     };
 
     QString NombreDocumento; // "Remisión", "Órden de Compra", ...
@@ -23,7 +24,7 @@ public:
     bool SinParte = false;    // adjustments, expenses, invoice payments: the party line has no label
     QString NombreParte;
     QVector<Linea> Lineas;
-    double Total = 0;
+    TDinero Total;
     TTicketImpresion Impresion; // of the document's kind
 
     TTicketDatos Contenido() const;

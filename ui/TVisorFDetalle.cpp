@@ -66,22 +66,24 @@ void TVisorF::CargarResultadosDetallesTimer() {
             return;
         }
         auto* q = ConsultaResultadosDetalles;
+        const auto dinero = [q](const char* campo) {
+            return TDinero::DeVariant(q->FieldByName(campo).Value());
+        };
         for (q->First(); !q->Eof(); q->Next()) {
             QString texto = "<b>" + QString::number(q->FieldByName("cantidad").AsFloat()) + " " +
                             q->FieldByName("UnidadMedida").AsString().toHtmlEscaped() + " " +
                             q->FieldByName("NombreProducto").AsString().toHtmlEscaped() + " " +
                             q->FieldByName("Nota").AsString().toHtmlEscaped() + "(" +
                             q->FieldByName("clave").AsString().toHtmlEscaped() + ")" +
-                            "<br><font color=\"#1E90FF\">Precio " +
-                            Redondeo::FormatoCantidad(q->FieldByName("precio").AsFloat(), 2) +
+                            "<br><font color=\"#1E90FF\">Precio " + dinero("precio").TextoAgrupado(2) +
                             q->FieldByName("Moneda").AsString().toHtmlEscaped() + " - Importe " +
-                            Redondeo::FormatoCantidad(q->FieldByName("importe").AsFloat(), 2) + "</font></b>";
+                            dinero("importe").TextoAgrupado(2) + "</font></b>";
             auto* it = new QListWidgetItem(ResultadosDetalles);
-            const double descuento = q->FieldByName("descuento").AsFloat();
+            const TDinero descuento = dinero("descuento");
             if (descuento > 0)
                 texto +=
                     QStringLiteral("  <span style=\"background:#800080;color:white\">&nbsp;%1&nbsp;</span>")
-                        .arg(QString::number(descuento));
+                        .arg(descuento.Literal());
             auto* etiqueta = new QLabel(texto);
             etiqueta->setWordWrap(true);
             it->setSizeHint(QSize(0, 48));
@@ -150,17 +152,17 @@ void TVisorF::CargarPDFTimer() {
     t.NombreParte = CapitalizaTexto(f->Parte);
     t.Impresion = TTicketImpresion::Lee(*ConsultarConfiguracionImpresiones, d.SufijoImpresion);
     auto* q = ConsultaResultadosDetalles;
-    double importePago = 0;
+    TDinero importePago;
     for (q->First(); !q->Eof(); q->Next()) {
         t.Folio = q->FieldByName("folio").AsString();
         t.Lineas.append({q->FieldByName("cantidad").AsFloat(), q->FieldByName("NombreProducto").AsString(),
-                         q->FieldByName("importe").AsFloat()});
+                         TDinero::DeVariant(q->FieldByName("importe").Value())});
         if (d.EsPagoRemision)
-            importePago = q->FieldByName("importePago").AsFloat();
+            importePago = TDinero::DeVariant(q->FieldByName("importePago").Value());
     }
     // The document's stored total, so the reprint always equals the original: the line amounts are
     // stored without VAT and IEPS and would not add up to it.
-    t.Total = d.EsPagoRemision ? importePago : f->Total.ADouble();
+    t.Total = d.EsPagoRemision ? importePago : f->Total;
     try {
         TTicketPDF::Escribe(t.Contenido(), TTicketEntorno::Actual());
         if (CargarPDF->Tag == 0)

@@ -3,14 +3,13 @@
 #include "admin/logic/EstadosBD.h"
 #include "admin/logic/FormasPagoBD.h"
 #include "admin/logic/MonedasBD.h"
-#include "core/rules/Redondeo.h"
 #include "core/rules/RenglonLista.h"
 
 namespace FilasAdmin {
 
-QString TextoMoneda(const QString& descripcion, double compra, double venta) {
-    return RenglonLista::Texto(descripcion, "TC [Compra: " + Redondeo::FormatoMoneda(compra) +
-                                                " - Venta: " + Redondeo::FormatoMoneda(venta) + "]");
+QString TextoMoneda(const QString& descripcion, TDinero compra, TDinero venta) {
+    return RenglonLista::Texto(descripcion,
+                               "TC [Compra: " + compra.Moneda() + " - Venta: " + venta.Moneda() + "]");
 }
 
 QString TextoMoneda(const TMoneda& moneda) {

@@ -1,6 +1,8 @@
 #pragma once
 #include <QString>
 
+#include "core/rules/TDinero.h"
+
 struct TMoneda;
 struct TFormaPago;
 struct TEstado;
@@ -9,7 +11,7 @@ struct TEstado;
 // markup (every value escaped), its badge and its icon.
 namespace FilasAdmin {
 
-QString TextoMoneda(const QString& descripcion, double compra, double venta);
+QString TextoMoneda(const QString& descripcion, TDinero compra, TDinero venta);
 QString TextoMoneda(const TMoneda& moneda);
 inline const QString IconoMoneda = QStringLiteral("Moneda");
 

@@ -11,8 +11,8 @@ TMoneda DesdeFila(const TConsultaBD& q) {
     m.ID = q.FieldByName("ID").AsInteger();
     m.Descripcion = q.FieldByName("descripcion").AsString();
     m.AbreviacionPAC = q.FieldByName("abreviacionPAC").AsString();
-    m.TipoCambioCompra = q.FieldByName("tipoCambioCompra").AsFloat();
-    m.TipoCambioVenta = q.FieldByName("tipoCambioVenta").AsFloat();
+    m.TipoCambioCompra = TDinero::DeVariant(q.FieldByName("tipoCambioCompra").Value());
+    m.TipoCambioVenta = TDinero::DeVariant(q.FieldByName("tipoCambioVenta").Value());
     m.Multiplica = q.FieldByName("multiplica").AsBoolean();
     return m;
 }
@@ -74,8 +74,8 @@ int MonedasBD::Inserta(int empresaID, int usuarioID, const TMoneda& moneda) cons
     q.SetParam("usuarioID", usuarioID);
     q.SetParam("descripcion", m.Descripcion);
     q.SetParam("abreviacionPAC", m.AbreviacionPAC);
-    q.SetParam("tipoCambioCompra", m.TipoCambioCompra);
-    q.SetParam("tipoCambioVenta", m.TipoCambioVenta);
+    q.SetParam("tipoCambioCompra", m.TipoCambioCompra.AVariant());
+    q.SetParam("tipoCambioVenta", m.TipoCambioVenta.AVariant());
     q.ExecSQL();
     RegistraAuditoria(empresaID, usuarioID, TiposAuditoria::Insercion, m.Descripcion, QString(),
                       QString::number(id), ModulosSistema::CatalogosMonedas);
@@ -92,8 +92,8 @@ bool MonedasBD::Modifica(int empresaID, int usuarioID, const TMoneda& moneda) co
                  "Where empresaID = :empresaID and id = :monedaID");
     q.SetParam("descripcion", m.Descripcion);
     q.SetParam("abreviacionPAC", m.AbreviacionPAC);
-    q.SetParam("tipoCambioCompra", m.TipoCambioCompra);
-    q.SetParam("tipoCambioVenta", m.TipoCambioVenta);
+    q.SetParam("tipoCambioCompra", m.TipoCambioCompra.AVariant());
+    q.SetParam("tipoCambioVenta", m.TipoCambioVenta.AVariant());
     q.SetParam("empresaID", empresaID);
     q.SetParam("monedaID", m.ID);
     if (q.ExecSQL() == 0)

@@ -3,6 +3,8 @@
 #include <QVector>
 #include <optional>
 
+#include "core/rules/TDinero.h"
+
 class TConexionBD;
 
 // A currency of a company as the list and the editor show it.
@@ -10,8 +12,8 @@ struct TMoneda {
     int ID = 0;
     QString Descripcion;
     QString AbreviacionPAC;
-    double TipoCambioCompra = 0;
-    double TipoCambioVenta = 0;
+    TDinero TipoCambioCompra;
+    TDinero TipoCambioVenta;
     bool Multiplica = false;
 };
 

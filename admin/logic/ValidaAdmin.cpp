@@ -29,10 +29,10 @@ QString Estado(const QString& estado, const QString& claveSAT) {
     return QString();
 }
 
-std::optional<double> TipoCambio(const QString& texto) {
+std::optional<TDinero> TipoCambio(const QString& texto) {
     bool ok = false;
-    const double v = QLocale::c().toDouble(texto.trimmed(), &ok);
-    if (!ok || !std::isfinite(v) || !(v > 0))
+    const TDinero v = TDinero::DeNumero(texto, &ok);
+    if (!ok || v <= 0)
         return std::nullopt;
     return v;
 }

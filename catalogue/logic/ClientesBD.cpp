@@ -27,7 +27,7 @@ TRenglonCliente Renglon(const TConsultaBD& q) {
     r.domicilio = q.FieldByName("Domicilio").AsString();
     r.rfc = q.FieldByName("Rfc").AsString();
     r.esHombre = q.FieldByName("esHombre").AsInteger() == 1;
-    r.puntos = q.FieldByName("puntos").AsFloat();
+    r.puntos = TDinero::DeVariant(q.FieldByName("puntos").Value());
     return r;
 }
 
@@ -84,13 +84,13 @@ std::optional<TDatosClientes> ClientesBD::Retorno(int id) const {
     d.ID = q.FieldByName("ID").AsInteger();
     d.nombre = q.FieldByName("nombre").AsString();
     d.domicilio = q.FieldByName("domicilio").AsString();
-    d.limiteCredito = q.FieldByName("limiteCredito").AsFloat();
+    d.limiteCredito = TDinero::DeVariant(q.FieldByName("limiteCredito").Value());
     d.precioVenta = q.FieldByName("precioVenta").AsInteger();
     d.email = q.FieldByName("Email").AsString();
-    d.puntos = q.FieldByName("puntos").AsFloat();
+    d.puntos = TDinero::DeVariant(q.FieldByName("puntos").Value());
     d.diasCredito = q.FieldByName("diasCredito").AsInteger();
-    d.retencionIVA = q.FieldByName("retencionIVA").AsFloat();
-    d.retencionISR = q.FieldByName("retencionISR").AsFloat();
+    d.retencionIVA = TDinero::DeVariant(q.FieldByName("retencionIVA").Value());
+    d.retencionISR = TDinero::DeVariant(q.FieldByName("retencionISR").Value());
     return d;
 }
 

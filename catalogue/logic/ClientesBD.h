@@ -14,7 +14,7 @@ struct TRenglonCliente {
     QString domicilio; // street and outside number
     QString rfc;
     bool esHombre = true;
-    double puntos = 0;
+    TDinero puntos;
 };
 
 // The database side of the customer catalogue of one company, apart from the screens so it can be

@@ -44,7 +44,7 @@ TConfiguracionProductos ProductoEdicionBD::Configuracion() const {
     TConfiguracionProductos r;
     for (q.First(); !q.Eof(); q.Next())
         r.Monedas.append({q.FieldByName("ID").AsInteger(), q.FieldByName("descripcion").AsString(),
-                          q.FieldByName("tipoCambioVenta").AsFloat(),
+                          TDinero::DeVariant(q.FieldByName("tipoCambioVenta").Value()),
                           q.FieldByName("multiplica").AsInteger() != 0});
     if (r.Monedas.isEmpty())
         return r;
@@ -81,6 +81,7 @@ std::optional<TProductoLeido> ProductoEdicionBD::Lee(int productoID) const {
     TProductoEdicion& p = r.Datos;
     auto t = [&](const char* c) { return q.FieldByName(c).AsString(); };
     auto n = [&](const char* c) { return q.FieldByName(c).AsFloat(); };
+    auto m = [&](const char* c) { return TDinero::DeVariant(q.FieldByName(c).Value()); };
     auto b = [&](const char* c) { return q.FieldByName(c).AsInteger() == 1; };
     p.clave = t("Clave");
     p.producto = t("Producto");
@@ -90,7 +91,7 @@ std::optional<TProductoLeido> ProductoEdicionBD::Lee(int productoID) const {
     p.unidad = q.FieldByName("Unidad").AsInteger();
     p.moneda = q.FieldByName("Moneda").AsInteger();
     p.existencia = n("Existencia");
-    p.pCompra = n("PCompra");
+    p.pCompra = m("PCompra");
     p.manejaInventarios = b("ManejaInventarios");
     p.requiereAutorizacionVenta = b("RequiereAutorizacionVenta");
     p.manejaSeries = b("ManejaSeries");
@@ -103,11 +104,11 @@ std::optional<TProductoLeido> ProductoEdicionBD::Lee(int productoID) const {
     p.activo = b("Activo");
     const char* precios[5] = {"Precio", "Precio2", "Precio3", "Precio4", "Precio5"};
     for (int i = 0; i < 5; ++i)
-        p.precio[i] = n(precios[i]);
+        p.precio[i] = m(precios[i]);
     p.precioAbierto = q.FieldByName("PrecioAbierto").AsInteger() == 1 ? 1 : 0;
-    p.porcentajeImpuesto = n("PorcentajeImpuesto");
-    p.ieps = n("IEPS");
-    p.porcentajeBonificacion = n("PorcentajeBonificacion");
+    p.porcentajeImpuesto = m("PorcentajeImpuesto");
+    p.ieps = m("IEPS");
+    p.porcentajeBonificacion = m("PorcentajeBonificacion");
     p.maximo = n("Maximo");
     p.minimo = n("Minimo");
     p.peso = n("Peso");
@@ -141,18 +142,18 @@ void Parametros(TConsultaBD& q, const TProductoEdicion& p) {
     q.SetParam("Caduca", p.caduca ? 1 : 0);
     q.SetParam("MostrarKioskoPV", p.mostrarKioskoPV ? 1 : 0);
     q.SetParam("UtilizaBascula", p.utilizaBascula ? 1 : 0);
-    q.SetParam("Precio", p.precio[0]);
-    q.SetParam("Precio2", p.precio[1]);
-    q.SetParam("Precio3", p.precio[2]);
-    q.SetParam("Precio4", p.precio[3]);
-    q.SetParam("Precio5", p.precio[4]);
+    q.SetParam("Precio", p.precio[0].AVariant());
+    q.SetParam("Precio2", p.precio[1].AVariant());
+    q.SetParam("Precio3", p.precio[2].AVariant());
+    q.SetParam("Precio4", p.precio[3].AVariant());
+    q.SetParam("Precio5", p.precio[4].AVariant());
     q.SetParam("PrecioAbierto", p.precioAbierto);
-    q.SetParam("PorcentajeImpuesto", p.porcentajeImpuesto);
-    q.SetParam("IEPS", p.ieps);
+    q.SetParam("PorcentajeImpuesto", p.porcentajeImpuesto.AVariant());
+    q.SetParam("IEPS", p.ieps.AVariant());
     q.SetParam("DatoAdicional1", p.datoAdicional1.trimmed());
     q.SetParam("CodigoBarra", p.codigoBarra.trimmed());
     q.SetParam("BonificaPuntos", p.bonificaPuntos ? 1 : 0);
-    q.SetParam("PorcentajeBonificacion", p.porcentajeBonificacion);
+    q.SetParam("PorcentajeBonificacion", p.porcentajeBonificacion.AVariant());
     q.SetParam("Maximo", p.maximo);
     q.SetParam("Minimo", p.minimo);
     q.SetParam("Peso", p.peso);
@@ -230,7 +231,7 @@ int ProductoEdicionBD::Inserta(int usuarioID, int lineaID, const TProductoEdicio
     q.SetParam("linea", lineaID);
     q.SetParam("usuarioID", usuarioID);
     q.SetParam("existencia", p.existencia);
-    q.SetParam("pCompra", p.pCompra);
+    q.SetParam("pCompra", p.pCompra.AVariant());
     Parametros(q, p);
     const int id = q.InsertaRegistro();
     RegistraAuditoria(empresaID_, usuarioID, TiposAuditoria::Insercion, p.producto.trimmed(), QString(),
@@ -259,7 +260,7 @@ bool ProductoEdicionBD::Modifica(int usuarioID, int productoID, const TProductoE
     if (escribeExistencia)
         q.SetParam("existencia", p.existencia);
     if (escribeCosto)
-        q.SetParam("pCompra", p.pCompra);
+        q.SetParam("pCompra", p.pCompra.AVariant());
     q.SetParam("EmpresaID", empresaID_);
     q.SetParam("ProductoID", productoID);
     if (q.ExecSQL() == 0)

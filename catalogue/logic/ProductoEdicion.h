@@ -5,19 +5,23 @@
 #include <functional>
 #include <optional>
 
+#include "core/rules/TDinero.h"
+
 class TConexionBD;
 
 // The columns of a product the editor reads and writes.
 struct TProductoEdicion {
     QString clave, producto, claveSAT, datoAdicional1, codigoBarra;
     int unidad = 0, moneda = 0;
-    double existencia = 0, pCompra = 0;
+    double existencia = 0;
+    TDinero pCompra;
     bool manejaInventarios = true, requiereAutorizacionVenta = false, manejaSeries = false, esPaquete = false,
          recurrente = false, caduca = false, mostrarKioskoPV = false, utilizaBascula = false,
          bonificaPuntos = false, activo = true;
-    double precio[5] = {0, 0, 0, 0, 0};
+    TDinero precio[5];
     int precioAbierto = 0;
-    double porcentajeImpuesto = 0, ieps = 0, porcentajeBonificacion = 0, maximo = 0, minimo = 0, peso = 0;
+    TDinero porcentajeImpuesto, ieps, porcentajeBonificacion; // percentages
+    double maximo = 0, minimo = 0, peso = 0;
 };
 
 // A stored product with its position-1 photo (empty when it has none).
@@ -30,7 +34,7 @@ struct TProductoLeido {
 struct TMonedaProducto {
     int ID = 0;
     QString descripcion;
-    double tipoCambioVenta = 0;
+    TDinero tipoCambioVenta;
     bool multiplica = false;
 };
 

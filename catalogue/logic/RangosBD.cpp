@@ -47,7 +47,7 @@ bool RangosBD::Existe(int productoID, double rango) const {
     return !q.IsEmpty();
 }
 
-bool RangosBD::Inserta(int usuarioID, int productoID, double rango, double precio, const QString& textoRango,
+bool RangosBD::Inserta(int usuarioID, int productoID, double rango, TDinero precio, const QString& textoRango,
                        const QString& textoPrecio) const {
     TTransaccionBD t(*conexion_);
     if (Existe(productoID, rango))
@@ -58,7 +58,7 @@ bool RangosBD::Inserta(int usuarioID, int productoID, double rango, double preci
     q.SetParam("empresaID", empresaID_);
     q.SetParam("productoID", productoID);
     q.SetParam("rango", rango);
-    q.SetParam("precioVenta", precio);
+    q.SetParam("precioVenta", precio.AVariant());
     q.ExecSQL();
     RegistraAuditoria(empresaID_, usuarioID, TiposAuditoria::Insercion, LimpiaTexto(textoPrecio.trimmed()),
                       QString(), textoRango, Modulo);
@@ -66,7 +66,7 @@ bool RangosBD::Inserta(int usuarioID, int productoID, double rango, double preci
     return true;
 }
 
-bool RangosBD::Modifica(int usuarioID, int productoID, double rangoAnterior, double rango, double precio,
+bool RangosBD::Modifica(int usuarioID, int productoID, double rangoAnterior, double rango, TDinero precio,
                         const QString& textoRango) const {
     TTransaccionBD t(*conexion_);
     if (rango != rangoAnterior && Existe(productoID, rango))
@@ -75,7 +75,7 @@ bool RangosBD::Modifica(int usuarioID, int productoID, double rangoAnterior, dou
     q.SQL.append("Update ProductosRangosPrecios Set rango = :rango, precioVenta = :precioVenta Where "
                  "empresaID = :empresaID and productoID = :productoID and rango = :rangoAnterior");
     q.SetParam("rango", rango);
-    q.SetParam("precioVenta", precio);
+    q.SetParam("precioVenta", precio.AVariant());
     q.SetParam("empresaID", empresaID_);
     q.SetParam("productoID", productoID);
     q.SetParam("rangoAnterior", rangoAnterior);

@@ -8,7 +8,8 @@
 class TConexionBD;
 
 // The volume price ranges of the products of one company. A range is addressed by the company, the
-// product and its quantity, all bound as numbers; the quantity handed around is the stored value. Each
+// product and its quantity, all bound as numbers; the quantity handed around is the stored value (a
+// double, so that a stored quantity is matched exactly), the price an exact amount. Each
 // call runs on a dataset of its own and raises ErrorBD on a failing statement; writes and their audit
 // row are one transaction.
 class RangosBD {
@@ -21,11 +22,11 @@ public:
     bool Existe(int productoID, double rango) const;
     // Stores a new range and audits it (comment: the price as typed, new value: the quantity as typed);
     // false, with nothing stored, when the product already has a range of that quantity.
-    bool Inserta(int usuarioID, int productoID, double rango, double precio, const QString& textoRango,
+    bool Inserta(int usuarioID, int productoID, double rango, TDinero precio, const QString& textoRango,
                  const QString& textoPrecio) const;
     // Rewrites the range stored at `rangoAnterior`; false, with nothing stored, when the new quantity is
     // another range's of the product.
-    bool Modifica(int usuarioID, int productoID, double rangoAnterior, double rango, double precio,
+    bool Modifica(int usuarioID, int productoID, double rangoAnterior, double rango, TDinero precio,
                   const QString& textoRango) const;
     void Borra(int productoID, double rango) const;
 

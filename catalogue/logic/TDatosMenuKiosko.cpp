@@ -43,12 +43,12 @@ QVector<TProductoKiosko> TDatosMenuKiosko::Productos(int linea) {
         p.producto = q.FieldByName("producto").AsString();
         p.Existencia = q.FieldByName("Existencia").AsFloat();
         p.unidad = q.FieldByName("unidad").AsString();
-        p.Precio = q.FieldByName("Precio").AsFloat();
+        p.Precio = TDinero::DeVariant(q.FieldByName("Precio").Value());
         p.Miniatura = q.FieldByName("Miniatura").AsBytes();
         p.extra = q.FieldByName("extra").AsInteger();
         p.clave = q.FieldByName("clave").AsString();
         if (conImpuesto_)
-            p.porcentajeImpuesto = q.FieldByName("porcentajeImpuesto").AsFloat();
+            p.porcentajeImpuesto = TDinero::DeVariant(q.FieldByName("porcentajeImpuesto").Value());
         r.append(p);
     }
     return r;

@@ -2,7 +2,7 @@
 
 #include "core/data/TModuloDeDatos.h"
 #include "core/rules/Auditoria.h"
-#include "core/rules/Redondeo.h"
+#include "core/rules/TDinero.h"
 #include "core/rules/Textos.h"
 
 namespace {
@@ -91,7 +91,7 @@ void ActualizaExistencias(const TMovimiento& m, const QString& empresa, const QS
         u->SQL.append(" Update Productos");
         u->SQL.append((suma ? " Set Existencia = Ifnull(Existencia, 0) + "
                             : " Set Existencia = Ifnull(Existencia, 0) - ") +
-                      Redondeo::Literal(q->FieldByName("cantidad").AsFloat()));
+                      TDinero::DeVariant(q->FieldByName("cantidad").Value()).Literal());
         u->SQL.append(" Where Id = " + QString::number(q->FieldByName("id").AsLargeInt()));
         u->SQL.append(" and empresaID = " + empresa);
         u->ExecSQL();
@@ -116,7 +116,7 @@ void ActualizaPreciosCompra(const QString& empresa, const QString& folio) {
     q->SQL.append(" Order by B.posicion");
     q->Open();
     for (q->First(); !q->Eof(); q->Next()) {
-        const QString costo = Redondeo::Literal(q->FieldByName("costo").AsFloat());
+        const QString costo = TDinero::DeVariant(q->FieldByName("costo").Value()).Literal();
         u->Close();
         u->SQL.clear();
         u->SQL.append(" Update Productos");
@@ -145,13 +145,13 @@ void RetiraPuntos(const QString& empresa, const QString& folio) {
     q->Open();
     if (q->IsEmpty())
         return;
-    const double puntos = q->FieldByName("puntosRemision").AsFloat();
+    const TDinero puntos = TDinero::DeVariant(q->FieldByName("puntosRemision").Value());
     if (puntos <= 0)
         return;
     u->Close();
     u->SQL.clear();
     u->SQL.append(" Update Clientes");
-    u->SQL.append(" Set Puntos = Ifnull(Puntos, 0) - " + Redondeo::Literal(puntos));
+    u->SQL.append(" Set Puntos = Ifnull(Puntos, 0) - " + puntos.Literal());
     u->SQL.append(" Where Id = " + QString::number(q->FieldByName("cliente").AsLargeInt()));
     u->SQL.append(" and empresaID = " + empresa);
     u->ExecSQL();

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QVector>
 
+#include "core/rules/TDinero.h"
+
 // A product line as one level of the tile menu reads it.
 struct TLineaKiosko {
     int id = 0;
@@ -17,11 +19,11 @@ struct TProductoKiosko {
     QString producto;
     double Existencia = 0; // null or not above 0 read as 0
     QString unidad;
-    double Precio = 0;
+    TDinero Precio;
     QByteArray Miniatura; // the thumbnail of photo position 1; empty without one
     int extra = 0;
     QString clave;
-    double porcentajeImpuesto = 0; // hosts that show prices with tax; null as 0
+    TDinero porcentajeImpuesto; // hosts that show prices with tax; null as 0
 };
 
 // Where the tile menu reads lines and products: the database for the screens, a fake in tests.

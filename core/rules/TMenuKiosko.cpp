@@ -3,12 +3,13 @@
 #include <algorithm>
 
 QString InsigniaKiosko::PrecioGuardado(const TProductoKiosko& p) {
-    return QStringLiteral("$") + QString::number(p.Precio, 'g', 15);
+    return QStringLiteral("$") + p.Precio.Literal();
 }
 
 QString InsigniaKiosko::PrecioConImpuesto(const TProductoKiosko& p, int manejoIVA) {
     if (manejoIVA == 2 || manejoIVA == 3)
-        return QStringLiteral("$") + QString::number(p.Precio * (1 + p.porcentajeImpuesto / 100), 'f', 2);
+        return QStringLiteral("$") +
+               TDinero::Producto({p.Precio, TDinero(100) + p.porcentajeImpuesto}, {100}).Texto(2);
     if (manejoIVA == 1 || manejoIVA == 4)
         return PrecioGuardado(p);
     return {};

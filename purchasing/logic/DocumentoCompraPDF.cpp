@@ -26,14 +26,14 @@ TTicketDocumentoCompra Ticket(int tipo, qint64 folio, const TDocumentoCompraGuar
     t.Impresion = impresion;
     if (tipo != ReglasCompra::Ajuste) {
         t.Proveedor = g.Proveedor;
-        t.Subtotal = g.Subtotal.ADouble();
-        t.Descuento = descuento.ADouble();
-        t.Iva = g.Iva.ADouble();
-        t.Ieps = ieps.ADouble();
-        t.Total = g.Total.ADouble();
+        t.Subtotal = g.Subtotal;
+        t.Descuento = descuento;
+        t.Iva = g.Iva;
+        t.Ieps = ieps;
+        t.Total = g.Total;
     }
     for (const auto& l : g.Lineas)
-        t.Lineas.append({l.Cantidad.ADouble(), l.Unidad, l.Producto, l.Importe.ADouble()});
+        t.Lineas.append({l.Cantidad.ADouble(), l.Unidad, l.Producto, l.Importe});
     return t;
 }
 

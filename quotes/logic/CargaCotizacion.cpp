@@ -34,7 +34,7 @@ TCotizacionCargada Aplica(TMotorVenta& motor, Modo modo, double eleccionPrecio,
                 continue;
             vistos.insert(f.producto);
             if (TRenglonDetalle* linea = motor.Detalles().BuscaProducto(f.producto)) {
-                linea->Descuento = TDinero::DeDouble(f.descuento);
+                linea->Descuento = f.descuento;
                 ReglasPrecio::RecalculaImporte(*linea, motor.ManejoIVA, false);
             }
         }
@@ -44,7 +44,7 @@ TCotizacionCargada Aplica(TMotorVenta& motor, Modo modo, double eleccionPrecio,
     r.Observaciones = ultima.ObservacionesDocumentoClonado;
     r.VendedorID = ultima.vendedor;
     r.MonedaID = ultima.monedaDocumento;
-    r.TipoCambio = TDinero::DeDouble(ultima.tipoCambioDocumento);
+    r.TipoCambio = ultima.tipoCambioDocumento;
     return r;
 }
 

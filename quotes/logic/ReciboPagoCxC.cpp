@@ -23,12 +23,12 @@ TTicketPago Lee(TConexionBD& c, int empresaID, qint64 folioPago, TDinero saldoPe
     TTicketPago t;
     t.Folio = f.value(0).toString();
     t.Observaciones = f.value(2).toString();
-    t.Lineas.append({f.value(3).toString(), importe.ADouble()});
-    t.FormasPago.append({f.value(4).toString(), importe.ADouble()});
+    t.Lineas.append({f.value(3).toString(), importe});
+    t.FormasPago.append({f.value(4).toString(), importe});
     t.Cliente = f.value(5).toString();
-    t.TotalPago = importe.ADouble();
-    t.SaldoPendiente = saldoPendiente.ADouble();
-    t.AdeudoTotal = adeudoTotal.ADouble();
+    t.TotalPago = importe;
+    t.SaldoPendiente = saldoPendiente;
+    t.AdeudoTotal = adeudoTotal;
     t.Impresion = impresion;
     return t;
 }

@@ -43,6 +43,15 @@ bool Numero(const QString& texto, double* valor) {
     return true;
 }
 
+bool Numero(const QString& texto, TDinero* valor) {
+    double v = 0;
+    if (!Numero(texto, &v))
+        return false;
+    if (valor)
+        *valor = TDinero::DeDouble(v);
+    return true;
+}
+
 QString RevisaCobro(const TCobroCotizacion& c) {
     if (c.ClienteID <= 0)
         return QStringLiteral("Debe Seleccionar un Cliente por Default");
@@ -50,7 +59,7 @@ QString RevisaCobro(const TCobroCotizacion& c) {
         return QStringLiteral("Debe Seleccionar una Moneda");
     if (c.TipoCambio.trimmed().isEmpty())
         return QStringLiteral("Debe Introducir un Tipo de Cambio");
-    double tasa = 0;
+    TDinero tasa;
     // A rate that is not a number is refused as a rate of 0: nothing is stored from it.
     if (!Numero(c.TipoCambio, &tasa) || tasa <= 0)
         return QStringLiteral("El Tipo de Cambio debe ser mayor o igual que cero");

@@ -3,6 +3,7 @@
 #include <QStringList>
 #include <QVector>
 
+#include "core/rules/TDinero.h"
 #include "sales/logic/ReglasVentanaVenta.h" // PaginaVenta, TAccionAtras
 
 // What the title bar and the side menu of a quote window show, from the window's state.
@@ -50,6 +51,8 @@ QString RevisaCobro(const TCobroCotizacion& c);
 
 // A typed number the checkout takes ("" or not a number: nothing).
 bool Numero(const QString& texto, double* valor);
+// The same for an amount or a rate, held exactly.
+bool Numero(const QString& texto, TDinero* valor);
 
 inline QString PreguntaSalir() {
     return QStringLiteral(" Aún así desea salir?");

@@ -29,11 +29,11 @@ std::optional<TTicketCotizacion> Lee(TConexionBD* conexion, int empresaID, int f
     t.Observaciones = h.FieldByName("observaciones").AsString();
     t.Vigencia = TTicketDiseno::FormatoFecha(ahora.addDays(h.FieldByName("vigencia").AsInteger()));
     t.DecimalesCantidad = decimalesCantidad;
-    t.Subtotal = TDinero::DeVariant(h.FieldByName("subtotal").Value()).ADouble();
-    t.Descuento = TDinero::DeVariant(h.FieldByName("descuento").Value()).ADouble();
-    t.Iva = TDinero::DeVariant(h.FieldByName("iva").Value()).ADouble();
-    t.Ieps = TDinero::DeVariant(h.FieldByName("ieps").Value()).ADouble();
-    t.Total = TDinero::DeVariant(h.FieldByName("total").Value()).ADouble();
+    t.Subtotal = TDinero::DeVariant(h.FieldByName("subtotal").Value());
+    t.Descuento = TDinero::DeVariant(h.FieldByName("descuento").Value());
+    t.Iva = TDinero::DeVariant(h.FieldByName("iva").Value());
+    t.Ieps = TDinero::DeVariant(h.FieldByName("ieps").Value());
+    t.Total = TDinero::DeVariant(h.FieldByName("total").Value());
     t.Impresion = impresion;
 
     TConsultaBD l(conexion);
@@ -54,7 +54,7 @@ std::optional<TTicketCotizacion> Lee(TConexionBD* conexion, int empresaID, int f
         TDinero importe = TDinero::DeVariant(l.FieldByName("importe").Value());
         if (manejoIVA >= 1 && manejoIVA <= 3)
             importe += importe.Porcentaje(TDinero::DeVariant(l.FieldByName("porcentajeImpuesto").Value()));
-        linea.Importe = importe.ADouble();
+        linea.Importe = importe;
         t.Lineas.append(linea);
     }
     return t;

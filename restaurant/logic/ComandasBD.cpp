@@ -154,7 +154,7 @@ TTicketCuenta ComandasBD::Cuenta(int folio) const {
         const TDinero cantidad = TDinero::DeVariant(q.FieldByName("cantidad").Value());
         const TDinero importe = cantidad * TDinero::DeVariant(q.FieldByName("Precio").Value());
         t.Lineas.append({q.FieldByName("numeroComensal").AsInteger(), cantidad.ADouble(),
-                         q.FieldByName("Producto").AsString(), importe.ADouble()});
+                         q.FieldByName("Producto").AsString(), importe});
     }
     return t;
 }
@@ -181,7 +181,7 @@ std::optional<TDetallePlato> ComandasBD::DetallePlato(int productoID) const {
     d.Unidad = q.FieldByName("Unidad").AsString();
     d.DatoAdicional1 = q.FieldByName("DatoAdicional1").AsString();
     d.pCompra = TDinero::DeVariant(q.FieldByName("pCompra").Value());
-    d.porcentajeImpuesto = q.FieldByName("porcentajeImpuesto").AsFloat();
+    d.porcentajeImpuesto = TDinero::DeVariant(q.FieldByName("porcentajeImpuesto").Value());
     QVector<TDinero> precios;
     for (const char* c : {"precio", "precio2", "precio3", "Precio4"})
         precios << TDinero::DeVariant(q.FieldByName(c).Value());
@@ -242,11 +242,11 @@ QVector<TRenglonMesa> Renglones(const QVector<TMesaServicio>& mesas, const QVect
     return r;
 }
 
-TDinero PrecioVenta(const QVector<TDinero>& precios, int nivel, int desglosa, double porcentajeImpuesto) {
+TDinero PrecioVenta(const QVector<TDinero>& precios, int nivel, int desglosa, TDinero porcentajeImpuesto) {
     if (nivel < 1 || nivel > precios.size())
         return TDinero();
     const TDinero p = precios[nivel - 1];
-    const TDinero tasa = TDinero::DeDouble(porcentajeImpuesto) / TDinero(100);
+    const TDinero tasa = porcentajeImpuesto / TDinero(100);
     switch (desglosa) {
     case 1:
         return (p / (TDinero(1) + tasa)).R2();

@@ -71,7 +71,7 @@ struct TDetallePlato {
     QString DatoAdicional1;
     TDinero PrecioVenta;
     TDinero pCompra;
-    double porcentajeImpuesto = 0;
+    TDinero porcentajeImpuesto;
     QVector<QByteArray> Fotos; // by position; an entry may be empty
 };
 
@@ -115,5 +115,5 @@ QVector<TRenglonMesa> Renglones(const QVector<TMesaServicio>& mesas, const QVect
                                 int usuarioID);
 // The price level's list price in the company's tax mode, rounded to 2 decimals; 0 for an unknown level
 // or mode.
-TDinero PrecioVenta(const QVector<TDinero>& precios, int nivel, int desglosa, double porcentajeImpuesto);
+TDinero PrecioVenta(const QVector<TDinero>& precios, int nivel, int desglosa, TDinero porcentajeImpuesto);
 } // namespace ListaMesas

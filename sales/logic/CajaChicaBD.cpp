@@ -1,16 +1,14 @@
 #include "sales/logic/CajaChicaBD.h"
 
-#include <QLocale>
-
 #include "core/data/TConsultaBD.h"
 #include "core/rules/Auditoria.h"
-#include "core/rules/Redondeo.h"
+#include "core/rules/TDinero.h"
 
 namespace {
 
-std::optional<double> Numero(const QString& texto) {
+std::optional<TDinero> Numero(const QString& texto) {
     bool ok = false;
-    const double v = QLocale::c().toDouble(texto.trimmed(), &ok);
+    const TDinero v = TDinero::DeNumero(texto, &ok);
     if (!ok)
         return std::nullopt;
     return v;
@@ -23,10 +21,10 @@ namespace CajaChica {
 std::optional<QString> ValorCantidad(const QString& texto) {
     if (texto.trimmed().isEmpty())
         return std::nullopt;
-    const std::optional<double> v = Numero(texto);
-    if (!v || !(*v > 0))
+    const std::optional<TDinero> v = Numero(texto);
+    if (!v || *v <= 0)
         return std::nullopt;
-    return QString::number(Redondeo::Redondea2(*v), 'f', 2);
+    return v->Texto(2);
 }
 
 std::optional<QString> ValorNota(const QString& texto) {
@@ -38,15 +36,15 @@ std::optional<QString> ValorNota(const QString& texto) {
 QString Revisa(const TMovimientoCajaChica& m) {
     if (m.Cantidad.isEmpty())
         return QStringLiteral("Debe Introducir un Monto para el Ingreso/Retiro de Efectivo");
-    if (!(Numero(m.Cantidad).value_or(0) > 0))
+    if (Numero(m.Cantidad).value_or(0) <= 0)
         return QStringLiteral("Debe Introducir un Monto superior a CERO");
     if (m.Nota.trimmed().isEmpty())
         return QStringLiteral("Debe Introducir un Motivo para el Ingreso/Retiro de Efectivo");
     return QString();
 }
 
-double Importe(const TMovimientoCajaChica& m) {
-    return Redondeo::Redondea2(Numero(m.Cantidad).value_or(0));
+TDinero Importe(const TMovimientoCajaChica& m) {
+    return Numero(m.Cantidad).value_or(0).R2();
 }
 
 } // namespace CajaChica
@@ -58,7 +56,7 @@ int CajaChicaBD::Registra(int usuarioID, const TMovimientoCajaChica& m) const {
     q.SQL.append("Values (:tipoFlujo, :usuarioID, :empresaID, :importe, :comentarios)");
     q.SetParam("usuarioID", usuarioID);
     q.SetParam("empresaID", empresaID_);
-    q.SetParam("importe", CajaChica::Importe(m));
+    q.SetParam("importe", CajaChica::Importe(m).AVariant());
     q.SetParam("tipoFlujo", m.EsRetiro ? 1 : 0);
     q.SetParam("comentarios", m.Nota.trimmed().isEmpty() ? QVariant() : QVariant(m.Nota));
     const int id = q.InsertaRegistro();

@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "core/data/TConexionBD.h"
+#include "core/rules/TDinero.h"
 
 // What the petty-cash window holds between its rows and the store: the amount row's value as shown
 // (empty until a valid amount was typed), the reason as typed and whether the movement is a withdrawal.
@@ -23,7 +24,7 @@ std::optional<QString> ValorNota(const QString& texto);
 // The checks of the next button in order: the message of the first that fails, or the empty text.
 QString Revisa(const TMovimientoCajaChica& m);
 // The amount stored: the shown value read as a number, rounded to cents.
-double Importe(const TMovimientoCajaChica& m);
+TDinero Importe(const TMovimientoCajaChica& m);
 
 } // namespace CajaChica
 

@@ -65,10 +65,10 @@ TRenglonDocumento Renglon(const TConsultaBD& q) {
     r.remision = q.FieldByName("remision").AsInteger();
     r.cliente = q.FieldByName("cliente").AsInteger();
     r.Vigencia = q.FieldByName("Vigencia").AsInteger();
-    r.descuento = q.FieldByName("descuento").AsFloat();
+    r.descuento = TDinero::DeVariant(q.FieldByName("descuento").Value());
     r.vendedor = q.FieldByName("vendedor").AsInteger();
     r.monedaDocumento = q.FieldByName("monedaDocumento").AsInteger();
-    r.tipoCambioDocumento = q.FieldByName("tipoCambioDocumento").AsFloat();
+    r.tipoCambioDocumento = TDinero::DeVariant(q.FieldByName("tipoCambioDocumento").Value());
     return r;
 }
 

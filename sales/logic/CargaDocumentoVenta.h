@@ -45,10 +45,10 @@ struct TRenglonDocumento {
     int cliente = 0;  // quotes: its customer
     // Quotes only, for a quote window that edits the quote: what it was stored with.
     int Vigencia = 0;        // days
-    double descuento = 0;    // the line's discount
+    TDinero descuento;       // the line's discount (percent)
     int vendedor = 0;        // the salesperson
     int monedaDocumento = 0; // the quote's currency
-    double tipoCambioDocumento = 0;
+    TDinero tipoCambioDocumento;
 };
 
 // What a cart list entry shows after the load; the window draws it.

@@ -19,9 +19,6 @@ QString FormatoMoneda(TDinero valor) {
 const QString TCobroVenta::Monedero = QStringLiteral("MONEDERO ELECTRONICO");
 
 namespace {
-// What a blocked customer's balance reads as, so that its limit shows as far below zero.
-const TDinero SaldoBloqueado = TDinero(999999) * 1000000 + TDinero(999999);
-
 TFilaCobro Fija(const QString& caption, int tag, bool visible, bool seleccionable, int categoria = 0) {
     TFilaCobro f;
     f.Caption = caption;
@@ -94,6 +91,10 @@ bool TCobroVenta::EsMonedero(int fila) const {
     return EsFilaPago(fila) && filas_[fila].Caption.toUpper().contains(Monedero);
 }
 
+bool TCobroVenta::EsEfectivo(int fila) const {
+    return EsFilaPago(fila) && filas_[fila].ClaveSAT.trimmed() == QLatin1String("01");
+}
+
 void TCobroVenta::LimpiaPago(TFilaCobro& f, bool conDataString) {
     f.Description = FormatoMoneda(0);
     f.TagFloat = 0;
@@ -118,6 +119,7 @@ void TCobroVenta::PoneMonedero() {
 }
 
 void TCobroVenta::LimpiaPagos() {
+    aviso_.clear();
     for (int i = PrimeraFilaPago; i < PrimeraFilaPago + numeroPagos_; ++i)
         LimpiaPago(filas_[i], false);
 }
@@ -136,6 +138,7 @@ void TCobroVenta::Entra(const Entrada& e) {
     for (int i = PrimeraFilaPago; i < PrimeraFilaPago + numeroPagos_; ++i)
         LimpiaPago(filas_[i], true);
     PoneMonedero();
+    aviso_.clear();
     etiquetaCambio_ = QStringLiteral("Cambio= $0.00");
     if (tipoPagoDefault_ > 0 && e.TipoPagoRemision == 1) {
         TFilaCobro& f = filas_[tipoPagoDefault_];
@@ -181,6 +184,7 @@ bool TCobroVenta::CambiaPlazo(const QString& texto) {
     for (int i = PrimeraFilaPago; i < PrimeraFilaPago + numeroPagos_; ++i)
         LimpiaPago(filas_[i], true);
     PoneMonedero();
+    aviso_.clear();
     etiquetaCambio_ = QStringLiteral("Cambio= $0.00");
     cubierto_ = true;
     return true;
@@ -190,21 +194,48 @@ bool TCobroVenta::TecleaImporte(int fila, const QString& texto) {
     TDinero v;
     if (!EsFilaPago(fila) || !Numero(texto, v) || v < 0)
         return false;
+    aviso_.clear();
     if (fila == PrimeraFilaPago)
         for (int i = PrimeraFilaPago + 1; i < PrimeraFilaPago + numeroPagos_; ++i)
             LimpiaPago(filas_[i], false);
     TFilaCobro& f = filas_[fila];
     if (EsMonedero(fila)) {
         TDinero tope;
-        if (!f.DataString.isEmpty() && Numero(f.DataString, tope))
-            v = TDinero::Minimo(v, tope);
-        else
-            v = 0;
+        if (f.DataString.isEmpty() || !Numero(f.DataString, tope))
+            tope = 0;
+        if (v > tope) {
+            v = tope;
+            aviso_ = tope > 0
+                         ? QStringLiteral("El monedero electrónico tiene %1: se toman %1").arg(tope.Moneda())
+                         : QStringLiteral("El cliente no tiene puntos en el monedero electrónico");
+        }
+    }
+    if (!EsEfectivo(fila)) {
+        // Only cash gives change: what exceeds the rest of the total would be handed out as cash.
+        const TDinero resta = PorPagarSin(fila);
+        if (v.R2() > resta) {
+            v = resta;
+            const QString metodo = EsMonedero(fila) ? Monedero : f.Caption;
+            aviso_ = resta > 0 ? QStringLiteral("Sólo el efectivo da cambio: de %1 se toman %2, lo que falta "
+                                                "por pagar")
+                                     .arg(metodo, resta.Moneda())
+                               : QStringLiteral("Sólo el efectivo da cambio: el total ya está cubierto y de "
+                                                "%1 no se toma nada")
+                                     .arg(metodo);
+        }
     }
     f.Description = FormatoMoneda(v);
     f.TagFloat = v;
     CalculamosCambio();
     return true;
+}
+
+TDinero TCobroVenta::PorPagarSin(int fila) const {
+    TDinero resta = total_.R2();
+    for (int i = PrimeraFilaPago; i < PrimeraFilaPago + numeroPagos_; ++i)
+        if (i != fila && !EsEfectivo(i))
+            resta -= filas_[i].TagFloat.R2();
+    return TDinero::Maximo(resta, 0);
 }
 
 void TCobroVenta::CalculamosCambio() {
@@ -241,7 +272,7 @@ void TCobroVenta::CalculamosCambio() {
 }
 
 TDinero TCobroVenta::Entregado(int fila) const {
-    return monederoSoloAplicado_ && EsMonedero(fila) ? filas_[fila].DataValue : filas_[fila].TagFloat;
+    return EsEfectivo(fila) ? filas_[fila].TagFloat : filas_[fila].DataValue;
 }
 
 int TCobroVenta::Dias() const {
@@ -251,9 +282,10 @@ int TCobroVenta::Dias() const {
 }
 
 QString ReglaCredito(TDinero total, TDinero limiteCredito, const TSaldoCliente& saldo) {
-    const TDinero s = saldo.BloquearCredito ? SaldoBloqueado : saldo.Saldo;
-    const TDinero disponible = limiteCredito - s;
-    if (saldo.BloquearCredito || total > disponible)
+    if (saldo.BloquearCredito)
+        return QStringLiteral("El cliente tiene el crédito bloqueado");
+    const TDinero disponible = limiteCredito - saldo.Saldo;
+    if (total > disponible)
         return QStringLiteral("El límite de crédito es: ") + FormatoMoneda(disponible);
     return QString();
 }
@@ -305,20 +337,6 @@ TDinero TCobroVenta::MonederoAplicado() const {
         if (EsMonedero(i) && filas_[i].TagFloat > 0 && filas_[i].DataValue > 0)
             usado = filas_[i].DataValue;
     return usado;
-}
-
-TDinero TCobroVenta::TopeMonedero(TDinero puntos, const TMonedaDocumento& moneda) {
-    if (!moneda.Seleccionada || moneda.TipoCambio <= 0)
-        return puntos;
-    const TDinero tasa = TotalesDocumento::TasaEfectiva(moneda.TipoCambio, moneda.Multiplica);
-    return (moneda.Multiplica ? puntos / tasa : puntos * tasa).R2();
-}
-
-TDinero TCobroVenta::PuntosDeImporte(TDinero importe, const TMonedaDocumento& moneda) {
-    if (!moneda.Seleccionada || moneda.TipoCambio <= 0)
-        return importe;
-    const TDinero tasa = TotalesDocumento::TasaEfectiva(moneda.TipoCambio, moneda.Multiplica);
-    return moneda.Multiplica ? importe * tasa : importe / tasa;
 }
 
 TSaldoCliente LeeSaldoCliente(TConexionBD& conexion, int empresaID, int clienteID) {

@@ -89,10 +89,12 @@ public:
         return fila >= PrimeraFilaPago && fila < PrimeraFilaPago + numeroPagos_;
     }
     bool EsMonedero(int fila) const;
+    // Cash (SAT key "01") is the one method that gives change.
+    bool EsEfectivo(int fila) const;
     int FilaResumen(int i) const { return PrimeraFilaPago + numeroPagos_ + i; } // 0 "Importe" … 4 "IEPS"
 
-    // Entering checkout from the cart. topeMonedero: the customer's points in the document's currency
-    // (see TopeMonedero); tipoPagoRemision 1 puts the whole total on the default method.
+    // Entering checkout from the cart. TopeMonedero: the customer's points; a point pays one unit of the
+    // document's currency. tipoPagoRemision 1 puts the whole total on the default method.
     struct Entrada {
         TDinero Total;
         int TipoPagoRemision = 0;
@@ -114,15 +116,15 @@ public:
     // nothing, for any other text).
     bool CambiaPlazo(const QString& texto);
     // The amount editor on a payment row: a number ≥ 0. Typing into the first payment row clears the
-    // others; the wallet row takes at most its cap. Then allocates.
+    // others; the wallet row takes at most its cap; any method but cash takes at most what is still owed
+    // (the total less what the other methods but cash pay), since only cash gives change. Then allocates.
     bool TecleaImporte(int fila, const QString& texto);
+    // Why the last amount typed was lowered ("" when it was taken as typed), for the cashier.
+    QString AvisoImporte() const { return aviso_; }
     // Every payment row back to nothing; the wallet keeps its cap.
     void LimpiaPagos();
     // Allocation of the typed amounts in row order and the change label.
     void CalculamosCambio();
-    // The kiosk's wallet: its points count only for what they pay of the total, so what the wallet row
-    // exceeds is neither change nor cover (at the sale window the typed amount counts whole).
-    void FijaMonederoSoloAplicado(bool soloAplicado) { monederoSoloAplicado_ = soloAplicado; }
     QString EtiquetaCambio() const { return etiquetaCambio_; }
     bool Cubierto() const { return cubierto_; } // the bar is blue; red while something is missing
 
@@ -144,19 +146,17 @@ public:
     // currency), else 0.
     TDinero MonederoAplicado() const;
 
-    // The customer's points as money of the document's currency: a point is one unit of the base
-    // currency, so a multiplying currency divides by its rate and a dividing one multiplies.
-    static TDinero TopeMonedero(TDinero puntos, const TMonedaDocumento& moneda);
-    // And back: an amount of the document's currency as points.
-    static TDinero PuntosDeImporte(TDinero importe, const TMonedaDocumento& moneda);
     // A text as a number the editors accept: trimmed, "." decimals, no grouping.
     static bool Numero(const QString& texto, TDinero& valor);
 
 private:
     void LimpiaPago(TFilaCobro& f, bool conDataString);
     void PoneMonedero();
-    // What a payment row counts towards the change and the cash check.
+    // What a payment row counts towards the change and the cash check: cash what was handed over,
+    // any other method only what it pays of the total.
     TDinero Entregado(int fila) const;
+    // The total less what the payment rows but `fila` and cash hold.
+    TDinero PorPagarSin(int fila) const;
 
     QVector<TFilaCobro> filas_;
     int numeroPagos_ = 0;
@@ -166,7 +166,7 @@ private:
     TDinero tope_;
     QString etiquetaCambio_ = QStringLiteral("Cambio= $0.00");
     bool cubierto_ = true;
-    bool monederoSoloAplicado_ = false;
+    QString aviso_;
 };
 
 // The credit rule on its own: "" when a total fits the customer's credit, otherwise the message. A

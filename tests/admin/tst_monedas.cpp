@@ -51,7 +51,7 @@ void TstMonedas::idsConHuecos() {
     TMoneda m;
     m.Descripcion = QStringLiteral(" dolar ");
     m.AbreviacionPAC = QStringLiteral("usd");
-    m.TipoCambioVenta = 17.25;
+    m.TipoCambioVenta = 17.25_d;
     const int id = MonedasBD(ModuloDeDatos->ConexionBD).Inserta(1, 1, m);
     QCOMPARE(id, esperado);
     QCOMPARE(env.Valor("select descripcion || '/' || abreviacionPAC || '/' || tipoCambioCompra || '/' || "
@@ -98,10 +98,10 @@ void TstMonedas::tipoCambio() {
     QFETCH(QString, texto);
     QFETCH(bool, aceptado);
     QFETCH(double, valor);
-    const std::optional<double> r = ValidaAdmin::TipoCambio(texto);
+    const std::optional<TDinero> r = ValidaAdmin::TipoCambio(texto);
     QCOMPARE(r.has_value(), aceptado);
     if (r)
-        QCOMPARE(*r, valor);
+        QCOMPARE(*r, TDinero::DeDouble(valor));
 }
 
 void TstMonedas::altaYCambioEnPantalla() {

@@ -5,6 +5,7 @@
 #include <QtTest>
 
 #include "Ayudas.h"
+#include "ComparaDinero.h"
 #include "TEntornoPrueba.h"
 #include "catalogue/IReceptorCliente.h"
 #include "catalogue/TClientesEditaF.h"

@@ -20,7 +20,7 @@ public:
             TProductoKiosko r;
             r.ID = id;
             r.producto = nombre;
-            r.Precio = precio;
+            r.Precio = TDinero::DeDouble(precio);
             return r;
         };
         productos = {{3, p(10, "COLA", 15)},
@@ -195,11 +195,15 @@ private slots:
     }
     void insignias() {
         TProductoKiosko p;
-        p.Precio = 20.5;
+        p.Precio = 20.5_d;
         p.porcentajeImpuesto = 16;
         QFETCH(int, manejoIVA);
         QFETCH(QString, insignia);
         QCOMPARE(InsigniaKiosko::PrecioConImpuesto(p, manejoIVA), insignia);
+        // Exactly half a cent rounds up (in binary 3.125 × 1.16 falls just below 3.625).
+        p.Precio = 3.125_d;
+        if (manejoIVA == 2)
+            QCOMPARE(InsigniaKiosko::PrecioConImpuesto(p, manejoIVA), QString("$3.63"));
     }
 
     void preferencias() {

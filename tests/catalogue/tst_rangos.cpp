@@ -35,7 +35,7 @@ void TstRangos::datosDecimalesYDuplicados() {
     TEntornoPrueba env;
     QVERIFY2(env.Listo(), qPrintable(env.Error()));
     const RangosBD datos(ModuloDeDatos->ConexionBD, 1);
-    QVERIFY(datos.Inserta(3, 7, 2.5, 9.5, "2.500000", "9.500000"));
+    QVERIFY(datos.Inserta(3, 7, 2.5, 9.5_d, "2.500000", "9.500000"));
     QVERIFY(datos.Inserta(3, 7, 0.3, 10, "0.300000", "10.000000"));
     QVERIFY(!datos.Inserta(3, 7, 2.5, 1, "2.500000", "1.000000")); // one range per quantity
     QVERIFY(datos.Inserta(3, 8, 2.5, 1, "2.500000", "1.000000"));  // another product's is its own

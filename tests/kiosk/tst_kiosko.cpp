@@ -160,7 +160,6 @@ private slots:
         QFETCH_DINERO(aplicadoMonedero);
         // The kiosk's checkout: the wallet (SAT key 05) is the first payment row, cash the second.
         TCobroVenta c(13);
-        c.FijaMonederoSoloAplicado(true);
         c.CargaFormasPago({{1, "EFECTIVO", "01", 1}, {2, "MONEDERO ELECTRONICO", "05", 1}}, 1);
         TTotalesDocumento t;
         t.TotalDocumento = total;
@@ -177,9 +176,10 @@ private slots:
         QCOMPARE(c.Fila(filaMonedero).DataValue, aplicadoMonedero);
         // The cash check counts the wallet the same way.
         QCOMPARE(c.RevisaFinal({5, true, "1", "0", 0}, nullptr).isEmpty(), !cambio.startsWith("Falta"));
-        // The wallet takes at most the customer's points.
+        // The wallet takes at most the customer's points, and no more than the total.
         QVERIFY(c.TecleaImporte(filaMonedero, "45"));
-        QCOMPARE(c.Fila(filaMonedero).TagFloat, 30.0);
+        QCOMPARE(c.Fila(filaMonedero).TagFloat, TDinero::Minimo(30, total));
+        QVERIFY(!c.AvisoImporte().isEmpty());
     }
 
     void credito_data() {
@@ -551,7 +551,7 @@ void TstKiosko::venta() {
     QTRY_COMPARE(f->ProductosUsuario->Cuenta(), 1);
     f->GrupoBotonSiguienteClick();
     f->GrupoBotonSiguienteClick();
-    QVERIFY(Ultimo().startsWith("El límite de crédito es: "));
+    QCOMPARE(Ultimo(), QString("El cliente tiene el crédito bloqueado"));
     QCOMPARE(e.Valor("select count(*) from Remision").toInt(), 1);
     f->BotonAnterior->click();
     QTRY_COMPARE(f->PaginadorDatos->currentWidget(), f->CarritoCompra);

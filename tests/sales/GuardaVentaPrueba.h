@@ -3,7 +3,9 @@
 
 #include "ComparaDinero.h"
 #include "TEntornoPrueba.h"
+#include "core/rules/TMotorVenta.h"
 #include "core/rules/TTokenDocumento.h"
+#include "sales/logic/CobroVenta.h"
 #include "sales/logic/TVentaPorGuardar.h"
 
 // The shop the store tests sell from: products 1 to 4 (1, 2 and 4 keep stock at 100, 3 is a service),
@@ -61,6 +63,25 @@ inline TVentaPorGuardar Venta(const QVector<TRenglonDetalle>& renglones, int cli
     v.Totales.TotalDocumento = importe * 1.16_d;
     v.Token = TTokenDocumento::Genera();
     return v;
+}
+
+// What the finish step reads of a checkout, for a sale stored without a ticket (choice 202) by user 1.
+inline TDatosCierreVenta Cierre(const TCobroVenta& cobro, const TMotorVenta& motor,
+                                const TAjustesVenta& ajustes, const TTotalesDocumento& totales, int cliente,
+                                const QString& tasa) {
+    TDatosCierreVenta d;
+    d.Cobro = &cobro;
+    d.Motor = &motor;
+    d.Ajustes = &ajustes;
+    d.Totales = totales;
+    d.Cliente.ID = cliente;
+    d.TipoCambio = tasa;
+    d.VendedorID = 1;
+    d.Opcion = 202;
+    d.Token = TTokenDocumento::Genera();
+    d.EmpresaID = 1;
+    d.UsuarioID = 1;
+    return d;
 }
 
 } // namespace GuardaVentaPrueba

@@ -74,8 +74,9 @@ private slots:
                                << QList<double>{0, 60, 30} << "Falta= $10.00" << false;
         QTest::newRow("exacto") << 87.5 << 0.0 << "11=50;12=37.5" << QList<double>{0, 50, 37.5}
                                 << QList<double>{0, 50, 37.5} << "Cambio= $0.00" << true;
-        QTest::newRow("posterior descartado") << 100.0 << 0.0 << "11=120;12=20" << QList<double>{0, 120, 0}
-                                              << QList<double>{0, 100, 0} << "Cambio= $20.00" << true;
+        // The card is lowered to the total, which leaves nothing for the cash typed after it.
+        QTest::newRow("posterior descartado") << 100.0 << 0.0 << "11=120;12=20" << QList<double>{0, 100, 0}
+                                              << QList<double>{0, 100, 0} << "Cambio= $0.00" << true;
         QTest::newRow("la que alcanza paga el resto")
             << 100.0 << 0.0 << "11=70;12=50" << QList<double>{0, 70, 50} << QList<double>{0, 70, 30}
             << "Cambio= $20.00" << true;
@@ -113,19 +114,72 @@ private slots:
         QCOMPARE(c.Cubierto(), cubierto);
     }
 
-    // With the wallet counted only for what it pays, its surplus is neither change nor cover.
-    void monederoSoloAplicado() {
+    // Only cash gives change: any other method takes at most what is still owed (the total less what
+    // the other methods but cash hold) and says so when the typed amount is lowered.
+    void cambioPorMetodo_data() {
+        QTest::addColumn<QString>("pasos");
+        QTest::addColumn<QList<double>>("tecleados");
+        QTest::addColumn<QString>("etiqueta");
+        QTest::addColumn<QString>("aviso");
+        const QString falta = "Sólo el efectivo da cambio: de %1 se toman %2, lo que falta por pagar";
+        QTest::newRow("efectivo da cambio") << "12=50" << QList<double>{0, 0, 50} << "Cambio= $26.00"
+                                            << "";
+        QTest::newRow("tarjeta de más") << "11=50" << QList<double>{0, 24, 0} << "Cambio= $0.00"
+                                        << falta.arg("TARJETA DE CREDITO", "$24.00");
+        QTest::newRow("tarjeta de menos") << "11=20" << QList<double>{0, 20, 0} << "Falta= $4.00"
+                                          << "";
+        QTest::newRow("tarjeta y efectivo") << "11=20;12=50" << QList<double>{0, 20, 50} << "Cambio= $46.00"
+                                            << "";
+        // Cash typed first does not cut the card: the card pays first and the cash gives the change.
+        QTest::newRow("efectivo antes que tarjeta")
+            << "12=50;11=20" << QList<double>{0, 20, 50} << "Cambio= $46.00"
+            << "";
+        QTest::newRow("monedero de más") << "10=30" << QList<double>{24, 0, 0} << "Cambio= $0.00"
+                                         << falta.arg("MONEDERO ELECTRONICO", "$24.00");
+        QTest::newRow("monedero más tarjeta") << "10=20;11=50" << QList<double>{20, 4, 0} << "Cambio= $0.00"
+                                              << falta.arg("TARJETA DE CREDITO", "$4.00");
+        QTest::newRow("ya cubierto") << "10=24;11=5" << QList<double>{24, 0, 0} << "Cambio= $0.00"
+                                     << "Sólo el efectivo da cambio: el total ya está cubierto y de TARJETA "
+                                        "DE CREDITO no se toma nada";
+        QTest::newRow("monedero y efectivo") << "10=14;12=20" << QList<double>{14, 0, 20} << "Cambio= $10.00"
+                                             << "";
+        QTest::newRow("centavos") << "11=23.999" << QList<double>{0, 23.999, 0} << "Cambio= $0.00"
+                                  << "";
+    }
+    void cambioPorMetodo() {
+        QFETCH(QString, pasos);
+        QFETCH(QList<double>, tecleados);
+        QFETCH(QString, etiqueta);
+        QFETCH(QString, aviso);
+        TCobroVenta c = Cobro(24, 40);
+        Teclea(c, pasos);
+        for (int i = 0; i < 3; ++i)
+            QCOMPARE(c.Fila(10 + i).TagFloat, tecleados[i]);
+        QCOMPARE(c.EtiquetaCambio(), etiqueta);
+        QCOMPARE(c.AvisoImporte(), aviso);
+        // The cash check agrees with the label.
+        QCOMPARE(c.RevisaFinal({5, true, "1", "0", 0}, nullptr).isEmpty(), !etiqueta.startsWith("Falta"));
+    }
+
+    // The wallet's cap is the points held, and a surplus typed in it is neither change nor cover.
+    void monederoSinCambio() {
         TCobroVenta c = Cobro(10, 40);
         Teclea(c, "10=30");
-        QCOMPARE(c.EtiquetaCambio(), QString("Cambio= $20.00"));
-        c.FijaMonederoSoloAplicado(true);
-        c.CalculamosCambio();
-        QCOMPARE(c.EtiquetaCambio(), QString("Cambio= $0.00"));
+        QCOMPARE(c.Fila(10).TagFloat, 10.0);
         QCOMPARE(c.Fila(10).DataValue, 10.0);
+        QCOMPARE(c.EtiquetaCambio(), QString("Cambio= $0.00"));
+        QCOMPARE(c.MonederoAplicado(), 10.0);
         Teclea(c, "10=4");
+        QCOMPARE(c.AvisoImporte(), QString());
         QCOMPARE(c.EtiquetaCambio(), QString("Falta= $6.00"));
         QCOMPARE(c.RevisaFinal({5, true, "1", "0", 0}, nullptr),
                  QString("No se cubre el Total de la Remisión con la(s) forma(s) de pago"));
+        TCobroVenta sinPuntos = Cobro(10, 0);
+        Teclea(sinPuntos, "10=5");
+        QCOMPARE(sinPuntos.AvisoImporte(), QString("El cliente no tiene puntos en el monedero electrónico"));
+        TCobroVenta pocos = Cobro(100, 40);
+        Teclea(pocos, "10=55");
+        QCOMPARE(pocos.AvisoImporte(), QString("El monedero electrónico tiene $40.00: se toman $40.00"));
     }
 
     void monederoYDias() {
@@ -144,14 +198,6 @@ private slots:
         QCOMPARE(c.EtiquetaCambio(), QString("Cambio= $0.00"));
         QVERIFY(!c.TecleaImporte(12, "-1"));
         QVERIFY(!c.TecleaImporte(9, "5")); // not a payment row
-
-        // Points are money of the base currency: 170 points pay 10.00 of a currency at 17.00.
-        TMonedaDocumento usd{true, 2, true, 17.004_d};
-        QCOMPARE(TCobroVenta::TopeMonedero(170, usd), 10.0);
-        QCOMPARE(TCobroVenta::PuntosDeImporte(10, usd), 170.0);
-        TMonedaDocumento divide{true, 3, false, 0.05_d};
-        QCOMPARE(TCobroVenta::TopeMonedero(100, divide), 5.0);
-        QCOMPARE(TCobroVenta::TopeMonedero(40, {true, 1, true, 1}), 40.0);
     }
 
     void revisiones_data() {
@@ -206,7 +252,7 @@ private slots:
         QTest::newRow("crédito bloqueado sin saldo")
             << 5 << true << "1"
             << "30"
-            << "" << 5000.0 << 0.0 << true << "El límite de crédito es: -$999,999,994,999.00";
+            << "" << 5000.0 << 0.0 << true << "El cliente tiene el crédito bloqueado";
     }
     void revisiones() {
         QFETCH(int, cliente);
@@ -250,7 +296,7 @@ private slots:
         for (int id : {11, 12}) {
             const TSaldoCliente b = LeeSaldoCliente(e.Conexion(), 1, id);
             QVERIFY(b.BloquearCredito);
-            QVERIFY(ReglaCredito(1, 5000, b).startsWith("El límite de crédito es: -$"));
+            QCOMPARE(ReglaCredito(1, 5000, b), QString("El cliente tiene el crédito bloqueado"));
         }
         const TSaldoCliente nadie = LeeSaldoCliente(e.Conexion(), 1, 99);
         QCOMPARE(nadie.Saldo, 0.0);

@@ -71,6 +71,20 @@ private slots:
         QVERIFY(t->isRowHidden(5) && t->isRowHidden(6));
         QCOMPARE(t->item(t->rowCount() - 5, 1)->text(), QString("$8.62")); // Importe, net of VAT
 
+        // Only cash gives change: the card is lowered to what is owed, and the cashier is told.
+        pagina->TablaFinalizarTransaccionItemClick(10);
+        pagina->ImportePago->setText("50");
+        TMensajes::Historial.clear();
+        pagina->ImportePagoChange();
+        QCOMPARE(t->item(10, 1)->text(), QString("$10.00"));
+        QCOMPARE(pagina->EtiquetaCambio->text(), QString("Cambio= $0.00"));
+        QVERIFY2(TMensajes::Historial.join('|').contains(
+                     "Sólo el efectivo da cambio: de TARJETA se toman $10.00, lo que falta por pagar"),
+                 qPrintable(TMensajes::Historial.join('|')));
+        pagina->TablaFinalizarTransaccionItemClick(10);
+        pagina->ImportePago->setText("0");
+        pagina->ImportePagoChange();
+
         // Not enough: refused with the payments' message.
         pagina->TablaFinalizarTransaccionItemClick(11);
         QVERIFY(!pagina->ImportePago->isHidden());

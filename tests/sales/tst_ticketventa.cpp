@@ -167,8 +167,8 @@ private slots:
             TTicketCotizacion c;
             c.Folio = "42";
             for (const auto& l : v.Lineas)
-                c.Lineas.append({l.Cantidad.ADouble(), l.Unidad, l.Producto, l.Importe.ADouble()});
-            c.Total = 12345.67;
+                c.Lineas.append({l.Cantidad.ADouble(), l.Unidad, l.Producto, l.Importe});
+            c.Total = 12345.67_d;
             datos = c.Contenido();
         }
         TTicketMedidorQt m;
@@ -237,7 +237,7 @@ private slots:
             TTicketCotizacion c;
             c.Folio = "42";
             for (const auto& l : v.Lineas)
-                c.Lineas.append({l.Cantidad.ADouble(), l.Unidad, l.Producto, l.Importe.ADouble()});
+                c.Lineas.append({l.Cantidad.ADouble(), l.Unidad, l.Producto, l.Importe});
             c.Total = 300;
             TTicketEntorno e = Entorno(mm);
             TTicketPDF::Escribe(c.Contenido(), e);
