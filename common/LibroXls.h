@@ -15,8 +15,11 @@ public:
         enum class Tipo : std::uint8_t { Vacia, Texto, Numero };
         Tipo tipo = Tipo::Vacia;
         double numero = 0;
-        std::string texto; // UTF-8
-        static Celda Texto(std::string t) {
+        // UTF-16, the form the workbook stores: a caller that holds UTF-16 texts hands them over
+        // without a conversion each way.
+        std::u16string texto;
+        static Celda Texto(const std::string& utf8); // a malformed sequence becomes U+FFFD
+        static Celda Texto(std::u16string t) {
             Celda c;
             c.tipo = Tipo::Texto;
             c.texto = std::move(t);

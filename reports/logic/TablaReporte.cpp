@@ -11,7 +11,7 @@ LibroXls::Celda Xls(const CeldaReporte& c) {
         return LibroXls::Celda::Numero(c.Numero.ADouble());
     if (c.Texto.isEmpty())
         return LibroXls::Celda();
-    return LibroXls::Celda::Texto(c.Texto.toStdString());
+    return LibroXls::Celda::Texto(c.Texto.toStdU16String());
 }
 
 // A stored flag or whole number as its text; NULL as `nulo`.
@@ -51,7 +51,7 @@ bool TablaReporte::GuardaXls(const QString& ruta) const {
     LibroXls libro;
     LibroXls::Fila cabecera;
     for (const QString& e : Encabezados)
-        cabecera.push_back(LibroXls::Celda::Texto(e.toStdString()));
+        cabecera.push_back(LibroXls::Celda::Texto(e.toStdU16String()));
     int desde = 0;
     int hoja = 1;
     do {
