@@ -1,11 +1,13 @@
 #include "core/data/TConexionBD.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QUrl>
 #include <atomic>
 #include <chrono>
 #include <future>
 #include <httplib.h>
+#include <limits>
 #include <nlohmann/json.hpp>
 
 #include "common/ErrorPeticion.h"
@@ -199,6 +201,8 @@ public:
     // The last pipeline was refused because the server no longer knows its stream (idle too long, or
     // the server restarted): nothing of it ran.
     bool flujoExpirado = false;
+    // The last id a batch stored an SQL text under; each request closes its own.
+    int siguienteIdSql = 0;
 
     void Prepara(const TConexionBD& c) {
         const QUrl url(c.ServerUri);
@@ -229,16 +233,18 @@ public:
         baton.clear();
     }
 
-    json Envia(const json& solicitudes, bool& enTransaccion);
+    json Envia(const std::string& solicitudes, bool& enTransaccion);
 
-    // One pipeline round trip; answers the results array.
-    json Pipeline(const json& solicitudes) {
-        json cuerpo;
-        cuerpo["baton"] = tieneBaton ? json(baton) : json(nullptr);
-        cuerpo["requests"] = solicitudes;
+    // One pipeline round trip; `solicitudes` is the JSON text of the requests array. Answers the
+    // results array.
+    json Pipeline(const std::string& solicitudes) {
+        std::string texto = "{\"baton\":";
+        texto += tieneBaton ? json(baton).dump() : std::string("null");
+        texto += ",\"requests\":";
+        texto += solicitudes;
+        texto += '}';
         flujoExpirado = false;
         TCuentaSolicitud cuenta;
-        const std::string texto = cuerpo.dump();
         auto r = ConAviso(
             [&] { return cliente->Post((ruta + "v2/pipeline").c_str(), texto, "application/json"); });
         if (!r)
@@ -271,9 +277,12 @@ public:
         } else {
             tieneBaton = false;
         }
-        if (!resp.contains("results") || !resp["results"].is_array())
+        const auto resultados = resp.find("results");
+        if (resultados == resp.end() || !resultados->is_array())
             throw ErrorBD(ErrorBD::Protocolo, QStringLiteral("Respuesta sin resultados"));
-        return resp["results"];
+        // Moved out: a long result is most of the answer, and a copy of its tree took as long as
+        // reading it.
+        return std::move(*resultados);
     }
 };
 
@@ -297,7 +306,7 @@ void TConexionBD::SetConnected(bool valor) {
             // must not hold the till for a statement's wait here.
             FijaEspera(*d->cliente, d->conexionMs);
             try {
-                d->Pipeline(json::array({{{"type", "close"}}}));
+                d->Pipeline(R"([{"type":"close"}])");
             } catch (...) {
             }
         }
@@ -338,17 +347,53 @@ void TConexionBD::SetConnected(bool valor) {
 
 namespace {
 
-json SentenciaHrana(const QString& sql, const TParametrosBD& nombrados) {
-    json stmt;
-    stmt["sql"] = sql.toStdString();
-    stmt["want_rows"] = true;
-    json args = json::array();
-    for (const auto& [nombre, valor] : nombrados) {
-        QString n = nombre.startsWith(':') ? nombre : ":" + nombre;
-        args.push_back({{"name", n.toStdString()}, {"value", ValorAHrana(valor)}});
+// A JSON string value of a UTF-8 text.
+void EscribeTexto(std::string& salida, const std::string& texto) {
+    static const char* const hex = "0123456789abcdef";
+    salida += '"';
+    for (const char ch : texto) {
+        const unsigned char c = static_cast<unsigned char>(ch);
+        if (c == '"' || c == '\\') {
+            salida += '\\';
+            salida += ch;
+        } else if (c < 0x20) {
+            salida += "\\u00";
+            salida += hex[c >> 4];
+            salida += hex[c & 0xF];
+        } else {
+            salida += ch;
+        }
     }
-    stmt["named_args"] = args;
-    return stmt;
+    salida += '"';
+}
+
+// A statement as the pipeline's JSON text, {"sql" | "sql_id", "want_rows", "named_args"}, written
+// straight: a batch of an import runs to thousands of values, and a tree of them cost more than the
+// server's work. `idSql` >= 0 names a text stored earlier in the same request.
+std::string SentenciaHrana(const QString& sql, const TParametrosBD& nombrados, int idSql = -1) {
+    std::string t;
+    t.reserve(64 + (idSql >= 0 ? 0 : sql.size() * 3 / 2) + 48 * nombrados.size());
+    if (idSql >= 0) {
+        t += "{\"sql_id\":";
+        t += std::to_string(idSql);
+    } else {
+        t += "{\"sql\":";
+        EscribeTexto(t, sql.toStdString());
+    }
+    t += ",\"want_rows\":true,\"named_args\":[";
+    bool primero = true;
+    for (const auto& [nombre, valor] : nombrados) {
+        if (!primero)
+            t += ',';
+        primero = false;
+        t += "{\"name\":";
+        EscribeTexto(t, (nombre.startsWith(':') ? nombre : ":" + nombre).toStdString());
+        t += ",\"value\":";
+        t += ValorAHrana(valor).dump();
+        t += '}';
+    }
+    t += "]}";
+    return t;
 }
 
 // A StmtResult as the client's result; a malformed one raises ErrorBD.
@@ -419,7 +464,7 @@ int TResultadoLoteBD::PrimerFallo() const {
     return -1;
 }
 
-json TConexionBD::Impl::Envia(const json& solicitudes, bool& enTransaccion) {
+json TConexionBD::Impl::Envia(const std::string& solicitudes, bool& enTransaccion) {
     const bool teniaBaton = tieneBaton;
     try {
         return Pipeline(solicitudes);
@@ -448,8 +493,8 @@ json TConexionBD::Impl::Envia(const json& solicitudes, bool& enTransaccion) {
 TResultadoBD TConexionBD::Ejecuta(const QString& sql, const TParametrosBD& nombrados) {
     if (!conectado_)
         throw ErrorBD(ErrorBD::Conexion, QStringLiteral("No hay conexión con la base de datos"));
-    json solicitud = {{"type", "execute"}, {"stmt", SentenciaHrana(sql, nombrados)}};
-    const json resultados = d->Envia(json::array({solicitud}), enTransaccion_);
+    const std::string solicitud = "[{\"type\":\"execute\",\"stmt\":" + SentenciaHrana(sql, nombrados) + "}]";
+    const json resultados = d->Envia(solicitud, enTransaccion_);
     if (resultados.empty())
         throw ErrorBD(ErrorBD::Protocolo, QStringLiteral("Respuesta sin resultados"));
     const json& r = resultados[0];
@@ -475,48 +520,96 @@ TResultadoLoteBD TConexionBD::EjecutaLote(const TLoteBD& lote) {
     // caller's step numbers move up by one.
     const bool propia = !enTransaccion_;
     const int desplazamiento = propia ? 1 : 0;
-    json pasos = json::array();
-    json requeridos = json::array();
-    int ultimoRequerido = -1; // server numbering
+    const int nPasos = lote.Tamano() + (propia ? 3 : 0);
+    const int confirma = propia ? lote.Tamano() + 1 : -1;
+
+    // A text the batch repeats (an import sends the same update for every row) is stored once for this
+    // request and named by its id. Only for a batch that is its own transaction: should the server
+    // refuse to store it, the steps that name it fail, nothing is committed, and the batch is sent
+    // again with its texts in place.
+    QHash<QString, int> idsSql;
     if (propia) {
-        json inicio = {{"stmt", SentenciaHrana(QStringLiteral("BEGIN IMMEDIATE"), {})}};
-        pasos.push_back(std::move(inicio));
-        ultimoRequerido = 0;
-        json correcto = {{"type", "ok"}, {"step", 0}};
-        requeridos.push_back(std::move(correcto));
+        QHash<QString, int> veces;
+        for (const TLoteBD::TPaso& p : lote.Pasos())
+            if (p.Sql.size() >= 64)
+                ++veces[p.Sql];
+        qsizetype bytes = 0;
+        for (auto it = veces.cbegin(); it != veces.cend() && idsSql.size() < 16; ++it)
+            if (it.value() > 1 && (bytes += it.key().size()) < (1 << 20)) {
+                if (d->siguienteIdSql >= std::numeric_limits<int>::max() - 16)
+                    d->siguienteIdSql = 0;
+                idsSql.insert(it.key(), ++d->siguienteIdSql);
+            }
     }
-    for (const TLoteBD::TPaso& p : lote.Pasos()) {
-        json paso = {{"stmt", SentenciaHrana(p.Sql, p.Parametros)}};
-        const int numero = int(pasos.size());
-        if (p.Requerido) {
-            // Each required step waits for the one before it, so by induction for all of them.
-            if (ultimoRequerido >= 0)
-                paso["condition"] = {{"type", "ok"}, {"step", ultimoRequerido}};
-            ultimoRequerido = numero;
-            json correcto = {{"type", "ok"}, {"step", numero}};
-            requeridos.push_back(std::move(correcto));
-        } else if (p.Condicion.tipo() != TCondicionLote::Tipo::Siempre) {
-            paso["condition"] = CondicionHrana(p.Condicion, desplazamiento);
+    auto solicitud = [&](const QHash<QString, int>& ids) {
+        std::string t = "[";
+        for (auto it = ids.cbegin(); it != ids.cend(); ++it) {
+            t += "{\"type\":\"store_sql\",\"sql_id\":" + std::to_string(it.value()) + ",\"sql\":";
+            EscribeTexto(t, it.key().toStdString());
+            t += "},";
         }
-        pasos.push_back(std::move(paso));
+        t += "{\"type\":\"batch\",\"batch\":{\"steps\":[";
+        std::string requeridos;   // the COMMIT's conditions
+        int ultimoRequerido = -1; // server numbering
+        if (propia) {
+            t += "{\"stmt\":" + SentenciaHrana(QStringLiteral("BEGIN IMMEDIATE"), {}) + "}";
+            ultimoRequerido = 0;
+            requeridos = "{\"type\":\"ok\",\"step\":0}";
+        }
+        int numero = desplazamiento;
+        for (const TLoteBD::TPaso& p : lote.Pasos()) {
+            if (numero > 0)
+                t += ',';
+            t += "{\"stmt\":";
+            t += SentenciaHrana(p.Sql, p.Parametros, ids.value(p.Sql, -1));
+            if (p.Requerido) {
+                // Each required step waits for the one before it, so by induction for all of them.
+                if (ultimoRequerido >= 0)
+                    t += ",\"condition\":{\"type\":\"ok\",\"step\":" + std::to_string(ultimoRequerido) + "}";
+                ultimoRequerido = numero;
+                if (!requeridos.empty())
+                    requeridos += ',';
+                requeridos += "{\"type\":\"ok\",\"step\":" + std::to_string(numero) + "}";
+            } else if (p.Condicion.tipo() != TCondicionLote::Tipo::Siempre) {
+                t += ",\"condition\":" + CondicionHrana(p.Condicion, desplazamiento).dump();
+            }
+            t += '}';
+            ++numero;
+        }
+        if (propia) {
+            t += ",{\"stmt\":" + SentenciaHrana(QStringLiteral("COMMIT"), {}) +
+                 ",\"condition\":{\"type\":\"and\",\"conds\":[" + requeridos + "]}}";
+            t += ",{\"stmt\":" + SentenciaHrana(QStringLiteral("ROLLBACK"), {}) +
+                 ",\"condition\":{\"type\":\"and\",\"conds\":[{\"type\":\"ok\",\"step\":0},"
+                 "{\"type\":\"not\",\"cond\":{\"type\":\"ok\",\"step\":" +
+                 std::to_string(confirma) + "}}]}}";
+        }
+        t += "]}}";
+        for (auto it = ids.cbegin(); it != ids.cend(); ++it)
+            t += ",{\"type\":\"close_sql\",\"sql_id\":" + std::to_string(it.value()) + "}";
+        t += ']';
+        return t;
+    };
+    json resultados = d->Envia(solicitud(idsSql), enTransaccion_);
+    if (!idsSql.isEmpty() && resultados.is_array() && resultados.size() > size_t(idsSql.size())) {
+        bool guardados = true;
+        for (int i = 0; i < idsSql.size(); ++i)
+            guardados = guardados && resultados[size_t(i)].value("type", "") == "ok";
+        const json* lr = resultados[size_t(idsSql.size())].contains("response")
+                             ? &resultados[size_t(idsSql.size())]["response"]
+                             : nullptr;
+        const bool confirmado = lr && lr->contains("result") && (*lr)["result"].contains("step_results") &&
+                                (*lr)["result"]["step_results"].is_array() &&
+                                (*lr)["result"]["step_results"].size() == size_t(nPasos) &&
+                                !(*lr)["result"]["step_results"][size_t(confirma)].is_null();
+        if (!guardados && !confirmado) {
+            idsSql.clear();
+            resultados = d->Envia(solicitud(idsSql), enTransaccion_);
+        }
     }
-    int confirma = -1;
-    if (propia) {
-        confirma = int(pasos.size());
-        json confirmacion = {{"stmt", SentenciaHrana(QStringLiteral("COMMIT"), {})},
-                             {"condition", {{"type", "and"}, {"conds", requeridos}}}};
-        pasos.push_back(std::move(confirmacion));
-        json inicioCorrecto = {{"type", "ok"}, {"step", 0}};
-        json sinConfirmar = {{"type", "not"}, {"cond", {{"type", "ok"}, {"step", confirma}}}};
-        json deshaz = {{"type", "and"}, {"conds", json::array({inicioCorrecto, sinConfirmar})}};
-        json deshacer = {{"stmt", SentenciaHrana(QStringLiteral("ROLLBACK"), {})}, {"condition", deshaz}};
-        pasos.push_back(std::move(deshacer));
-    }
-    json solicitud = {{"type", "batch"}, {"batch", {{"steps", pasos}}}};
-    const json resultados = d->Envia(json::array({solicitud}), enTransaccion_);
-    if (resultados.empty())
+    if (!resultados.is_array() || resultados.size() <= size_t(idsSql.size()))
         throw ErrorBD(ErrorBD::Protocolo, QStringLiteral("Respuesta sin resultados"));
-    const json& r = resultados[0];
+    const json& r = resultados[size_t(idsSql.size())];
     if (r.value("type", "") == "error") {
         std::string msg = "error";
         if (r.contains("error") && r["error"].is_object())
@@ -528,8 +621,8 @@ TResultadoLoteBD TConexionBD::EjecutaLote(const TLoteBD& lote) {
         const json& lr = r.at("response").at("result");
         const json& resultadosPasos = lr.at("step_results");
         const json& errores = lr.at("step_errors");
-        if (!resultadosPasos.is_array() || !errores.is_array() || resultadosPasos.size() != pasos.size() ||
-            errores.size() != pasos.size())
+        if (!resultadosPasos.is_array() || !errores.is_array() || resultadosPasos.size() != size_t(nPasos) ||
+            errores.size() != size_t(nPasos))
             throw ErrorBD(ErrorBD::Protocolo, QStringLiteral("Respuesta no válida del servidor"));
         auto estado = [&](size_t i) {
             TResultadoPasoBD e;
