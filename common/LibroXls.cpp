@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string_view>
 #include <unordered_map>
 
@@ -283,6 +284,38 @@ LibroXls::Celda LibroXls::Celda::Texto(const std::string& utf8) {
     return Texto(Utf16(utf8));
 }
 
+namespace {
+
+// The rows a caller handed over, as a source.
+class FuenteFilas : public LibroXls::Fuente {
+public:
+    explicit FuenteFilas(const std::vector<LibroXls::Fila>& filas) : filas_(filas) {
+        for (const LibroXls::Fila& f : filas_)
+            columnas_ = std::max(columnas_, f.size());
+    }
+    std::size_t Filas() const override { return filas_.size(); }
+    std::size_t Columnas() const override { return columnas_; }
+    LibroXls::Celda::Tipo Tipo(std::size_t r, std::size_t c) const override {
+        return c < filas_[r].size() ? filas_[r][c].tipo : LibroXls::Celda::Tipo::Vacia;
+    }
+    double Numero(std::size_t r, std::size_t c) const override { return filas_[r][c].numero; }
+    std::u16string_view Texto(std::size_t r, std::size_t c) const override { return filas_[r][c].texto; }
+
+private:
+    const std::vector<LibroXls::Fila>& filas_;
+    std::size_t columnas_ = 0;
+};
+
+} // namespace
+
+bool LibroXls::AgregaHoja(const std::string& nombre, const Fuente& fuente) {
+    if (nombre.empty() || Utf16(nombre).size() > 31 || fuente.Filas() > MaxFilas ||
+        fuente.Columnas() > MaxColumnas)
+        return false;
+    hojas_.push_back(Hoja{nombre, {}, &fuente});
+    return true;
+}
+
 bool LibroXls::AgregaHoja(const std::string& nombre, std::vector<Fila> filas) {
     if (nombre.empty() || Utf16(nombre).size() > 31 || filas.size() > MaxFilas)
         return false;
@@ -294,33 +327,39 @@ bool LibroXls::AgregaHoja(const std::string& nombre, std::vector<Fila> filas) {
 }
 
 std::vector<std::uint8_t> LibroXls::FlujoLibro() const {
+    std::vector<std::unique_ptr<FuenteFilas>> propias;
+    std::vector<const Fuente*> fuentes;
+    for (const Hoja& h : hojas_) {
+        if (!h.fuente)
+            propias.push_back(std::make_unique<FuenteFilas>(h.filas));
+        fuentes.push_back(h.fuente ? h.fuente : propias.back().get());
+    }
     // Shared strings first: the cells point into the table by index, kept in cell order so the
     // sheets are written without a second look-up. The keys are views of the cells' own texts.
-    std::size_t celdas = 0, textos = 0;
-    for (const Hoja& h : hojas_)
-        for (const Fila& f : h.filas) {
-            celdas += f.size();
-            for (const Celda& c : f)
-                textos += c.tipo == Celda::Tipo::Texto && !c.texto.empty();
-        }
+    std::size_t celdas = 0;
+    for (const Fuente* f : fuentes)
+        celdas += f->Filas() * f->Columnas();
     std::unordered_map<std::u16string_view, std::uint32_t> indice;
-    indice.reserve(textos);
+    indice.reserve(celdas / 4);
     std::vector<std::u16string_view> cadenas;
     std::vector<std::uint32_t> indices;
-    indices.reserve(textos);
+    indices.reserve(celdas / 2);
     std::size_t bytesCadenas = 0;
-    for (const Hoja& h : hojas_)
-        for (const Fila& f : h.filas)
-            for (const Celda& c : f)
-                if (c.tipo == Celda::Tipo::Texto && !c.texto.empty()) {
-                    const auto [it, nueva] = indice.emplace(std::u16string_view(c.texto),
-                                                            static_cast<std::uint32_t>(cadenas.size()));
-                    if (nueva) {
-                        cadenas.push_back(it->first);
-                        bytesCadenas += 3 + 2 * c.texto.size();
-                    }
-                    indices.push_back(it->second);
+    for (const Fuente* f : fuentes)
+        for (std::size_t r = 0, filas = f->Filas(), columnas = f->Columnas(); r < filas; ++r)
+            for (std::size_t c = 0; c < columnas; ++c) {
+                if (f->Tipo(r, c) != Celda::Tipo::Texto)
+                    continue;
+                const std::u16string_view t = f->Texto(r, c);
+                if (t.empty())
+                    continue;
+                const auto [it, nueva] = indice.emplace(t, static_cast<std::uint32_t>(cadenas.size()));
+                if (nueva) {
+                    cadenas.push_back(t);
+                    bytesCadenas += 3 + 2 * t.size();
                 }
+                indices.push_back(it->second);
+            }
     const std::uint32_t total = static_cast<std::uint32_t>(indices.size());
 
     Bytes flujo;
@@ -383,15 +422,13 @@ std::vector<std::uint8_t> LibroXls::FlujoLibro() const {
 
     std::size_t siguienteTexto = 0;
     for (std::size_t n = 0; n < hojas_.size(); ++n) {
-        const Hoja& h = hojas_[n];
+        const Fuente& h = *fuentes[n];
         PonU32(flujo, posiciones[n], static_cast<std::uint32_t>(flujo.size()));
         Registro(flujo, 0x0809, Bof(0x0010));
-        std::size_t columnas = 0;
-        for (const Fila& f : h.filas)
-            columnas = std::max(columnas, f.size());
+        const std::size_t filas = h.Filas(), columnas = h.Columnas();
         d.clear();
         U32(d, 0);
-        U32(d, static_cast<std::uint32_t>(h.filas.size()));
+        U32(d, static_cast<std::uint32_t>(filas));
         U16(d, 0);
         U16(d, static_cast<unsigned>(columnas));
         U16(d, 0);
@@ -402,22 +439,22 @@ std::vector<std::uint8_t> LibroXls::FlujoLibro() const {
             U16(d, k == 2 ? 64 : 0);
         U32(d, 0);
         Registro(flujo, 0x023E, d); // WINDOW2
-        for (std::size_t r = 0; r < h.filas.size(); ++r) {
-            const Fila& f = h.filas[r];
-            for (std::size_t c = 0; c < f.size(); ++c) {
-                const Celda& celda = f[c];
+        for (std::size_t r = 0; r < filas; ++r) {
+            for (std::size_t c = 0; c < columnas; ++c) {
+                const Celda::Tipo tipo = h.Tipo(r, c);
                 // An empty text is an empty cell: libfreexl refuses a workbook with an empty shared string.
-                if (celda.tipo == Celda::Tipo::Texto && !celda.texto.empty()) {
+                if (tipo == Celda::Tipo::Texto && !h.Texto(r, c).empty()) {
                     std::uint8_t v[4];
                     const std::uint32_t i = indices[siguienteTexto++];
                     for (int k = 0; k < 4; ++k)
                         v[k] = static_cast<std::uint8_t>(i >> (8 * k));
                     RegistroCelda(flujo, 0x00FD, static_cast<unsigned>(r), static_cast<unsigned>(c), v,
                                   sizeof v); // LABELSST
-                } else if (celda.tipo == Celda::Tipo::Numero) {
+                } else if (tipo == Celda::Tipo::Numero) {
                     std::uint8_t v[8];
                     std::uint64_t u;
-                    std::memcpy(&u, &celda.numero, sizeof u);
+                    const double numero = h.Numero(r, c);
+                    std::memcpy(&u, &numero, sizeof u);
                     for (int k = 0; k < 8; ++k)
                         v[k] = static_cast<std::uint8_t>(u >> (8 * k));
                     RegistroCelda(flujo, 0x0203, static_cast<unsigned>(r), static_cast<unsigned>(c), v,

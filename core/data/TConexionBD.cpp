@@ -4,6 +4,7 @@
 #include <QHash>
 #include <QUrl>
 #include <atomic>
+#include <charconv>
 #include <chrono>
 #include <future>
 #include <httplib.h>
@@ -127,6 +128,186 @@ QVariant DesdeHrana(const json& j) {
     return QVariant();
 }
 
+// Reads a pipeline answer: the rows of every statement result go straight into the client's values as
+// the text is read, the rest of the answer into a tree. A catalogue's rows as a tree took several times
+// their size and most of the time of a long read. Each "rows" array becomes, in the tree, the index of
+// its rows in `filas`.
+class LectorRespuesta {
+public:
+    using Filas = QVector<QVector<QVariant>>;
+    LectorRespuesta(json& raiz, std::vector<Filas>& filas) : dom_(raiz, false), filas_(filas) {}
+
+    bool null() {
+        return nivel_ ? Escalar(Clave::Otra, nullptr) : Valor([&] { return dom_.null(); });
+    }
+    bool boolean(bool v) {
+        return nivel_ ? Escalar(Clave::Otra, nullptr) : Valor([&] { return dom_.boolean(v); });
+    }
+    bool number_integer(json::number_integer_t v) {
+        return nivel_ ? Numero(double(v)) : Valor([&] { return dom_.number_integer(v); });
+    }
+    bool number_unsigned(json::number_unsigned_t v) {
+        return nivel_ ? Numero(double(v)) : Valor([&] { return dom_.number_unsigned(v); });
+    }
+    bool number_float(json::number_float_t v, const std::string& t) {
+        return nivel_ ? Numero(v) : Valor([&] { return dom_.number_float(v, t); });
+    }
+    bool string(std::string& v) {
+        return nivel_ ? Escalar(clave_, &v) : Valor([&] { return dom_.string(v); });
+    }
+    bool binary(json::binary_t& v) {
+        return nivel_ ? false : Valor([&] { return dom_.binary(v); });
+    }
+    bool start_object(std::size_t n) {
+        if (!nivel_)
+            return Valor([&] { return dom_.start_object(n); });
+        if (nivel_ != 2)
+            return false;
+        nivel_ = 3;
+        tipo_.clear();
+        texto_.clear();
+        hayTexto_ = hayNumero_ = false;
+        clave_ = Clave::Otra;
+        return true;
+    }
+    bool key(std::string& k) {
+        if (!nivel_) {
+            filas_siguen_ = k == "rows";
+            return dom_.key(k);
+        }
+        clave_ = k == "type" ? Clave::Tipo : k == "value" || k == "base64" ? Clave::Valor : Clave::Otra;
+        return nivel_ == 3;
+    }
+    bool end_object() {
+        if (!nivel_)
+            return dom_.end_object();
+        if (nivel_ != 3)
+            return false;
+        nivel_ = 2;
+        QVariant v;
+        if (!Convierte(v))
+            return false;
+        fila_.append(std::move(v));
+        return true;
+    }
+    bool start_array(std::size_t n) {
+        if (!nivel_) {
+            if (!filas_siguen_)
+                return dom_.start_array(n);
+            // The rows of a result: the tree keeps their place.
+            filas_siguen_ = false;
+            nivel_ = 1;
+            filas_.emplace_back();
+            return dom_.number_unsigned(filas_.size() - 1);
+        }
+        if (nivel_ != 1)
+            return false;
+        nivel_ = 2;
+        fila_.clear();
+        fila_.reserve(columnas_);
+        return true;
+    }
+    bool end_array() {
+        if (!nivel_)
+            return dom_.end_array();
+        if (nivel_ == 2) {
+            columnas_ = fila_.size();
+            filas_.back().append(std::move(fila_));
+            fila_ = QVector<QVariant>();
+            nivel_ = 1;
+            return true;
+        }
+        if (nivel_ == 1) {
+            nivel_ = 0;
+            return true;
+        }
+        return false;
+    }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) { return false; }
+
+private:
+    enum class Clave { Tipo, Valor, Otra };
+    template <class F> bool Valor(F&& f) {
+        filas_siguen_ = false;
+        return f();
+    }
+    bool Escalar(Clave c, std::string* t) {
+        if (nivel_ != 3)
+            return false;
+        if (c == Clave::Tipo && t) {
+            tipo_ = std::move(*t);
+        } else if (c == Clave::Valor) {
+            if (!t)
+                return false;
+            texto_ = std::move(*t);
+            hayTexto_ = true;
+        }
+        return true;
+    }
+    bool Numero(double v) {
+        if (nivel_ != 3)
+            return false;
+        if (clave_ == Clave::Valor) {
+            numero_ = v;
+            hayNumero_ = true;
+        }
+        return true;
+    }
+    // A value as the shared decoder reads it; text, float, null and plain integers in place.
+    bool Convierte(QVariant& v) {
+        if (tipo_ == "null") {
+            v = QVariant();
+            return true;
+        }
+        if (tipo_ == "text" && hayTexto_) {
+            v = QString::fromUtf8(texto_.data(), static_cast<qsizetype>(texto_.size()));
+            return true;
+        }
+        if (tipo_ == "float" && hayNumero_) {
+            v = numero_;
+            return true;
+        }
+        if (tipo_ == "integer" && hayTexto_) {
+            long long n = 0;
+            const char* fin = texto_.data() + texto_.size();
+            const auto r = std::from_chars(texto_.data(), fin, n);
+            if (r.ec == std::errc() && r.ptr == fin && !texto_.empty() && texto_[0] != '+') {
+                v = QVariant(qlonglong(n));
+                return true;
+            }
+        }
+        // Anything else (a blob, or a malformed value) through the shared decoder, which says what is
+        // wrong with it.
+        json j = json::object();
+        j["type"] = tipo_;
+        if (hayTexto_)
+            j[tipo_ == "blob" ? "base64" : "value"] = texto_;
+        else if (hayNumero_)
+            j["value"] = numero_;
+        try {
+            v = DesdeHrana(j);
+        } catch (const ErrorBD& e) {
+            error_ = e.mensaje();
+            return false;
+        }
+        return true;
+    }
+
+    nlohmann::detail::json_sax_dom_parser<json> dom_;
+    std::vector<Filas>& filas_;
+    bool filas_siguen_ = false; // the last key was "rows"
+    int nivel_ = 0;             // 0 outside rows, 1 in the rows, 2 in a row, 3 in a value
+    QVector<QVariant> fila_;
+    qsizetype columnas_ = 0;
+    Clave clave_ = Clave::Otra;
+    std::string tipo_, texto_;
+    double numero_ = 0;
+    bool hayTexto_ = false, hayNumero_ = false;
+
+public:
+    QString error_;
+};
+
 void FijaEspera(httplib::Client& c, int ms) {
     c.set_read_timeout(ms / 1000, (ms % 1000) * 1000);
     c.set_write_timeout(ms / 1000, (ms % 1000) * 1000);
@@ -201,6 +382,8 @@ public:
     // The last pipeline was refused because the server no longer knows its stream (idle too long, or
     // the server restarted): nothing of it ran.
     bool flujoExpirado = false;
+    // The rows of the last answer's results, which its tree names by index.
+    std::vector<QVector<QVector<QVariant>>> filasLeidas;
     // The last id a batch stored an SQL text under; each request closes its own.
     int siguienteIdSql = 0;
 
@@ -255,11 +438,22 @@ public:
         if (r->status == 429)
             throw ErrorBD(ErrorBD::Autorizacion, kDemasiadosIntentos);
         json resp;
+        filasLeidas.clear();
+        bool leida = false;
+        QString detalle;
         try {
-            resp = json::parse(r->body);
+            LectorRespuesta lector(resp, filasLeidas);
+            leida = json::sax_parse(r->body, &lector);
+            detalle = lector.error_;
         } catch (const std::exception&) {
+            leida = false;
+        }
+        if (!leida) {
+            filasLeidas.clear();
             throw ErrorBD(ErrorBD::Protocolo,
-                          QStringLiteral("Respuesta no válida del servidor (%1)").arg(r->status));
+                          detalle.isEmpty()
+                              ? QStringLiteral("Respuesta no válida del servidor (%1)").arg(r->status)
+                              : detalle);
         }
         if (r->status != 200) {
             tieneBaton = false;
@@ -397,12 +591,19 @@ std::string SentenciaHrana(const QString& sql, const TParametrosBD& nombrados, i
 }
 
 // A StmtResult as the client's result; a malformed one raises ErrorBD.
-TResultadoBD LeeResultado(const json& rs) {
+TResultadoBD LeeResultado(const json& rs, std::vector<QVector<QVector<QVariant>>>& leidas) {
     TResultadoBD res;
     try {
         for (const auto& c : rs.at("cols"))
             res.Columnas << QString::fromStdString(c.value("name", std::string()));
-        for (const auto& fila : rs.at("rows")) {
+        const json& filas = rs.at("rows");
+        if (filas.is_number_unsigned()) {
+            const auto k = filas.get<std::size_t>();
+            if (k >= leidas.size())
+                throw ErrorBD(ErrorBD::Protocolo, QStringLiteral("Respuesta no válida del servidor"));
+            res.Filas = std::move(leidas[k]);
+        }
+        for (const auto& fila : filas.is_array() ? filas : json::array()) {
             QVector<QVariant> f;
             f.reserve(fila.size());
             for (const auto& v : fila)
@@ -505,7 +706,7 @@ TResultadoBD TConexionBD::Ejecuta(const QString& sql, const TParametrosBD& nombr
         throw ErrorBD(ErrorBD::Sentencia, QString::fromStdString(msg));
     }
     try {
-        return LeeResultado(r.at("response").at("result"));
+        return LeeResultado(r.at("response").at("result"), d->filasLeidas);
     } catch (const ErrorBD&) {
         throw;
     } catch (const std::exception&) {
@@ -628,7 +829,7 @@ TResultadoLoteBD TConexionBD::EjecutaLote(const TLoteBD& lote) {
             TResultadoPasoBD e;
             if (!resultadosPasos[i].is_null()) {
                 e.estado = TResultadoPasoBD::Estado::Correcto;
-                e.Resultado = LeeResultado(resultadosPasos[i]);
+                e.Resultado = LeeResultado(resultadosPasos[i], d->filasLeidas);
             } else if (!errores[i].is_null()) {
                 e.estado = TResultadoPasoBD::Estado::Fallido;
                 e.Error = QString::fromStdString(errores[i].value("message", std::string("error")));
