@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // A small writer of Excel 97-2003 workbooks (.xls, BIFF8 inside an OLE2 compound file): sheets of
@@ -15,8 +16,11 @@ public:
         enum class Tipo : std::uint8_t { Vacia, Texto, Numero };
         Tipo tipo = Tipo::Vacia;
         double numero = 0;
-        std::string texto; // UTF-8
-        static Celda Texto(std::string t) {
+        // UTF-16, the form the workbook stores: a caller that holds UTF-16 texts hands them over
+        // without a conversion each way.
+        std::u16string texto;
+        static Celda Texto(const std::string& utf8); // a malformed sequence becomes U+FFFD
+        static Celda Texto(std::u16string t) {
             Celda c;
             c.tipo = Tipo::Texto;
             c.texto = std::move(t);
@@ -34,9 +38,23 @@ public:
     static constexpr std::size_t MaxFilas = 65536;
     static constexpr std::size_t MaxColumnas = 256;
 
+    // The cells of a sheet as the caller holds them, read while the workbook is written, so that a long
+    // report is not copied cell by cell first. It must outlive Genera and Guarda, and a text it gives
+    // must stay valid as long as it does.
+    class Fuente {
+    public:
+        virtual ~Fuente() = default;
+        virtual std::size_t Filas() const = 0;
+        virtual std::size_t Columnas() const = 0; // of the widest row
+        virtual Celda::Tipo Tipo(std::size_t fila, std::size_t columna) const = 0;
+        virtual double Numero(std::size_t fila, std::size_t columna) const = 0;
+        virtual std::u16string_view Texto(std::size_t fila, std::size_t columna) const = 0;
+    };
+
     // Adds a sheet named `nombre` (at most 31 characters) with its rows; false when it has too many rows
     // or columns, or the name is empty or too long.
     bool AgregaHoja(const std::string& nombre, std::vector<Fila> filas);
+    bool AgregaHoja(const std::string& nombre, const Fuente& fuente);
     std::size_t Hojas() const { return hojas_.size(); }
 
     // The whole file.
@@ -52,6 +70,7 @@ private:
     struct Hoja {
         std::string nombre;
         std::vector<Fila> filas;
+        const Fuente* fuente = nullptr; // when set, the cells; else `filas`
     };
     std::vector<Hoja> hojas_;
 };

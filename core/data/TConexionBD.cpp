@@ -1,11 +1,14 @@
 #include "core/data/TConexionBD.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QUrl>
 #include <atomic>
+#include <charconv>
 #include <chrono>
 #include <future>
 #include <httplib.h>
+#include <limits>
 #include <nlohmann/json.hpp>
 
 #include "common/ErrorPeticion.h"
@@ -125,6 +128,186 @@ QVariant DesdeHrana(const json& j) {
     return QVariant();
 }
 
+// Reads a pipeline answer: the rows of every statement result go straight into the client's values as
+// the text is read, the rest of the answer into a tree. A catalogue's rows as a tree took several times
+// their size and most of the time of a long read. Each "rows" array becomes, in the tree, the index of
+// its rows in `filas`.
+class LectorRespuesta {
+public:
+    using Filas = QVector<QVector<QVariant>>;
+    LectorRespuesta(json& raiz, std::vector<Filas>& filas) : dom_(raiz, false), filas_(filas) {}
+
+    bool null() {
+        return nivel_ ? Escalar(Clave::Otra, nullptr) : Valor([&] { return dom_.null(); });
+    }
+    bool boolean(bool v) {
+        return nivel_ ? Escalar(Clave::Otra, nullptr) : Valor([&] { return dom_.boolean(v); });
+    }
+    bool number_integer(json::number_integer_t v) {
+        return nivel_ ? Numero(double(v)) : Valor([&] { return dom_.number_integer(v); });
+    }
+    bool number_unsigned(json::number_unsigned_t v) {
+        return nivel_ ? Numero(double(v)) : Valor([&] { return dom_.number_unsigned(v); });
+    }
+    bool number_float(json::number_float_t v, const std::string& t) {
+        return nivel_ ? Numero(v) : Valor([&] { return dom_.number_float(v, t); });
+    }
+    bool string(std::string& v) {
+        return nivel_ ? Escalar(clave_, &v) : Valor([&] { return dom_.string(v); });
+    }
+    bool binary(json::binary_t& v) {
+        return nivel_ ? false : Valor([&] { return dom_.binary(v); });
+    }
+    bool start_object(std::size_t n) {
+        if (!nivel_)
+            return Valor([&] { return dom_.start_object(n); });
+        if (nivel_ != 2)
+            return false;
+        nivel_ = 3;
+        tipo_.clear();
+        texto_.clear();
+        hayTexto_ = hayNumero_ = false;
+        clave_ = Clave::Otra;
+        return true;
+    }
+    bool key(std::string& k) {
+        if (!nivel_) {
+            filas_siguen_ = k == "rows";
+            return dom_.key(k);
+        }
+        clave_ = k == "type" ? Clave::Tipo : k == "value" || k == "base64" ? Clave::Valor : Clave::Otra;
+        return nivel_ == 3;
+    }
+    bool end_object() {
+        if (!nivel_)
+            return dom_.end_object();
+        if (nivel_ != 3)
+            return false;
+        nivel_ = 2;
+        QVariant v;
+        if (!Convierte(v))
+            return false;
+        fila_.append(std::move(v));
+        return true;
+    }
+    bool start_array(std::size_t n) {
+        if (!nivel_) {
+            if (!filas_siguen_)
+                return dom_.start_array(n);
+            // The rows of a result: the tree keeps their place.
+            filas_siguen_ = false;
+            nivel_ = 1;
+            filas_.emplace_back();
+            return dom_.number_unsigned(filas_.size() - 1);
+        }
+        if (nivel_ != 1)
+            return false;
+        nivel_ = 2;
+        fila_.clear();
+        fila_.reserve(columnas_);
+        return true;
+    }
+    bool end_array() {
+        if (!nivel_)
+            return dom_.end_array();
+        if (nivel_ == 2) {
+            columnas_ = fila_.size();
+            filas_.back().append(std::move(fila_));
+            fila_ = QVector<QVariant>();
+            nivel_ = 1;
+            return true;
+        }
+        if (nivel_ == 1) {
+            nivel_ = 0;
+            return true;
+        }
+        return false;
+    }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) { return false; }
+
+private:
+    enum class Clave { Tipo, Valor, Otra };
+    template <class F> bool Valor(F&& f) {
+        filas_siguen_ = false;
+        return f();
+    }
+    bool Escalar(Clave c, std::string* t) {
+        if (nivel_ != 3)
+            return false;
+        if (c == Clave::Tipo && t) {
+            tipo_ = std::move(*t);
+        } else if (c == Clave::Valor) {
+            if (!t)
+                return false;
+            texto_ = std::move(*t);
+            hayTexto_ = true;
+        }
+        return true;
+    }
+    bool Numero(double v) {
+        if (nivel_ != 3)
+            return false;
+        if (clave_ == Clave::Valor) {
+            numero_ = v;
+            hayNumero_ = true;
+        }
+        return true;
+    }
+    // A value as the shared decoder reads it; text, float, null and plain integers in place.
+    bool Convierte(QVariant& v) {
+        if (tipo_ == "null") {
+            v = QVariant();
+            return true;
+        }
+        if (tipo_ == "text" && hayTexto_) {
+            v = QString::fromUtf8(texto_.data(), static_cast<qsizetype>(texto_.size()));
+            return true;
+        }
+        if (tipo_ == "float" && hayNumero_) {
+            v = numero_;
+            return true;
+        }
+        if (tipo_ == "integer" && hayTexto_) {
+            long long n = 0;
+            const char* fin = texto_.data() + texto_.size();
+            const auto r = std::from_chars(texto_.data(), fin, n);
+            if (r.ec == std::errc() && r.ptr == fin && !texto_.empty() && texto_[0] != '+') {
+                v = QVariant(qlonglong(n));
+                return true;
+            }
+        }
+        // Anything else (a blob, or a malformed value) through the shared decoder, which says what is
+        // wrong with it.
+        json j = json::object();
+        j["type"] = tipo_;
+        if (hayTexto_)
+            j[tipo_ == "blob" ? "base64" : "value"] = texto_;
+        else if (hayNumero_)
+            j["value"] = numero_;
+        try {
+            v = DesdeHrana(j);
+        } catch (const ErrorBD& e) {
+            error_ = e.mensaje();
+            return false;
+        }
+        return true;
+    }
+
+    nlohmann::detail::json_sax_dom_parser<json> dom_;
+    std::vector<Filas>& filas_;
+    bool filas_siguen_ = false; // the last key was "rows"
+    int nivel_ = 0;             // 0 outside rows, 1 in the rows, 2 in a row, 3 in a value
+    QVector<QVariant> fila_;
+    qsizetype columnas_ = 0;
+    Clave clave_ = Clave::Otra;
+    std::string tipo_, texto_;
+    double numero_ = 0;
+    bool hayTexto_ = false, hayNumero_ = false;
+
+public:
+    QString error_;
+};
+
 void FijaEspera(httplib::Client& c, int ms) {
     c.set_read_timeout(ms / 1000, (ms % 1000) * 1000);
     c.set_write_timeout(ms / 1000, (ms % 1000) * 1000);
@@ -199,6 +382,10 @@ public:
     // The last pipeline was refused because the server no longer knows its stream (idle too long, or
     // the server restarted): nothing of it ran.
     bool flujoExpirado = false;
+    // The rows of the last answer's results, which its tree names by index.
+    std::vector<QVector<QVector<QVariant>>> filasLeidas;
+    // The last id a batch stored an SQL text under; each request closes its own.
+    int siguienteIdSql = 0;
 
     void Prepara(const TConexionBD& c) {
         const QUrl url(c.ServerUri);
@@ -229,16 +416,18 @@ public:
         baton.clear();
     }
 
-    json Envia(const json& solicitudes, bool& enTransaccion);
+    json Envia(const std::string& solicitudes, bool& enTransaccion);
 
-    // One pipeline round trip; answers the results array.
-    json Pipeline(const json& solicitudes) {
-        json cuerpo;
-        cuerpo["baton"] = tieneBaton ? json(baton) : json(nullptr);
-        cuerpo["requests"] = solicitudes;
+    // One pipeline round trip; `solicitudes` is the JSON text of the requests array. Answers the
+    // results array.
+    json Pipeline(const std::string& solicitudes) {
+        std::string texto = "{\"baton\":";
+        texto += tieneBaton ? json(baton).dump() : std::string("null");
+        texto += ",\"requests\":";
+        texto += solicitudes;
+        texto += '}';
         flujoExpirado = false;
         TCuentaSolicitud cuenta;
-        const std::string texto = cuerpo.dump();
         auto r = ConAviso(
             [&] { return cliente->Post((ruta + "v2/pipeline").c_str(), texto, "application/json"); });
         if (!r)
@@ -249,11 +438,22 @@ public:
         if (r->status == 429)
             throw ErrorBD(ErrorBD::Autorizacion, kDemasiadosIntentos);
         json resp;
+        filasLeidas.clear();
+        bool leida = false;
+        QString detalle;
         try {
-            resp = json::parse(r->body);
+            LectorRespuesta lector(resp, filasLeidas);
+            leida = json::sax_parse(r->body, &lector);
+            detalle = lector.error_;
         } catch (const std::exception&) {
+            leida = false;
+        }
+        if (!leida) {
+            filasLeidas.clear();
             throw ErrorBD(ErrorBD::Protocolo,
-                          QStringLiteral("Respuesta no válida del servidor (%1)").arg(r->status));
+                          detalle.isEmpty()
+                              ? QStringLiteral("Respuesta no válida del servidor (%1)").arg(r->status)
+                              : detalle);
         }
         if (r->status != 200) {
             tieneBaton = false;
@@ -271,10 +471,12 @@ public:
         } else {
             tieneBaton = false;
         }
-        if (!resp.contains("results") || !resp["results"].is_array())
+        const auto resultados = resp.find("results");
+        if (resultados == resp.end() || !resultados->is_array())
             throw ErrorBD(ErrorBD::Protocolo, QStringLiteral("Respuesta sin resultados"));
-        // Moved out: a long result is most of the answer, and a copy would build it all again.
-        return std::move(resp["results"]);
+        // Moved out: a long result is most of the answer, and a copy of its tree took as long as
+        // reading it.
+        return std::move(*resultados);
     }
 };
 
@@ -298,7 +500,7 @@ void TConexionBD::SetConnected(bool valor) {
             // must not hold the till for a statement's wait here.
             FijaEspera(*d->cliente, d->conexionMs);
             try {
-                d->Pipeline(json::array({{{"type", "close"}}}));
+                d->Pipeline(R"([{"type":"close"}])");
             } catch (...) {
             }
         }
@@ -339,26 +541,69 @@ void TConexionBD::SetConnected(bool valor) {
 
 namespace {
 
-json SentenciaHrana(const QString& sql, const TParametrosBD& nombrados) {
-    json stmt;
-    stmt["sql"] = sql.toStdString();
-    stmt["want_rows"] = true;
-    json args = json::array();
-    for (const auto& [nombre, valor] : nombrados) {
-        QString n = nombre.startsWith(':') ? nombre : ":" + nombre;
-        args.push_back({{"name", n.toStdString()}, {"value", ValorAHrana(valor)}});
+// A JSON string value of a UTF-8 text.
+void EscribeTexto(std::string& salida, const std::string& texto) {
+    static const char* const hex = "0123456789abcdef";
+    salida += '"';
+    for (const char ch : texto) {
+        const unsigned char c = static_cast<unsigned char>(ch);
+        if (c == '"' || c == '\\') {
+            salida += '\\';
+            salida += ch;
+        } else if (c < 0x20) {
+            salida += "\\u00";
+            salida += hex[c >> 4];
+            salida += hex[c & 0xF];
+        } else {
+            salida += ch;
+        }
     }
-    stmt["named_args"] = args;
-    return stmt;
+    salida += '"';
+}
+
+// A statement as the pipeline's JSON text, {"sql" | "sql_id", "want_rows", "named_args"}, written
+// straight: a batch of an import runs to thousands of values, and a tree of them cost more than the
+// server's work. `idSql` >= 0 names a text stored earlier in the same request.
+std::string SentenciaHrana(const QString& sql, const TParametrosBD& nombrados, int idSql = -1) {
+    std::string t;
+    t.reserve(64 + (idSql >= 0 ? 0 : sql.size() * 3 / 2) + 48 * nombrados.size());
+    if (idSql >= 0) {
+        t += "{\"sql_id\":";
+        t += std::to_string(idSql);
+    } else {
+        t += "{\"sql\":";
+        EscribeTexto(t, sql.toStdString());
+    }
+    t += ",\"want_rows\":true,\"named_args\":[";
+    bool primero = true;
+    for (const auto& [nombre, valor] : nombrados) {
+        if (!primero)
+            t += ',';
+        primero = false;
+        t += "{\"name\":";
+        EscribeTexto(t, (nombre.startsWith(':') ? nombre : ":" + nombre).toStdString());
+        t += ",\"value\":";
+        t += ValorAHrana(valor).dump();
+        t += '}';
+    }
+    t += "]}";
+    return t;
 }
 
 // A StmtResult as the client's result; a malformed one raises ErrorBD.
-TResultadoBD LeeResultado(const json& rs) {
+TResultadoBD LeeResultado(const json& rs, std::vector<QVector<QVector<QVariant>>>& leidas) {
     TResultadoBD res;
     try {
         for (const auto& c : rs.at("cols"))
             res.Columnas << QString::fromStdString(c.value("name", std::string()));
-        for (const auto& fila : rs.at("rows")) {
+        const json& filas = rs.at("rows");
+        if (filas.is_number_unsigned()) {
+            const auto k = filas.get<std::size_t>();
+            if (k >= leidas.size())
+                throw ErrorBD(ErrorBD::Protocolo, QStringLiteral("Respuesta no válida del servidor"));
+            res.Filas = std::move(leidas[k]);
+        }
+        for (const auto& fila : filas.is_array() ? filas : json::array()) {
             QVector<QVariant> f;
             f.reserve(fila.size());
             for (const auto& v : fila)
@@ -420,7 +665,7 @@ int TResultadoLoteBD::PrimerFallo() const {
     return -1;
 }
 
-json TConexionBD::Impl::Envia(const json& solicitudes, bool& enTransaccion) {
+json TConexionBD::Impl::Envia(const std::string& solicitudes, bool& enTransaccion) {
     const bool teniaBaton = tieneBaton;
     try {
         return Pipeline(solicitudes);
@@ -449,8 +694,8 @@ json TConexionBD::Impl::Envia(const json& solicitudes, bool& enTransaccion) {
 TResultadoBD TConexionBD::Ejecuta(const QString& sql, const TParametrosBD& nombrados) {
     if (!conectado_)
         throw ErrorBD(ErrorBD::Conexion, QStringLiteral("No hay conexión con la base de datos"));
-    json solicitud = {{"type", "execute"}, {"stmt", SentenciaHrana(sql, nombrados)}};
-    const json resultados = d->Envia(json::array({solicitud}), enTransaccion_);
+    const std::string solicitud = "[{\"type\":\"execute\",\"stmt\":" + SentenciaHrana(sql, nombrados) + "}]";
+    const json resultados = d->Envia(solicitud, enTransaccion_);
     if (resultados.empty())
         throw ErrorBD(ErrorBD::Protocolo, QStringLiteral("Respuesta sin resultados"));
     const json& r = resultados[0];
@@ -461,7 +706,7 @@ TResultadoBD TConexionBD::Ejecuta(const QString& sql, const TParametrosBD& nombr
         throw ErrorBD(ErrorBD::Sentencia, QString::fromStdString(msg));
     }
     try {
-        return LeeResultado(r.at("response").at("result"));
+        return LeeResultado(r.at("response").at("result"), d->filasLeidas);
     } catch (const ErrorBD&) {
         throw;
     } catch (const std::exception&) {
@@ -476,48 +721,96 @@ TResultadoLoteBD TConexionBD::EjecutaLote(const TLoteBD& lote) {
     // caller's step numbers move up by one.
     const bool propia = !enTransaccion_;
     const int desplazamiento = propia ? 1 : 0;
-    json pasos = json::array();
-    json requeridos = json::array();
-    int ultimoRequerido = -1; // server numbering
+    const int nPasos = lote.Tamano() + (propia ? 3 : 0);
+    const int confirma = propia ? lote.Tamano() + 1 : -1;
+
+    // A text the batch repeats (an import sends the same update for every row) is stored once for this
+    // request and named by its id. Only for a batch that is its own transaction: should the server
+    // refuse to store it, the steps that name it fail, nothing is committed, and the batch is sent
+    // again with its texts in place.
+    QHash<QString, int> idsSql;
     if (propia) {
-        json inicio = {{"stmt", SentenciaHrana(QStringLiteral("BEGIN IMMEDIATE"), {})}};
-        pasos.push_back(std::move(inicio));
-        ultimoRequerido = 0;
-        json correcto = {{"type", "ok"}, {"step", 0}};
-        requeridos.push_back(std::move(correcto));
+        QHash<QString, int> veces;
+        for (const TLoteBD::TPaso& p : lote.Pasos())
+            if (p.Sql.size() >= 64)
+                ++veces[p.Sql];
+        qsizetype bytes = 0;
+        for (auto it = veces.cbegin(); it != veces.cend() && idsSql.size() < 16; ++it)
+            if (it.value() > 1 && (bytes += it.key().size()) < (1 << 20)) {
+                if (d->siguienteIdSql >= std::numeric_limits<int>::max() - 16)
+                    d->siguienteIdSql = 0;
+                idsSql.insert(it.key(), ++d->siguienteIdSql);
+            }
     }
-    for (const TLoteBD::TPaso& p : lote.Pasos()) {
-        json paso = {{"stmt", SentenciaHrana(p.Sql, p.Parametros)}};
-        const int numero = int(pasos.size());
-        if (p.Requerido) {
-            // Each required step waits for the one before it, so by induction for all of them.
-            if (ultimoRequerido >= 0)
-                paso["condition"] = {{"type", "ok"}, {"step", ultimoRequerido}};
-            ultimoRequerido = numero;
-            json correcto = {{"type", "ok"}, {"step", numero}};
-            requeridos.push_back(std::move(correcto));
-        } else if (p.Condicion.tipo() != TCondicionLote::Tipo::Siempre) {
-            paso["condition"] = CondicionHrana(p.Condicion, desplazamiento);
+    auto solicitud = [&](const QHash<QString, int>& ids) {
+        std::string t = "[";
+        for (auto it = ids.cbegin(); it != ids.cend(); ++it) {
+            t += "{\"type\":\"store_sql\",\"sql_id\":" + std::to_string(it.value()) + ",\"sql\":";
+            EscribeTexto(t, it.key().toStdString());
+            t += "},";
         }
-        pasos.push_back(std::move(paso));
+        t += "{\"type\":\"batch\",\"batch\":{\"steps\":[";
+        std::string requeridos;   // the COMMIT's conditions
+        int ultimoRequerido = -1; // server numbering
+        if (propia) {
+            t += "{\"stmt\":" + SentenciaHrana(QStringLiteral("BEGIN IMMEDIATE"), {}) + "}";
+            ultimoRequerido = 0;
+            requeridos = "{\"type\":\"ok\",\"step\":0}";
+        }
+        int numero = desplazamiento;
+        for (const TLoteBD::TPaso& p : lote.Pasos()) {
+            if (numero > 0)
+                t += ',';
+            t += "{\"stmt\":";
+            t += SentenciaHrana(p.Sql, p.Parametros, ids.value(p.Sql, -1));
+            if (p.Requerido) {
+                // Each required step waits for the one before it, so by induction for all of them.
+                if (ultimoRequerido >= 0)
+                    t += ",\"condition\":{\"type\":\"ok\",\"step\":" + std::to_string(ultimoRequerido) + "}";
+                ultimoRequerido = numero;
+                if (!requeridos.empty())
+                    requeridos += ',';
+                requeridos += "{\"type\":\"ok\",\"step\":" + std::to_string(numero) + "}";
+            } else if (p.Condicion.tipo() != TCondicionLote::Tipo::Siempre) {
+                t += ",\"condition\":" + CondicionHrana(p.Condicion, desplazamiento).dump();
+            }
+            t += '}';
+            ++numero;
+        }
+        if (propia) {
+            t += ",{\"stmt\":" + SentenciaHrana(QStringLiteral("COMMIT"), {}) +
+                 ",\"condition\":{\"type\":\"and\",\"conds\":[" + requeridos + "]}}";
+            t += ",{\"stmt\":" + SentenciaHrana(QStringLiteral("ROLLBACK"), {}) +
+                 ",\"condition\":{\"type\":\"and\",\"conds\":[{\"type\":\"ok\",\"step\":0},"
+                 "{\"type\":\"not\",\"cond\":{\"type\":\"ok\",\"step\":" +
+                 std::to_string(confirma) + "}}]}}";
+        }
+        t += "]}}";
+        for (auto it = ids.cbegin(); it != ids.cend(); ++it)
+            t += ",{\"type\":\"close_sql\",\"sql_id\":" + std::to_string(it.value()) + "}";
+        t += ']';
+        return t;
+    };
+    json resultados = d->Envia(solicitud(idsSql), enTransaccion_);
+    if (!idsSql.isEmpty() && resultados.is_array() && resultados.size() > size_t(idsSql.size())) {
+        bool guardados = true;
+        for (int i = 0; i < idsSql.size(); ++i)
+            guardados = guardados && resultados[size_t(i)].value("type", "") == "ok";
+        const json* lr = resultados[size_t(idsSql.size())].contains("response")
+                             ? &resultados[size_t(idsSql.size())]["response"]
+                             : nullptr;
+        const bool confirmado = lr && lr->contains("result") && (*lr)["result"].contains("step_results") &&
+                                (*lr)["result"]["step_results"].is_array() &&
+                                (*lr)["result"]["step_results"].size() == size_t(nPasos) &&
+                                !(*lr)["result"]["step_results"][size_t(confirma)].is_null();
+        if (!guardados && !confirmado) {
+            idsSql.clear();
+            resultados = d->Envia(solicitud(idsSql), enTransaccion_);
+        }
     }
-    int confirma = -1;
-    if (propia) {
-        confirma = int(pasos.size());
-        json confirmacion = {{"stmt", SentenciaHrana(QStringLiteral("COMMIT"), {})},
-                             {"condition", {{"type", "and"}, {"conds", requeridos}}}};
-        pasos.push_back(std::move(confirmacion));
-        json inicioCorrecto = {{"type", "ok"}, {"step", 0}};
-        json sinConfirmar = {{"type", "not"}, {"cond", {{"type", "ok"}, {"step", confirma}}}};
-        json deshaz = {{"type", "and"}, {"conds", json::array({inicioCorrecto, sinConfirmar})}};
-        json deshacer = {{"stmt", SentenciaHrana(QStringLiteral("ROLLBACK"), {})}, {"condition", deshaz}};
-        pasos.push_back(std::move(deshacer));
-    }
-    json solicitud = {{"type", "batch"}, {"batch", {{"steps", pasos}}}};
-    const json resultados = d->Envia(json::array({solicitud}), enTransaccion_);
-    if (resultados.empty())
+    if (!resultados.is_array() || resultados.size() <= size_t(idsSql.size()))
         throw ErrorBD(ErrorBD::Protocolo, QStringLiteral("Respuesta sin resultados"));
-    const json& r = resultados[0];
+    const json& r = resultados[size_t(idsSql.size())];
     if (r.value("type", "") == "error") {
         std::string msg = "error";
         if (r.contains("error") && r["error"].is_object())
@@ -529,14 +822,14 @@ TResultadoLoteBD TConexionBD::EjecutaLote(const TLoteBD& lote) {
         const json& lr = r.at("response").at("result");
         const json& resultadosPasos = lr.at("step_results");
         const json& errores = lr.at("step_errors");
-        if (!resultadosPasos.is_array() || !errores.is_array() || resultadosPasos.size() != pasos.size() ||
-            errores.size() != pasos.size())
+        if (!resultadosPasos.is_array() || !errores.is_array() || resultadosPasos.size() != size_t(nPasos) ||
+            errores.size() != size_t(nPasos))
             throw ErrorBD(ErrorBD::Protocolo, QStringLiteral("Respuesta no válida del servidor"));
         auto estado = [&](size_t i) {
             TResultadoPasoBD e;
             if (!resultadosPasos[i].is_null()) {
                 e.estado = TResultadoPasoBD::Estado::Correcto;
-                e.Resultado = LeeResultado(resultadosPasos[i]);
+                e.Resultado = LeeResultado(resultadosPasos[i], d->filasLeidas);
             } else if (!errores[i].is_null()) {
                 e.estado = TResultadoPasoBD::Estado::Fallido;
                 e.Error = QString::fromStdString(errores[i].value("message", std::string("error")));

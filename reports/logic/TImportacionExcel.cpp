@@ -199,6 +199,8 @@ bool TImportacionExcel::Prepara(int fila, FilaPreparada& p, QString& error) {
     const QVector<ColumnaDiseno>& diseno = DisenoImportacion::Columnas(tipo_);
     p.Fila = fila;
     p.Parametros.clear();
+    p.Pendientes.clear();
+    p.Parametros.reserve(48);
     auto celda = [this, fila](int i) { return hoja_.Celda(fila, i); };
     auto pon = [&p](const QString& nombre, const QVariant& v) { p.Parametros.append({":" + nombre, v}); };
 
@@ -213,13 +215,13 @@ bool TImportacionExcel::Prepara(int fila, FilaPreparada& p, QString& error) {
         QVariant v;
         switch (c.Trato) {
         case TratoCelda::Estado:
-            v = IdDe(estados_, celda(i));
+            p.Pendientes.append({p.Parametros.size(), &estados_, celda(i)});
             break;
         case TratoCelda::Linea:
-            v = IdDe(lineas_, celda(i));
+            p.Pendientes.append({p.Parametros.size(), &lineas_, celda(i)});
             break;
         case TratoCelda::Unidad:
-            v = IdDe(unidades_, celda(i));
+            p.Pendientes.append({p.Parametros.size(), &unidades_, celda(i)});
             break;
         default: {
             QString e;
@@ -264,8 +266,11 @@ bool TImportacionExcel::Prepara(int fila, FilaPreparada& p, QString& error) {
 bool TImportacionExcel::ImportaLote(int filas) {
     error_.clear();
     const int hasta = qMin<int>(hoja_.Filas.size(), siguiente_ + qMax(1, filas));
-    // First the names the rows give that the catalogues lack, up to the first row that cannot be read.
+    // The rows read once, up to the first that cannot be, noting the names they give that the
+    // catalogues lack; those go in first, and then the rows get their ids.
     QVector<QPair<Catalogo*, QString>> faltan;
+    QVector<FilaPreparada> listas;
+    listas.reserve(hasta - siguiente_);
     int fin = hasta;
     QString errorFila;
     for (int f = siguiente_; f < hasta; ++f) {
@@ -276,22 +281,19 @@ bool TImportacionExcel::ImportaLote(int filas) {
         } else {
             AnotaFaltante(estados_, hoja_.Celda(f, 10), faltan);
         }
-        FilaPreparada prueba;
-        if (!Prepara(f, prueba, errorFila) && !errorFila.isEmpty()) {
+        FilaPreparada p;
+        if (Prepara(f, p, errorFila)) {
+            listas.append(std::move(p));
+        } else if (!errorFila.isEmpty()) {
             fin = f;
             break;
         }
     }
     if (!InsertaFaltantes(faltan))
         return false;
-
-    QVector<FilaPreparada> listas;
-    for (int f = siguiente_; f < fin; ++f) {
-        FilaPreparada p;
-        QString e;
-        if (Prepara(f, p, e))
-            listas.append(p);
-    }
+    for (FilaPreparada& p : listas)
+        for (const IdPendiente& i : p.Pendientes)
+            p.Parametros[i.Parametro].second = IdDe(*i.Cat, i.Celda);
     // Each row's update and its insert when the key is new; a refused step leaves the batch undone, so
     // the rows before the failing one are sent again on their own.
     auto envia = [this](const QVector<FilaPreparada>& lista, int& filaFallida, QString& mensaje) {

@@ -45,9 +45,16 @@ private:
         int Largo = 0;           // characters of the cell that name it
         bool DeEmpresa = true;
     };
+    // A catalogue column of a prepared row: its id is known only once the batch's missing names are in.
+    struct IdPendiente {
+        int Parametro = 0; // index into Parametros
+        const Catalogo* Cat = nullptr;
+        QString Celda;
+    };
     struct FilaPreparada {
         int Fila = 0;
         TParametrosBD Parametros;
+        QVector<IdPendiente> Pendientes;
     };
     bool Prepara(int fila, FilaPreparada& preparada, QString& error);
     void AnotaFaltante(Catalogo& cat, const QString& celda, QVector<QPair<Catalogo*, QString>>& faltan);

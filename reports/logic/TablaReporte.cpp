@@ -1,18 +1,45 @@
 #include "reports/logic/TablaReporte.h"
 
 #include <QFile>
+#include <memory>
 
 #include "common/LibroXls.h"
 
 namespace {
 
-LibroXls::Celda Xls(const CeldaReporte& c) {
-    if (c.EsNumero)
-        return LibroXls::Celda::Numero(c.Numero.ADouble());
-    if (c.Texto.isEmpty())
-        return LibroXls::Celda();
-    return LibroXls::Celda::Texto(c.Texto.toStdString());
-}
+// A sheet of the workbook read straight from the report: the header, then rows [desde, hasta).
+class HojaReporte : public LibroXls::Fuente {
+public:
+    HojaReporte(const TablaReporte& t, int desde, int hasta) : t_(t), desde_(desde), hasta_(hasta) {
+        columnas_ = t.Encabezados.size();
+        for (int r = desde; r < hasta; ++r)
+            columnas_ = std::max<std::size_t>(columnas_, t.Filas[r].size());
+    }
+    std::size_t Filas() const override { return std::size_t(hasta_ - desde_) + 1; }
+    std::size_t Columnas() const override { return columnas_; }
+    LibroXls::Celda::Tipo Tipo(std::size_t r, std::size_t c) const override {
+        if (r == 0)
+            return c < std::size_t(t_.Encabezados.size()) ? LibroXls::Celda::Tipo::Texto
+                                                          : LibroXls::Celda::Tipo::Vacia;
+        const QVector<CeldaReporte>& f = t_.Filas[desde_ + int(r) - 1];
+        if (c >= std::size_t(f.size()))
+            return LibroXls::Celda::Tipo::Vacia;
+        return f[int(c)].EsNumero ? LibroXls::Celda::Tipo::Numero : LibroXls::Celda::Tipo::Texto;
+    }
+    double Numero(std::size_t r, std::size_t c) const override {
+        return t_.Filas[desde_ + int(r) - 1][int(c)].Numero.ADouble();
+    }
+    std::u16string_view Texto(std::size_t r, std::size_t c) const override {
+        const QString& t = r == 0 ? t_.Encabezados[int(c)] : t_.Filas[desde_ + int(r) - 1][int(c)].Texto;
+        const QStringView v(t);
+        return std::u16string_view(v.utf16(), std::size_t(v.size()));
+    }
+
+private:
+    const TablaReporte& t_;
+    int desde_, hasta_;
+    std::size_t columnas_ = 0;
+};
 
 // A stored flag or whole number as its text; NULL as `nulo`.
 QString TextoEntero(const QVariant& v, const QString& nulo) {
@@ -20,8 +47,17 @@ QString TextoEntero(const QVariant& v, const QString& nulo) {
         return nulo;
     bool ok = false;
     const double d = v.toDouble(&ok);
-    if (ok && d == static_cast<double>(static_cast<qint64>(d)))
-        return QString::number(static_cast<qint64>(d));
+    if (ok && d == static_cast<double>(static_cast<qint64>(d))) {
+        // Flags and kiosk orders are small: their texts are shared rather than made once per cell.
+        static const QVector<QString> pequenos = [] {
+            QVector<QString> t;
+            for (int i = 0; i < 1000; ++i)
+                t.append(QString::number(i));
+            return t;
+        }();
+        const qint64 n = static_cast<qint64>(d);
+        return n >= 0 && n < pequenos.size() ? pequenos[int(n)] : QString::number(n);
+    }
     return v.toString();
 }
 
@@ -49,24 +85,12 @@ QVector<QVector<QVariant>> Filas(TConexionBD& conexion, const QString& sql, int 
 bool TablaReporte::GuardaXls(const QString& ruta) const {
     constexpr int PorHoja = static_cast<int>(LibroXls::MaxFilas) - 1;
     LibroXls libro;
-    LibroXls::Fila cabecera;
-    for (const QString& e : Encabezados)
-        cabecera.push_back(LibroXls::Celda::Texto(e.toStdString()));
+    std::vector<std::unique_ptr<HojaReporte>> hojas;
     int desde = 0;
-    int hoja = 1;
     do {
-        std::vector<LibroXls::Fila> filas;
         const int hasta = std::min<int>(Filas.size(), desde + PorHoja);
-        filas.reserve(hasta - desde + 1);
-        filas.push_back(cabecera);
-        for (int r = desde; r < hasta; ++r) {
-            LibroXls::Fila f;
-            f.reserve(Filas[r].size());
-            for (const CeldaReporte& c : Filas[r])
-                f.push_back(Xls(c));
-            filas.push_back(std::move(f));
-        }
-        if (!libro.AgregaHoja("Hoja" + std::to_string(hoja++), std::move(filas)))
+        hojas.push_back(std::make_unique<HojaReporte>(*this, desde, hasta));
+        if (!libro.AgregaHoja("Hoja" + std::to_string(hojas.size()), *hojas.back()))
             return false;
         desde = hasta;
     } while (desde < Filas.size());
@@ -109,18 +133,25 @@ TablaReporte CatalogoProductos(TConexionBD& conexion, int empresaID) {
     // Query columns shown as numbers; the rest as text.
     const QVector<int> numeros{5, 6, 16, 17, 18, 19, 20, 22, 23, 26, 27};
     const QVector<int> enteros{7, 8, 9, 10, 11, 12, 13, 14, 15, 21};
+    enum class Forma { Texto, Numero, Entero };
+    QVector<Forma> formas(28, Forma::Texto);
     t.ADerecha = QVector<bool>(29, false);
-    for (int c : numeros)
+    for (int c : numeros) {
         t.ADerecha[c] = true;
+        formas[c] = Forma::Numero;
+    }
+    for (int c : enteros)
+        formas[c] = Forma::Entero;
     t.Filas.reserve(filas.size());
+    static const QVariant nulo;
     for (const auto& f : filas) {
         QVector<CeldaReporte> fila;
         fila.reserve(29);
         for (int c = 0; c < 28; ++c) {
-            const QVariant& v = f.value(c);
-            if (numeros.contains(c))
+            const QVariant& v = c < f.size() ? f[c] : nulo;
+            if (formas[c] == Forma::Numero)
                 fila.append(CeldaReporte::DeNumero(TDinero::DeVariant(v)));
-            else if (enteros.contains(c))
+            else if (formas[c] == Forma::Entero)
                 fila.append(CeldaReporte::DeTexto(TextoEntero(v, QString())));
             else
                 fila.append(CeldaReporte::DeTexto(v.isNull() ? QString() : v.toString()));

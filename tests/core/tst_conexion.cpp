@@ -216,6 +216,55 @@ private slots:
         QCOMPARE(cuenta(), 2);
     }
 
+    // A batch that repeats a statement sends its text once; a server that keeps no texts (it may be
+    // set so) gets the batch again with its texts in place, and each row is stored once either way.
+    // The rows of every kind of value come back as they were, in a batch's reads as in a statement's.
+    void textoRepetidoDelLote() {
+        for (const size_t textos : {size_t(256), size_t(0)}) {
+            QTemporaryDir dir;
+            velantro::ConfiguracionServidor cfg;
+            cfg.rutaBD = dir.filePath("textos.db").toStdString();
+            cfg.puerto = 0;
+            cfg.usuario = "servicio";
+            cfg.contrasena = "clave-textos";
+            cfg.maxTextosSql = textos;
+            velantro::ServidorBD servidor(cfg);
+            QVERIFY2(servidor.Inicia(), servidor.UltimoError().c_str());
+            TConexionBD c;
+            c.ServerUri =
+                QStringLiteral("http://127.0.0.1:%1/ReglasNegocio/Quorvandel/").arg(servidor.Puerto());
+            c.UserName = "servicio";
+            c.Password = "clave-textos";
+            c.SetConnected(true);
+            c.Ejecuta("create table Nota (n integer, texto text, precio real, datos blob, nada)");
+            const QString inserta = QStringLiteral("insert into Nota (n, texto, precio, datos, nada) values "
+                                                   "(:n, :texto, :precio, :datos, :nada)");
+            TLoteBD lote;
+            for (int i = 0; i < 3; ++i)
+                lote.Agrega(inserta, {{":n", i},
+                                      {":texto", QStringLiteral("ñandú \"%1\"\n\\").arg(i)},
+                                      {":precio", 12.5 + i},
+                                      {":datos", QByteArray("\x00\xff", 2)},
+                                      {":nada", QVariant()}});
+            const int lectura =
+                lote.Agrega("select n, texto, precio, datos, nada, -9007199254740993 from Nota "
+                            "order by n");
+            const quint64 antes = TConexionBD::Solicitudes();
+            const TResultadoLoteBD r = c.EjecutaLote(lote);
+            QVERIFY(r.Completo);
+            QCOMPARE(TConexionBD::Solicitudes() - antes, quint64(textos ? 1 : 2));
+            const auto& filas = r.Pasos[lectura].Resultado.Filas;
+            QCOMPARE(filas.size(), 3);
+            QCOMPARE(filas[2][0].toLongLong(), 2LL);
+            QCOMPARE(filas[2][1].toString(), QStringLiteral("ñandú \"2\"\n\\"));
+            QCOMPARE(filas[2][2].toDouble(), 14.5);
+            QCOMPARE(filas[2][3].toByteArray(), QByteArray("\x00\xff", 2));
+            QVERIFY(filas[2][4].isNull());
+            QCOMPARE(filas[2][5].toLongLong(), Q_INT64_C(-9007199254740993));
+            QCOMPARE(c.Ejecuta("select count(*) from Nota").Filas.value(0).value(0).toInt(), 3);
+        }
+    }
+
     // The server closes a stream left idle (1 s here): outside a transaction the next statement opens
     // a new one without the caller noticing; inside one, the transaction is lost and the caller is
     // told, never given a fresh stream in its place.

@@ -59,6 +59,7 @@ private slots:
     void catalogoGuardadoYReimportado();
     void valorInventario();
     void sinProductos();
+    void reporteLargoEnVariasHojas();
 };
 
 void TstReportes::nombreArchivo() {
@@ -215,6 +216,33 @@ void TstReportes::sinProductos() {
     QTRY_COMPARE(UltimoMensaje(), QString("No hubo registros de Productos"));
     QCOMPARE(ValorInventarioF->EtiquetaTotalValorInventario->text(), QString("Total= $0.00"));
     delete ValorInventarioF;
+}
+
+// Past 65,535 rows a report goes on in a second sheet under the header again, its rows read in place
+// from the same table; a row shorter than the header leaves its last cells empty.
+void TstReportes::reporteLargoEnVariasHojas() {
+    QTemporaryDir dir;
+    const QString ruta = dir.filePath("largo.xls");
+    TablaReporte t;
+    t.Encabezados = QStringList{"Clave", "Precio"};
+    for (int i = 0; i < 65537; ++i)
+        t.Filas.append({CeldaReporte::DeTexto(QStringLiteral("C%1 ñ").arg(i)),
+                        CeldaReporte::DeNumero(TDinero::DeDouble(i + 0.5))});
+    t.Filas.last().removeLast();
+    QVERIFY(t.GuardaXls(ruta));
+    const QJsonArray hojas = LeeLibroXlrd(ruta);
+    QCOMPARE(hojas.size(), 2);
+    QCOMPARE(hojas[1][0].toString(), QString("Hoja2"));
+    const QJsonArray primera = hojas[0][1].toArray(), segunda = hojas[1][1].toArray();
+    QCOMPARE(primera.size(), 65536);
+    QCOMPARE(primera[65535][0].toString(), QString("C65534 ñ"));
+    QCOMPARE(primera[65535][1].toDouble(), 65534.5);
+    QCOMPARE(segunda.size(), 3);
+    QCOMPARE(segunda[0][1].toString(), QString("Precio"));
+    QCOMPARE(segunda[1][0].toString(), QString("C65535 ñ"));
+    QCOMPARE(segunda[1][1].toDouble(), 65535.5);
+    QCOMPARE(segunda[2][0].toString(), QString("C65536 ñ"));
+    QCOMPARE(segunda[2][1].toString(), QString());
 }
 
 QTEST_MAIN(TstReportes)
