@@ -59,7 +59,8 @@ TConfiguracionF::TConfiguracionF(QWidget* parent)
         default:
             break;
         }
-        AgregaFila(f.Grupo, f.Caption, tag, QString(), false, detalle);
+        const int fila = AgregaFila(f.Grupo, f.Caption, tag, QString(), false, detalle);
+        Vista->Fila(fila).SiNo = tag == TagInterruptor; // drawn green when on, red when off
     }
 }
 

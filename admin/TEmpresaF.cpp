@@ -166,7 +166,8 @@ void TEmpresaF::MuestraUsuarios() {
     ListaUsuarios->Limpia();
     for (const TUsuarioAcceso& u : usuarios_)
         ListaUsuarios->Agrega(u.Nombre + "    " + (u.Acceso ? QStringLiteral("SÍ") : QStringLiteral("NO")),
-                              QString::number(u.UsuarioID), u.Acceso ? 1 : 0);
+                              QString::number(u.UsuarioID), u.Acceso ? 1 : 0,
+                              u.Acceso ? QColor("#008000") : QColor("#FF0000"));
     ListaUsuarios->EndUpdate();
 }
 

@@ -34,7 +34,8 @@ TImpresionesF::TImpresionesF(QWidget* parent)
         QWidget* detalle = tag == 0   ? static_cast<QWidget*>(Descripcion)
                            : tag == 7 ? static_cast<QWidget*>(CantidadSinDecimal)
                                       : nullptr;
-        AgregaFila(f.Grupo, f.Caption, tag, QString(), false, detalle);
+        const int fila = AgregaFila(f.Grupo, f.Caption, tag, QString(), false, detalle);
+        Vista->Fila(fila).SiNo = tag == TagInterruptor; // drawn green when on, red when off
     }
     EtiquetaSubPanelTituloForma->setText(QStringLiteral("Configuración Impresiones"));
 }

@@ -8,50 +8,6 @@ TClientesEditaF* ClientesEditaF = nullptr;
 
 TClientesEditaF::TClientesEditaF(int id, QWidget* parent)
     : TFormaEditor("ClientesEditaF", QStringLiteral("Edición de Cliente"), "Cliente", id, parent) {
-    TConexionBD* c = ModuloDeDatos ? ModuloDeDatos->ConexionBD : nullptr;
-    auto consulta = [this, c](const char* nombre, const QString& sql) {
-        auto* q = new TConsultaBD(c, this);
-        q->setObjectName(nombre);
-        q->SQL.append(sql);
-        return q;
-    };
-    ConsultarCliente = new TConsultaBD(c, this);
-    ConsultarCliente->setObjectName("ConsultarCliente");
-    ConsultarCliente->SQL.append(
-        "Select A.nombre, A.razonSocial, A.rfc, ifnull(A.precioVenta, 1) as precioVenta, "
-        "ifnull(A.limiteCredito, "
-        "0) as limiteCredito, ifnull(A.retencionIVA, 0) as retencionIVA, ifnull(A.retencionISR, 0) as "
-        "retencionISR, A.email, A.feMetodoID, A.feFormaID, A.feUsoCFDI, A.EsHombre, A.calle, A.colonia, "
-        "A.municipio, A.cp, A.telefono, A.estado, A.contacto, A.localidad, A.refDomicilio, A.numeroExterior, "
-        "A.numeroInterior, A.Pais, A.telefonoCelular, ifnull(A.diasCredito, 0) as diasCredito, "
-        "A.FERegimenFiscal, "
-        "ifnull(A.puntos, 0) as puntos, B.pais as paisEmpresa From Clientes A, Empresa B Where A.empresaID = "
-        ":empresaID and A.id = :clienteID and A.empresaID = B.empresaID");
-    ConsultaMetodosPagos = consulta(
-        "ConsultaMetodosPagos",
-        "Select A.ID, A.descripcion, A.claveSAT, ifnull(B.FEformaIDFac,0) as FormaPagoDefaultCFDI, "
-        "B.municipioDefault as municipioDefaultCliente, B.estadoDefault as estadoDefaultCliente, "
-        "B.diasCreditoCliente as diasCreditoDefaultCliente, C.pais from FEFormasPago A, Configura B, Empresa "
-        "C "
-        "Where A.empresaID = :EmpresaID And A.empresaID = B.empresaID And A.empresaID = C.empresaID Order By "
-        "A.ClaveSAT");
-    ConsultaTiposPagos =
-        consulta("ConsultaTiposPagos",
-                 "Select A.ID, A.descripcion, A.claveSAT, ifnull(A.usaCuenta, 0) as usaCuenta, "
-                 "ifnull(B.feMetodoIDRem, 0) "
-                 "as TipoPagoDefaultRemision, ifnull(B.feMetodoIDRM,0) as TipoPagoDefaultCompras, "
-                 "ifnull(B.FEmetodoIDFac,0) "
-                 "as TipoPagoDefaultCFDI, ifnull(B.feMetodoIDCxCRem,0) as FormaPagoDefaultCxC, "
-                 "ifnull(B.permiteCambiarVendedorRem,0) as PermisoCambiarVendedorRemision from FEMetodosPago "
-                 "A, Configura B "
-                 "Where A.empresaID = :EmpresaID and A.empresaID = B.empresaID Order By A.ClaveSAT");
-    ConsultaUsosCFDI =
-        consulta("ConsultaUsosCFDI", "Select claveSAT, descripcion, personaFisica, personaMoral "
-                                     "from FEUsosComprobantes Order By descripcion");
-    ConsultaRegimenesFiscales =
-        consulta("ConsultaRegimenesFiscales",
-                 "Select claveSAT, descripcion from RegimenesFiscales Order By descripcion");
-    ConsultaEstados = consulta("ConsultaEstados", "select id, estado from Estados order by estado");
     InsertarCliente = NuevoTemporizador("InsertarCliente");
     CambiarCliente = NuevoTemporizador("CambiarCliente");
     connect(InsertarCliente, &QTimer::timeout, this, [this] { InsertarClienteTimer(); });

@@ -42,12 +42,6 @@ public:
     explicit TClientesEditaF(int id = 0, QWidget* parent = nullptr);
     ~TClientesEditaF() override;
 
-    TConsultaBD* ConsultarCliente;
-    TConsultaBD* ConsultaMetodosPagos;
-    TConsultaBD* ConsultaTiposPagos;
-    TConsultaBD* ConsultaUsosCFDI;
-    TConsultaBD* ConsultaRegimenesFiscales;
-    TConsultaBD* ConsultaEstados;
     TTemporizador* InsertarCliente;
     TTemporizador* CambiarCliente;
 
@@ -70,8 +64,9 @@ protected:
 
 private:
     ClientesBD Datos() const;
-    void CargaListas(QString& municipio, QString& estado, QString& dias, QString& pais);
-    void CargaCliente(const QString& municipio, const QString& estado, const QString& dias);
+    // Fills the pick lists; answers them with the company's defaults.
+    TListasCliente CargaListas();
+    void MuestraCliente(const TFichaCliente& cliente, const TListasCliente& listas);
     // Gives the row the item of the list whose TagString is the value; an unknown value empties the row.
     void EligeDeLista(int fila, TListaSeleccion* lista, const QString& valor);
     void InsertarClienteTimer();

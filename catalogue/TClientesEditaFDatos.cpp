@@ -1,4 +1,5 @@
-// The customer editor's database steps: loading the pick lists and the record, and storing it.
+// The customer editor's database steps, all through ClientesBD: loading the pick lists and the record,
+// and storing it.
 #include <QLabel>
 
 #include "catalogue/TClientesEditaF.h"
@@ -9,15 +10,14 @@
 
 namespace {
 
-void Llena(TConsultaBD* q, TListaSeleccion* lista, const char* caption, const char* clave) {
-    q->Close();
-    q->Open();
-    if (q->RecordCount() == 0)
+// An empty result leaves the list as it was.
+void Llena(TListaSeleccion* lista, const QVector<TOpcionCliente>& opciones) {
+    if (opciones.isEmpty())
         return;
     lista->BeginUpdate();
     lista->Limpia();
-    for (q->First(); !q->Eof(); q->Next())
-        lista->Agrega(q->FieldByName(caption).AsString(), q->FieldByName(clave).AsString());
+    for (const TOpcionCliente& o : opciones)
+        lista->Agrega(o.Caption, o.Clave);
     lista->EndUpdate();
 }
 
@@ -30,42 +30,32 @@ void TClientesEditaF::EligeDeLista(int fila, TListaSeleccion* lista, const QStri
     f.TagString = i < 0 ? QString() : lista->Opcion(i).TagString;
 }
 
-void TClientesEditaF::CargaListas(QString& municipio, QString& estado, QString& dias, QString& pais) {
-    const int empresa = EmpresaSeleccionada();
-    ConsultaMetodosPagos->SetParam("EmpresaID", empresa);
-    Llena(ConsultaMetodosPagos, ListaMetodosPagos, "Descripcion", "ID");
-    // Every row carries the same company values; a company without rows has no defaults.
-    if (ConsultaMetodosPagos->RecordCount() > 0) {
-        ConsultaMetodosPagos->First();
-        municipio = ConsultaMetodosPagos->FieldByName("municipioDefaultCliente").AsString();
-        estado = ConsultaMetodosPagos->FieldByName("estadoDefaultCliente").AsString();
-        dias = ConsultaMetodosPagos->FieldByName("diasCreditoDefaultCliente").AsString();
-        pais = ConsultaMetodosPagos->FieldByName("pais").AsString();
-    }
-    ConsultaTiposPagos->SetParam("EmpresaID", empresa);
-    Llena(ConsultaTiposPagos, ListaFormasPagos, "Descripcion", "ID");
-    Llena(ConsultaUsosCFDI, ListaUsosCFDI, "descripcion", "claveSAT");
-    Llena(ConsultaRegimenesFiscales, ListaRegimenesFiscales, "descripcion", "claveSAT");
-    Llena(ConsultaEstados, ListaEstados, "estado", "id");
+TListasCliente TClientesEditaF::CargaListas() {
+    const TListasCliente l = Datos().Listas();
+    Llena(ListaMetodosPagos, l.MetodosPago);
+    Llena(ListaFormasPagos, l.FormasPago);
+    Llena(ListaUsosCFDI, l.UsosCFDI);
+    Llena(ListaRegimenesFiscales, l.Regimenes);
+    Llena(ListaEstados, l.Estados);
+    return l;
 }
 
 void TClientesEditaF::TemporizadorInicialTimer() {
     TemporizadorInicial->stop();
     try {
-        QString municipio, estado, dias, pais;
-        CargaListas(municipio, estado, dias, pais);
+        const TListasCliente l = CargaListas();
         if (EsNuevo()) {
             EtiquetaSubPanelTituloForma->setText(QStringLiteral("Alta Cliente"));
             Vista->BeginUpdate();
-            if (!municipio.isEmpty())
-                Vista->Fila(FilaMunicipio).Description = municipio;
+            if (!l.municipio.isEmpty())
+                Vista->Fila(FilaMunicipio).Description = l.municipio;
             Vista->Fila(FilaCP).Description = QStringLiteral("00000");
-            if (!estado.isEmpty())
-                EligeDeLista(FilaEstado, ListaEstados, estado);
-            Vista->Fila(FilaPais).Description = pais;
+            if (!l.estado.isEmpty())
+                EligeDeLista(FilaEstado, ListaEstados, l.estado);
+            Vista->Fila(FilaPais).Description = l.pais;
             Vista->Fila(FilaLimiteCredito).Description = QStringLiteral("0");
-            if (!dias.isEmpty())
-                Vista->Fila(FilaDiasCredito).Description = dias;
+            if (!l.diasCredito.isEmpty())
+                Vista->Fila(FilaDiasCredito).Description = l.diasCredito;
             Vista->Fila(FilaPrecioVenta).Description = QStringLiteral("1");
             Vista->Fila(FilaPrecioVenta).TagString = QStringLiteral("1");
             Vista->Fila(FilaRFC).Description = QStringLiteral("XAXX010101000");
@@ -74,7 +64,8 @@ void TClientesEditaF::TemporizadorInicialTimer() {
             Vista->EndUpdate();
         } else {
             EtiquetaSubPanelTituloForma->setText(QStringLiteral("Modifica Cliente"));
-            CargaCliente(municipio, estado, dias);
+            if (const std::optional<TFichaCliente> f = Datos().Ficha(IdRegistro()))
+                MuestraCliente(*f, l);
         }
     } catch (const ErrorBD&) {
         TerminarHiloProgreso();
@@ -83,15 +74,8 @@ void TClientesEditaF::TemporizadorInicialTimer() {
     TerminarHiloProgreso();
 }
 
-void TClientesEditaF::CargaCliente(const QString& municipio, const QString& estado, const QString& dias) {
-    TConsultaBD* q = ConsultarCliente;
-    q->Close();
-    q->SetParam("empresaID", EmpresaSeleccionada());
-    q->SetParam("clienteID", IdRegistro());
-    q->Open();
-    if (q->RecordCount() == 0)
-        return;
-    auto campo = [q](const char* n) { return q->FieldByName(n).AsString(); };
+void TClientesEditaF::MuestraCliente(const TFichaCliente& c, const TListasCliente& l) {
+    auto campo = [&c](const char* n) { return c.Texto(n); };
     Vista->BeginUpdate();
     const std::pair<int, const char*> textos[] = {{FilaNombre, "Nombre"},
                                                   {FilaCalle, "calle"},
@@ -110,19 +94,17 @@ void TClientesEditaF::CargaCliente(const QString& municipio, const QString& esta
     for (const auto& t : textos)
         Vista->Fila(t.first).Description = campo(t.second);
     const QString mun = campo("municipio");
-    Vista->Fila(FilaMunicipio).Description = mun.isEmpty() ? municipio : mun;
+    Vista->Fila(FilaMunicipio).Description = mun.isEmpty() ? l.municipio : mun;
     const QString edo = campo("estado").trimmed();
-    if (!edo.isEmpty() || !estado.isEmpty())
-        EligeDeLista(FilaEstado, ListaEstados, edo.isEmpty() ? estado : edo);
+    if (!edo.isEmpty() || !l.estado.isEmpty())
+        EligeDeLista(FilaEstado, ListaEstados, edo.isEmpty() ? l.estado : edo);
     const QString pais = campo("Pais");
     Vista->Fila(FilaPais).Description = pais.isEmpty() ? campo("paisEmpresa") : pais;
     Vista->Fila(FilaEsHombre).Description =
-        q->FieldByName("EsHombre").AsBoolean() ? QStringLiteral("SÍ") : QStringLiteral("NO");
-    Vista->Fila(FilaLimiteCredito).Description =
-        QString::number(q->FieldByName("limiteCredito").AsFloat(), 'f', 2);
+        c.Campo("EsHombre").AsBoolean() ? QStringLiteral("SÍ") : QStringLiteral("NO");
+    Vista->Fila(FilaLimiteCredito).Description = QString::number(c.Campo("limiteCredito").AsFloat(), 'f', 2);
     Vista->Fila(FilaDiasCredito).Description =
-        q->FieldByName("diasCredito").IsNull() ? dias
-                                               : QString::number(q->FieldByName("diasCredito").AsInteger());
+        c.Campo("diasCredito").IsNull() ? l.diasCredito : QString::number(c.Campo("diasCredito").AsInteger());
     Vista->Fila(FilaPrecioVenta).Description = campo("precioVenta");
     Vista->Fila(FilaPrecioVenta).TagString = campo("precioVenta");
     if (!campo("feMetodoID").trimmed().isEmpty())
@@ -133,10 +115,8 @@ void TClientesEditaF::CargaCliente(const QString& municipio, const QString& esta
         EligeDeLista(FilaUsoCFDI, ListaUsosCFDI, campo("feUsoCFDI"));
     if (!campo("FERegimenFiscal").trimmed().isEmpty())
         EligeDeLista(FilaRegimen, ListaRegimenesFiscales, campo("FERegimenFiscal"));
-    Vista->Fila(FilaRetencionISR).Description =
-        QString::number(q->FieldByName("retencionISR").AsFloat(), 'f', 6);
-    Vista->Fila(FilaRetencionIVA).Description =
-        QString::number(q->FieldByName("retencionIVA").AsFloat(), 'f', 6);
+    Vista->Fila(FilaRetencionISR).Description = QString::number(c.Campo("retencionISR").AsFloat(), 'f', 6);
+    Vista->Fila(FilaRetencionIVA).Description = QString::number(c.Campo("retencionIVA").AsFloat(), 'f', 6);
     Vista->EndUpdate();
 }
 

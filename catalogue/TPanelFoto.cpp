@@ -66,7 +66,7 @@ TPanelFoto::TPanelFoto(const TCanalFoto::Medidas& medidas, TFormaBase* dueno, QW
 }
 
 void TPanelFoto::BotonCargarFotoClick() {
-    Canal.Marca = 0;
+    Canal.Elige();
     ReproduceSonido("Click.mp3");
     const QString ruta = EligeArchivo ? EligeArchivo() : QString();
     if (ruta.isEmpty())
@@ -79,7 +79,7 @@ void TPanelFoto::BotonCargarFotoClick() {
 }
 
 void TPanelFoto::BotonFotoRegistroClick() {
-    Canal.Marca = 0;
+    Canal.Elige();
     ReproduceSonido("Click.mp3");
     if (camara_) // already taking one
         return;

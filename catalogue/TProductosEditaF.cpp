@@ -108,6 +108,7 @@ TProductosEditaF::TProductosEditaF(int productoID, int lineaID, QWidget* parent)
     numero(4, QStringLiteral("IEPS"), "Impuestos");
     texto(5, "Dato Adicional", "Nota");
     texto(5, "Código de Barra", "EscanerCodigoBarra");
+    Vista->Fila(FCodigoBarra).IconoPulsable = true; // the icon reads the code with the camera
     sino(6, "¿Ofrece Puntos?", "Puntos");
     numero(6, QStringLiteral("% de Bonificación"), "Puntos");
     numero(6, QStringLiteral("Máximo en Almacén"), "MaxMin");
@@ -262,8 +263,17 @@ void TProductosEditaF::MuestraProducto(const TProductoEdicion& p, const TConfigu
     PonNumero(FMinimo, p.minimo);
     PonNumero(FPeso, p.peso);
     PonSiNo(FActivo, p.activo);
-    for (int f : {int(FExistencia), int(FCosto)})
+    // A row the company's settings leave unusable says so with its "ND" badge; the serial-number and
+    // lot rows are not even shown then.
+    for (int f : {int(FExistencia), int(FCosto)}) {
         Vista->Fila(f).Detalle = c.capInvInicial ? Cantidad : nullptr;
+        Vista->Fila(f).Insignia = c.capInvInicial ? QString() : QStringLiteral("ND");
+    }
+    for (const auto& [f, usada] :
+         {std::pair{int(FSeries), c.series}, std::pair{int(FCaduca), c.lotesYCaducidades}}) {
+        Vista->Fila(f).Visible = usada;
+        Vista->Fila(f).Insignia = usada ? QString() : QStringLiteral("ND");
+    }
     if (!EsNuevo())
         Vista->Fila(FClave).Detalle = nullptr;
 }
@@ -302,6 +312,11 @@ void TProductosEditaF::ItemClick(int fila) {
         RangosEdita->Tag = IdRegistro();
         RangosEdita->start();
     }
+}
+
+void TProductosEditaF::ItemIconoClick(int fila) {
+    if (fila == FCodigoBarra)
+        EscaneaCodigoBarra();
 }
 
 void TProductosEditaF::RangosEditaTimer() {

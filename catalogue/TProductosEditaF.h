@@ -63,6 +63,7 @@ public:
     TTemporizador* RangosEdita;
 
     void ItemClick(int fila) override;
+    void ItemIconoClick(int fila) override;
     void DescripcionChange() override;
     void CantidadChange() override;
     void BotonSiguienteClick() override;

@@ -521,7 +521,8 @@ void TProductosF::CargaProductosTimer() {
     Vista->Limpia();
     filas_.clear();
     for (const FilaProducto& f : filas) {
-        Vista->Agrega(TextoFilaProducto(f, html, claves), f.ID, QStringLiteral("Producto"));
+        const int i = Vista->Agrega(TextoFilaProducto(f, html, claves), f.ID, QStringLiteral("Producto"));
+        Vista->FijaAccesorio(i, f.Clave);
         filas_.insert(f.ID, f);
     }
     Vista->EstablecePie(QStringLiteral("Número de Registros: %1").arg(filas.size()));

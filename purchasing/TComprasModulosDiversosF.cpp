@@ -18,7 +18,7 @@
 #include "tickets/TTicketDocumentoCompra.h"
 #include "ui/Sonido.h"
 #include "ui/TCantidadManualF.h"
-#include "ui/TDialogoVenta.h"
+#include "ui/TDialogoTarea.h"
 #include "ui/TEdicion.h"
 #include "ui/TLectorCodigosBarraF.h"
 #include "ui/TListaSeleccion.h"
@@ -227,27 +227,27 @@ void TComprasModulosDiversosF::ConstruyeDialogos() {
     PreguntaSalir->Instruccion = QStringLiteral("Transacción Incompleta");
     PreguntaSalir->Pie = pie;
     PreguntaSalir->BotonesPersonalizados(botones);
-    FinalizarOperacion = new TDialogoVenta("FinalizarOperacion",
+    FinalizarOperacion = new TDialogoTarea("FinalizarOperacion",
                                            QStringLiteral("Seleccione el Tipo de Operación"), botones, this);
     FinalizarOperacion->Opciones({QStringLiteral("Almacenar y Enviar Impresión"),
                                   QStringLiteral("Almacenar y Visualizar PDF"),
                                   QStringLiteral("Almacenar Únicamente")});
     TipoReposicionInventario =
-        new TDialogoVenta("TipoReposicionInventario",
+        new TDialogoTarea("TipoReposicionInventario",
                           QStringLiteral("Seleccione el Tipo de Reposición de Inventario"), botones, this);
     TipoReposicionInventario->Opciones(
         {QStringLiteral("Máximos"), QStringLiteral("Mínimos"), QStringLiteral("Debajo del Mínimo")});
-    PreguntaDescuentoGlobal = new TDialogoVenta(
+    PreguntaDescuentoGlobal = new TDialogoTarea(
         "PreguntaDescuentoGlobal", QStringLiteral("Escriba el Porcentaje de Descuento"), botones, this);
     CantidadDescuentoGlobal = PreguntaDescuentoGlobal->Entrada("CantidadDescuentoGlobal");
     CantidadDescuentoGlobal->setText(QStringLiteral("0.00"));
-    for (TDialogoVenta* d : {FinalizarOperacion, TipoReposicionInventario, PreguntaDescuentoGlobal})
+    for (TDialogoTarea* d : {FinalizarOperacion, TipoReposicionInventario, PreguntaDescuentoGlobal})
         d->EstablecePie(pie);
-    connect(FinalizarOperacion, &TDialogoVenta::DialogButtonClick, this,
+    connect(FinalizarOperacion, &TDialogoTarea::DialogButtonClick, this,
             [this](int b) { FinalizarOperacionDialogButtonClick(b); });
-    connect(TipoReposicionInventario, &TDialogoVenta::DialogButtonClick, this,
+    connect(TipoReposicionInventario, &TDialogoTarea::DialogButtonClick, this,
             [this](int b) { TipoReposicionInventarioDialogButtonClick(b); });
-    connect(PreguntaDescuentoGlobal, &TDialogoVenta::DialogButtonClick, this,
+    connect(PreguntaDescuentoGlobal, &TDialogoTarea::DialogButtonClick, this,
             [this](int b) { PreguntaDescuentoGlobalDialogButtonClick(b); });
 }
 

@@ -14,7 +14,7 @@
 class QLabel;
 class QLineEdit;
 class QStackedWidget;
-class TDialogoVenta;
+class TDialogoTarea;
 class TEdicion;
 class TListaSeleccion;
 class TListaVista;
@@ -77,7 +77,7 @@ public:
     TListaSeleccion *ListaMoneda, *ListaFormaPago;
     QLabel* EtiquetaTotalRemision;
     TMensajes* PreguntaSalir;
-    TDialogoVenta *FinalizarOperacion, *TipoReposicionInventario, *PreguntaDescuentoGlobal;
+    TDialogoTarea *FinalizarOperacion, *TipoReposicionInventario, *PreguntaDescuentoGlobal;
     QLineEdit* CantidadDescuentoGlobal;
     TTemporizador *Atras, *CargaProductos, *CargaProductosDetalle, *CargaDetallesProducto, *BorrarRenglon,
         *AsignaProveedor, *MuestraProveedores, *DevuelveSeleccionProveedoresT, *CargarOrdenesCompra,

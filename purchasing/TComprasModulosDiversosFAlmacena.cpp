@@ -15,7 +15,7 @@
 #include "tickets/TTicketEntorno.h"
 #include "tickets/TTicketPDF.h"
 #include "ui/Sonido.h"
-#include "ui/TDialogoVenta.h"
+#include "ui/TDialogoTarea.h"
 #include "ui/TEdicion.h"
 #include "ui/TListaSeleccion.h"
 #include "ui/TListaVista.h"

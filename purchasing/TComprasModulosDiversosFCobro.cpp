@@ -10,7 +10,7 @@
 #include "purchasing/TProveedoresF.h"
 #include "purchasing/logic/ReglasCompra.h"
 #include "ui/Sonido.h"
-#include "ui/TDialogoVenta.h"
+#include "ui/TDialogoTarea.h"
 #include "ui/TEdicion.h"
 #include "ui/TListaSeleccion.h"
 #include "ui/TListaVista.h"

@@ -18,7 +18,7 @@
 #include "sales/IVentanaVenta.h"
 #include "sales/logic/CobroVenta.h"
 #include "ui/Sonido.h"
-#include "ui/TDialogoVenta.h"
+#include "ui/TDialogoTarea.h"
 #include "ui/TTemporizador.h"
 
 namespace {
@@ -115,7 +115,7 @@ TPaginaCobroPV::TPaginaCobroPV(IVentanaVenta& ventana, QWidget* parent) : QWidge
     }
     lay->addWidget(GrupoTotalYCambio);
 
-    FinalizarOperacion = new TDialogoVenta(QStringLiteral("FinalizarOperacion"),
+    FinalizarOperacion = new TDialogoTarea(QStringLiteral("FinalizarOperacion"),
                                            QStringLiteral("Seleccione el Tipo de Operación"),
                                            {QStringLiteral("Aceptar"), QStringLiteral("Cancelar")}, this);
     FinalizarOperacion->Opciones({QStringLiteral("Almacenar y Enviar Impresión"),
@@ -123,7 +123,7 @@ TPaginaCobroPV::TPaginaCobroPV(IVentanaVenta& ventana, QWidget* parent) : QWidge
                                   QStringLiteral("Almacenar Únicamente")});
     if (Sesion())
         FinalizarOperacion->EstablecePie(Sesion()->PieMensaje);
-    connect(FinalizarOperacion, &TDialogoVenta::DialogButtonClick, this,
+    connect(FinalizarOperacion, &TDialogoTarea::DialogButtonClick, this,
             &TPaginaCobroPV::FinalizarOperacionDialogButtonClick);
     AlmacenaDatos = new TTemporizador(this, QStringLiteral("AlmacenaDatos"), 5);
     connect(AlmacenaDatos, &QTimer::timeout, this, &TPaginaCobroPV::AlmacenaDatosTimer);

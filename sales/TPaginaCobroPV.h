@@ -11,7 +11,7 @@ class QLabel;
 class QLineEdit;
 class QListWidget;
 class QTableWidget;
-class TDialogoVenta;
+class TDialogoTarea;
 class TTemporizador;
 
 // The checkout page of a sale window: the table of terms, payments and totals, the row editors, the
@@ -41,7 +41,7 @@ public:
     QFrame* GrupoTotalYCambio;
     QLabel* EtiquetaTotalRemision;
     QLabel* EtiquetaCambio;
-    TDialogoVenta* FinalizarOperacion;
+    TDialogoTarea* FinalizarOperacion;
     TTemporizador* AlmacenaDatos;
 
     const TCobroVenta& Cobro() const { return cobro_; }

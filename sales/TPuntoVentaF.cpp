@@ -27,7 +27,7 @@
 #include "sales/logic/FuenteProductosBD.h"
 #include "ui/Sonido.h"
 #include "ui/TCantidadManualF.h"
-#include "ui/TDialogoVenta.h"
+#include "ui/TDialogoTarea.h"
 #include "ui/TLectorCodigosBarraF.h"
 #include "ui/TListaVista.h"
 #include "ui/TVisorFotosF.h"
@@ -108,16 +108,16 @@ TPuntoVentaF::TPuntoVentaF(int manejadorVentana, QWidget* parent)
     PreguntaSalir->Instruccion = QStringLiteral("Transacción Incompleta");
     PreguntaSalir->BotonesPersonalizados({QStringLiteral("Aceptar"), QStringLiteral("Cancelar")});
     PreguntaDescuentoGlobal =
-        new TDialogoVenta("PreguntaDescuentoGlobal", QStringLiteral("Escriba el Porcentaje de Descuento"),
+        new TDialogoTarea("PreguntaDescuentoGlobal", QStringLiteral("Escriba el Porcentaje de Descuento"),
                           {QStringLiteral("Aceptar"), QStringLiteral("Cancelar")}, this);
     CantidadDescuentoGlobal = PreguntaDescuentoGlobal->Entrada("CantidadDescuentoGlobal");
     CantidadDescuentoGlobal->setText(QStringLiteral("0.00"));
-    PreguntaVentaEnEspera = new TDialogoVenta(
+    PreguntaVentaEnEspera = new TDialogoTarea(
         "PreguntaVentaEnEspera", QStringLiteral("Seleccione de la Lista"),
         {QStringLiteral("Aceptar"), QStringLiteral("Cancelar"), QStringLiteral("Venta Nueva")}, this);
-    connect(PreguntaDescuentoGlobal, &TDialogoVenta::DialogButtonClick, this,
+    connect(PreguntaDescuentoGlobal, &TDialogoTarea::DialogButtonClick, this,
             [this](int b) { PreguntaDescuentoGlobalDialogButtonClick(b); });
-    connect(PreguntaVentaEnEspera, &TDialogoVenta::DialogButtonClick, this,
+    connect(PreguntaVentaEnEspera, &TDialogoTarea::DialogButtonClick, this,
             [this](int b) { PreguntaVentaEnEsperaDialogButtonClick(b); });
     if (Sesion()) {
         PreguntaSalir->Pie = Sesion()->PieMensaje;

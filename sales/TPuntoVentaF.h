@@ -15,7 +15,7 @@ class QLineEdit;
 class QStackedWidget;
 class QToolButton;
 class QVBoxLayout;
-class TDialogoVenta;
+class TDialogoTarea;
 class TListaVista;
 class FuenteProductosBD;
 
@@ -71,8 +71,8 @@ public:
     QToolButton* BotonRemisionarCotizacion;
     // Dialogs beside Mensajes.
     TMensajes* PreguntaSalir;
-    TDialogoVenta* PreguntaDescuentoGlobal;
-    TDialogoVenta* PreguntaVentaEnEspera;
+    TDialogoTarea* PreguntaDescuentoGlobal;
+    TDialogoTarea* PreguntaVentaEnEspera;
     QLineEdit* CantidadDescuentoGlobal; // the percentage typed in PreguntaDescuentoGlobal
 
     // Step timers.

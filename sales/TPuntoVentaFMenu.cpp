@@ -13,7 +13,7 @@
 #include "sales/TPuntoVentaF.h"
 #include "sales/logic/DatosInicioVenta.h"
 #include "ui/Sonido.h"
-#include "ui/TDialogoVenta.h"
+#include "ui/TDialogoTarea.h"
 #include "ui/TListaVista.h"
 
 using namespace ReglasVentanaVenta;

@@ -21,8 +21,9 @@ QString Escapa(const QString& t) {
     return t.toHtmlEscaped();
 }
 
-// Author and subject have no setter on QPdfWriter; they travel in the XMP packet.
-QByteArray Metadatos(const TTicketDocumento& d) {
+} // namespace
+
+QByteArray TTicketPDF::Metadatos(const QString& titulo, const QString& autor, const QString& creador) {
     const QString x =
         QStringLiteral("<?xpacket begin=\"\uFEFF\" id=\"W5M0MpCehiHzreSzNTczkc9d\"?>\n"
                        "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\">\n"
@@ -35,9 +36,11 @@ QByteArray Metadatos(const TTicketDocumento& d) {
                        "<dc:creator><rdf:Seq><rdf:li>%2</rdf:li></rdf:Seq></dc:creator>\n"
                        "<xmp:CreatorTool>%3</xmp:CreatorTool>\n"
                        "</rdf:Description>\n</rdf:RDF>\n</x:xmpmeta>\n<?xpacket end=\"w\"?>")
-            .arg(Escapa(d.Titulo), Escapa(d.Autor), Escapa(d.Creador));
+            .arg(Escapa(titulo), Escapa(autor), Escapa(creador));
     return x.toUtf8();
 }
+
+namespace {
 
 void DibujaLogotipo(QPainter& p, const TTicketOperacion& o) {
     QImage logo;
@@ -63,7 +66,7 @@ void TTicketPDF::Escribe(const TTicketDocumento& d, const QString& ruta) {
     w.setResolution(TTicketMedidorQt::Resolucion);
     w.setTitle(d.Titulo);
     w.setCreator(d.Creador);
-    w.setDocumentXmpMetadata(Metadatos(d));
+    w.setDocumentXmpMetadata(Metadatos(d.Titulo, d.Autor, d.Creador));
     // Whole points, rounded up so the content always fits (see the class comment).
     const QSizeF pagina(std::ceil(d.Ancho - 1e-6), std::ceil(std::max(d.Alto, 1.0) - 1e-6));
     w.setPageLayout(QPageLayout(QPageSize(pagina, QPageSize::Point, QString(), QPageSize::ExactMatch),

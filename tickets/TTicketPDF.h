@@ -20,4 +20,7 @@ public:
     // Measures, draws and writes the ticket to RutaArchivo() with "Lato" metrics; answers the laid-out
     // document.
     static TTicketDocumento Escribe(const TTicketDatos& datos, const TTicketEntorno& entorno);
+    // The XMP packet that carries a PDF's title (also its subject), author and creator tool: QPdfWriter
+    // has setters for the title and the creator only. For setDocumentXmpMetadata().
+    static QByteArray Metadatos(const QString& titulo, const QString& autor, const QString& creador);
 };

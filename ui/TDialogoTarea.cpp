@@ -1,6 +1,7 @@
 #include "ui/TDialogoTarea.h"
 
 #include <QButtonGroup>
+#include <QDoubleValidator>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -10,12 +11,19 @@
 
 TDialogoTarea::TDialogoTarea(const QString& nombre, const QString& titulo, const QString& instruccion,
                              QWidget* parent)
+    : TDialogoTarea(nombre, instruccion, {QStringLiteral("Aceptar"), QStringLiteral("Cancelar")}, parent) {
+    setWindowTitle(titulo);
+}
+
+TDialogoTarea::TDialogoTarea(const QString& nombre, const QString& instruccion, const QStringList& botones,
+                             QWidget* parent)
     : QDialog(parent) {
     setObjectName(nombre);
-    setWindowTitle(titulo);
+    setWindowTitle(QStringLiteral("Centro de Mensajes"));
     setWindowModality(Qt::WindowModal);
     auto* lay = new QVBoxLayout(this);
     auto* inst = new QLabel(instruccion, this);
+    inst->setObjectName("Instruccion");
     QFont f = inst->font();
     f.setBold(true);
     inst->setFont(f);
@@ -23,24 +31,30 @@ TDialogoTarea::TDialogoTarea(const QString& nombre, const QString& titulo, const
     lay->addWidget(inst);
     cuerpo_ = new QVBoxLayout();
     lay->addLayout(cuerpo_);
-    auto* botones = new QHBoxLayout();
-    botones->addStretch(1);
-    const QStringList titulos{QStringLiteral("Aceptar"), QStringLiteral("Cancelar")};
-    for (int i = 0; i < titulos.size(); ++i) {
-        auto* b = new QPushButton(titulos[i], this);
+    auto* fila = new QHBoxLayout();
+    fila->addStretch(1);
+    for (int i = 0; i < botones.size(); ++i) {
+        auto* b = new QPushButton(botones[i], this);
         b->setObjectName(QStringLiteral("Boton%1").arg(100 + i));
         b->setDefault(i == 0);
         connect(b, &QPushButton::clicked, this, [this, i] { Pulsa(100 + i); });
-        botones->addWidget(b);
+        fila->addWidget(b);
     }
-    lay->addLayout(botones);
+    lay->addLayout(fila);
     pie_ = new QLabel(this);
     pie_->setWordWrap(true);
-    pie_->setStyleSheet("color: gray;");
+    pie_->setStyleSheet("color: gray; font-size: 10px;");
+    pie_->hide();
     lay->addWidget(pie_);
 }
 
 void TDialogoTarea::Opciones(const QStringList& textos) {
+    if (radios_) {
+        qDeleteAll(radios_->buttons());
+        delete radios_;
+        radios_ = nullptr;
+    }
+    opciones_ = textos;
     radios_ = new QButtonGroup(this);
     for (int i = 0; i < textos.size(); ++i) {
         auto* r = new QRadioButton(textos[i], this);
@@ -50,22 +64,41 @@ void TDialogoTarea::Opciones(const QStringList& textos) {
     }
 }
 
-void TDialogoTarea::Entrada(int largo) {
-    entrada_ = new QLineEdit(this);
-    entrada_->setObjectName("Entrada");
-    entrada_->setMaxLength(largo);
-    entrada_->setMinimumHeight(36);
-    connect(entrada_, &QLineEdit::returnPressed, this, [this] { Pulsa(100); });
-    cuerpo_->addWidget(entrada_);
-}
-
 int TDialogoTarea::RadioButton() const {
-    return radios_ && radios_->checkedId() >= 0 ? radios_->checkedId() : 0;
+    return radios_ && radios_->checkedId() >= 200 ? radios_->checkedId() : -1;
 }
 
 void TDialogoTarea::EstableceRadio(int resultado) {
     if (radios_ && radios_->button(resultado))
         radios_->button(resultado)->setChecked(true);
+}
+
+QLineEdit* TDialogoTarea::NuevaEntrada() {
+    if (!entrada_) {
+        entrada_ = new QLineEdit(this);
+        entrada_->setObjectName("Entrada");
+        entrada_->setMinimumHeight(36);
+        connect(entrada_, &QLineEdit::returnPressed, this, [this] { Pulsa(100); });
+        cuerpo_->addWidget(entrada_);
+    }
+    return entrada_;
+}
+
+QLineEdit* TDialogoTarea::Entrada(int largo) {
+    QLineEdit* e = NuevaEntrada();
+    e->setMaxLength(largo);
+    return e;
+}
+
+QLineEdit* TDialogoTarea::Entrada(const QString& nombre) {
+    QLineEdit* e = NuevaEntrada();
+    auto* v = new QDoubleValidator(e);
+    v->setNotation(QDoubleValidator::StandardNotation);
+    v->setLocale(QLocale::c());
+    e->setValidator(v);
+    e->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    e->setObjectName(nombre);
+    return e;
 }
 
 QString TDialogoTarea::Texto() const {
@@ -84,8 +117,10 @@ void TDialogoTarea::EstablecePie(const QString& pie) {
 
 void TDialogoTarea::Muestra() {
     open();
-    if (entrada_)
+    if (entrada_) {
         entrada_->setFocus();
+        entrada_->selectAll();
+    }
 }
 
 void TDialogoTarea::Pulsa(int boton) {

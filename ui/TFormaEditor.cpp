@@ -26,6 +26,7 @@ TFormaEditor::TFormaEditor(const QString& nombre, const QString& caption, const 
             DescripcionChange();
     });
     connect(Vista, &TVistaRegistro::ItemClick, this, [this](int fila) { ItemClick(fila); });
+    connect(Vista, &TVistaRegistro::IconoClick, this, [this](int fila) { ItemIconoClick(fila); });
 }
 
 TEdicion* TFormaEditor::NuevaCantidad() {

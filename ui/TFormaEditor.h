@@ -32,6 +32,8 @@ public:
 
     // What the user's taps do; the view's and edits' signals call these.
     virtual void ItemClick(int fila);
+    // A tap on the icon of a row whose icon is a button (TFilaRegistro::IconoPulsable).
+    virtual void ItemIconoClick(int fila) { Q_UNUSED(fila); }
     virtual void DescripcionChange();
     virtual void CantidadChange();
     virtual void CantidadSinDecimalChange();

@@ -34,8 +34,9 @@ void TListaSeleccion::Limpia() {
     Reconstruye();
 }
 
-void TListaSeleccion::Agrega(const QString& caption, const QString& tagString, double tagFloat) {
-    opciones_.push_back({caption, tagString, tagFloat});
+void TListaSeleccion::Agrega(const QString& caption, const QString& tagString, double tagFloat,
+                             const QColor& color) {
+    opciones_.push_back({caption, tagString, tagFloat, color});
     Reconstruye();
 }
 
@@ -59,6 +60,9 @@ void TListaSeleccion::Reconstruye() {
     if (actualizando_ > 0)
         return;
     vista_->clear();
-    for (const TOpcionLista& o : opciones_)
-        vista_->addItem(o.Caption);
+    for (const TOpcionLista& o : opciones_) {
+        auto* it = new QListWidgetItem(o.Caption, vista_);
+        if (o.Color.isValid())
+            it->setForeground(o.Color);
+    }
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <QColor>
 #include <QString>
 #include <QVector>
 #include <QWidget>
@@ -12,6 +13,7 @@ struct TOpcionLista {
     QString Caption;
     QString TagString;
     double TagFloat = 0;
+    QColor Color; // the caption's own colour (a granted access green, a refused one red); none: the default
 };
 
 class TListaSeleccion : public QWidget {
@@ -22,7 +24,8 @@ public:
     void BeginUpdate() { ++actualizando_; }
     void EndUpdate();
     void Limpia();
-    void Agrega(const QString& caption, const QString& tagString, double tagFloat = 0);
+    void Agrega(const QString& caption, const QString& tagString, double tagFloat = 0,
+                const QColor& color = QColor());
     int Cuenta() const { return opciones_.size(); }
     const TOpcionLista& Opcion(int i) const { return opciones_[i]; }
     // Index of the first item whose TagString equals the value (case-insensitive), or -1.

@@ -18,8 +18,9 @@
 
 namespace {
 
-constexpr int RolIndice = Qt::UserRole;       // item index, -1 for a heading
-constexpr int RolInsignia = Qt::UserRole + 1; // badge text
+constexpr int RolIndice = Qt::UserRole;        // item index, -1 for a heading
+constexpr int RolInsignia = Qt::UserRole + 1;  // badge text
+constexpr int RolAccesorio = Qt::UserRole + 2; // accessory text
 constexpr int AltoMinimo = 48;
 
 // A row's text wraps between words only, so a name is never cut inside a word ("NARA NJA"); a word
@@ -48,7 +49,25 @@ int InicioTexto(const QRect& r, const QModelIndex& ix) {
     return r.left() + 4 + (icono ? TListaVista::TamanoIcono().width() + 8 : 4);
 }
 
-// Rows with markup, an icon at the leading edge and the badge at the trailing edge.
+// The accessory text's font: the row's, smaller.
+QFont FuenteAccesorio(QFont f) {
+    f.setPointSizeF(std::max(7.0, f.pointSizeF() - 2));
+    return f;
+}
+
+// The room the trailing edge takes: the badge and the accessory text, each with its gap.
+int AnchoFinal(const QStyleOptionViewItem& op, const QModelIndex& ix) {
+    int w = 0;
+    const QString insignia = ix.data(RolInsignia).toString();
+    if (!insignia.isEmpty())
+        w += QFontMetrics(op.font).horizontalAdvance(insignia) + 14 + 6;
+    const QString accesorio = ix.data(RolAccesorio).toString();
+    if (!accesorio.isEmpty())
+        w += QFontMetrics(FuenteAccesorio(op.font)).horizontalAdvance(accesorio) + 6;
+    return w;
+}
+
+// Rows with markup, an icon at the leading edge and the badge and accessory text at the trailing edge.
 class TDelegadoLista : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
@@ -86,6 +105,17 @@ public:
             p->drawText(rb, Qt::AlignCenter, insignia);
             derecha = rb.left() - 6;
         }
+        const QString accesorio = ix.data(RolAccesorio).toString();
+        if (!accesorio.isEmpty()) {
+            const QFont fa = FuenteAccesorio(op.font);
+            const int w = QFontMetrics(fa).horizontalAdvance(accesorio);
+            p->setFont(fa);
+            p->setPen(seleccionado ? QColor(Qt::white) : QColor("#808080"));
+            p->drawText(QRect(derecha - w, r.top(), w, r.height()), Qt::AlignVCenter | Qt::AlignRight,
+                        accesorio);
+            p->setFont(op.font);
+            derecha -= w + 6;
+        }
         QString html = ix.data().toString();
         if (seleccionado) // the selected row is drawn white, whatever colour its markup asks for
             html = "<font color=\"#FFFFFF\">" +
@@ -102,10 +132,7 @@ public:
         if (ix.data(RolIndice).toInt() < 0)
             return QSize(op.rect.width(), 26);
         // The width paint leaves the text: the icon at the leading edge, the badge at the trailing one.
-        int ancho = op.rect.right() - 6 - InicioTexto(op.rect, ix);
-        const QString insignia = ix.data(RolInsignia).toString();
-        if (!insignia.isEmpty())
-            ancho -= QFontMetrics(op.font).horizontalAdvance(insignia) + 14 + 6;
+        const int ancho = op.rect.right() - 6 - InicioTexto(op.rect, ix) - AnchoFinal(op, ix);
         return QSize(op.rect.width(),
                      Alto(op.font, ix.data().toString(), op.rect.width() > 0 ? qMax(10, ancho) : 100));
     }
@@ -335,6 +362,13 @@ void TListaVista::FijaImagen(int indice, const QByteArray& imagen) {
     FijaImagen(indice, p.loadFromData(imagen) ? QIcon(p) : QIcon());
 }
 
+void TListaVista::FijaAccesorio(int indice, const QString& accesorio) {
+    if (indice < 0 || indice >= elementos_.size())
+        return;
+    elementos_[indice].Accesorio = accesorio;
+    Reconstruye();
+}
+
 void TListaVista::FijaInsignia(int indice, const QString& insignia) {
     if (indice < 0 || indice >= elementos_.size())
         return;
@@ -474,6 +508,7 @@ void TListaVista::Reconstruye() {
         auto* it = new QListWidgetItem(e.Imagen.isNull() ? IconoRecurso(e.Icono) : e.Imagen, e.Texto, vista_);
         it->setData(RolIndice, i);
         it->setData(RolInsignia, e.Insignia);
+        it->setData(RolAccesorio, e.Accesorio);
     }
     Selecciona(seleccion_);
     reconstruyendo_ = false;

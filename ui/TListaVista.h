@@ -11,7 +11,8 @@ class QListWidget;
 class QListWidgetItem;
 
 // One row of a list: its text in the list's markup ("<b>", "<br>", "<font color=...>"), the record id in
-// Tag, the icon's image name and an optional badge shown trailing in white on purple.
+// Tag, the icon's image name, an optional badge shown trailing in white on purple and an optional
+// accessory text shown trailing in grey (a product's key).
 struct TElementoLista {
     QString Texto;
     int Tag = 0;
@@ -19,6 +20,7 @@ struct TElementoLista {
     QString Insignia;
     QIcon Imagen;       // a picture of the row's own (a product's thumbnail), shown instead of Icono
     int Categoria = -1; // the screen's own heading (AgregaCategoria), -1 for none
+    QString Accesorio;
 };
 
 // The list view of the catalogue screens: rows with markup, icons 40 x 40, a footer text, headings by
@@ -63,6 +65,7 @@ public:
     // The same, badge included (an empty text removes it).
     void Modifica(int indice, const QString& texto, const QString& icono, const QString& insignia);
     void FijaInsignia(int indice, const QString& insignia);
+    void FijaAccesorio(int indice, const QString& accesorio);
     // The row's own picture (an empty icon goes back to its image name).
     void FijaImagen(int indice, const QIcon& imagen);
     // The same from PNG or JPEG bytes; unreadable bytes keep the named icon.

@@ -2,6 +2,7 @@
 
 #include <QHeaderView>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPropertyAnimation>
 #include <QStackedWidget>
@@ -14,6 +15,14 @@
 namespace {
 
 constexpr int RolFila = Qt::UserRole; // row index, -1 for a category
+
+// The icon's place at the leading edge of a row, and the strip a tap on it may land in.
+QRect RectIcono(const QRect& r) {
+    return QRect(r.left() + 4, r.top() + (r.height() - 32) / 2, 32, 32);
+}
+bool EnIcono(const QRect& fila, const QPoint& p) {
+    return p.x() >= fila.left() && p.x() <= RectIcono(fila).right() + 4 && fila.contains(p);
+}
 
 // A row: icon, caption (red when required) and the value below it in bold dodger blue,
 // white on the selected row; categories in black.
@@ -39,9 +48,22 @@ public:
         const TFilaRegistro& f = (*filas_)[fila];
         const bool sel = op.state & QStyle::State_Selected;
         p->fillRect(r, sel ? QColor("#1E90FF") : op.palette.base().color());
-        const QRect ri(r.left() + 4, r.top() + (r.height() - 32) / 2, 32, 32);
+        const QRect ri = RectIcono(r);
         IconoRecurso(f.Icono).paint(p, ri);
-        const QRect rt = r.adjusted(ri.right() - r.left() + 10, 4, -8, -4);
+        QRect rt = r.adjusted(ri.right() - r.left() + 10, 4, -8, -4);
+        if (!f.Insignia.isEmpty()) {
+            // The badge as the lists draw theirs: white on purple, at the trailing edge.
+            const QFontMetrics fm(op.font);
+            const int w = fm.horizontalAdvance(f.Insignia) + 14;
+            const QRect rb(rt.right() - w, r.center().y() - 11, w, 22);
+            p->setRenderHint(QPainter::Antialiasing);
+            p->setBrush(QColor("#800080"));
+            p->setPen(Qt::NoPen);
+            p->drawRoundedRect(rb, 11, 11);
+            p->setPen(Qt::white);
+            p->drawText(rb, Qt::AlignCenter, f.Insignia);
+            rt.setRight(rb.left() - 6);
+        }
         QFont fc = op.font;
         p->setFont(fc);
         p->setPen(f.Requerido ? QColor("#FF0000") : (sel ? QColor(Qt::white) : QColor("#404040")));
@@ -95,11 +117,23 @@ TVistaRegistro::TVistaRegistro(const QString& nombre, QWidget* parent) : QWidget
     paginas_->addWidget(arbol_);
     paginas_->addWidget(paginaDetalle_);
     lay->addWidget(paginas_);
+    arbol_->viewport()->installEventFilter(this);
     connect(arbol_, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* it) {
         const int fila = it->data(0, RolFila).toInt();
-        if (fila >= 0)
+        if (fila < 0)
+            return;
+        if (EnIcono(arbol_->visualItemRect(it), ultimoToque_))
+            PulsaIcono(fila);
+        else
             PulsaFila(fila);
     });
+}
+
+bool TVistaRegistro::eventFilter(QObject* objeto, QEvent* evento) {
+    // Seen before the view handles the release that raises itemClicked.
+    if (objeto == arbol_->viewport() && evento->type() == QEvent::MouseButtonRelease)
+        ultimoToque_ = static_cast<QMouseEvent*>(evento)->position().toPoint();
+    return QWidget::eventFilter(objeto, evento);
 }
 
 void TVistaRegistro::AgregaCategoria(int id, const QString& caption) {
@@ -116,6 +150,7 @@ int TVistaRegistro::AgregaFila(const TFilaRegistro& fila) {
     QTreeWidgetItem* it = padre ? new QTreeWidgetItem(padre) : new QTreeWidgetItem(arbol_);
     it->setData(0, RolFila, i);
     it->setText(0, fila.Caption);
+    it->setHidden(!fila.Visible);
     items_.push_back(it);
     if (padre)
         padre->setExpanded(true);
@@ -125,8 +160,12 @@ int TVistaRegistro::AgregaFila(const TFilaRegistro& fila) {
 }
 
 void TVistaRegistro::Refresca() {
-    if (actualizando_ == 0)
-        arbol_->viewport()->update();
+    if (actualizando_ > 0)
+        return;
+    for (int i = 0; i < filas_.size(); ++i)
+        if (items_[i]->isHidden() == filas_[i].Visible)
+            items_[i]->setHidden(!filas_[i].Visible);
+    arbol_->viewport()->update();
 }
 
 void TVistaRegistro::EndUpdate() {
@@ -153,12 +192,23 @@ void TVistaRegistro::Selecciona(int fila) {
 }
 
 void TVistaRegistro::PulsaFila(int fila) {
-    if (fila < 0 || fila >= filas_.size())
+    if (fila < 0 || fila >= filas_.size() || !filas_[fila].Visible)
         return;
     Selecciona(fila);
     emit ItemClick(fila);
     if (filas_[fila].Detalle)
         AbreDetalle(fila);
+}
+
+void TVistaRegistro::PulsaIcono(int fila) {
+    if (fila < 0 || fila >= filas_.size() || !filas_[fila].Visible)
+        return;
+    if (!filas_[fila].IconoPulsable) {
+        PulsaFila(fila);
+        return;
+    }
+    Selecciona(fila);
+    emit IconoClick(fila);
 }
 
 void TVistaRegistro::AbreDetalle(int fila) {

@@ -12,7 +12,9 @@ class QVBoxLayout;
 
 // One captioned row of a record view. Description is the value shown (and later stored); TagString and
 // TagFloat hold the stored key or number where the shown text is not the stored value; Tag says which
-// detail control edits the row; a required row draws its caption in red.
+// detail control edits the row; a required row draws its caption in red. A hidden row is neither drawn
+// nor tapped; the badge is a short text at the row's trailing edge ("ND" on a row that can't be used); a
+// row whose icon is a button raises IconoClick when the icon is tapped, instead of the row's tap.
 struct TFilaRegistro {
     QString Caption;
     QString Description;
@@ -25,6 +27,9 @@ struct TFilaRegistro {
     bool Requerido = false;
     bool SiNo = false;          // a yes/no row: its value green while DataValue is 1, red otherwise
     QWidget* Detalle = nullptr; // the control that slides in when the row is tapped
+    bool Visible = true;
+    QString Insignia;
+    bool IconoPulsable = false;
 };
 
 // The record view of an editor: rows grouped under captioned categories. Tapping a row tells the screen
@@ -50,13 +55,18 @@ public:
     int Seleccionada() const { return seleccionada_; }
     void Selecciona(int fila);
 
-    void PulsaFila(int fila); // what a tap on the row does
+    void PulsaFila(int fila);  // what a tap on the row does
+    void PulsaIcono(int fila); // a tap on the row's icon: the icon's own action, else the row's tap
     void AbreDetalle(int fila);
     void CierraDetalle();
     bool EnDetalle() const;
 
 signals:
     void ItemClick(int fila);
+    void IconoClick(int fila);
+
+protected:
+    bool eventFilter(QObject* objeto, QEvent* evento) override;
 
 private:
     QStackedWidget* paginas_;
@@ -70,4 +80,5 @@ private:
     QVector<QWidget*> detalles_;
     int seleccionada_ = -1;
     int actualizando_ = 0;
+    QPoint ultimoToque_; // where the last tap on the rows ended, to tell the icon from the row
 };

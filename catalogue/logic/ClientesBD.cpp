@@ -31,7 +31,81 @@ TRenglonCliente Renglon(const TConsultaBD& q) {
     return r;
 }
 
+// Every row of a pick-list statement as its choices.
+QVector<TOpcionCliente> Opciones(TConsultaBD& q, const char* caption, const char* clave) {
+    q.Open();
+    QVector<TOpcionCliente> r;
+    for (q.First(); !q.Eof(); q.Next())
+        r.append({q.FieldByName(caption).AsString(), q.FieldByName(clave).AsString()});
+    return r;
+}
+
 } // namespace
+
+TListasCliente ClientesBD::Listas() const {
+    TListasCliente l;
+    TConsultaBD metodos(conexion_);
+    metodos.SQL.append(
+        "Select A.ID, A.descripcion, A.claveSAT, ifnull(B.FEformaIDFac,0) as FormaPagoDefaultCFDI, "
+        "B.municipioDefault as municipioDefaultCliente, B.estadoDefault as estadoDefaultCliente, "
+        "B.diasCreditoCliente as diasCreditoDefaultCliente, C.pais from FEFormasPago A, Configura B, Empresa "
+        "C "
+        "Where A.empresaID = :EmpresaID And A.empresaID = B.empresaID And A.empresaID = C.empresaID Order By "
+        "A.ClaveSAT");
+    metodos.SetParam("EmpresaID", empresaID_);
+    l.MetodosPago = Opciones(metodos, "Descripcion", "ID");
+    // Every row carries the same company values.
+    if (!metodos.IsEmpty()) {
+        metodos.First();
+        l.municipio = metodos.FieldByName("municipioDefaultCliente").AsString();
+        l.estado = metodos.FieldByName("estadoDefaultCliente").AsString();
+        l.diasCredito = metodos.FieldByName("diasCreditoDefaultCliente").AsString();
+        l.pais = metodos.FieldByName("pais").AsString();
+    }
+    TConsultaBD formas(conexion_);
+    formas.SQL.append(
+        "Select A.ID, A.descripcion, A.claveSAT, ifnull(A.usaCuenta, 0) as usaCuenta, "
+        "ifnull(B.feMetodoIDRem, 0) "
+        "as TipoPagoDefaultRemision, ifnull(B.feMetodoIDRM,0) as TipoPagoDefaultCompras, "
+        "ifnull(B.FEmetodoIDFac,0) as TipoPagoDefaultCFDI, ifnull(B.feMetodoIDCxCRem,0) as "
+        "FormaPagoDefaultCxC, "
+        "ifnull(B.permiteCambiarVendedorRem,0) as PermisoCambiarVendedorRemision from FEMetodosPago A, "
+        "Configura B Where A.empresaID = :EmpresaID and A.empresaID = B.empresaID Order By A.ClaveSAT");
+    formas.SetParam("EmpresaID", empresaID_);
+    l.FormasPago = Opciones(formas, "Descripcion", "ID");
+    TConsultaBD usos(conexion_);
+    usos.SQL.append("Select claveSAT, descripcion from FEUsosComprobantes Order By descripcion");
+    l.UsosCFDI = Opciones(usos, "descripcion", "claveSAT");
+    TConsultaBD regimenes(conexion_);
+    regimenes.SQL.append("Select claveSAT, descripcion from RegimenesFiscales Order By descripcion");
+    l.Regimenes = Opciones(regimenes, "descripcion", "claveSAT");
+    TConsultaBD estados(conexion_);
+    estados.SQL.append("select id, estado from Estados order by estado");
+    l.Estados = Opciones(estados, "estado", "id");
+    return l;
+}
+
+std::optional<TFichaCliente> ClientesBD::Ficha(int id) const {
+    TConsultaBD q(conexion_);
+    q.SQL.append(
+        "Select A.nombre, A.razonSocial, A.rfc, ifnull(A.precioVenta, 1) as precioVenta, "
+        "ifnull(A.limiteCredito, "
+        "0) as limiteCredito, ifnull(A.retencionIVA, 0) as retencionIVA, ifnull(A.retencionISR, 0) as "
+        "retencionISR, A.email, A.feMetodoID, A.feFormaID, A.feUsoCFDI, A.EsHombre, A.calle, A.colonia, "
+        "A.municipio, A.cp, A.telefono, A.estado, A.contacto, A.localidad, A.refDomicilio, A.numeroExterior, "
+        "A.numeroInterior, A.Pais, A.telefonoCelular, ifnull(A.diasCredito, 0) as diasCredito, "
+        "A.FERegimenFiscal, ifnull(A.puntos, 0) as puntos, B.pais as paisEmpresa From Clientes A, Empresa B "
+        "Where A.empresaID = :empresaID and A.id = :clienteID and A.empresaID = B.empresaID");
+    q.SetParam("empresaID", empresaID_);
+    q.SetParam("clienteID", id);
+    q.Open();
+    if (q.IsEmpty())
+        return std::nullopt;
+    TFichaCliente f;
+    for (const QString& c : q.FieldNames())
+        f.Pon(c, q.FieldByName(c).Value());
+    return f;
+}
 
 const QStringList& ClientesBD::Columnas() {
     static const QStringList columnas = {"nombre",          "calle",         "numeroExterior",

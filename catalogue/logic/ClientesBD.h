@@ -1,10 +1,12 @@
 #pragma once
+#include <QHash>
 #include <QString>
 #include <QVector>
 #include <optional>
 
 #include "catalogue/logic/TDatosClientes.h"
 #include "core/data/TConexionBD.h"
+#include "core/data/TConsultaBD.h"
 
 // One customer as the customer list draws it.
 struct TRenglonCliente {
@@ -15,6 +17,32 @@ struct TRenglonCliente {
     QString rfc;
     bool esHombre = true;
     TDinero puntos;
+};
+
+// A choice of the customer editor's pick lists: the name shown and the key stored.
+struct TOpcionCliente {
+    QString Caption;
+    QString Clave;
+};
+
+// The customer editor's pick lists, and the company's defaults for a new customer (read with the payment
+// forms, so a company without any has none).
+struct TListasCliente {
+    QVector<TOpcionCliente> MetodosPago; // FEFormasPago
+    QVector<TOpcionCliente> FormasPago;  // FEMetodosPago
+    QVector<TOpcionCliente> UsosCFDI, Regimenes, Estados;
+    QString municipio, estado, diasCredito, pais;
+};
+
+// One stored customer as the editor loads it: each column by name, without regard to case.
+class TFichaCliente {
+public:
+    TCampoBD Campo(const QString& nombre) const { return TCampoBD(valores_.value(nombre.toLower())); }
+    QString Texto(const QString& nombre) const { return Campo(nombre).AsString(); }
+    void Pon(const QString& nombre, const QVariant& valor) { valores_.insert(nombre.toLower(), valor); }
+
+private:
+    QHash<QString, QVariant> valores_;
 };
 
 // The database side of the customer catalogue of one company, apart from the screens so it can be
@@ -32,6 +60,10 @@ public:
     QVector<TRenglonCliente> Carga() const;
     // One customer's list row, or nothing when it is gone.
     std::optional<TRenglonCliente> Lee(int id) const;
+    // The editor's pick lists with the company's defaults.
+    TListasCliente Listas() const;
+    // What the editor shows of a stored customer, or nothing when it is gone.
+    std::optional<TFichaCliente> Ficha(int id) const;
     // What the customer picker hands to a sale, kiosk or quote window, or nothing when it is gone.
     std::optional<TDatosClientes> Retorno(int id) const;
     // Stores a new customer from the values of Columnas() with its audit row (comment: the name); the new id.

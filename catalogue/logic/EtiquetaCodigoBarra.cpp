@@ -11,6 +11,7 @@
 
 #include "core/rules/Redondeo.h"
 #include "core/session/TContextoSesion.h"
+#include "tickets/TTicketPDF.h"
 
 namespace {
 
@@ -260,8 +261,11 @@ bool EtiquetaCodigoBarra::Genera(const QString& ruta, const TTextosEtiqueta& t, 
         return false;
     QPdfWriter pdf(ruta);
     pdf.setResolution(72); // one unit is one point
-    pdf.setTitle(QStringLiteral("Imprime Etiqueta ") + t.Codigo);
-    pdf.setCreator(QStringLiteral("Quorvandel®"));
+    const QString titulo = QStringLiteral("Imprime Etiqueta ") + t.Codigo;
+    const QString autor = QStringLiteral("Quorvandel®");
+    pdf.setTitle(titulo);
+    pdf.setCreator(autor);
+    pdf.setDocumentXmpMetadata(TTicketPDF::Metadatos(titulo, autor, autor)); // the subject and author
     pdf.setPageSize(QPageSize(QSizeF(ancho, alto), QPageSize::Point, QString(), QPageSize::ExactMatch));
     pdf.setPageOrientation(QPageLayout::Portrait);
     pdf.setPageMargins(QMarginsF(0, 0, 0, 0));

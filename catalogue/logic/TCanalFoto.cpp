@@ -8,7 +8,7 @@
 #include "catalogue/logic/FotoCatalogo.h"
 
 TCanalFoto::Resultado TCanalFoto::CargaArchivo(const QString& ruta) {
-    Marca = 0;
+    Elige();
     if (!EsArchivoImagen(ruta))
         return Resultado::NoEsImagen;
     QImageReader lector(ruta);

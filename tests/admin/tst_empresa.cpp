@@ -70,8 +70,10 @@ private slots:
         QCOMPARE(f->MarcaLogotipo, 1);
 
         f->Vista->PulsaFila(17);
+        QCOMPARE(f->ListaUsuarios->Opcion(0).Color, QColor("#FF0000")); // no access: red
         f->ListaUsuarios->PulsaOpcion(0);
         QVERIFY(f->Usuarios()[0].Acceso);
+        QCOMPARE(f->ListaUsuarios->Opcion(0).Color, QColor("#008000"));
         f->BotonSiguienteClick();
         QTRY_VERIFY(f.isNull());
         QImage miniatura;

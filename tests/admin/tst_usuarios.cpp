@@ -109,6 +109,16 @@ private slots:
                  hash);
         QCOMPARE(env.Valor("select esAdmin from Usuarios where usuarioID = :u", {{":u", id}}).toInt(), 1);
         QVERIFY(EntraCon("ANALOPEZ", contrasena));
+        // The list row shows the badge as soon as the editor closes, and loses it the same way.
+        QCOMPARE(UsuariosF->Vista->Elemento(fila).Insignia, QStringLiteral("Admin"));
+        UsuariosF->ItemClick(fila);
+        Espera();
+        QVERIFY(UsuariosEditaF);
+        UsuariosEditaF->Vista->PulsaFila(3);
+        UsuariosEditaF->BotonSiguienteClick();
+        Espera();
+        QVERIFY(!UsuariosEditaF);
+        QCOMPARE(UsuariosF->Vista->Elemento(fila).Insignia, QString());
     }
 
     void verifica_data() {

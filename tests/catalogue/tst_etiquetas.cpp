@@ -1,5 +1,6 @@
 // Barcode labels: the symbology list against the installed zint, the remembered settings, and labels
 // written as PDF, rasterised and read back with the camera's decoder.
+#include <QFile>
 #include <QLabel>
 #include <QPainter>
 #include <QPdfDocument>
@@ -137,6 +138,14 @@ void TstEtiquetas::etiqueta() {
     QVERIFY(qAbs(pagina.height() - 50 * 72 / 25.4) < 0.5);
     QCOMPARE(doc.metaData(QPdfDocument::MetaDataField::Title).toString(),
              QStringLiteral("Imprime Etiqueta ") + texto);
+    // Subject and author travel in the document's XMP packet, which the writer stores uncompressed.
+    QFile archivo(ruta);
+    QVERIFY(archivo.open(QIODevice::ReadOnly));
+    const QByteArray bytes = archivo.readAll();
+    const QByteArray asunto = "<dc:description><rdf:Alt><rdf:li xml:lang=\"x-default\">Imprime Etiqueta " +
+                              texto.toHtmlEscaped().toUtf8() + "</rdf:li>";
+    QVERIFY2(bytes.contains(asunto), asunto.constData());
+    QVERIFY(bytes.contains(QStringLiteral("<dc:creator><rdf:Seq><rdf:li>Quorvandel®</rdf:li>").toUtf8()));
     const QString contenido = doc.getAllText(0).text();
     QVERIFY2(contenido.contains(QStringLiteral("CAFE MOLIDO 500 G")), qPrintable(contenido));
     QVERIFY2(contenido.contains(QStringLiteral("$1,234.50")), qPrintable(contenido));

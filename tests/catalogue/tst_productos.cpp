@@ -176,6 +176,8 @@ void TstProductos::listaDeLineaYPreferencias() {
              QStringLiteral("<b>AGUA 1 L<br><font color=\"#FF0000\">0 PIEZA</font></b>"));
     QCOMPARE(p->Vista->Elemento(1).Texto,
              QStringLiteral("<b>AGUA 600 ML<br><font color=\"#008000\">0.5 PIEZA</font></b>"));
+    // Each row shows the product's key at its trailing edge, whatever the preferences.
+    QCOMPARE(p->Vista->Elemento(0).Accesorio, QStringLiteral("A'1"));
     // Back to the tree, then the same list without markup and with keys.
     p->BotonAnterior->click();
     QTRY_COMPARE(p->PaginadorDatos->currentWidget(), p->SeleccionaLinea);
@@ -323,6 +325,7 @@ void TstProductos::entregaAlEditor() {
             {{":i", pedidos.at(1).first}});
     editor->TerminaGuardado(pedidos.at(1).first);
     QTRY_VERIFY(p->Vista->Elemento(1).Texto.contains("AGUA GRANDE"));
+    QVERIFY(!p->Vista->Elemento(1).Accesorio.isEmpty()); // rewriting the row keeps its key
     QCOMPARE(p->Fila(pedidos.at(1).first)->Existencia, 7.0);
     // Without the right (and not an administrator) nothing opens it.
     QuorvandelF->EsAdmin = 0;

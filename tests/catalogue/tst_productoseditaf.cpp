@@ -1,13 +1,19 @@
 // The product editor: its checks, a new product's defaults, and insert and update against a real server.
 #include <QLabel>
+#include <QStackedWidget>
+#include <QToolButton>
 #include <QtTest>
 
 #include "Ayudas.h"
 #include "TEntornoPrueba.h"
+#include "catalogue/TGeneraCodigoBarra.h"
 #include "catalogue/TPanelFoto.h"
 #include "catalogue/TProductosEditaF.h"
 #include "catalogue/logic/ProductoEdicion.h"
+#include "catalogue/logic/TCanalFoto.h"
 #include "core/data/TModuloDeDatos.h"
+#include "reader/IFuenteCuadros.h"
+#include "ui/TLectorCodigosBarraF.h"
 
 class TstProductosEditaF : public QObject {
     Q_OBJECT
@@ -20,6 +26,11 @@ private slots:
     void altaYCambio();
     void movimientoDuranteLaEdicionSeConserva();
     void fotoPorEstado();
+    void fotoQuitadaSigueQuitada_data();
+    void filasSegunAjustes_data();
+    void filasSegunAjustes();
+    void iconoDelCodigoYEtiqueta();
+    void fotoQuitadaSigueQuitada();
 
 private:
     static void Catalogos(TEntornoPrueba& env) {
@@ -194,6 +205,150 @@ void TstProductosEditaF::fotoPorEstado() {
     e->BotonSiguienteClick();
     Espera();
     QCOMPARE(env.Valor("select count(*) from ProductosFotos where ID = :id", {{":id", id}}).toInt(), 0);
+}
+
+void TstProductosEditaF::fotoQuitadaSigueQuitada_data() {
+    QTest::addColumn<QStringList>("pasos");
+    QTest::addColumn<int>("color"); // the stored photo's colour afterwards, 0 = no photo row
+    const int rojo = int(Qt::red), verde = int(Qt::green);
+    QTest::newRow("quitar") << QStringList{"quitar"} << 0;
+    QTest::newRow("quitar, cargar y cancelar") << QStringList{"quitar", "cancelar"} << 0;
+    QTest::newRow("quitar, archivo que no es imagen") << QStringList{"quitar", "gif"} << 0;
+    QTest::newRow("quitar, cámara sin foto") << QStringList{"quitar", "camara"} << 0;
+    QTest::newRow("quitar, reabrir la página") << QStringList{"quitar", "atras", "pagina"} << 0;
+    QTest::newRow("quitar, rotar") << QStringList{"quitar", "rotar"} << 0;
+    QTest::newRow("quitar, foto nueva") << QStringList{"quitar", "cancelar", "nueva"} << verde;
+    QTest::newRow("quitar, archivo nuevo, rotar") << QStringList{"quitar", "archivo", "rotar"} << verde;
+    QTest::newRow("nueva, quitar") << QStringList{"nueva", "quitar"} << 0;
+    QTest::newRow("sin quitar, cargar y cancelar") << QStringList{"cancelar", "camara"} << rojo;
+}
+
+// A removed photo stays removed whatever the photo page is asked afterwards, until a new picture
+// replaces it; the save then removes the stored photo or rewrites it with the new one.
+void TstProductosEditaF::fotoQuitadaSigueQuitada() {
+    QFETCH(QStringList, pasos);
+    QFETCH(int, color);
+    TEntornoPrueba env;
+    QVERIFY2(env.Listo(), qPrintable(env.Error()));
+    Catalogos(env);
+    env.Sql("Insert Into Productos (id, empresaID, clave, producto, unidad, moneda, claveSAT, activo) Values "
+            "(9, 1, 'X', 'FOCO', 4, 2, '01010101', 1)");
+    QImage rojo(30, 20, QImage::Format_RGB32);
+    rojo.fill(Qt::red);
+    env.Sql("Insert Into ProductosFotos (ID, Posicion, Foto, Miniatura) Values (9, 1, :f, :f)",
+            {{":f", TCanalFoto::CodificaPNG(rojo)}});
+    QTemporaryDir dir;
+    QImage verde(30, 20, QImage::Format_RGB32);
+    verde.fill(Qt::green);
+    const QString archivo = dir.filePath("verde.png");
+    QVERIFY(verde.save(archivo));
+
+    TProductosEditaF* e = Abre(9);
+    QVERIFY(e->Foto->Canal.HayImagen());
+    e->Foto->CreaCamara = []() -> IFuenteCuadros* { return nullptr; }; // no camera on this device
+    e->Vista->PulsaFila(TProductosEditaF::FFoto);
+    for (const QString& paso : pasos) {
+        if (paso == "quitar")
+            e->Foto->BotonBorrarFotoClick();
+        else if (paso == "cancelar" || paso == "gif" || paso == "archivo") {
+            const QString ruta = paso == "cancelar" ? QString() : paso == "gif" ? "foto.gif" : archivo;
+            e->Foto->EligeArchivo = [ruta] { return ruta; };
+            e->Foto->BotonCargarFotoClick();
+        } else if (paso == "camara")
+            e->Foto->BotonFotoRegistroClick();
+        else if (paso == "atras")
+            e->BotonAnterior->click();
+        else if (paso == "pagina")
+            e->Vista->PulsaFila(TProductosEditaF::FFoto); // no picture: it starts the camera
+        else if (paso == "rotar")
+            e->Foto->BotonRotarFotoClick();
+        else if (paso == "nueva")
+            e->Foto->AccionTomarFotoDidFinishTaking(verde);
+        Espera();
+    }
+    e->BotonSiguienteClick();
+    Espera();
+    QVERIFY(!ProductosEditaF);
+    QCOMPARE(env.Valor("select count(*) from ProductosFotos where ID = 9").toInt(), color ? 1 : 0);
+    if (!color)
+        return;
+    const QImage guardada =
+        QImage::fromData(env.Valor("select Foto from ProductosFotos where ID = 9").toByteArray());
+    QCOMPARE(guardada.pixelColor(guardada.width() / 2, guardada.height() / 2),
+             QColor(Qt::GlobalColor(color)));
+}
+
+void TstProductosEditaF::filasSegunAjustes_data() {
+    QTest::addColumn<int>("series");
+    QTest::addColumn<int>("lotes");
+    QTest::addColumn<int>("capInv");
+    QTest::addColumn<int>("producto"); // 0 a new one, else the stored product 9
+    QTest::newRow("nada, nuevo") << 0 << 0 << 0 << 0;
+    QTest::newRow("todo, nuevo") << 1 << 1 << 1 << 0;
+    QTest::newRow("series sin lotes, guardado") << 1 << 0 << 0 << 9;
+    QTest::newRow("lotes e inventario, guardado") << 0 << 1 << 1 << 9;
+}
+
+// Rows 9 and 12 show only while the company uses serial numbers and lots; rows 5, 6, 9 and 12 carry
+// "ND" while they can't be used, and stock and cost can't be edited then.
+void TstProductosEditaF::filasSegunAjustes() {
+    QFETCH(int, series);
+    QFETCH(int, lotes);
+    QFETCH(int, capInv);
+    QFETCH(int, producto);
+    TEntornoPrueba env;
+    QVERIFY2(env.Listo(), qPrintable(env.Error()));
+    Catalogos(env);
+    env.Sql("Update Configura Set series = :s, lotesYCaducidades = :l, CapInvInicial = :c",
+            {{":s", series}, {":l", lotes}, {":c", capInv}});
+    env.Sql("Insert Into Productos (id, empresaID, clave, producto, unidad, moneda, claveSAT, activo, "
+            "manejaSeries, caduca) Values (9, 1, 'X', 'FOCO', 4, 2, '01010101', 1, 1, 1)");
+    TProductosEditaF* e = Abre(producto);
+    const QString nd = QStringLiteral("ND");
+    QCOMPARE(e->Vista->Fila(TProductosEditaF::FSeries).Visible, series == 1);
+    QCOMPARE(e->Vista->Fila(TProductosEditaF::FCaduca).Visible, lotes == 1);
+    QCOMPARE(e->Vista->Fila(TProductosEditaF::FSeries).Insignia, series ? QString() : nd);
+    QCOMPARE(e->Vista->Fila(TProductosEditaF::FCaduca).Insignia, lotes ? QString() : nd);
+    for (int f : {int(TProductosEditaF::FExistencia), int(TProductosEditaF::FCosto)})
+        QCOMPARE(e->Vista->Fila(f).Insignia, capInv ? QString() : nd);
+    QCOMPARE(e->Vista->Fila(TProductosEditaF::FKit).Insignia, QString());
+    e->Vista->PulsaFila(TProductosEditaF::FExistencia);
+    QCOMPARE(e->Vista->EnDetalle(), capInv == 1);
+    if (e->Vista->EnDetalle())
+        e->BotonAnterior->click();
+    Espera();
+    // A stored product keeps "yes" only where the company uses it; the others are stored "no".
+    EscribeFila(e, TProductosEditaF::FProducto, "foco");
+    e->BotonSiguienteClick();
+    Espera();
+    QVERIFY(!ProductosEditaF);
+    if (producto)
+        QCOMPARE(env.Valor("select manejaSeries || caduca from Productos where id = 9").toString(),
+                 QString::number(series) + QString::number(lotes));
+}
+
+void TstProductosEditaF::iconoDelCodigoYEtiqueta() {
+    TEntornoPrueba env;
+    QVERIFY2(env.Listo(), qPrintable(env.Error()));
+    Catalogos(env);
+    TProductosEditaF* e = Abre(0);
+    // The barcode row's icon starts the camera reader for this editor; its text still opens the edit.
+    QVERIFY(!LectorCodigosBarraF);
+    e->Vista->PulsaIcono(TProductosEditaF::FCodigoBarra);
+    QVERIFY(LectorCodigosBarraF);
+    QVERIFY(LectorCodigosBarraF->ventanaEdicionProducto.Receptor() == e);
+    QVERIFY(!e->Vista->EnDetalle());
+    e->EscribeCodigoLeido(" 7501000000017 ");
+    QCOMPARE(e->Vista->Fila(TProductosEditaF::FCodigoBarra).Description, QStringLiteral("7501000000017"));
+    delete LectorCodigosBarraF;
+    e->Vista->PulsaFila(TProductosEditaF::FCodigoBarra);
+    QVERIFY(e->Vista->EnDetalle());
+    e->BotonAnterior->click();
+    Espera();
+    // The label row opens the label page.
+    e->Vista->PulsaFila(TProductosEditaF::FEtiqueta);
+    QCOMPARE(e->PaginadorDatos->currentWidget(), static_cast<QWidget*>(e->GeneraCodigoBarra));
+    QCOMPARE(e->EtiquetaSubPanelTituloForma->text(), QStringLiteral("Genera Código Barra"));
 }
 
 QTEST_MAIN(TstProductosEditaF)

@@ -10,7 +10,7 @@
 #include "purchasing/TComprasModulosDiversosF.h"
 #include "purchasing/TProveedoresF.h"
 #include "tests/catalogue/Ayudas.h"
-#include "ui/TDialogoVenta.h"
+#include "ui/TDialogoTarea.h"
 #include "ui/TEdicion.h"
 #include "ui/TListaVista.h"
 #include "ui/TVistaRegistro.h"

@@ -10,7 +10,7 @@
 #include "core/session/TContextoSesion.h"
 #include "sales/TPaginaCobroPV.h"
 #include "sales/TPuntoVentaF.h"
-#include "ui/TDialogoVenta.h"
+#include "ui/TDialogoTarea.h"
 #include "ui/TVisorPDFF.h"
 
 namespace {

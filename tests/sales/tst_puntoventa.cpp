@@ -15,7 +15,7 @@
 #include "sales/TVentasF.h"
 #include "tickets/TTicketPDF.h"
 #include "ui/TCantidadManualF.h"
-#include "ui/TDialogoVenta.h"
+#include "ui/TDialogoTarea.h"
 #include "ui/TListaVista.h"
 #include "ui/TVisorPDFF.h"
 
