@@ -504,6 +504,7 @@ void TPuntoVentaKioskoF::VerPedidoUpdate() {
                : p == ConsultaProductosDetalles ? PaginaVenta::Detalle
                                                 : PaginaVenta::Cobro;
     e.HayLineas = ProductosUsuario->Cuenta() > 0;
+    e.EditorCobroAbierto = EditorCobroAbierto();
     e.EsAdmin = TieneDerecho(false);
     e.AplicaDescuento = ajustes_.AplicaDescuento;
     e.Restaurante = ControlRestaurantes && ControlRestaurantes();
