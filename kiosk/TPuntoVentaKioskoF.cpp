@@ -124,7 +124,7 @@ TPuntoVentaKioskoF::TPuntoVentaKioskoF(int manejadorVentana, QWidget* parent)
     barra->insertWidget(1, GrupoCentral, 1);
     BotonCarritoCompra = new QToolButton(PanelTituloForma);
     BotonCarritoCompra->setObjectName(QStringLiteral("BotonCarritoCompra"));
-    BotonCarritoCompra->setIcon(IconoRecurso(QStringLiteral("Ventas")));
+    BotonCarritoCompra->setIcon(IconoRecurso(QStringLiteral("Nota")));
     BotonCarritoCompra->setAutoRaise(true);
     BotonCarritoCompra->hide();
     barra->insertWidget(2, BotonCarritoCompra);

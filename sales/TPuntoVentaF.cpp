@@ -238,7 +238,7 @@ void TPuntoVentaF::ConstruyeCarrito() {
     EtiquetaTotalVenta->setFont(f);
     VentaEnEspera = new QToolButton(GrupoTotalVenta);
     VentaEnEspera->setObjectName("VentaEnEspera");
-    VentaEnEspera->setIcon(IconoRecurso(QStringLiteral("Ventas")));
+    VentaEnEspera->setIcon(IconoRecurso(QStringLiteral("Fecha")));
     VentaEnEspera->setIconSize(QSize(32, 32));
     VentaEnEspera->setAutoRaise(true);
     VentaEnEspera->setText(QStringLiteral("En Espera"));

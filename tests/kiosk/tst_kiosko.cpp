@@ -10,6 +10,7 @@
 
 #include "ComparaDinero.h"
 #include "FiltroProductos.h"
+#include "IconoVisible.h"
 
 #include "../catalogue/Ayudas.h"
 #include "TEntornoPrueba.h"
@@ -829,7 +830,8 @@ void TstKiosko::ventaEnDolaresConOtroVendedor() {
     QTRY_VERIFY(f.isNull());
 }
 
-// A global discount out of range is refused with the sale window's message; deleting a line sounds.
+// A global discount out of range is refused with the sale window's message; deleting a line sounds; the
+// cart button of the title bar can be seen.
 void TstKiosko::descuentoYBorrado() {
     TEntornoPrueba e;
     Prepara(e);
@@ -837,6 +839,8 @@ void TstKiosko::descuentoYBorrado() {
     QTRY_VERIFY(f->GrupoKioskoPV->CuadroEn(0));
     f->ProductoElegido(21);
     QTRY_COMPARE(f->ProductosUsuario->Cuenta(), 1);
+    // The title bar's cart button shows on the bar's blue.
+    QVERIFY(PixelesVisiblesSobreAzul(f->BotonCarritoCompra->icon()) > 100);
     f->CantidadDescuentoGlobal->setText("150");
     f->PreguntaDescuentoGlobalDialogButtonClick(100);
     QCOMPARE(Ultimo(), QString("El descuento debe estar entre 0 y 100 %"));

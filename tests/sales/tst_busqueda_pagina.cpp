@@ -8,6 +8,7 @@
 
 #include "ComparaDinero.h"
 #include "FiltroProductos.h"
+#include "IconoVisible.h"
 
 #include "../catalogue/Ayudas.h"
 #include "TEntornoPrueba.h"
@@ -88,6 +89,8 @@ void TstBusquedaPagina::fotoDeUnaCoincidencia() {
     auto* v = new TPuntoVentaF(1);
     QTRY_VERIFY(v->Iniciada());
     auto* codigo = v->findChild<QLineEdit*>("BuscarProducto");
+    // The hold button shows on the blue total bar.
+    QVERIFY(PixelesVisiblesSobreAzul(v->findChild<QToolButton*>("VentaEnEspera")->icon()) > 100);
     const qint64 marcador = IconoRecurso("Sinimagen").cacheKey();
     QVERIFY(!IconoRecurso("Sinimagen").isNull());
     codigo->setText("entera");
