@@ -162,24 +162,10 @@ void TPuntoVentaKioskoF::PintaCobro() {
 }
 
 QWidget* TPuntoVentaKioskoF::EditorDeFila(int fila) const {
-    switch (cobro_.Fila(fila).Tag) {
-    case 0:
-        return PlazoPago;
-    case 1:
-        return ListaMoneda;
-    case 2:
-        return TipoCambio;
-    case 3:
-        return ListaUsuarios;
-    case TCobroVenta::TagPago:
-        return cobro_.EsFilaPago(fila) ? ImportePago : nullptr;
-    case 8:
-        return Observaciones;
-    case 11:
-        return NumeroCopias;
-    default:
-        return nullptr;
-    }
+    // In the order of TEditoresCobro::Editor; the e-mail row stays hidden at the kiosk.
+    QWidget* const editores[] = {nullptr,     PlazoPago, ListaMoneda,   TipoCambio,  ListaUsuarios,
+                                 ImportePago, nullptr,   Observaciones, NumeroCopias};
+    return editores[int(TEditoresCobro::EditorDeFila(cobro_, fila))];
 }
 
 void TPuntoVentaKioskoF::OcultaEditoresCobro() {
@@ -200,16 +186,9 @@ bool TPuntoVentaKioskoF::EditorCobroAbierto() const {
 }
 
 void TPuntoVentaKioskoF::CierraEditorCobro() {
-    if (!PlazoPago->isHidden())
-        PlazoPagoChange();
-    else if (!TipoCambio->isHidden())
-        TipoCambioChange();
-    else if (!ImportePago->isHidden())
-        ImportePagoChange();
-    else if (!Observaciones->isHidden())
-        ObservacionesChange();
-    else if (!NumeroCopias->isHidden())
-        NumeroCopiasChange();
+    QWidget* editor = filaEditando_ >= 0 ? EditorDeFila(filaEditando_) : nullptr;
+    if (auto* e = editor && !editor->isHidden() ? qobject_cast<QLineEdit*>(editor) : nullptr)
+        emit e->editingFinished();
     OcultaEditoresCobro();
 }
 

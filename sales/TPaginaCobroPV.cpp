@@ -284,26 +284,10 @@ void TPaginaCobroPV::PintaFila(int i) {
 // ---- Row editors ----
 
 QWidget* TPaginaCobroPV::EditorDeFila(int fila) const {
-    switch (cobro_.Fila(fila).Tag) {
-    case 0:
-        return PlazoPago;
-    case 1:
-        return ListaMoneda;
-    case 2:
-        return TipoCambio;
-    case 3:
-        return ListaUsuarios;
-    case TCobroVenta::TagPago:
-        return cobro_.EsFilaPago(fila) ? ImportePago : nullptr;
-    case 7:
-        return ListaEmail;
-    case 8:
-        return Observaciones;
-    case 11:
-        return NumeroCopias;
-    default:
-        return nullptr;
-    }
+    // In the order of TEditoresCobro::Editor.
+    QWidget* const editores[] = {nullptr,     PlazoPago,  ListaMoneda,   TipoCambio,  ListaUsuarios,
+                                 ImportePago, ListaEmail, Observaciones, NumeroCopias};
+    return editores[int(TEditoresCobro::EditorDeFila(cobro_, fila))];
 }
 
 void TPaginaCobroPV::OcultaEditores(QWidget* salvo) {
@@ -326,18 +310,8 @@ bool TPaginaCobroPV::EditorAbierto() const {
 
 void TPaginaCobroPV::CierraEditor() {
     // Leaving an editor commits what was typed in it, as Enter does.
-    if (!PlazoPago->isHidden())
-        PlazoPagoChange();
-    else if (!TipoCambio->isHidden())
-        TipoCambioChange();
-    else if (!ImportePago->isHidden())
-        ImportePagoChange();
-    else if (!Observaciones->isHidden())
-        ObservacionesChange();
-    else if (!ListaEmail->isHidden())
-        ListaEmailChange();
-    else if (!NumeroCopias->isHidden())
-        NumeroCopiasChange();
+    if (auto* e = EditorAbierto() ? qobject_cast<QLineEdit*>(EditorDeFila(fila_)) : nullptr)
+        emit e->editingFinished();
     OcultaEditores();
 }
 

@@ -16,6 +16,31 @@ void TEditoresCobro::Carga(const TAjustesVenta& ajustes, int usuarioID) {
             vendedor_ = i;
 }
 
+TEditoresCobro::Editor TEditoresCobro::EditorDeFila(const TCobroVenta& cobro, int fila) {
+    if (fila < 0 || fila >= cobro.NumeroFilas())
+        return Editor::Ninguno;
+    switch (cobro.Fila(fila).Tag) {
+    case 0:
+        return Editor::Plazo;
+    case 1:
+        return Editor::Moneda;
+    case 2:
+        return Editor::TipoCambio;
+    case 3:
+        return Editor::Vendedor;
+    case TCobroVenta::TagPago:
+        return cobro.EsFilaPago(fila) ? Editor::Importe : Editor::Ninguno;
+    case 7:
+        return Editor::Email;
+    case 8:
+        return Editor::Observaciones;
+    case 11:
+        return Editor::Copias;
+    default:
+        return Editor::Ninguno;
+    }
+}
+
 int TEditoresCobro::IndiceMoneda(const TAjustesVenta& ajustes, const TMotorVenta& motor) {
     const TMonedaDocumento& m = motor.MonedaDocumento();
     if (!m.Seleccionada)

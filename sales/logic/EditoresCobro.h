@@ -18,6 +18,10 @@ public:
     // The company's currencies at their selling rates; the signed-in user as the seller.
     void Carga(const TAjustesVenta& ajustes, int usuarioID);
 
+    // The editor a checkout row opens, by the row's Tag (none for the summary rows).
+    enum class Editor { Ninguno, Plazo, Moneda, TipoCambio, Vendedor, Importe, Email, Observaciones, Copias };
+    static Editor EditorDeFila(const TCobroVenta& cobro, int fila);
+
     // The index of the document's currency among the company's (-1 when none is selected).
     static int IndiceMoneda(const TAjustesVenta& ajustes, const TMotorVenta& motor);
     // A currency picked: the "Moneda" row, and the document's currency at the rate last typed for it (its

@@ -117,30 +117,9 @@ void TstBusquedaPagina::fotoDeUnaCoincidencia() {
 void TstBusquedaPagina::buscarYEditar() {
     TEntornoPrueba env;
     QVERIFY2(env.Listo(), qPrintable(env.Error()));
-    env.Sql("insert or replace into Monedas (id, empresaID, descripcion, abreviacionPAC, tipoCambioVenta, "
-            "multiplica) values (1, 1, 'Peso', 'MXN', 1, 1)");
-    env.Sql(
-        "update Configura set desglosarem = 1, remSinExistencia = 0, monedaIDRem = 1 where empresaID = 1");
-    env.Sql("insert into Unidades (id, empresaID, unidad) values (1, 1, 'PZA')");
-    env.Sql("insert into Productos (id, empresaID, clave, producto, codigoBarra, unidad, moneda, activo, "
-            "precio, precio2, Existencia, manejaInventarios) values "
-            "(1, 1, 'L1', 'LECHE ENTERA', '7501', 1, 1, 1, 20, 18, 5, 1), "
-            "(2, 1, 'L2', 'LECHE LIGHT', '7502', 1, 1, 1, 25, 22, 9, 1), "
-            "(3, 1, 'P1', 'PAN', '7503', 1, 1, 1, 8, 7, 9, 1)");
+    Tienda(env);
     env.Sql("insert into ProductosFotos (ID, Posicion, Miniatura) values (1, 1, :a), (1, 2, :b)",
-            {{"a",
-              [] {
-                  QByteArray b;
-                  QBuffer buf(&b);
-                  QImage(4, 4, QImage::Format_RGB32).save(&buf, "PNG");
-                  return b;
-              }()},
-             {"b", [] {
-                  QByteArray b;
-                  QBuffer buf(&b);
-                  QImage(6, 6, QImage::Format_RGB32).save(&buf, "PNG");
-                  return b;
-              }()}});
+            {{"a", Png(4)}, {"b", Png(6)}});
 
     auto* v = new TPuntoVentaF(1);
     QTRY_VERIFY(v->Iniciada());
