@@ -819,6 +819,10 @@ void TstKiosko::ventaEnDolaresConOtroVendedor() {
     f->ImportePago->setText("1");
     f->ImportePagoChange();
     QCOMPARE(f->EtiquetaCambio->text(), QString("Cambio= $0.20"));
+    if (const QString png = qEnvironmentVariable("KIOSKO_PRUEBA_PNG"); !png.isEmpty()) {
+        QCoreApplication::processEvents();
+        f->grab().save(png + "-dolares.png");
+    }
     f->RadioFinalizarOperacion = 2;
     f->GrupoBotonSiguienteClick();
     QTRY_COMPARE(f->ProductosUsuario->Cuenta(), 0);
