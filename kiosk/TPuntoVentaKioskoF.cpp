@@ -123,7 +123,7 @@ TPuntoVentaKioskoF::TPuntoVentaKioskoF(int manejadorVentana, QWidget* parent)
     barra->insertWidget(1, GrupoCentral, 1);
     BotonCarritoCompra = new QToolButton(PanelTituloForma);
     BotonCarritoCompra->setObjectName(QStringLiteral("BotonCarritoCompra"));
-    BotonCarritoCompra->setIcon(IconoRecurso(QStringLiteral("Ventas")));
+    BotonCarritoCompra->setIcon(IconoRecurso(QStringLiteral("Nota")));
     BotonCarritoCompra->setAutoRaise(true);
     BotonCarritoCompra->hide();
     barra->insertWidget(2, BotonCarritoCompra);
@@ -503,6 +503,7 @@ void TPuntoVentaKioskoF::VerPedidoUpdate() {
                : p == ConsultaProductosDetalles ? PaginaVenta::Detalle
                                                 : PaginaVenta::Cobro;
     e.HayLineas = ProductosUsuario->Cuenta() > 0;
+    e.EditorCobroAbierto = EditorCobroAbierto();
     e.EsAdmin = TieneDerecho(false);
     e.AplicaDescuento = ajustes_.AplicaDescuento;
     e.Restaurante = ControlRestaurantes && ControlRestaurantes();

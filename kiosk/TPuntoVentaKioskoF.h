@@ -11,6 +11,7 @@
 #include "sales/logic/BusquedaProductos.h"
 #include "sales/logic/CargaDocumentoVenta.h"
 #include "sales/logic/CobroVenta.h"
+#include "sales/logic/EditoresCobro.h"
 #include "sales/logic/TAjustesVenta.h"
 #include "sales/logic/VentaGuardada.h"
 #include "ui/IReceptorCantidad.h"
@@ -101,9 +102,13 @@ public:
     QLineEdit* NotaProductoDetalle;
     // Checkout page.
     QTableWidget* TablaFinalizarTransaccion;
-    QLineEdit* PlazoPago;
-    QLineEdit* ImportePago;
-    QLineEdit* Observaciones;
+    QLineEdit* PlazoPago = nullptr;
+    QListWidget* ListaMoneda = nullptr;
+    QLineEdit* TipoCambio = nullptr;
+    QListWidget* ListaUsuarios = nullptr;
+    QLineEdit* ImportePago = nullptr;
+    QLineEdit* Observaciones = nullptr;
+    QLineEdit* NumeroCopias = nullptr;
     QLabel* EtiquetaCambio;
     QLabel* EtiquetaTotalRemision;
     TMensajes* FinalizarOperacion;
@@ -175,8 +180,14 @@ public:
     void GrupoBotonSiguienteClick();
     void TablaFinalizarTransaccionItemClick(int fila);
     void PlazoPagoChange();
+    void ListaMonedaItemClick(int fila);
+    void TipoCambioChange();
+    void ListaUsuariosItemClick(int fila);
     void ImportePagoChange();
     void ObservacionesChange();
+    void NumeroCopiasChange();
+    // A checkout row's editor is open (back closes it first; the next button hides meanwhile).
+    bool EditorCobroAbierto() const;
     // 100 "Aceptar" with the chosen option (200..202, -1 none), 101 "Cancelar".
     void FinalizarOperacionDialogButtonClick(int boton, int opcion);
     void VerPedidoUpdate();
@@ -243,6 +254,10 @@ private:
     void EntraCobro();
     void RevisaCobro();
     void PintaCobro();
+    QWidget* EditorDeFila(int fila) const;
+    void OcultaEditoresCobro();
+    // Back with a row editor open: the text typed is committed as Enter would, then the editor closes.
+    void CierraEditorCobro();
     // A sale whose store got no answer is settled before anything else: true when the kiosk may go
     // on (nothing pending, or not stored); false while the server still does not answer, or when it was
     // stored (its ticket from what was stored, a new sale with the cart lines it does not hold).
@@ -251,7 +266,9 @@ private:
     void EscribeFilaDetalle(int fila, const QString& descripcion);
     void MuestraFoto(int numero);
     void CierraEditores();
-    void AgregaFilaCarrito(int indice, const QByteArray& foto);
+    // A cart entry for an engine row (texto: a loaded line's own text; empty, a new line's), with the
+    // product's photo or the placeholder when the device shows photos in sales.
+    void AgregaFilaCarrito(int indice, const QString& texto = QString());
     void MuestraAlta(const TResultadoAlta& alta);
     void ReescribeFilaCarrito(int productoID);
     // A line edit's outcome: the cart row on a change, the message of a refusal.
@@ -281,6 +298,9 @@ private:
     TCobroVenta cobro_{13};
     bool formasCargadas_ = false;
     int filaEditando_ = -1;
+    TEditoresCobro editores_; // currency, rate, seller and copies, as at the sale window
+    bool avisandoTasa_ = false;
+    bool escribiendoCobro_ = false; // an editor is being filled from its row
     // The sale's retry-safe token: made before the first attempt, kept until the sale is stored.
     QString token_;
     // A store whose answer never came, settled before anything else (see LiquidaPendiente).

@@ -4,6 +4,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QStackedWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -52,9 +53,19 @@ void TPuntoVentaKioskoF::ConstruyeCobro() {
     TablaFinalizarTransaccion->setEditTriggers(QAbstractItemView::NoEditTriggers);
     TablaFinalizarTransaccion->setSelectionBehavior(QAbstractItemView::SelectRows);
     PlazoPago = EditorCobro(QStringLiteral("PlazoPago"), FinalizarTransaccion, true);
+    ListaMoneda = new QListWidget(FinalizarTransaccion);
+    ListaMoneda->setObjectName(QStringLiteral("ListaMoneda"));
+    ListaMoneda->hide();
+    // The rate is checked by its commit, which says so when the text is no number.
+    TipoCambio = EditorCobro(QStringLiteral("TipoCambio"), FinalizarTransaccion, false);
+    TipoCambio->setPlaceholderText(QStringLiteral("Introduzca el Tipo de Cambio"));
+    ListaUsuarios = new QListWidget(FinalizarTransaccion);
+    ListaUsuarios->setObjectName(QStringLiteral("ListaUsuarios"));
+    ListaUsuarios->hide();
     ImportePago = EditorCobro(QStringLiteral("ImportePago"), FinalizarTransaccion, true);
     Observaciones = EditorCobro(QStringLiteral("Observaciones"), FinalizarTransaccion, false);
     Observaciones->setMaxLength(255);
+    NumeroCopias = EditorCobro(QStringLiteral("NumeroCopias"), FinalizarTransaccion, true);
     EtiquetaTotalRemision = new QLabel(QStringLiteral("Total= $0.00"), FinalizarTransaccion);
     EtiquetaTotalRemision->setObjectName(QStringLiteral("EtiquetaTotalRemision"));
     EtiquetaCambio = new QLabel(QStringLiteral("Cambio= $0.00"), FinalizarTransaccion);
@@ -65,7 +76,8 @@ void TPuntoVentaKioskoF::ConstruyeCobro() {
     EtiquetaCambio->setFont(f);
     EtiquetaTotalRemision->setFont(f);
     l->addWidget(TablaFinalizarTransaccion, 1);
-    for (QLineEdit* e : {PlazoPago, ImportePago, Observaciones})
+    for (QWidget* e : std::initializer_list<QWidget*>{PlazoPago, ListaMoneda, TipoCambio, ListaUsuarios,
+                                                      ImportePago, Observaciones, NumeroCopias})
         l->addWidget(e);
     l->addWidget(EtiquetaTotalRemision);
     l->addWidget(EtiquetaCambio);
@@ -83,6 +95,12 @@ void TPuntoVentaKioskoF::ConstruyeCobro() {
     connect(PlazoPago, &QLineEdit::editingFinished, this, &TPuntoVentaKioskoF::PlazoPagoChange);
     connect(ImportePago, &QLineEdit::editingFinished, this, &TPuntoVentaKioskoF::ImportePagoChange);
     connect(Observaciones, &QLineEdit::editingFinished, this, &TPuntoVentaKioskoF::ObservacionesChange);
+    connect(TipoCambio, &QLineEdit::editingFinished, this, &TPuntoVentaKioskoF::TipoCambioChange);
+    connect(NumeroCopias, &QLineEdit::editingFinished, this, &TPuntoVentaKioskoF::NumeroCopiasChange);
+    connect(ListaMoneda, &QListWidget::itemClicked, this,
+            [this](QListWidgetItem* i) { ListaMonedaItemClick(ListaMoneda->row(i)); });
+    connect(ListaUsuarios, &QListWidget::itemClicked, this,
+            [this](QListWidgetItem* i) { ListaUsuariosItemClick(ListaUsuarios->row(i)); });
 }
 
 // The rows the start lookups found (payment methods taken on the first entry after they finished),
@@ -94,8 +112,16 @@ void TPuntoVentaKioskoF::EntraCobro() {
             metodos.append({m.ID, m.descripcion, m.claveSAT, m.usaCuenta});
         cobro_.CargaFormasPago(metodos, ajustes_.TipoPagoDefaultRemision);
         cobro_.MuestraMonedas(ajustes_.Monedas.size() > 1);
+        editores_.Carga(ajustes_, UsuarioActual());
+        ListaMoneda->clear();
+        for (const TMoneda& m : ajustes_.Monedas)
+            ListaMoneda->addItem(m.descripcion);
+        ListaUsuarios->clear();
+        for (const TVendedorVenta& v : ajustes_.Vendedores)
+            ListaUsuarios->addItem(v.Nombre);
         formasCargadas_ = ajustes_.Completos;
     }
+    OcultaEditoresCobro();
     TotalizaVentaActual();
     TCobroVenta::Entrada e;
     e.Total = motor_.TotalizaVentaActual().TotalDocumento;
@@ -104,10 +130,13 @@ void TPuntoVentaKioskoF::EntraCobro() {
     e.TopeMonedero = DatosClienteSeleccionado.puntos;
     e.EsAdmin = Sesion() && Sesion()->EsAdmin == 1;
     e.PermisoCambiarVendedor = ajustes_.PermisoCambiarVendedorRemision;
-    if (const TMoneda* moneda = ajustes_.MonedaDefault())
-        e.Moneda = moneda->descripcion;
+    const int moneda = TEditoresCobro::IndiceMoneda(ajustes_, motor_);
+    if (moneda >= 0)
+        e.Moneda = ajustes_.Monedas[moneda].descripcion;
     e.TipoCambio = motor_.MonedaDocumento().Seleccionada ? motor_.MonedaDocumento().TipoCambio : 0;
-    e.Vendedor = Sesion() ? Sesion()->NombreDeUsuario : QString();
+    e.Vendedor = editores_.NombreVendedor(ajustes_);
+    if (e.Vendedor.isEmpty() && Sesion())
+        e.Vendedor = Sesion()->NombreDeUsuario;
     cobro_.Entra(e);
     cobro_.FijaDescripcion(TCobroVenta::FilaObservaciones, observaciones_);
     cobro_.FijaDescripcion(TCobroVenta::FilaCopias, QString::number(ajustes_.NumeroCopiasPuntoVenta));
@@ -131,43 +160,121 @@ void TPuntoVentaKioskoF::PintaCobro() {
                                                     : QStringLiteral("color: #FF0000;"));
 }
 
+QWidget* TPuntoVentaKioskoF::EditorDeFila(int fila) const {
+    // In the order of TEditoresCobro::Editor; the e-mail row stays hidden at the kiosk.
+    QWidget* const editores[] = {nullptr,     PlazoPago, ListaMoneda,   TipoCambio,  ListaUsuarios,
+                                 ImportePago, nullptr,   Observaciones, NumeroCopias};
+    return editores[int(TEditoresCobro::EditorDeFila(cobro_, fila))];
+}
+
+void TPuntoVentaKioskoF::OcultaEditoresCobro() {
+    for (QWidget* w : std::initializer_list<QWidget*>{PlazoPago, ListaMoneda, TipoCambio, ListaUsuarios,
+                                                      ImportePago, Observaciones, NumeroCopias})
+        w->hide();
+    VerPedidoUpdate();
+}
+
+bool TPuntoVentaKioskoF::EditorCobroAbierto() const {
+    if (!PlazoPago)
+        return false; // the checkout page is not built yet
+    for (const QWidget* w : std::initializer_list<const QWidget*>{
+             PlazoPago, ListaMoneda, TipoCambio, ListaUsuarios, ImportePago, Observaciones, NumeroCopias})
+        if (!w->isHidden())
+            return true;
+    return false;
+}
+
+void TPuntoVentaKioskoF::CierraEditorCobro() {
+    QWidget* editor = filaEditando_ >= 0 ? EditorDeFila(filaEditando_) : nullptr;
+    if (auto* e = editor && !editor->isHidden() ? qobject_cast<QLineEdit*>(editor) : nullptr)
+        emit e->editingFinished();
+    OcultaEditoresCobro();
+}
+
 void TPuntoVentaKioskoF::TablaFinalizarTransaccionItemClick(int fila) {
-    for (QLineEdit* e : {PlazoPago, ImportePago, Observaciones})
-        e->hide();
-    filaEditando_ = fila;
-    QLineEdit* editor = nullptr;
-    if (fila == TCobroVenta::FilaDias) {
-        PlazoPago->setText(cobro_.Fila(fila).Description);
-        editor = PlazoPago;
-    } else if (fila == TCobroVenta::FilaObservaciones) {
-        Observaciones->setText(observaciones_);
-        editor = Observaciones;
-    } else if (cobro_.EsFilaPago(fila)) {
-        ImportePago->setText(cobro_.Fila(fila).TagFloat.Texto(2));
-        editor = ImportePago;
-    }
-    if (!editor) {
-        filaEditando_ = -1;
+    OcultaEditoresCobro();
+    filaEditando_ = -1;
+    if (fila < 0 || fila >= cobro_.NumeroFilas() || !cobro_.Fila(fila).Seleccionable)
         return;
-    }
+    QWidget* editor = EditorDeFila(fila);
+    if (!editor)
+        return; // the summary rows do nothing
+    filaEditando_ = fila;
+    const TFilaCobro& f = cobro_.Fila(fila);
+    escribiendoCobro_ = true;
+    if (editor == PlazoPago)
+        PlazoPago->setText(f.Description);
+    else if (editor == TipoCambio)
+        TipoCambio->setText(motor_.MonedaDocumento().TipoCambio.Literal());
+    else if (editor == ImportePago)
+        ImportePago->setText(f.TagFloat.Texto(2));
+    else if (editor == Observaciones)
+        Observaciones->setText(observaciones_);
+    else if (editor == NumeroCopias)
+        NumeroCopias->setText(f.TagFloat.Literal());
+    else if (editor == ListaMoneda)
+        ListaMoneda->setCurrentRow(TEditoresCobro::IndiceMoneda(ajustes_, motor_));
+    else if (editor == ListaUsuarios)
+        ListaUsuarios->setCurrentRow(editores_.FilaVendedor());
+    escribiendoCobro_ = false;
     editor->show();
     editor->setFocus();
-    editor->selectAll();
+    if (auto* e = qobject_cast<QLineEdit*>(editor))
+        e->selectAll();
+    VerPedidoUpdate();
 }
 
 void TPuntoVentaKioskoF::PlazoPagoChange() {
-    if (!PlazoPago->isVisible())
+    if (PlazoPago->isHidden() || escribiendoCobro_)
         return;
-    PlazoPago->hide();
+    OcultaEditoresCobro();
     // Other days discard what was tendered.
     if (cobro_.CambiaPlazo(PlazoPago->text()))
         PintaCobro();
 }
 
-void TPuntoVentaKioskoF::ImportePagoChange() {
-    if (!ImportePago->isVisible())
+void TPuntoVentaKioskoF::ListaMonedaItemClick(int fila) {
+    const std::optional<TDinero> tasa = editores_.EligeMoneda(cobro_, motor_, ajustes_, fila);
+    if (!tasa)
         return;
-    ImportePago->hide();
+    OcultaEditoresCobro();
+    TipoCambio->setText(tasa->Literal());
+    TipoCambioChange();
+    PintaCobro();
+}
+
+void TPuntoVentaKioskoF::TipoCambioChange() {
+    if (PaginadorDatos->currentWidget() != FinalizarTransaccion || escribiendoCobro_ || avisandoTasa_)
+        return;
+    switch (editores_.TecleaTipoCambio(cobro_, motor_, TipoCambio->text())) {
+    case TEditoresCobro::Tasa::Ignorada:
+        return;
+    case TEditoresCobro::Tasa::NoEsNumero:
+        // The message takes the focus, which would commit the same text again.
+        avisandoTasa_ = true;
+        MuestraError(TEditoresCobro::MensajeConversion(TipoCambio->text()));
+        avisandoTasa_ = false;
+        return;
+    case TEditoresCobro::Tasa::Tomada:
+        break;
+    }
+    OcultaEditoresCobro();
+    TotalizaVentaActual();
+    PintaCobro();
+}
+
+void TPuntoVentaKioskoF::ListaUsuariosItemClick(int fila) {
+    if (!editores_.EligeVendedor(cobro_, ajustes_, fila))
+        return;
+    ListaUsuarios->setCurrentRow(fila);
+    OcultaEditoresCobro();
+    PintaCobro();
+}
+
+void TPuntoVentaKioskoF::ImportePagoChange() {
+    if (ImportePago->isHidden() || escribiendoCobro_)
+        return;
+    OcultaEditoresCobro();
     if (!cobro_.TecleaImporte(filaEditando_, ImportePago->text()))
         return;
     PintaCobro();
@@ -176,13 +283,20 @@ void TPuntoVentaKioskoF::ImportePagoChange() {
 }
 
 void TPuntoVentaKioskoF::ObservacionesChange() {
-    if (!Observaciones->isVisible())
+    if (Observaciones->isHidden() || escribiendoCobro_)
         return;
-    Observaciones->hide();
+    OcultaEditoresCobro();
     observaciones_ = Observaciones->text().left(255);
     cobro_.FijaDescripcion(TCobroVenta::FilaObservaciones, observaciones_);
-    cobro_.FijaDescripcion(TCobroVenta::FilaCopias, QString::number(ajustes_.NumeroCopiasPuntoVenta));
-    cobro_.FijaTagFloat(TCobroVenta::FilaCopias, ajustes_.NumeroCopiasPuntoVenta);
+    PintaCobro();
+}
+
+void TPuntoVentaKioskoF::NumeroCopiasChange() {
+    if (NumeroCopias->isHidden() || escribiendoCobro_)
+        return;
+    OcultaEditoresCobro();
+    if (const std::optional<int> copias = TEditoresCobro::TecleaCopias(cobro_, NumeroCopias->text()))
+        ajustes_.NumeroCopiasPuntoVenta = *copias;
     PintaCobro();
 }
 
@@ -273,7 +387,7 @@ void TPuntoVentaKioskoF::AlmacenaDatosTimer() {
     d.Cliente = DatosClienteSeleccionado;
     d.TipoCambio = Redondeo::Literal(motor_.MonedaDocumento().TipoCambio);
     d.Observaciones = observaciones_.left(255);
-    d.VendedorID = UsuarioActual();
+    d.VendedorID = editores_.VendedorID(ajustes_) > 0 ? editores_.VendedorID(ajustes_) : UsuarioActual();
     if (!CargaDocumentoClonar->TagString.isEmpty() && CargaDocumentoClonar->Tag > 0) {
         if (CargaDocumentoClonar->TagString == QLatin1String("0"))
             d.ComandaID = CargaDocumentoClonar->Tag;
@@ -328,7 +442,7 @@ bool TPuntoVentaKioskoF::LiquidaPendiente() {
     for (TRenglonDetalle r : d.Nuevos) {
         ReglasPrecio::RecalculaImporte(r, motor_.ManejoIVA, motor_.Perfil().precioEsCosto);
         motor_.Detalles().Agrega(r).PLista = r.PLista;
-        AgregaFilaCarrito(motor_.Detalles().RecordCount() - 1, QByteArray());
+        AgregaFilaCarrito(motor_.Detalles().RecordCount() - 1);
     }
     TotalizaVentaActual();
     MuestraMensaje(d.Mensaje);

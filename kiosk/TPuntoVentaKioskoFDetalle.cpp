@@ -158,7 +158,7 @@ void TPuntoVentaKioskoF::MuestraFoto(int numero) {
     fotoActual_ = numero;
     QPixmap imagen;
     if (fotos_[numero].isEmpty() || !imagen.loadFromData(fotos_[numero]))
-        imagen = IconoRecurso(QStringLiteral("Producto")).pixmap(96, 96);
+        imagen = IconoRecurso(QStringLiteral("Sinimagen")).pixmap(96, 96);
     ImagenProducto->setPixmap(imagen);
     const bool conFotos = !(fotos_.size() == 1 && fotos_[0].isEmpty());
     EtiquetaFoto->setText(conFotos ? QStringLiteral("Foto %1/%2").arg(numero + 1).arg(fotos_.size())

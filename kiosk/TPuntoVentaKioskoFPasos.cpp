@@ -219,27 +219,25 @@ void TPuntoVentaKioskoF::BuscarTextoProductoClickClear() {
 
 void TPuntoVentaKioskoF::FiltrarTextoTimer() {
     FiltrarTexto->stop();
-    Productos->AgregaFiltro(LimpiaTexto(BuscarTextoProducto->text()));
-    Productos->AplicaFiltro();
-    Productos->EstablecePie(
-        QStringLiteral("Registros Filtrados: %1").arg(CuentaElementosFiltrados(Productos)));
+    FiltraLista(Productos, BuscarTextoProducto->text());
 }
 
 void TPuntoVentaKioskoF::LimpiarFiltroTimer() {
     LimpiarFiltro->stop();
-    Productos->QuitaFiltro();
-    Productos->EstablecePie(QStringLiteral("Número de Registros: %1").arg(Productos->Cuenta()));
+    QuitaFiltroLista(Productos);
 }
 
 void TPuntoVentaKioskoF::BotonEscanerClick() {
     TLectorCodigosBarraF::Abre(&TLectorCodigosBarraF::ventanaKioskoVenta, this, Mensajes);
 }
 
-void TPuntoVentaKioskoF::AgregaFilaCarrito(int indice, const QByteArray& foto) {
-    Q_UNUSED(foto);
+void TPuntoVentaKioskoF::AgregaFilaCarrito(int indice, const QString& texto) {
     const auto& r = motor_.Detalles().Renglon(indice);
     ProductosUsuario->BeginUpdate();
-    ProductosUsuario->Agrega(motor_.TextoNuevo(indice), r.ID, QString(), motor_.Insignia(indice));
+    const int i = ProductosUsuario->Agrega(texto.isEmpty() ? motor_.TextoNuevo(indice) : texto, r.ID,
+                                           QString(), motor_.Insignia(indice));
+    if (Sesion() && Sesion()->MostrarFotografiaEnVentas)
+        ProductosUsuario->FijaFotoProducto(i, r.Foto);
     ProductosUsuario->EndUpdate();
 }
 
@@ -253,7 +251,7 @@ void TPuntoVentaKioskoF::ReescribeFilaCarrito(int productoID) {
 // product asks for the quantity.
 void TPuntoVentaKioskoF::MuestraAlta(const TResultadoAlta& alta) {
     if (alta.Nueva)
-        AgregaFilaCarrito(alta.Indice, alta.Foto);
+        AgregaFilaCarrito(alta.Indice);
     else
         EscribeElementoCantidad(RegresaPosicionProducto(motor_.Detalles().Renglon(alta.Indice).ID));
     TotalizaVentaActual();
@@ -331,6 +329,7 @@ void TPuntoVentaKioskoF::BorrarRenglonTimer() {
     const int indice = RegresaPosicionProducto(id);
     if (indice >= 0)
         ProductosUsuario->Quita(indice);
+    ReproduceSonido(QStringLiteral("FinalizarComanda.mp3"));
     TotalizaVentaActual();
 }
 
@@ -357,9 +356,12 @@ void TPuntoVentaKioskoF::BotonAnteriorClick() {
                                : p == ConsultaProductos         ? PaginaVenta::Consulta
                                : p == ConsultaProductosDetalles ? PaginaVenta::Detalle
                                                                 : PaginaVenta::Cobro;
-    const bool editor = p == ConsultaProductosDetalles &&
-                        (TablaPrecios->isVisible() || Cantidad->isVisible() || CantidadAbierta->isVisible() ||
-                         Descuento->isVisible() || NotaProductoDetalle->isVisible());
+    const bool editor =
+        p == FinalizarTransaccion
+            ? EditorCobroAbierto()
+            : p == ConsultaProductosDetalles &&
+                  (TablaPrecios->isVisible() || Cantidad->isVisible() || CantidadAbierta->isVisible() ||
+                   Descuento->isVisible() || NotaProductoDetalle->isVisible());
     const TAccionAtras accion =
         ReglasVentanaVenta::AccionAtras(pagina, Atras->Tag == 1, editor, !motor_.Detalles().IsEmpty());
     if (accion == TAccionAtras::Diferir) {
@@ -372,7 +374,10 @@ void TPuntoVentaKioskoF::BotonAnteriorClick() {
         break;
     case TAccionAtras::CierraEditor:
         ReproduceSonido(QStringLiteral("Deslizar.mp3"));
-        CierraEditores();
+        if (p == FinalizarTransaccion)
+            CierraEditorCobro();
+        else
+            CierraEditores();
         break;
     case TAccionAtras::VuelveCarrito:
         ReproduceSonido(QStringLiteral("Deslizar.mp3"));
@@ -524,8 +529,14 @@ void TPuntoVentaKioskoF::PreguntaDescuentoGlobalDialogButtonClick(int boton) {
     // The right is tested when the discount is applied, not only when the item was shown.
     if (!TieneDerecho(false) && !ajustes_.AplicaDescuento)
         return;
+    if (CantidadDescuentoGlobal->text().trimmed().isEmpty() || motor_.Detalles().IsEmpty())
+        return;
     const auto d = ReglasVentanaVenta::PorcentajeDescuento(CantidadDescuentoGlobal->text());
-    if (!d || !motor_.DescuentoGlobal(*d))
+    if (!d) {
+        MuestraError(ReglasVentanaVenta::MensajeDescuentoFueraDeRango());
+        return;
+    }
+    if (!motor_.DescuentoGlobal(*d))
         return;
     for (int i = 0; i < ProductosUsuario->Cuenta(); ++i)
         EscribeElementoCantidad(i);
@@ -663,7 +674,7 @@ void TPuntoVentaKioskoF::CargaDocumentoClonarTimer() {
     ProductosUsuario->BeginUpdate();
     for (const TCambioCarga& c : r.Cambios) {
         if (c.Nueva)
-            ProductosUsuario->Agrega(c.Texto, c.Carrito.IDProducto, QString(), c.Insignia);
+            AgregaFilaCarrito(c.Indice, c.Texto);
         else
             ProductosUsuario->Modifica(c.Indice, c.Texto, QString(), c.Insignia);
     }

@@ -24,6 +24,7 @@ struct TEnlacePagina {
     std::function<void()> CierraEditor;  // close that editor (back action)
     std::function<void()> AlReiniciar;   // the sale was reset or cancelled
     std::function<void(const TTotalesDocumento&)> AlTotalizar; // the totals were counted again
+    std::function<void(const QString&)> AlCargarObservaciones; // a loaded order's or quote's observations
 };
 
 // What the pages (search, detail, checkout) and the pickers of a sale window may use of it. It has no
@@ -92,6 +93,8 @@ public:
     // Loads a closed order (tipo "0", id) or a stored quote (tipo "1", folio; modo 0, 100 or 101) into
     // the cart, as the pickers and the quotation text ask.
     virtual void CargaDocumentoClonar(int tag, const QString& tipo, double modo) = 0;
+    // The observations of the order or quote just loaded, for the checkout.
+    virtual void EntregaObservaciones(const QString& observaciones) = 0;
 
     // The window, as parent of the dialogs and windows a page opens.
     virtual QWidget* Ventana() = 0;

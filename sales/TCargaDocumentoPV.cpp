@@ -32,6 +32,8 @@ TResultadoCarga CargaDocumentoEnVenta(IVentanaVenta& v, const TEntregaDocumento&
     v.Vinculo().comandaID = r.ComandaID;
     v.Vinculo().cotizacionID = r.CotizacionFolio;
     v.RefrescaCarrito();
+    if (r.HayObservaciones)
+        v.EntregaObservaciones(r.Observaciones);
     ReproduceSonido("MostrarResultados.mp3");
     if (r.Cliente) {
         v.Cliente() = *r.Cliente;

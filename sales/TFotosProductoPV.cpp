@@ -7,6 +7,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "ui/Sonido.h"
 #include "ui/TListaVista.h"
 
 TFotosProductoPV::TFotosProductoPV(QWidget* parent) : QWidget(parent) {
@@ -32,8 +33,8 @@ TFotosProductoPV::TFotosProductoPV(QWidget* parent) : QWidget(parent) {
     barra->addWidget(Siguiente);
     v->addWidget(ImagenProducto, 1);
     v->addLayout(barra);
-    connect(Anterior, &QToolButton::clicked, this, [this] { Ve(indice_ - 1); });
-    connect(Siguiente, &QToolButton::clicked, this, [this] { Ve(indice_ + 1); });
+    connect(Anterior, &QToolButton::clicked, this, [this] { Pasa(indice_ - 1); });
+    connect(Siguiente, &QToolButton::clicked, this, [this] { Pasa(indice_ + 1); });
     Limpia();
 }
 
@@ -55,7 +56,7 @@ void TFotosProductoPV::Muestra(const QVector<QByteArray>& fotos) {
     }
     if (imagenes_.isEmpty()) {
         // The placeholder of a product without a photo.
-        ImagenProducto->setPixmap(IconoRecurso(QStringLiteral("Producto")).pixmap(128, 128));
+        ImagenProducto->setPixmap(IconoRecurso(QStringLiteral("Sinimagen")).pixmap(128, 128));
         return;
     }
     Ve(0);
@@ -72,6 +73,13 @@ void TFotosProductoPV::Ve(int indice) {
     Siguiente->setVisible(varias);
     Anterior->setEnabled(indice_ > 0);
     Siguiente->setEnabled(indice_ < imagenes_.size() - 1);
+}
+
+void TFotosProductoPV::Pasa(int indice) {
+    if (indice < 0 || indice >= imagenes_.size())
+        return;
+    ReproduceSonido(QStringLiteral("Deslizar.mp3"));
+    Ve(indice);
 }
 
 bool TFotosProductoPV::eventFilter(QObject* objeto, QEvent* evento) {

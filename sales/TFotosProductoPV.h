@@ -32,6 +32,7 @@ protected:
 
 private:
     void Ve(int indice);
+    void Pasa(int indice); // a paging button: "Deslizar.mp3", then the photo
     QVector<QPixmap> imagenes_;
     int indice_ = 0;
 };

@@ -184,16 +184,12 @@ void TPaginaBusquedaPV::BuscarTextoProductoClickClear() {
 
 void TPaginaBusquedaPV::FiltrarTextoTimer() {
     FiltrarTexto->stop();
-    Productos->AgregaFiltro(ArmaFiltroBusqueda(LimpiaTexto(BuscarTextoProducto->text())));
-    Productos->AplicaFiltro();
-    Productos->EstablecePie(
-        QStringLiteral("Registros Filtrados: %1").arg(CuentaElementosFiltrados(Productos)));
+    FiltraLista(Productos, BuscarTextoProducto->text());
 }
 
 void TPaginaBusquedaPV::LimpiarFiltroTimer() {
     LimpiarFiltro->stop();
-    Productos->QuitaFiltro();
-    Productos->EstablecePie(QStringLiteral("Número de Registros: %1").arg(Productos->Cuenta()));
+    QuitaFiltroLista(Productos);
 }
 
 bool TPaginaBusquedaPV::eventFilter(QObject* objeto, QEvent* evento) {

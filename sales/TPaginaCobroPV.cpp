@@ -133,6 +133,13 @@ TPaginaCobroPV::TPaginaCobroPV(IVentanaVenta& ventana, QWidget* parent) : QWidge
     enlace.EditorAbierto = [this] { return EditorAbierto(); };
     enlace.CierraEditor = [this] { CierraEditor(); };
     enlace.AlReiniciar = [this] { AlReiniciar(); };
+    enlace.AlCargarObservaciones = [this](const QString& texto) {
+        limpiandoObservaciones_ = true; // quiet: this is no commit of the editor
+        Observaciones->setText(texto);
+        cobro_.FijaDescripcion(TCobroVenta::FilaObservaciones, texto);
+        limpiandoObservaciones_ = false;
+        Pinta();
+    };
     enlace.AlTotalizar = [this](const TTotalesDocumento& t) {
         cobro_.FijaTotales(t);
         EtiquetaTotalRemision->setText(QStringLiteral("Total= ") + FormatoMoneda(t.TotalDocumento));
@@ -143,20 +150,7 @@ TPaginaCobroPV::TPaginaCobroPV(IVentanaVenta& ventana, QWidget* parent) : QWidge
 }
 
 int TPaginaCobroPV::MonedaSeleccionada() const {
-    const auto& m = ventana_.Motor().MonedaDocumento();
-    if (!m.Seleccionada)
-        return -1;
-    const auto& monedas = ventana_.Ajustes().Monedas;
-    for (int i = 0; i < monedas.size(); ++i)
-        if (monedas[i].ID == m.ID)
-            return i;
-    return -1;
-}
-
-int TPaginaCobroPV::VendedorSeleccionado() const {
-    const int i = ListaUsuarios->currentRow();
-    const auto& v = ventana_.Ajustes().Vendedores;
-    return i >= 0 && i < v.size() ? v[i].UsuarioID : (Sesion() ? Sesion()->IDusuario : 0);
+    return TEditoresCobro::IndiceMoneda(ventana_.Ajustes(), ventana_.Motor());
 }
 
 // ---- Entering checkout ----
@@ -209,17 +203,14 @@ void TPaginaCobroPV::CargaListas() {
         metodos.append({f.ID, f.descripcion, f.claveSAT, f.usaCuenta});
     cobro_.CargaFormasPago(metodos, a.TipoPagoDefaultRemision);
     cobro_.MuestraMonedas(a.Monedas.size() > 1);
+    editores_.Carga(a, Sesion() ? Sesion()->IDusuario : 0);
     ListaMoneda->clear();
     ListaUsuarios->clear();
-    for (const auto& m : a.Monedas) {
+    for (const auto& m : a.Monedas)
         ListaMoneda->addItem(m.descripcion);
-        tasas_[m.ID] = m.tipoCambioVenta;
-    }
-    for (const auto& v : a.Vendedores) {
+    for (const auto& v : a.Vendedores)
         ListaUsuarios->addItem(v.Nombre);
-        if (Sesion() && v.UsuarioID == Sesion()->IDusuario)
-            ListaUsuarios->setCurrentRow(ListaUsuarios->count() - 1);
-    }
+    ListaUsuarios->setCurrentRow(editores_.FilaVendedor());
     cobro_.FijaDescripcion(TCobroVenta::FilaCopias, QString::number(a.NumeroCopiasPuntoVenta));
     cobro_.FijaTagFloat(TCobroVenta::FilaCopias, TDinero(a.NumeroCopiasPuntoVenta));
 
@@ -246,8 +237,7 @@ void TPaginaCobroPV::Entra() {
     }
     e.TipoCambio = ventana_.Motor().MonedaDocumento().TipoCambio;
     TipoCambio->setText(moneda >= 0 ? e.TipoCambio.Literal() : QString());
-    if (ListaUsuarios->currentItem())
-        e.Vendedor = ListaUsuarios->currentItem()->text();
+    e.Vendedor = editores_.NombreVendedor(a);
     cobro_.Entra(e);
     PlazoPago->setText(cobro_.Fila(TCobroVenta::FilaDias).Description);
     preparando_ = false;
@@ -293,26 +283,10 @@ void TPaginaCobroPV::PintaFila(int i) {
 // ---- Row editors ----
 
 QWidget* TPaginaCobroPV::EditorDeFila(int fila) const {
-    switch (cobro_.Fila(fila).Tag) {
-    case 0:
-        return PlazoPago;
-    case 1:
-        return ListaMoneda;
-    case 2:
-        return TipoCambio;
-    case 3:
-        return ListaUsuarios;
-    case TCobroVenta::TagPago:
-        return cobro_.EsFilaPago(fila) ? ImportePago : nullptr;
-    case 7:
-        return ListaEmail;
-    case 8:
-        return Observaciones;
-    case 11:
-        return NumeroCopias;
-    default:
-        return nullptr;
-    }
+    // In the order of TEditoresCobro::Editor.
+    QWidget* const editores[] = {nullptr,     PlazoPago,  ListaMoneda,   TipoCambio,  ListaUsuarios,
+                                 ImportePago, ListaEmail, Observaciones, NumeroCopias};
+    return editores[int(TEditoresCobro::EditorDeFila(cobro_, fila))];
 }
 
 void TPaginaCobroPV::OcultaEditores(QWidget* salvo) {
@@ -334,6 +308,9 @@ bool TPaginaCobroPV::EditorAbierto() const {
 }
 
 void TPaginaCobroPV::CierraEditor() {
+    // Leaving an editor commits what was typed in it, as Enter does.
+    if (auto* e = EditorAbierto() ? qobject_cast<QLineEdit*>(EditorDeFila(fila_)) : nullptr)
+        emit e->editingFinished();
     OcultaEditores();
 }
 
@@ -381,40 +358,41 @@ void TPaginaCobroPV::ImportePagoChange() {
 }
 
 void TPaginaCobroPV::TipoCambioChange() {
-    TDinero tasa;
-    if (!TCobroVenta::Numero(TipoCambio->text(), tasa) || tasa <= 0 ||
-        ventana_.PaginaActual() != PaginaVenta::Cobro)
+    if (ventana_.PaginaActual() != PaginaVenta::Cobro || avisandoTasa_)
         return;
-    cobro_.FijaDescripcion(TCobroVenta::FilaTipoCambio, FormatoMoneda(tasa));
-    cobro_.FijaTagFloat(TCobroVenta::FilaTipoCambio, tasa);
-    TMonedaDocumento m = ventana_.Motor().MonedaDocumento();
-    m.TipoCambio = tasa;
-    ventana_.Motor().FijaMonedaDocumento(m);
-    tasas_[m.ID] = tasa;
-    cobro_.LimpiaPagos();
+    switch (editores_.TecleaTipoCambio(cobro_, ventana_.Motor(), TipoCambio->text())) {
+    case TEditoresCobro::Tasa::Ignorada:
+        return;
+    case TEditoresCobro::Tasa::NoEsNumero: {
+        // The message takes the focus, which would commit the same text again.
+        avisandoTasa_ = true;
+        ventana_.MuestraError(TEditoresCobro::MensajeConversion(TipoCambio->text()));
+        avisandoTasa_ = false;
+        return;
+    }
+    case TEditoresCobro::Tasa::Tomada:
+        break;
+    }
     OcultaEditores();
     ventana_.TotalizaVentaActual();
     Pinta();
 }
 
 void TPaginaCobroPV::ListaMonedaItemClick(int fila) {
-    const auto& monedas = ventana_.Ajustes().Monedas;
-    if (fila < 0 || fila >= monedas.size())
+    const std::optional<TDinero> tasa =
+        editores_.EligeMoneda(cobro_, ventana_.Motor(), ventana_.Ajustes(), fila);
+    if (!tasa)
         return;
-    const TMoneda& mon = monedas[fila];
-    cobro_.FijaDescripcion(TCobroVenta::FilaMoneda, mon.descripcion);
-    const TDinero tasa = tasas_.value(mon.ID, mon.tipoCambioVenta);
-    ventana_.Motor().FijaMonedaDocumento({true, mon.ID, mon.multiplica, tasa});
-    TipoCambio->setText(tasa.Literal());
+    OcultaEditores();
+    TipoCambio->setText(tasa->Literal());
     TipoCambioChange();
     Pinta();
 }
 
 void TPaginaCobroPV::ListaUsuariosItemClick(int fila) {
-    if (fila < 0 || fila >= ListaUsuarios->count())
+    if (!editores_.EligeVendedor(cobro_, ventana_.Ajustes(), fila))
         return;
     ListaUsuarios->setCurrentRow(fila);
-    cobro_.FijaDescripcion(TCobroVenta::FilaVendedor, ListaUsuarios->item(fila)->text());
     OcultaEditores();
     Pinta();
 }
@@ -438,16 +416,7 @@ void TPaginaCobroPV::ListaEmailChange() {
 void TPaginaCobroPV::NumeroCopiasChange() {
     if (escribiendoCopias_)
         return;
-    TDinero v;
-    const QString t = NumeroCopias->text().trimmed();
-    if (TCobroVenta::Numero(t, v) && v >= 0) {
-        cobro_.FijaDescripcion(TCobroVenta::FilaCopias, t);
-        cobro_.FijaTagFloat(TCobroVenta::FilaCopias, v);
-        if (Sesion()) {
-            Sesion()->EscribeTexto(QStringLiteral("NumeroCopiasRemision"), t);
-            Sesion()->GuardaPreferencias();
-        }
-    }
+    TEditoresCobro::TecleaCopias(cobro_, NumeroCopias->text());
     OcultaEditores();
     Pinta();
 }
@@ -492,7 +461,7 @@ void TPaginaCobroPV::AlmacenaDatosTimer() {
     d.Ajustes = &ventana_.Ajustes();
     d.TipoCambio = TipoCambio->text();
     d.Observaciones = Observaciones->text();
-    d.VendedorID = VendedorSeleccionado();
+    d.VendedorID = editores_.VendedorID(ventana_.Ajustes());
     d.ComandaID = ventana_.Vinculo().comandaID;
     d.CotizacionFolio = ventana_.Vinculo().cotizacionID;
     d.Opcion = ventana_.IndiceFinalizarTransaccion();

@@ -1,8 +1,8 @@
 #pragma once
-#include <QMap>
 #include <QWidget>
 
 #include "sales/logic/CobroVenta.h"
+#include "sales/logic/EditoresCobro.h"
 #include "sales/logic/VentaGuardada.h"
 
 class IVentanaVenta;
@@ -80,7 +80,6 @@ private:
     void AlReiniciar();
     QWidget* EditorDeFila(int fila) const;
     int MonedaSeleccionada() const;
-    int VendedorSeleccionado() const;
 
     IVentanaVenta& ventana_;
     TCobroVenta cobro_;
@@ -89,7 +88,8 @@ private:
     bool escribiendoImporte_ = false; // ImportePago.Tag
     bool escribiendoCopias_ = false;  // NumeroCopias.Tag
     bool limpiandoObservaciones_ = false;
-    QMap<int, TDinero> tasas_; // the rate last typed for each currency
+    TEditoresCobro editores_; // currency, rate, seller and copies
+    bool avisandoTasa_ = false;
     QString token_;
     TVentaIncierta incierta_;
     bool cargado_ = false;

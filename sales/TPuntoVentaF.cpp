@@ -238,7 +238,7 @@ void TPuntoVentaF::ConstruyeCarrito() {
     EtiquetaTotalVenta->setFont(f);
     VentaEnEspera = new QToolButton(GrupoTotalVenta);
     VentaEnEspera->setObjectName("VentaEnEspera");
-    VentaEnEspera->setIcon(IconoRecurso(QStringLiteral("Ventas")));
+    VentaEnEspera->setIcon(IconoRecurso(QStringLiteral("Fecha")));
     VentaEnEspera->setIconSize(QSize(32, 32));
     VentaEnEspera->setAutoRaise(true);
     VentaEnEspera->setText(QStringLiteral("En Espera"));
@@ -500,12 +500,7 @@ void TPuntoVentaF::CargaProductosDetalleTimer() {
     }
     ProductosUsuario->BeginUpdate();
     if (r.Nueva) {
-        const bool fotos = Sesion() && Sesion()->MostrarFotografiaEnVentas;
-        const int i = ProductosUsuario->Agrega(
-            motor_.TextoNuevo(r.Indice), motor_.Detalles().Renglon(r.Indice).ID,
-            fotos ? QStringLiteral("Producto") : QString(), motor_.Insignia(r.Indice));
-        if (fotos && !r.Foto.isEmpty())
-            ProductosUsuario->FijaImagen(i, r.Foto);
+        AgregaElemento(r.Indice, motor_.TextoNuevo(r.Indice));
     } else
         EscribeElemento(r.Indice, false);
     ProductosUsuario->EndUpdate();
@@ -513,6 +508,15 @@ void TPuntoVentaF::CargaProductosDetalleTimer() {
     ReproduceSonido("MostrarResultados.mp3");
     if (r.AbreTeclado)
         AbreTecladoCantidad(motor_.Detalles().Renglon(r.Indice).ID);
+}
+
+// A cart entry for an engine row, with the product's photo (or the placeholder) when the device shows
+// photos in sales.
+void TPuntoVentaF::AgregaElemento(int indice, const QString& texto) {
+    const TRenglonDetalle& r = motor_.Detalles().Renglon(indice);
+    const int i = ProductosUsuario->Agrega(texto, r.ID, QString(), motor_.Insignia(indice));
+    if (Sesion() && Sesion()->MostrarFotografiaEnVentas)
+        ProductosUsuario->FijaFotoProducto(i, r.Foto);
 }
 
 void TPuntoVentaF::EscribeElemento(int indice, bool nuevo) {
@@ -543,8 +547,7 @@ void TPuntoVentaF::RefrescaCarrito() {
         if (i < ProductosUsuario->Cuenta())
             ProductosUsuario->Quita(i);
         // An entry appended here was not in the list yet: without a note it reads as a new line does.
-        const QString texto = d.Renglon(i).Nota.isEmpty() ? motor_.TextoNuevo(i) : motor_.TextoExistente(i);
-        ProductosUsuario->Agrega(texto, d.Renglon(i).ID, QString(), motor_.Insignia(i));
+        AgregaElemento(i, d.Renglon(i).Nota.isEmpty() ? motor_.TextoNuevo(i) : motor_.TextoExistente(i));
     }
     ProductosUsuario->EndUpdate();
     TotalizaVentaActual();
@@ -724,6 +727,12 @@ void TPuntoVentaF::ListaOpcionesMenuLateralItemClick(int tag) {
 }
 
 // ---- Loading an order or a quote ----
+
+void TPuntoVentaF::EntregaObservaciones(const QString& observaciones) {
+    for (const auto& e : enlaces_)
+        if (e.AlCargarObservaciones)
+            e.AlCargarObservaciones(observaciones);
+}
 
 void TPuntoVentaF::CargaDocumentoClonar(int tag, const QString& tipo, double modo) {
     CargaDocumentoClonarT->Tag = tag;

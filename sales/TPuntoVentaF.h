@@ -116,6 +116,7 @@ public:
     void AbreTecladoCantidad(int productoID) override;
     void SeleccionaMonedaDefault() override;
     void CargaDocumentoClonar(int tag, const QString& tipo, double modo) override;
+    void EntregaObservaciones(const QString& observaciones) override;
     void ActualizaControles() override { VerPedidoUpdate(); }
     QWidget* Ventana() override { return this; }
 
@@ -172,6 +173,7 @@ private:
     void CargaDocumentoClonarTimer();
     void CancelaVenta();
     void VaciaCarrito();
+    void AgregaElemento(int indice, const QString& texto);
     void EscribeElemento(int indice, bool nuevo);
     void PintaTotal();
     void RefrescaInsignias();

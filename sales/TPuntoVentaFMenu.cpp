@@ -211,7 +211,7 @@ bool TPuntoVentaF::AplicaDescuentoGlobal(const QString& texto) {
     }
     const auto d = PorcentajeDescuento(texto);
     if (!d) {
-        MuestraError(QStringLiteral("El descuento debe estar entre 0 y 100 %"));
+        MuestraError(MensajeDescuentoFueraDeRango());
         return false;
     }
     motor_.DescuentoGlobal(*d);

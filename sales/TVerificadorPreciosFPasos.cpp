@@ -126,16 +126,12 @@ void TVerificadorPreciosF::BuscarTextoProductoClickClear() {
 
 void TVerificadorPreciosF::FiltrarTextoTimer() {
     FiltrarTexto->stop();
-    Productos->AgregaFiltro(ArmaFiltroBusqueda(LimpiaTexto(BuscarTextoProducto->text())));
-    Productos->AplicaFiltro();
-    Productos->EstablecePie(
-        QStringLiteral("Registros Filtrados: %1").arg(CuentaElementosFiltrados(Productos)));
+    FiltraLista(Productos, BuscarTextoProducto->text());
 }
 
 void TVerificadorPreciosF::LimpiarFiltroTimer() {
     LimpiarFiltro->stop();
-    Productos->QuitaFiltro();
-    Productos->EstablecePie(QStringLiteral("Número de Registros: %1").arg(Productos->Cuenta()));
+    QuitaFiltroLista(Productos);
 }
 
 int TVerificadorPreciosF::RegresaPosicionProducto(int productoID) const {
@@ -146,12 +142,10 @@ void TVerificadorPreciosF::DibujaAlta(const TAltaVerificador& alta) {
     const bool fotos = opciones_ && opciones_->Valor(TOpcionesVerificador::Fotografia);
     int indice = alta.Indice;
     if (alta.Nueva) {
-        // A product without a thumbnail shows the generic product image.
         indice = ProductosUsuario->Agrega(alta.Texto, verificador_.Carrito().at(alta.Indice).IDProducto,
-                                          fotos ? QStringLiteral("Producto") : QString(), alta.Insignia);
-        QPixmap foto;
-        if (fotos && !alta.Foto.isEmpty() && foto.loadFromData(alta.Foto))
-            ProductosUsuario->FijaImagen(indice, QIcon(foto));
+                                          QString(), alta.Insignia);
+        if (fotos)
+            ProductosUsuario->FijaFotoProducto(indice, alta.Foto);
     } else {
         const TElementoLista& e = ProductosUsuario->Elemento(indice);
         ProductosUsuario->Modifica(indice, alta.Texto, e.Icono, alta.Insignia);

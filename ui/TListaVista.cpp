@@ -16,6 +16,8 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "core/rules/Textos.h"
+
 namespace {
 
 constexpr int RolIndice = Qt::UserRole;        // item index, -1 for a heading
@@ -369,6 +371,12 @@ void TListaVista::FijaAccesorio(int indice, const QString& accesorio) {
     Reconstruye();
 }
 
+void TListaVista::FijaFotoProducto(int indice, const QByteArray& foto) {
+    QPixmap p;
+    FijaImagen(indice, !foto.isEmpty() && p.loadFromData(foto) ? QIcon(p)
+                                                               : IconoRecurso(QStringLiteral("Sinimagen")));
+}
+
 void TListaVista::FijaInsignia(int indice, const QString& insignia) {
     if (indice < 0 || indice >= elementos_.size())
         return;
@@ -520,4 +528,16 @@ int CuentaElementosFiltrados(const TListaVista* vista) {
         if (!vista->EsCategoria(p))
             ++n;
     return n;
+}
+
+void FiltraLista(TListaVista* lista, const QString& texto) {
+    // The list's filter anchors each pattern, so the words go in as "*word*" alternatives.
+    lista->AgregaFiltro(ArmaFiltroBusqueda(LimpiaTexto(texto)));
+    lista->AplicaFiltro();
+    lista->EstablecePie(QStringLiteral("Registros Filtrados: %1").arg(CuentaElementosFiltrados(lista)));
+}
+
+void QuitaFiltroLista(TListaVista* lista) {
+    lista->QuitaFiltro();
+    lista->EstablecePie(QStringLiteral("Número de Registros: %1").arg(lista->Cuenta()));
 }

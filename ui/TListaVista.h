@@ -70,6 +70,9 @@ public:
     void FijaImagen(int indice, const QIcon& imagen);
     // The same from PNG or JPEG bytes; unreadable bytes keep the named icon.
     void FijaImagen(int indice, const QByteArray& imagen);
+    // A product's thumbnail as the row's picture, or the "Sinimagen" placeholder when it has none (or
+    // its bytes cannot be read).
+    void FijaFotoProducto(int indice, const QByteArray& foto);
 
     int Seleccionado() const; // -1 when no item is selected
     void Selecciona(int indice);
@@ -122,6 +125,12 @@ private:
 
 // Number of rows the view shows after filtering; headings are not counted.
 int CuentaElementosFiltrados(const TListaVista* vista);
+
+// The text filter of a result list: each word typed may appear anywhere in a row, and the footer counts
+// the rows left ("Registros Filtrados: n"). QuitaFiltroLista shows every row again ("Número de
+// Registros: n").
+void FiltraLista(TListaVista* lista, const QString& texto);
+void QuitaFiltroLista(TListaVista* lista);
 
 // An image of the program's resources (":/images/<nombre>.svg"), or an empty icon.
 QIcon IconoRecurso(const QString& nombre);

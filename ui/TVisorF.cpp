@@ -1,5 +1,6 @@
 #include "ui/TVisorF.h"
 
+#include <QApplication>
 #include <QCalendarWidget>
 #include <QDateEdit>
 #include <QDialog>
@@ -10,11 +11,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPainter>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QStyledItemDelegate>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "core/data/TModuloDeDatos.h"
 #include "core/rules/TCancelaDocumento.h"
@@ -33,6 +37,49 @@ namespace {
 
 const char* const EstiloTablas = "QListWidget::item { padding: 6px; }"
                                  "QListWidget::item:selected { background: #1E90FF; color: white; }";
+
+// A row of the category and period tables is its caption over its description ("caption\ndescription");
+// the description is drawn bold in #1E90FF, white on the selected row.
+class TDelegadoFilaVisor : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter* p, const QStyleOptionViewItem& opcion, const QModelIndex& indice) const override {
+        QStyleOptionViewItem o(opcion);
+        initStyleOption(&o, indice);
+        const int corte = o.text.indexOf(QLatin1Char('\n'));
+        if (corte < 0) {
+            QStyledItemDelegate::paint(p, opcion, indice);
+            return;
+        }
+        const QString titulo = o.text.left(corte);
+        const QString descripcion = o.text.mid(corte + 1);
+        const QWidget* w = o.widget;
+        QStyle* estilo = w ? w->style() : QApplication::style();
+        const QRect area = estilo->subElementRect(QStyle::SE_ItemViewItemText, &o, w);
+        o.text.clear();
+        estilo->drawControl(QStyle::CE_ItemViewItem, &o, p, w);
+        const bool seleccionada = o.state & QStyle::State_Selected;
+        QFont negrita = o.font;
+        negrita.setBold(true);
+        const QFontMetrics mt(o.font), mn(negrita);
+        const int alto = mt.height() + (descripcion.isEmpty() ? 0 : mn.height());
+        const int y = area.top() + std::max(0, (area.height() - alto) / 2);
+        p->save();
+        p->setFont(o.font);
+        p->setPen(seleccionada ? QColor(Qt::white) : o.palette.color(QPalette::Text));
+        p->drawText(QRect(area.left(), y, area.width(), mt.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                    mt.elidedText(titulo, Qt::ElideRight, area.width()));
+        if (!descripcion.isEmpty()) {
+            p->setFont(negrita);
+            p->setPen(seleccionada ? QColor(Qt::white) : QColor(0x1E, 0x90, 0xFF));
+            p->drawText(QRect(area.left(), y + mt.height(), area.width(), mn.height()),
+                        Qt::AlignLeft | Qt::AlignVCenter,
+                        mn.elidedText(descripcion, Qt::ElideRight, area.width()));
+        }
+        p->restore();
+    }
+};
 
 QListWidgetItem* Fila(QListWidget* tabla, const QString& titulo, const QString& descripcion,
                       const QString& icono, int tag) {
@@ -135,6 +182,7 @@ void TVisorF::ConstruyePaginas() {
     TablaTipoConsulta = new QListWidget(TipoConsulta);
     TablaTipoConsulta->setObjectName("TablaTipoConsulta");
     TablaTipoConsulta->setStyleSheet(EstiloTablas);
+    TablaTipoConsulta->setItemDelegate(new TDelegadoFilaVisor(TablaTipoConsulta));
     TablaTipoConsulta->setIconSize(TListaVista::TamanoIcono());
     Fila(TablaTipoConsulta, "Ventas",
          QString::fromUtf8("Cotización, Remisión, Punto y Kiosko de Venta, Comandero"), "Ventas", 0);
@@ -154,6 +202,7 @@ void TVisorF::ConstruyePaginas() {
     TablaRangoFechas = new QListWidget(PaginaRangoFechas);
     TablaRangoFechas->setObjectName("TablaRangoFechas");
     TablaRangoFechas->setStyleSheet(EstiloTablas);
+    TablaRangoFechas->setItemDelegate(new TDelegadoFilaVisor(TablaRangoFechas));
     TablaRangoFechas->setIconSize(TListaVista::TamanoIcono());
     Fila(TablaRangoFechas, QString::fromUtf8("Fecha de Inicio: Presione aquí para modificar Fecha"),
          QString(), "Fecha", 0);

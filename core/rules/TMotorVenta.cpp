@@ -103,6 +103,7 @@ TResultadoAlta TMotorVenta::AgregaProducto(const TProductoVenta& p, const QVecto
         r.ManejaInventarios = p.manejaInventarios == 1;
         r.EsPaquete = p.esPaquete == 1;
         r.RequiereAutorizacionVenta = p.requiereAutorizacionVenta == 1;
+        r.Foto = p.Foto;
         if (perfil_.copiaBonificacion) {
             r.bonificaPuntos = p.bonificaPuntos == 1;
             r.porcentajeBonificacion = p.porcentajeBonificacion;

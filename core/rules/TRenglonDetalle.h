@@ -1,4 +1,5 @@
 #pragma once
+#include <QByteArray>
 #include <QDateTime>
 #include <QString>
 
@@ -46,6 +47,7 @@ struct TRenglonDetalle {
     int OrdenCompra = 0;
     bool bonificaPuntos = false;
     TDinero porcentajeBonificacion;
+    QByteArray Foto; // the product's thumbnail, for the cart list's picture (empty: none)
     // Kit rows only.
     bool compuestoBase = false;
     bool seleccionado = false;

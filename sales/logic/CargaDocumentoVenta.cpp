@@ -184,6 +184,7 @@ TResultadoCarga CargaDocumentoVenta::Aplica(TMotorVenta& motor, TipoDocumentoVen
             r.EsPaquete = d.esPaquete == 1;
             r.RequiereAutorizacionVenta = d.requiereAutorizacionVenta == 1;
             r.Nota = d.Observaciones;
+            r.Foto = d.Foto;
             if (d.Recurrente) {
                 const QDateTime salida = opciones.SalidaDelDocumento ? d.fechaFin
                                          : opciones.Ahora.isValid()  ? opciones.Ahora

@@ -61,5 +61,9 @@ QStringList OpcionesEnEspera(const QString& prefijo, const QVector<int>& numeros
 
 // The global discount as typed: a number from 0 to 100, or nothing.
 std::optional<TDinero> PorcentajeDescuento(const QString& texto);
+// What the cashier is told of a percentage PorcentajeDescuento refuses.
+inline QString MensajeDescuentoFueraDeRango() {
+    return QStringLiteral("El descuento debe estar entre 0 y 100 %");
+}
 
 } // namespace ReglasVentanaVenta

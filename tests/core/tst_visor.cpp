@@ -66,6 +66,26 @@ private slots:
         env.reset();
     }
 
+    // The category rows draw their descriptions bold in #1E90FF, and white on the selected row.
+    void descripcionesEnAzul() {
+        TVisorF* v = Abre();
+        v->resize(480, 640);
+        QListWidget* t = v->TablaTipoConsulta;
+        auto azules = [t](int fila) {
+            const QImage imagen = t->viewport()->grab(t->visualItemRect(t->item(fila))).toImage();
+            int n = 0;
+            for (int y = 0; y < imagen.height(); ++y)
+                for (int x = 0; x < imagen.width(); ++x)
+                    n += imagen.pixelColor(x, y) == QColor(0x1E, 0x90, 0xFF);
+            return n;
+        };
+        QVERIFY(azules(0) > 20);
+        QVERIFY(azules(1) > 20);
+        QCOMPARE(t->item(0)->text(),
+                 QString("Ventas\nCotización, Remisión, Punto y Kiosko de Venta, Comandero"));
+        delete v;
+    }
+
     void ventasDelDia() {
         TVisorF* v = Abre();
         QCOMPARE(v->EtiquetaSubPanelTituloForma->text(), QString("Consultas"));

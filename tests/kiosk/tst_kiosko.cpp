@@ -1,3 +1,4 @@
+#include <QBuffer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -8,7 +9,10 @@
 #include <QtTest>
 
 #include "ComparaDinero.h"
+#include "FiltroProductos.h"
+#include "IconoVisible.h"
 
+#include "../catalogue/Ayudas.h"
 #include "TEntornoPrueba.h"
 #include "core/session/TContextoSesion.h"
 #include "kiosk/TPuntoVentaKioskoF.h"
@@ -139,6 +143,12 @@ private slots:
     void detalleConDerechos();
     void ventasEnEspera();
     void cargaDeCotizacion();
+    void filtroDeResultados();
+    void fotosDelCarrito();
+    void atrasConfirmaElEditor_data();
+    void atrasConfirmaElEditor();
+    void ventaEnDolaresConOtroVendedor();
+    void descuentoYBorrado();
 
     void monedero_data() {
         QTest::addColumn<double>("efectivo");
@@ -597,6 +607,256 @@ void TstKiosko::ventanaDeSuTamano() {
     QCOMPARE(f->size(), tamano);
     for (QLabel* l : {f->EtiquetaTotalRemision, f->EtiquetaCambio})
         QVERIFY2(l->width() >= l->minimumSizeHint().width() || l->wordWrap(), qPrintable(l->text()));
+    f->close();
+    QTRY_VERIFY(f.isNull());
+}
+
+// The results list narrows by any word typed, anywhere in a row, as the sale window's does.
+void TstKiosko::filtroDeResultados() {
+    TEntornoPrueba e;
+    Prepara(e);
+    InsertaProductosFiltro(e);
+    QPointer<TPuntoVentaKioskoF> f = Abre();
+    QTRY_VERIFY(f->GrupoKioskoPV->CuadroEn(0));
+    f->BotonConsultarTodaBDClick();
+    QTRY_COMPARE(f->PaginadorDatos->currentWidget(), f->ConsultaProductos);
+    const int todos = f->Productos->Cuenta();
+    QVERIFY(todos > 3);
+    for (const auto& [filtro, quedan] : CasosFiltroProductos()) {
+        f->BuscarTextoProducto->setText(filtro);
+        f->BuscarTextoProductoClickFind();
+        QTRY_COMPARE(f->Productos->TextoPie(), QString("Registros Filtrados: %1").arg(quedan));
+        f->BuscarTextoProductoClickClear();
+        QTRY_COMPARE(f->Productos->TextoPie(), QString("Número de Registros: %1").arg(todos));
+    }
+    f->close();
+    QTRY_VERIFY(f.isNull());
+}
+
+namespace {
+QByteArray Png(int lado) {
+    QByteArray b;
+    QBuffer buf(&b);
+    QImage imagen(lado, lado, QImage::Format_RGB32);
+    imagen.fill(Qt::green);
+    imagen.save(&buf, "PNG");
+    return b;
+}
+
+bool EsMarcador(const TElementoLista& e) {
+    return !e.Imagen.isNull() && e.Imagen.cacheKey() == IconoRecurso("Sinimagen").cacheKey();
+}
+} // namespace
+
+// With photos on, a picked product shows its thumbnail and one without shows the placeholder; a loaded
+// quote's lines too.
+void TstKiosko::fotosDelCarrito() {
+    TEntornoPrueba e;
+    Prepara(e);
+    e.Sql("insert into ProductosFotos (ID, Posicion, Miniatura) values (20, 1, :png)", {{"png", Png(8)}});
+    e.Sql("insert into Cotizacion (empresaID, folio, fecha, cliente, observaciones, cancelada, vigencia, "
+          "fechaCaptura) values (1, 5, datetime('now'), 0, '', 0, 15, datetime('now'))");
+    e.Sql("insert into CotizacionDetalle (cotizacion, empresaID, producto, cantidad, precio, posicion, nota) "
+          "values (5, 1, 20, 1, 100, 1, ''), (5, 1, 23, 1, 5, 2, '')");
+    Sesion()->MostrarFotografiaEnVentas = true;
+    QPointer<TPuntoVentaKioskoF> f = Abre();
+    QTRY_VERIFY(f->GrupoKioskoPV->CuadroEn(0));
+    f->ProductoElegido(20);
+    QTRY_COMPARE(f->ProductosUsuario->Cuenta(), 1);
+    f->ProductoElegido(21);
+    QTRY_COMPARE(f->ProductosUsuario->Cuenta(), 2);
+    QVERIFY(!f->ProductosUsuario->Elemento(0).Imagen.isNull());
+    QVERIFY(!EsMarcador(f->ProductosUsuario->Elemento(0)));
+    QVERIFY(EsMarcador(f->ProductosUsuario->Elemento(1)));
+
+    f->ListaOpcionesMenuLateralItemClick(1);
+    f->EntregaDocumento({5, QStringLiteral("1"), 0});
+    QTRY_COMPARE(f->ProductosUsuario->Cuenta(), 2);
+    QVERIFY(!f->ProductosUsuario->Elemento(0).Imagen.isNull() &&
+            !EsMarcador(f->ProductosUsuario->Elemento(0)));
+    QVERIFY(EsMarcador(f->ProductosUsuario->Elemento(1)));
+
+    // With photos off the entries carry none.
+    Sesion()->MostrarFotografiaEnVentas = false;
+    f->ListaOpcionesMenuLateralItemClick(1);
+    f->ProductoElegido(20);
+    QTRY_COMPARE(f->ProductosUsuario->Cuenta(), 1);
+    QVERIFY(f->ProductosUsuario->Elemento(0).Imagen.isNull());
+    f->ListaOpcionesMenuLateralItemClick(1);
+    f->close();
+    QTRY_VERIFY(f.isNull());
+}
+
+namespace {
+// A shop with pesos and dollars (a dollar is worth its rate in pesos), cash only, a walk-in customer and a
+// second seller.
+void PreparaCobro(TEntornoPrueba& e) {
+    Prepara(e);
+    e.Sql("insert into Monedas (id, empresaID, descripcion, abreviacionPAC, tipoCambioVenta, multiplica)"
+          " values (2, 1, 'Dólar', 'USD', 20, 1)");
+    e.Sql("delete from FEMetodosPago");
+    e.Sql("insert into FEMetodosPago (ID, empresaID, descripcion, claveSAT, usaCuenta) values"
+          " (1, 1, 'EFECTIVO', '01', 1)");
+    e.Sql("insert into Clientes (id, empresaID, nombre, precioVenta, diasCredito) values (10, 1, 'PUBLICO', "
+          "1, 0)");
+    e.Sql("update Configura set clienteDefaultRem = 10, tipoPagoRemision = 0, permiteCambiarVendedorRem = 1 "
+          "where empresaID = 1");
+    e.Sql("insert into Usuarios (usuarioID, nombre, nUsuario, activo) values (2, 'BETO', 'beto', 1)");
+}
+
+// The checkout of a kiosk with AGUA ($10.00) in the cart.
+QPointer<TPuntoVentaKioskoF> AbreCobro() {
+    QPointer<TPuntoVentaKioskoF> f = Abre();
+    if (!QTest::qWaitFor([&] { return f->GrupoKioskoPV->CuadroEn(1) != nullptr; }))
+        return f;
+    f->ProductoElegido(21);
+    QTest::qWaitFor([&] { return f->ProductosUsuario->Cuenta() == 1; });
+    f->GrupoBotonSiguienteClick();
+    return f;
+}
+
+QString Descripcion(TPuntoVentaKioskoF* f, int fila) {
+    return f->TablaFinalizarTransaccion->item(fila, 1)->text();
+}
+} // namespace
+
+void TstKiosko::atrasConfirmaElEditor_data() {
+    QTest::addColumn<int>("fila");
+    QTest::addColumn<QString>("editor");
+    QTest::addColumn<QString>("texto");
+    QTest::addColumn<QString>("descripcion");
+    QTest::newRow("días") << int(TCobroVenta::FilaDias) << "PlazoPago"
+                          << "3"
+                          << "3";
+    QTest::newRow("tipo de cambio") << int(TCobroVenta::FilaTipoCambio) << "TipoCambio"
+                                    << "18.50"
+                                    << "$18.50";
+    QTest::newRow("observaciones") << int(TCobroVenta::FilaObservaciones) << "Observaciones"
+                                   << "SIN BOLSA"
+                                   << "SIN BOLSA";
+    QTest::newRow("copias") << int(TCobroVenta::FilaCopias) << "NumeroCopias"
+                            << "2"
+                            << "2";
+    QTest::newRow("importe") << int(TCobroVenta::PrimeraFilaPago) << "ImportePago"
+                             << "50"
+                             << "$50.00";
+}
+
+// Back with a checkout row's editor open commits what was typed and closes the editor, the page stays;
+// the next button hides while the editor is open. A second back returns to the cart.
+void TstKiosko::atrasConfirmaElEditor() {
+    QFETCH(int, fila);
+    QFETCH(QString, editor);
+    QFETCH(QString, texto);
+    QFETCH(QString, descripcion);
+    TEntornoPrueba e;
+    PreparaCobro(e);
+    QPointer<TPuntoVentaKioskoF> f = AbreCobro();
+    QCOMPARE(f->PaginadorDatos->currentWidget(), f->FinalizarTransaccion);
+    QVERIFY(f->GrupoBotonSiguiente->isVisible());
+    f->TablaFinalizarTransaccionItemClick(fila);
+    auto* edicion = f->FinalizarTransaccion->findChild<QLineEdit*>(editor);
+    QVERIFY(edicion && !edicion->isHidden());
+    QVERIFY(f->EditorCobroAbierto());
+    QVERIFY(!f->GrupoBotonSiguiente->isVisible());
+    edicion->setText(texto);
+    f->BotonAnterior->click();
+    QTRY_VERIFY(edicion->isHidden());
+    QCOMPARE(f->PaginadorDatos->currentWidget(), f->FinalizarTransaccion);
+    QCOMPARE(Descripcion(f, fila), descripcion);
+    QVERIFY(f->GrupoBotonSiguiente->isVisible());
+    f->BotonAnterior->click();
+    QTRY_COMPARE(f->PaginadorDatos->currentWidget(), f->CarritoCompra);
+    f->ListaOpcionesMenuLateralItemClick(1);
+    f->close();
+    QTRY_VERIFY(f.isNull());
+}
+
+// In dollars at a rate typed at checkout, sold by the other seller: stored so; a rate that is no number
+// says so and changes nothing; the copies typed are kept on the device.
+void TstKiosko::ventaEnDolaresConOtroVendedor() {
+    TEntornoPrueba e;
+    PreparaCobro(e);
+    QPointer<TPuntoVentaKioskoF> f = AbreCobro();
+    QCOMPARE(f->PaginadorDatos->currentWidget(), f->FinalizarTransaccion);
+    QVERIFY(!f->TablaFinalizarTransaccion->isRowHidden(TCobroVenta::FilaMoneda));
+    QCOMPARE(Descripcion(f, TCobroVenta::FilaMoneda), QString("Peso"));
+    QCOMPARE(Descripcion(f, TCobroVenta::FilaVendedor), QString("ADMINISTRADOR"));
+
+    f->TablaFinalizarTransaccionItemClick(TCobroVenta::FilaMoneda);
+    QVERIFY(!f->ListaMoneda->isHidden());
+    QCOMPARE(f->ListaMoneda->count(), 2);
+    f->ListaMonedaItemClick(1);
+    QVERIFY(f->ListaMoneda->isHidden());
+    QCOMPARE(Descripcion(f, TCobroVenta::FilaMoneda), QString("Dólar"));
+    QCOMPARE(Descripcion(f, TCobroVenta::FilaTipoCambio), QString("$20.00"));
+    QCOMPARE(f->EtiquetaTotalRemision->text(), QString("Total= $0.50"));
+
+    f->TablaFinalizarTransaccionItemClick(TCobroVenta::FilaTipoCambio);
+    f->TipoCambio->setText("veinte");
+    f->TipoCambioChange();
+    QCOMPARE(Ultimo(), TEditoresCobro::MensajeConversion("veinte"));
+    QCOMPARE(Descripcion(f, TCobroVenta::FilaTipoCambio), QString("$20.00"));
+    f->TipoCambio->setText("12.5");
+    f->TipoCambioChange();
+    QCOMPARE(Descripcion(f, TCobroVenta::FilaTipoCambio), QString("$12.50"));
+    QCOMPARE(f->EtiquetaTotalRemision->text(), QString("Total= $0.80"));
+
+    f->TablaFinalizarTransaccionItemClick(TCobroVenta::FilaVendedor);
+    QVERIFY(!f->ListaUsuarios->isHidden());
+    const auto beto = f->ListaUsuarios->findItems("BETO", Qt::MatchExactly);
+    QCOMPARE(beto.size(), 1);
+    f->ListaUsuariosItemClick(f->ListaUsuarios->row(beto.first()));
+    QCOMPARE(Descripcion(f, TCobroVenta::FilaVendedor), QString("BETO"));
+
+    f->TablaFinalizarTransaccionItemClick(TCobroVenta::FilaCopias);
+    f->NumeroCopias->setText("3");
+    f->NumeroCopiasChange();
+    QCOMPARE(Descripcion(f, TCobroVenta::FilaCopias), QString("3"));
+    QCOMPARE(Preferencia("NumeroCopiasRemision"), QString("3"));
+
+    f->TablaFinalizarTransaccionItemClick(f->FilaPago(0));
+    f->ImportePago->setText("1");
+    f->ImportePagoChange();
+    QCOMPARE(f->EtiquetaCambio->text(), QString("Cambio= $0.20"));
+    if (const QString png = qEnvironmentVariable("KIOSKO_PRUEBA_PNG"); !png.isEmpty()) {
+        QCoreApplication::processEvents();
+        f->grab().save(png + "-dolares.png");
+    }
+    f->RadioFinalizarOperacion = 2;
+    f->GrupoBotonSiguienteClick();
+    QTRY_COMPARE(f->ProductosUsuario->Cuenta(), 0);
+    QCOMPARE(e.Valor("select vendedor || ':' || moneda || ':' || tipoCambio || ':' || totalRemision "
+                     "from Remision")
+                 .toString(),
+             QString("2:2:12.5:0.8"));
+    f->close();
+    QTRY_VERIFY(f.isNull());
+}
+
+// A global discount out of range is refused with the sale window's message; deleting a line sounds; the
+// cart button of the title bar can be seen.
+void TstKiosko::descuentoYBorrado() {
+    TEntornoPrueba e;
+    Prepara(e);
+    QPointer<TPuntoVentaKioskoF> f = Abre();
+    QTRY_VERIFY(f->GrupoKioskoPV->CuadroEn(0));
+    f->ProductoElegido(21);
+    QTRY_COMPARE(f->ProductosUsuario->Cuenta(), 1);
+    // The title bar's cart button shows on the bar's blue.
+    QVERIFY(PixelesVisiblesSobreAzul(f->BotonCarritoCompra->icon()) > 100);
+    f->CantidadDescuentoGlobal->setText("150");
+    f->PreguntaDescuentoGlobalDialogButtonClick(100);
+    QCOMPARE(Ultimo(), QString("El descuento debe estar entre 0 y 100 %"));
+    QCOMPARE(f->Motor().Detalles().Renglon(0).Descuento, 0.0);
+    f->CantidadDescuentoGlobal->setText("10");
+    f->PreguntaDescuentoGlobalDialogButtonClick(100);
+    QCOMPARE(f->Motor().Detalles().Renglon(0).Descuento, 10.0);
+
+    QuorvandelF->ReproductorAudio->Reproducidos.clear();
+    f->ProductosUsuarioItemMoreOptionClick(0);
+    QTRY_COMPARE(f->ProductosUsuario->Cuenta(), 0);
+    QVERIFY(Sonidos().contains("FinalizarComanda.mp3"));
     f->close();
     QTRY_VERIFY(f.isNull());
 }

@@ -7,6 +7,8 @@
 #include <QtTest>
 
 #include "ComparaDinero.h"
+#include "FiltroProductos.h"
+#include "IconoVisible.h"
 
 #include "../catalogue/Ayudas.h"
 #include "TEntornoPrueba.h"
@@ -26,11 +28,19 @@ class TstBusquedaPagina : public QObject {
 private slots:
     void initTestCase() { TMensajes::Automatico = true; }
     void buscarYEditar();
+    void filtro();
+    void fotoDeUnaCoincidencia();
 };
 
-void TstBusquedaPagina::buscarYEditar() {
-    TEntornoPrueba env;
-    QVERIFY2(env.Listo(), qPrintable(env.Error()));
+namespace {
+QByteArray Png(int lado) {
+    QByteArray b;
+    QBuffer buf(&b);
+    QImage(lado, lado, QImage::Format_RGB32).save(&buf, "PNG");
+    return b;
+}
+
+void Tienda(TEntornoPrueba& env) {
     env.Sql("insert or replace into Monedas (id, empresaID, descripcion, abreviacionPAC, tipoCambioVenta, "
             "multiplica) values (1, 1, 'Peso', 'MXN', 1, 1)");
     env.Sql(
@@ -41,20 +51,75 @@ void TstBusquedaPagina::buscarYEditar() {
             "(1, 1, 'L1', 'LECHE ENTERA', '7501', 1, 1, 1, 20, 18, 5, 1), "
             "(2, 1, 'L2', 'LECHE LIGHT', '7502', 1, 1, 1, 25, 22, 9, 1), "
             "(3, 1, 'P1', 'PAN', '7503', 1, 1, 1, 8, 7, 9, 1)");
+}
+} // namespace
+
+// The results list narrows by any word typed, anywhere in a row (the kiosk's list takes the same table).
+void TstBusquedaPagina::filtro() {
+    TEntornoPrueba env;
+    QVERIFY2(env.Listo(), qPrintable(env.Error()));
+    Tienda(env);
+    InsertaProductosFiltro(env);
+    auto* v = new TPuntoVentaF(1);
+    QTRY_VERIFY(v->Iniciada());
+    auto* busqueda = v->findChild<TPaginaBusquedaPV*>("ConsultaProductos");
+    v->BotonConsultarTodaBDClick();
+    QTRY_COMPARE(v->PaginaActual(), PaginaVenta::Consulta);
+    const int todos = busqueda->Productos->Cuenta();
+    QCOMPARE(todos, 6);
+    for (const auto& [texto, quedan] : CasosFiltroProductos()) {
+        busqueda->BuscarTextoProducto->setText(texto);
+        QTest::keyClick(busqueda->BuscarTextoProducto, Qt::Key_Return);
+        QTRY_COMPARE(busqueda->Productos->TextoPie(), QString("Registros Filtrados: %1").arg(quedan));
+        busqueda->BotonLimpiarTexto->click();
+        QTRY_COMPARE(busqueda->Productos->TextoPie(), QString("Número de Registros: %1").arg(todos));
+    }
+    delete v;
+}
+
+// With photos on, a product typed into the code box that matches alone comes with its photo, or the
+// placeholder when it has none; paging the detail page's photos slides.
+void TstBusquedaPagina::fotoDeUnaCoincidencia() {
+    TEntornoPrueba env;
+    QVERIFY2(env.Listo(), qPrintable(env.Error()));
+    Tienda(env);
     env.Sql("insert into ProductosFotos (ID, Posicion, Miniatura) values (1, 1, :a), (1, 2, :b)",
-            {{"a",
-              [] {
-                  QByteArray b;
-                  QBuffer buf(&b);
-                  QImage(4, 4, QImage::Format_RGB32).save(&buf, "PNG");
-                  return b;
-              }()},
-             {"b", [] {
-                  QByteArray b;
-                  QBuffer buf(&b);
-                  QImage(6, 6, QImage::Format_RGB32).save(&buf, "PNG");
-                  return b;
-              }()}});
+            {{"a", Png(4)}, {"b", Png(6)}});
+    Sesion()->MostrarFotografiaEnVentas = true;
+    auto* v = new TPuntoVentaF(1);
+    QTRY_VERIFY(v->Iniciada());
+    auto* codigo = v->findChild<QLineEdit*>("BuscarProducto");
+    // The hold button shows on the blue total bar.
+    QVERIFY(PixelesVisiblesSobreAzul(v->findChild<QToolButton*>("VentaEnEspera")->icon()) > 100);
+    const qint64 marcador = IconoRecurso("Sinimagen").cacheKey();
+    QVERIFY(!IconoRecurso("Sinimagen").isNull());
+    codigo->setText("entera");
+    QTest::keyClick(codigo, Qt::Key_Return);
+    QTRY_COMPARE(v->ProductosUsuario->Cuenta(), 1);
+    QVERIFY(!v->ProductosUsuario->Elemento(0).Imagen.isNull());
+    QVERIFY(v->ProductosUsuario->Elemento(0).Imagen.cacheKey() != marcador);
+    codigo->setText("pan");
+    QTest::keyClick(codigo, Qt::Key_Return);
+    QTRY_COMPARE(v->ProductosUsuario->Cuenta(), 2);
+    QCOMPARE(v->ProductosUsuario->Elemento(1).Imagen.cacheKey(), marcador);
+
+    auto* detalle = v->findChild<TPaginaDetallePV*>("ConsultaProductosDetalles");
+    detalle->Abre(1);
+    QTRY_COMPARE(detalle->PanelFoto->Cuenta(), 2);
+    QuorvandelF->ReproductorAudio->Reproducidos.clear();
+    detalle->PanelFoto->Siguiente->click();
+    QCOMPARE(detalle->PanelFoto->EtiquetaFoto->text(), QString("Foto 2/2"));
+    QCOMPARE(Sonidos(), QStringList{"Deslizar.mp3"});
+    Sesion()->MostrarFotografiaEnVentas = false;
+    delete v;
+}
+
+void TstBusquedaPagina::buscarYEditar() {
+    TEntornoPrueba env;
+    QVERIFY2(env.Listo(), qPrintable(env.Error()));
+    Tienda(env);
+    env.Sql("insert into ProductosFotos (ID, Posicion, Miniatura) values (1, 1, :a), (1, 2, :b)",
+            {{"a", Png(4)}, {"b", Png(6)}});
 
     auto* v = new TPuntoVentaF(1);
     QTRY_VERIFY(v->Iniciada());

@@ -1,16 +1,21 @@
 // A sale window loading documents through its side menu and its CargaDocumentoClonar step: the link it
 // keeps, which cancelling or resetting the sale drops, the quote's customer, the refusals, and the
 // pickers opened only once.
+#include <QBuffer>
 #include <QLabel>
+#include <QLineEdit>
 #include <QtTest>
 
 #include "ComparaDinero.h"
 
 #include "TEntornoPrueba.h"
+#include "core/session/TContextoSesion.h"
 #include "sales/TCajaChicaF.h"
 #include "sales/TComandasPagarF.h"
 #include "sales/TCotizacionesClonarF.h"
+#include "sales/TPaginaCobroPV.h"
 #include "sales/TPuntoVentaF.h"
+#include "ui/TListaVista.h"
 
 class TstCargaVentana : public QObject {
     Q_OBJECT
@@ -23,6 +28,7 @@ private slots:
     void reinicioQuitaVinculo();
     void cotizacionTraeCliente();
     void cotizacionRemisionada();
+    void fotosYObservaciones();
     void selectorUnaVez_data();
     void selectorUnaVez();
     void cajaChicaNueva();
@@ -116,6 +122,35 @@ void TstCargaVentana::cotizacionRemisionada() {
     QTRY_VERIFY(TMensajes::Historial.contains("La cotización ya ha sido remisionada, NO podrá continuar."));
     QCOMPARE(v_->Vinculo().cotizacionID, 0);
     QVERIFY(v_->Motor().Detalles().IsEmpty());
+}
+
+// With photos on, a loaded line shows its product's photo or the placeholder; the document's
+// observations wait in the checkout's "Observaciones" row and are what the sale stores.
+void TstCargaVentana::fotosYObservaciones() {
+    QByteArray png;
+    QBuffer buf(&png);
+    QImage(5, 5, QImage::Format_RGB32).save(&buf, "PNG");
+    env_->Sql("insert into ProductosFotos (ID, Posicion, Miniatura) values (2, 1, :png)", {{"png", png}});
+    Sesion()->MostrarFotografiaEnVentas = true;
+    v_->CargaDocumentoClonar(5, "0", 0);
+    QTRY_COMPARE(v_->Vinculo().comandaID, 5);
+    Sesion()->MostrarFotografiaEnVentas = false;
+    env_->Sql("delete from ProductosFotos");
+    const qint64 marcador = IconoRecurso("Sinimagen").cacheKey();
+    QCOMPARE(v_->ProductosUsuario->Cuenta(), 2);
+    QCOMPARE(v_->ProductosUsuario->Elemento(0).Tag, 1);
+    QCOMPARE(v_->ProductosUsuario->Elemento(0).Imagen.cacheKey(), marcador);
+    QVERIFY(!v_->ProductosUsuario->Elemento(1).Imagen.isNull());
+    QVERIFY(v_->ProductosUsuario->Elemento(1).Imagen.cacheKey() != marcador);
+    auto* cobro = v_->findChild<TPaginaCobroPV*>("FinalizarTransaccion");
+    QCOMPARE(cobro->Cobro().Fila(TCobroVenta::FilaObservaciones).Description, QString("MESA"));
+    QCOMPARE(cobro->Observaciones->text(), QString("MESA"));
+    // A reset clears them; the quote brings its own.
+    v_->ReiniciaVenta(false, {});
+    QCOMPARE(cobro->Cobro().Fila(TCobroVenta::FilaObservaciones).Description, QString());
+    v_->CargaDocumentoClonar(1, "1", 0);
+    QTRY_COMPARE(v_->Vinculo().cotizacionID, 1);
+    QCOMPARE(cobro->Cobro().Fila(TCobroVenta::FilaObservaciones).Description, QString("COT"));
 }
 
 void TstCargaVentana::selectorUnaVez_data() {

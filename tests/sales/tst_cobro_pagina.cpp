@@ -119,6 +119,36 @@ private slots:
         delete v;
     }
 
+    // A rate that is no number is refused when typed, the rate kept; back with the days editor open
+    // commits the days and stays on the page.
+    void tipoCambioYAtras() {
+        TEntornoPrueba env;
+        Prepara(env);
+        auto* v = new TPuntoVentaF(1);
+        QTRY_VERIFY(v->Iniciada());
+        auto* siguiente = v->findChild<QToolButton*>("GrupoBotonSiguiente");
+        auto* atras = v->findChild<QToolButton*>("BotonAnterior");
+        auto* pagina = v->findChild<TPaginaCobroPV*>("FinalizarTransaccion");
+        QVERIFY(atras);
+        v->AgregaProducto(1, "7501");
+        QTRY_COMPARE(v->Motor().Detalles().RecordCount(), 1);
+        siguiente->click();
+        QCOMPARE(v->PaginaActual(), PaginaVenta::Cobro);
+        TMensajes::Historial.clear();
+        pagina->TipoCambio->setText("1.o");
+        pagina->TipoCambioChange();
+        QCOMPARE(TMensajes::Historial.value(0), QString("'1.o' no es un Tipo de Cambio válido"));
+        QCOMPARE(v->Motor().MonedaDocumento().TipoCambio, 1.0);
+
+        pagina->TablaFinalizarTransaccionItemClick(TCobroVenta::FilaDias);
+        pagina->PlazoPago->setText("4");
+        atras->click();
+        QTRY_VERIFY(pagina->PlazoPago->isHidden());
+        QCOMPARE(v->PaginaActual(), PaginaVenta::Cobro);
+        QCOMPARE(pagina->TablaFinalizarTransaccion->item(TCobroVenta::FilaDias, 1)->text(), QString("4"));
+        delete v;
+    }
+
     // On credit within the customer's limit, stored and viewed: the ticket opens in the PDF viewer.
     void creditoVisualizado() {
         TEntornoPrueba env;

@@ -1,0 +1,119 @@
+#include "sales/logic/EditoresCobro.h"
+
+#include "core/rules/TMotorVenta.h"
+#include "core/session/TContextoSesion.h"
+#include "sales/logic/CobroVenta.h"
+#include "sales/logic/TAjustesVenta.h"
+
+void TEditoresCobro::Carga(const TAjustesVenta& ajustes, int usuarioID) {
+    tasas_.clear();
+    for (const TMoneda& m : ajustes.Monedas)
+        tasas_[m.ID] = m.tipoCambioVenta;
+    usuario_ = usuarioID;
+    vendedor_ = -1;
+    for (int i = 0; i < ajustes.Vendedores.size(); ++i)
+        if (ajustes.Vendedores[i].UsuarioID == usuarioID)
+            vendedor_ = i;
+}
+
+TEditoresCobro::Editor TEditoresCobro::EditorDeFila(const TCobroVenta& cobro, int fila) {
+    if (fila < 0 || fila >= cobro.NumeroFilas())
+        return Editor::Ninguno;
+    switch (cobro.Fila(fila).Tag) {
+    case 0:
+        return Editor::Plazo;
+    case 1:
+        return Editor::Moneda;
+    case 2:
+        return Editor::TipoCambio;
+    case 3:
+        return Editor::Vendedor;
+    case TCobroVenta::TagPago:
+        return cobro.EsFilaPago(fila) ? Editor::Importe : Editor::Ninguno;
+    case 7:
+        return Editor::Email;
+    case 8:
+        return Editor::Observaciones;
+    case 11:
+        return Editor::Copias;
+    default:
+        return Editor::Ninguno;
+    }
+}
+
+int TEditoresCobro::IndiceMoneda(const TAjustesVenta& ajustes, const TMotorVenta& motor) {
+    const TMonedaDocumento& m = motor.MonedaDocumento();
+    if (!m.Seleccionada)
+        return -1;
+    for (int i = 0; i < ajustes.Monedas.size(); ++i)
+        if (ajustes.Monedas[i].ID == m.ID)
+            return i;
+    return -1;
+}
+
+std::optional<TDinero> TEditoresCobro::EligeMoneda(TCobroVenta& cobro, TMotorVenta& motor,
+                                                   const TAjustesVenta& ajustes, int fila) {
+    if (fila < 0 || fila >= ajustes.Monedas.size())
+        return std::nullopt;
+    const TMoneda& m = ajustes.Monedas[fila];
+    cobro.FijaDescripcion(TCobroVenta::FilaMoneda, m.descripcion);
+    const TDinero tasa = tasas_.value(m.ID, m.tipoCambioVenta);
+    motor.FijaMonedaDocumento({true, m.ID, m.multiplica, tasa});
+    return tasa;
+}
+
+TEditoresCobro::Tasa TEditoresCobro::TecleaTipoCambio(TCobroVenta& cobro, TMotorVenta& motor,
+                                                      const QString& texto) {
+    if (texto.trimmed().isEmpty())
+        return Tasa::Ignorada;
+    TDinero tasa;
+    if (!TCobroVenta::Numero(texto, tasa))
+        return Tasa::NoEsNumero;
+    if (tasa <= 0)
+        return Tasa::Ignorada;
+    cobro.FijaDescripcion(TCobroVenta::FilaTipoCambio, tasa.Moneda());
+    cobro.FijaTagFloat(TCobroVenta::FilaTipoCambio, tasa);
+    TMonedaDocumento m = motor.MonedaDocumento();
+    m.TipoCambio = tasa;
+    motor.FijaMonedaDocumento(m);
+    if (m.Seleccionada)
+        tasas_[m.ID] = tasa;
+    cobro.LimpiaPagos();
+    return Tasa::Tomada;
+}
+
+QString TEditoresCobro::MensajeConversion(const QString& texto) {
+    return QStringLiteral("'%1' no es un Tipo de Cambio válido").arg(texto.trimmed());
+}
+
+bool TEditoresCobro::EligeVendedor(TCobroVenta& cobro, const TAjustesVenta& ajustes, int fila) {
+    if (fila < 0 || fila >= ajustes.Vendedores.size() || !cobro.Fila(TCobroVenta::FilaVendedor).Seleccionable)
+        return false;
+    vendedor_ = fila;
+    cobro.FijaDescripcion(TCobroVenta::FilaVendedor, ajustes.Vendedores[fila].Nombre);
+    return true;
+}
+
+int TEditoresCobro::VendedorID(const TAjustesVenta& ajustes) const {
+    return vendedor_ >= 0 && vendedor_ < ajustes.Vendedores.size() ? ajustes.Vendedores[vendedor_].UsuarioID
+                                                                   : usuario_;
+}
+
+QString TEditoresCobro::NombreVendedor(const TAjustesVenta& ajustes) const {
+    return vendedor_ >= 0 && vendedor_ < ajustes.Vendedores.size() ? ajustes.Vendedores[vendedor_].Nombre
+                                                                   : QString();
+}
+
+std::optional<int> TEditoresCobro::TecleaCopias(TCobroVenta& cobro, const QString& texto) {
+    const QString t = texto.trimmed();
+    TDinero v;
+    if (t.isEmpty() || !TCobroVenta::Numero(t, v) || v < 0)
+        return std::nullopt;
+    cobro.FijaDescripcion(TCobroVenta::FilaCopias, t);
+    cobro.FijaTagFloat(TCobroVenta::FilaCopias, v);
+    if (TContextoSesion* s = Sesion()) {
+        s->EscribeTexto(QStringLiteral("NumeroCopiasRemision"), t);
+        s->GuardaPreferencias();
+    }
+    return int(v.Millonesimas() / TDinero::Escala);
+}
