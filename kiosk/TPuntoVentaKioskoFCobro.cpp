@@ -16,6 +16,7 @@
 #include "core/session/TContextoSesion.h"
 #include "kiosk/TPuntoVentaKioskoF.h"
 #include "kiosk/logic/VentanasKiosko.h"
+#include "tickets/TImpresoras.h"
 #include "ui/Sonido.h"
 #include "ui/TListaVista.h"
 #include "ui/TPreguntaOpciones.h"
@@ -113,6 +114,9 @@ void TPuntoVentaKioskoF::EntraCobro() {
     cobro_.FijaDescripcion(TCobroVenta::FilaObservaciones, observaciones_);
     cobro_.FijaDescripcion(TCobroVenta::FilaCopias, QString::number(ajustes_.NumeroCopiasPuntoVenta));
     cobro_.FijaTagFloat(TCobroVenta::FilaCopias, ajustes_.NumeroCopiasPuntoVenta);
+    // The receipt goes to the printer picked for sales notes on this device (shared with the sale window).
+    cobro_.FijaImpresora(Impresoras::Elige(
+        Sesion() ? Sesion()->LeeTexto(QStringLiteral("ImpresoraRemision"), QString()) : QString()));
     PintaCobro();
 }
 
@@ -289,7 +293,7 @@ void TPuntoVentaKioskoF::AlmacenaDatosTimer() {
     if (!r.Almacenada) {
         if (r.Incierta)
             incierta_.Registra(ArmaVentaPorGuardar(d), d.Opcion, ajustes_.DecimalesCantKioskoPV,
-                               ImpresionRemision(&ajustes_));
+                               ImpresionRemision(&ajustes_), cobro_.Destino());
         MuestraError(r.Mensaje);
         return;
     }
