@@ -15,6 +15,7 @@
 #include "app/RegistroVentas.h"
 #include "core/data/TModuloDeDatos.h"
 #include "shell/TQuorvandelF.h"
+#include "ui/TImpresorasSistema.h"
 #include "ui/TIndicadorOcupado.h"
 
 int main(int argc, char* argv[]) {
@@ -37,6 +38,10 @@ int main(int argc, char* argv[]) {
     RegistraPantallasCuentas();
     RegistraPantallasReportes();
 
+    // Tickets and labels go to the platform's printers (CUPS here); without any, only their PDF is written.
+    TImpresorasSistema impresoras;
+    Impresoras::Instala(&impresoras);
+
     ModuloDeDatos = new TModuloDeDatos(&app);
     // Every request the user waits for shows the busy indicator after a moment, whatever screen sent it.
     TIndicadorOcupado::VigilaConexion();
@@ -44,5 +49,6 @@ int main(int argc, char* argv[]) {
     login->showMaximized();
     const int r = app.exec();
     delete login;
+    Impresoras::Instala(nullptr);
     return r;
 }

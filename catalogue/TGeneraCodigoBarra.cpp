@@ -11,9 +11,12 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <stdexcept>
 
 #include "core/session/Rutas.h"
+#include "core/session/TContextoSesion.h"
+#include "tickets/TImpresoras.h"
 #include "ui/Sonido.h"
 #include "ui/TEdicion.h"
 #include "ui/TListaSeleccion.h"
@@ -300,8 +303,30 @@ void TGeneraCodigoBarra::GrupoBotonDescargaClick() {
 }
 
 void TGeneraCodigoBarra::ImprimeExistenciasEtiquetasDialogButtonClick(int boton) {
-    if (boton == 100)
+    if (boton != 100)
+        return;
+    // Without a printer the label is shown, to be printed or passed on from the viewer.
+    if (Impresoras::Nombres().isEmpty()) {
         AbreEnVisor();
+        return;
+    }
+    // The label is written afresh (another screen may have used the file meanwhile) and printed once per
+    // copy on the device's label printer ("ImpresoraEtiquetas", else the default printer).
+    if (!MostrarCodigoBarra())
+        return;
+    TDestinoImpresion destino;
+    destino.Impresora =
+        Sesion() ? Sesion()->LeeTexto(QStringLiteral("ImpresoraEtiquetas"), QString()) : QString();
+    destino.Copias = int(std::min<double>(std::trunc(Parametros.CopiasCB), std::numeric_limits<int>::max()));
+    const QString error =
+        Impresoras::Imprime(RutaEtiqueta(), destino, QStringLiteral("Imprime Etiqueta ") + producto_.Clave);
+    if (!error.isEmpty()) {
+        ReproduceSonido("Error.mp3");
+        if (Mensajes) {
+            Mensajes->BotonUnico();
+            Mensajes->Muestra(error);
+        }
+    }
 }
 
 void TGeneraCodigoBarra::AbreEnVisor() {

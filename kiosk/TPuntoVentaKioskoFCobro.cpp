@@ -17,6 +17,7 @@
 #include "core/session/TContextoSesion.h"
 #include "kiosk/TPuntoVentaKioskoF.h"
 #include "kiosk/logic/VentanasKiosko.h"
+#include "tickets/TImpresoras.h"
 #include "ui/Sonido.h"
 #include "ui/TListaVista.h"
 #include "ui/TPreguntaOpciones.h"
@@ -141,6 +142,9 @@ void TPuntoVentaKioskoF::EntraCobro() {
     cobro_.FijaDescripcion(TCobroVenta::FilaObservaciones, observaciones_);
     cobro_.FijaDescripcion(TCobroVenta::FilaCopias, QString::number(ajustes_.NumeroCopiasPuntoVenta));
     cobro_.FijaTagFloat(TCobroVenta::FilaCopias, ajustes_.NumeroCopiasPuntoVenta);
+    // The receipt goes to the printer picked for sales notes on this device (shared with the sale window).
+    cobro_.FijaImpresora(Impresoras::Elige(
+        Sesion() ? Sesion()->LeeTexto(QStringLiteral("ImpresoraRemision"), QString()) : QString()));
     PintaCobro();
 }
 
@@ -161,9 +165,9 @@ void TPuntoVentaKioskoF::PintaCobro() {
 }
 
 QWidget* TPuntoVentaKioskoF::EditorDeFila(int fila) const {
-    // In the order of TEditoresCobro::Editor; the e-mail row stays hidden at the kiosk.
-    QWidget* const editores[] = {nullptr,     PlazoPago, ListaMoneda,   TipoCambio,  ListaUsuarios,
-                                 ImportePago, nullptr,   Observaciones, NumeroCopias};
+    // In the order of TEditoresCobro::Editor; the e-mail and printer rows have no editor at the kiosk.
+    QWidget* const editores[] = {nullptr,     PlazoPago, ListaMoneda,   TipoCambio,   ListaUsuarios,
+                                 ImportePago, nullptr,   Observaciones, NumeroCopias, nullptr};
     return editores[int(TEditoresCobro::EditorDeFila(cobro_, fila))];
 }
 
@@ -405,7 +409,7 @@ void TPuntoVentaKioskoF::AlmacenaDatosTimer() {
     if (!r.Almacenada) {
         if (r.Incierta)
             incierta_.Registra(ArmaVentaPorGuardar(d), d.Opcion, ajustes_.DecimalesCantKioskoPV,
-                               ImpresionRemision(&ajustes_));
+                               ImpresionRemision(&ajustes_), cobro_.Destino());
         MuestraError(r.Mensaje);
         return;
     }

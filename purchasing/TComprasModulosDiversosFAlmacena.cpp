@@ -12,6 +12,7 @@
 #include "purchasing/logic/ProveedoresBD.h"
 #include "purchasing/logic/ReglasCompra.h"
 #include "purchasing/logic/TGuardaCompra.h"
+#include "tickets/TImpresoras.h"
 #include "tickets/TTicketEntorno.h"
 #include "tickets/TTicketPDF.h"
 #include "ui/Sonido.h"
@@ -234,8 +235,16 @@ void TComprasModulosDiversosF::AlmacenaDatosTimer() {
             return;
         }
     }
+    QString impresion;
+    if (opcion == 200)
+        impresion = Impresoras::Imprime(TTicketPDF::RutaArchivo(), {ImpresoraCompras, NumeroCopiasCompras},
+                                        NombrePDF + QString::number(g.Folio));
     TerminarHiloProgreso();
     ReiniciaDocumento();
+    if (!impresion.isEmpty())
+        MuestraError(QStringLiteral("El documento %1 se registró, pero no se pudo imprimir: %2")
+                         .arg(g.Folio)
+                         .arg(impresion));
 }
 
 void TComprasModulosDiversosF::EscribePDF(qint64 folio, const TCompraPorGuardar& doc, bool muestra) {

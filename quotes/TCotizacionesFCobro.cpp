@@ -15,7 +15,9 @@
 #include "quotes/logic/TGuardaCotizacion.h"
 #include "quotes/logic/TicketCotizacionBD.h"
 #include "sales/logic/DatosInicioVenta.h"
+#include "tickets/TImpresoras.h"
 #include "tickets/TTicketEntorno.h"
+#include "tickets/TTicketPDF.h"
 #include "ui/Sonido.h"
 #include "ui/TListaVista.h"
 #include "ui/TPreguntaOpciones.h"
@@ -302,6 +304,16 @@ void TCotizacionesF::AlmacenaDatosTimer() {
         if (!pdf)
             MuestraMensaje(QStringLiteral("La cotización ") + folio +
                            QStringLiteral(" se almacenó, pero no se pudo generar su PDF"));
+        else if (IndiceFinalizarTransaccion == 200) {
+            const TDestinoImpresion destino{
+                Sesion() ? Sesion()->LeeTexto(QStringLiteral("ImpresoraCotizacion"), QString()) : QString(),
+                NumeroCopiasCotizacion};
+            const QString error = Impresoras::Imprime(TTicketPDF::RutaArchivo(), destino,
+                                                      QStringLiteral("Cotización ") + folio);
+            if (!error.isEmpty())
+                MuestraMensaje(QStringLiteral("La cotización ") + folio +
+                               QStringLiteral(" se almacenó, pero no se pudo imprimir: ") + error);
+        }
     }
     modoCarga_ = 5;
     folioEditado_ = 0;

@@ -6,7 +6,9 @@
 #include "core/data/TModuloDeDatos.h"
 #include "core/session/TContextoSesion.h"
 #include "quotes/logic/ReciboPagoCxC.h"
+#include "tickets/TImpresoras.h"
 #include "tickets/TTicketEntorno.h"
+#include "tickets/TTicketPDF.h"
 #include "ui/TVisorPDFF.h"
 
 TCxCF* CxCF = nullptr;
@@ -71,6 +73,16 @@ QString TCxCF::EscribeRecibo(const TPagoRegistrado& pago) {
         ReciboPagoCxC::Escribe(recibo, TTicketEntorno::Actual());
         if (pago.Opcion == 201)
             TVisorPDFF::Abre(ReciboPagoCxC::NombreArchivo(recibo));
+        if (pago.Opcion == 200) {
+            const TDestinoImpresion destino{
+                Sesion() ? Sesion()->LeeTexto(QStringLiteral("ImpresoraCxCRemision"), QString()) : QString(),
+                NumeroCopiasCuenta};
+            const QString error =
+                Impresoras::Imprime(TTicketPDF::RutaArchivo(), destino,
+                                    QStringLiteral("Pago ") + QString::number(pago.Guardado.Folio));
+            if (!error.isEmpty())
+                return error;
+        }
     } catch (const ErrorBD& e) {
         return e.mensaje();
     } catch (const std::exception& e) {

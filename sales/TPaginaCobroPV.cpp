@@ -17,6 +17,7 @@
 #include "core/session/TContextoSesion.h"
 #include "sales/IVentanaVenta.h"
 #include "sales/logic/CobroVenta.h"
+#include "tickets/TImpresoras.h"
 #include "ui/Sonido.h"
 #include "ui/TDialogoTarea.h"
 #include "ui/TTemporizador.h"
@@ -217,8 +218,20 @@ void TPaginaCobroPV::CargaListas() {
     cargado_ = ventana_.Ajustes().Completos;
 }
 
+// The printers are asked for on every entry, so one installed while the window is open is offered.
+void TPaginaCobroPV::CargaImpresoras() {
+    const QStringList nombres = Impresoras::Nombres();
+    QString elegida = cobro_.Impresora();
+    if (elegida.isEmpty() && Sesion())
+        elegida = Sesion()->LeeTexto(QStringLiteral("ImpresoraRemision"), QString());
+    ListaImpresoras->clear();
+    ListaImpresoras->addItems(nombres);
+    cobro_.FijaImpresoras(nombres, Impresoras::Elige(elegida));
+}
+
 void TPaginaCobroPV::Entra() {
     CargaListas();
+    CargaImpresoras();
     ReproduceSonido("Click.mp3");
     preparando_ = true;
     const TAjustesVenta& a = ventana_.Ajustes();
@@ -284,8 +297,8 @@ void TPaginaCobroPV::PintaFila(int i) {
 
 QWidget* TPaginaCobroPV::EditorDeFila(int fila) const {
     // In the order of TEditoresCobro::Editor.
-    QWidget* const editores[] = {nullptr,     PlazoPago,  ListaMoneda,   TipoCambio,  ListaUsuarios,
-                                 ImportePago, ListaEmail, Observaciones, NumeroCopias};
+    QWidget* const editores[] = {nullptr,     PlazoPago,  ListaMoneda,   TipoCambio,   ListaUsuarios,
+                                 ImportePago, ListaEmail, Observaciones, NumeroCopias, ListaImpresoras};
     return editores[int(TEditoresCobro::EditorDeFila(cobro_, fila))];
 }
 
@@ -331,6 +344,9 @@ void TPaginaCobroPV::TablaFinalizarTransaccionItemClick(int fila) {
         escribiendoCopias_ = true;
         NumeroCopias->setText(cobro_.Fila(fila).TagFloat.Literal());
         escribiendoCopias_ = false;
+    } else if (editor == ListaImpresoras) {
+        const auto actual = ListaImpresoras->findItems(cobro_.Impresora(), Qt::MatchExactly);
+        ListaImpresoras->setCurrentItem(actual.isEmpty() ? nullptr : actual.first());
     }
     if (auto* e = qobject_cast<QLineEdit*>(editor)) {
         e->setFocus();
@@ -424,8 +440,12 @@ void TPaginaCobroPV::NumeroCopiasChange() {
 void TPaginaCobroPV::ListaImpresorasItemClick(int fila) {
     if (fila < 0 || fila >= ListaImpresoras->count() || !Sesion())
         return;
-    Sesion()->EscribeTexto(QStringLiteral("ImpresoraRemision"), ListaImpresoras->item(fila)->text());
+    const QString nombre = ListaImpresoras->item(fila)->text();
+    Sesion()->EscribeTexto(QStringLiteral("ImpresoraRemision"), nombre);
     Sesion()->GuardaPreferencias();
+    cobro_.FijaImpresora(nombre);
+    OcultaEditores();
+    Pinta();
 }
 
 void TPaginaCobroPV::ListaPlantillaImpresionItemClick(int fila) {
@@ -477,7 +497,7 @@ void TPaginaCobroPV::AlmacenaDatosTimer() {
         // from the token before the next store or any other step of the window.
         if (r.Incierta)
             incierta_.Registra(ArmaVentaPorGuardar(d), d.Opcion, ventana_.Ajustes().DecimalesCantKioskoPV,
-                               ImpresionRemision(&ventana_.Ajustes()));
+                               ImpresionRemision(&ventana_.Ajustes()), cobro_.Destino());
         ventana_.MuestraMensaje(r.Mensaje);
         return;
     }

@@ -71,6 +71,7 @@ public:
 
 private:
     void CargaListas();
+    void CargaImpresoras();
     void Entra();
     void Pinta();
     void PintaFila(int i);

@@ -14,6 +14,8 @@ PKGS=(
   fonts-lato fonts-dejavu-core
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-libav
   xvfb xauth poppler-utils
+  # tests only: a CUPS queue of the test's own that prints to PDF files
+  cups printer-driver-cups-pdf
 )
 missing=()
 for p in "${PKGS[@]}"; do

@@ -1,6 +1,7 @@
 #include "sales/logic/CobroVenta.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "core/data/TConexionBD.h"
 #include "core/rules/TMotorVenta.h"
@@ -50,6 +51,19 @@ TCobroVenta::TCobroVenta(int tagResumen) : tagResumen_(tagResumen) {
         f.Description = FormatoMoneda(0);
         filas_.append(f);
     }
+    filas_.append(Fija(QStringLiteral("Impresora"), TagImpresora, false, false, 3));
+}
+
+void TCobroVenta::FijaImpresoras(const QStringList& nombres, const QString& destino) {
+    TFilaCobro& f = filas_[FilaImpresora()];
+    f.Visible = !nombres.isEmpty();
+    f.Seleccionable = f.Visible;
+    f.Description = f.Visible ? destino : QString();
+}
+
+int TCobroVenta::Copias() const {
+    const int64_t enteras = filas_[FilaCopias].TagFloat.Millonesimas() / TDinero(1).Millonesimas();
+    return enteras > 0 ? int(std::min<int64_t>(enteras, std::numeric_limits<int>::max())) : 0;
 }
 
 void TCobroVenta::CargaFormasPago(const QVector<TMetodoPagoCobro>& metodos, int feMetodoIDDefault) {
@@ -409,5 +423,7 @@ TResultadoCierre CierraVenta(const TDatosCierreVenta& d, TConexionBD& conexion) 
     r.Mensaje = VentaGuardada::EscribeTicket(conexion, d.EmpresaID, g.Folio,
                                              d.Ajustes ? d.Ajustes->DecimalesCantKioskoPV : 3,
                                              ImpresionRemision(d.Ajustes));
+    if (r.Mensaje.isEmpty() && d.Opcion == 200)
+        r.Mensaje = VentaGuardada::ImprimeTicket(g.Folio, d.Cobro->Destino());
     return r;
 }

@@ -1,11 +1,13 @@
 #pragma once
 #include <QString>
+#include <QStringList>
 #include <QVector>
 #include <functional>
 
 #include "catalogue/logic/TDatosClientes.h"
 #include "core/rules/TTotalesDocumento.h"
 #include "sales/logic/TVentaPorGuardar.h"
+#include "tickets/TImpresoras.h"
 #include "tickets/TTicketImpresion.h"
 
 // One row of the checkout table. The fixed rows 0 to 9 hold the terms of the sale, the payment rows
@@ -92,6 +94,19 @@ public:
     // Cash (SAT key "01") is the one method that gives change.
     bool EsEfectivo(int fila) const;
     int FilaResumen(int i) const { return PrimeraFilaPago + numeroPagos_ + i; } // 0 "Importe" … 4 "IEPS"
+
+    // The printer row ("Impresora", Tag TagImpresora, with the copies under "Parámetros de Impresión") is
+    // the last one, after the summary, so that no row before it moves. It is shown only while the device
+    // has printers (nombres); its description is the printer the ticket goes to (see Impresoras::Elige).
+    static constexpr int TagImpresora = 12;
+    int FilaImpresora() const { return filas_.size() - 1; }
+    void FijaImpresoras(const QStringList& nombres, const QString& destino);
+    void FijaImpresora(const QString& nombre) { filas_[FilaImpresora()].Description = nombre; }
+    QString Impresora() const { return filas_[FilaImpresora()].Description; }
+    // The copies row as a whole number of copies (0 or more).
+    int Copias() const;
+    // Where "Almacenar y Enviar Impresión" sends the ticket.
+    TDestinoImpresion Destino() const { return {Impresora(), Copias()}; }
 
     // Entering checkout from the cart. TopeMonedero: the customer's points; a point pays one unit of the
     // document's currency. tipoPagoRemision 1 puts the whole total on the default method.
@@ -218,6 +233,8 @@ struct TResultadoCierre {
 TTicketImpresion ImpresionRemision(const TAjustesVenta* ajustes);
 
 // Stores the sale through the store plan, then writes its ticket for choices 200 and 201 from the sale
-// read back as stored. A failed store stores nothing and says "Error al Registrar la transacción,
-// Intente de nuevo"; a ticket that fails after the store reports only the ticket.
+// read back as stored, and for 200 prints it on the checkout's printer, as many copies as its copies row
+// says (without printers the ticket is only written). A failed store stores nothing and says "Error al
+// Registrar la transacción, Intente de nuevo"; a ticket that fails after the store reports only the
+// ticket.
 TResultadoCierre CierraVenta(const TDatosCierreVenta& d, TConexionBD& conexion);

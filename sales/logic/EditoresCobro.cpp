@@ -36,6 +36,8 @@ TEditoresCobro::Editor TEditoresCobro::EditorDeFila(const TCobroVenta& cobro, in
         return Editor::Observaciones;
     case 11:
         return Editor::Copias;
+    case TCobroVenta::TagImpresora:
+        return fila == cobro.FilaImpresora() ? Editor::Impresora : Editor::Ninguno;
     default:
         return Editor::Ninguno;
     }

@@ -19,7 +19,18 @@ public:
     void Carga(const TAjustesVenta& ajustes, int usuarioID);
 
     // The editor a checkout row opens, by the row's Tag (none for the summary rows).
-    enum class Editor { Ninguno, Plazo, Moneda, TipoCambio, Vendedor, Importe, Email, Observaciones, Copias };
+    enum class Editor {
+        Ninguno,
+        Plazo,
+        Moneda,
+        TipoCambio,
+        Vendedor,
+        Importe,
+        Email,
+        Observaciones,
+        Copias,
+        Impresora
+    };
     static Editor EditorDeFila(const TCobroVenta& cobro, int fila);
 
     // The index of the document's currency among the company's (-1 when none is selected).

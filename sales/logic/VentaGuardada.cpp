@@ -7,6 +7,7 @@
 #include "sales/logic/CobroVenta.h"
 #include "sales/logic/TicketVenta.h"
 #include "tickets/TTicketEntorno.h"
+#include "tickets/TTicketPDF.h"
 
 namespace {
 
@@ -138,14 +139,25 @@ QString EscribeTicket(TConexionBD& c, int empresaID, qint64 folio, int decimales
     return QString();
 }
 
+QString ImprimeTicket(qint64 folio, const TDestinoImpresion& destino) {
+    const QString error =
+        Impresoras::Imprime(TTicketPDF::RutaArchivo(), destino, QStringLiteral("Remisión %1").arg(folio));
+    if (error.isEmpty())
+        return QString();
+    return QStringLiteral("La venta %1 quedó registrada, pero no se pudo imprimir su ticket: %2")
+        .arg(folio)
+        .arg(error);
+}
+
 } // namespace VentaGuardada
 
 void TVentaIncierta::Registra(const TVentaPorGuardar& venta, int opcion, int decimales,
-                              const TTicketImpresion& impresion) {
+                              const TTicketImpresion& impresion, const TDestinoImpresion& destino) {
     venta_ = venta;
     opcion_ = opcion;
     decimales_ = decimales;
     impresion_ = impresion;
+    destino_ = destino;
     pendiente_ = true;
 }
 
@@ -197,6 +209,11 @@ TVentaIncierta::TDesenlace TVentaIncierta::Liquida(TConexionBD& c, const QVector
         const QString error =
             VentaGuardada::EscribeTicket(c, venta_.EmpresaID, *folio, decimales_, impresion_);
         d.TicketEscrito = error.isEmpty();
+        if (d.TicketEscrito && opcion_ == 200) {
+            const QString impresion = VentaGuardada::ImprimeTicket(*folio, destino_);
+            if (!impresion.isEmpty())
+                d.Mensaje += QStringLiteral(". ") + impresion;
+        }
         if (!error.isEmpty())
             d.Mensaje += QStringLiteral(". ") + error;
     }

@@ -3,6 +3,7 @@
 
 #include "core/rules/TRenglonDetalle.h"
 #include "sales/logic/TVentaPorGuardar.h"
+#include "tickets/TImpresoras.h"
 #include "tickets/TTicketImpresion.h"
 
 class TConexionBD;
@@ -22,6 +23,9 @@ bool Lee(TConexionBD& conexion, int empresaID, qint64 folio, TTicketVentaDatos& 
 // empty text, or what to tell the cashier when the ticket could not be written.
 QString EscribeTicket(TConexionBD& conexion, int empresaID, qint64 folio, int decimales,
                       const TTicketImpresion& impresion);
+// Prints the ticket file just written for that folio ("Remisión " + folio the job's name). Answers the
+// empty text, or what to tell the cashier when it could not be printed.
+QString ImprimeTicket(qint64 folio, const TDestinoImpresion& destino);
 
 } // namespace VentaGuardada
 
@@ -29,9 +33,10 @@ QString EscribeTicket(TConexionBD& conexion, int empresaID, qint64 folio, int de
 // nothing else with the sale, so a changed cart can never be printed under the stored folio.
 class TVentaIncierta {
 public:
-    // What the till sent, with how it meant to finish (200, 201 or 202) and the ticket's settings.
-    void Registra(const TVentaPorGuardar& venta, int opcion, int decimales,
-                  const TTicketImpresion& impresion);
+    // What the till sent, with how it meant to finish (200, 201 or 202), the ticket's settings and,
+    // for 200, where the ticket is printed.
+    void Registra(const TVentaPorGuardar& venta, int opcion, int decimales, const TTicketImpresion& impresion,
+                  const TDestinoImpresion& destino = {});
     bool Pendiente() const { return pendiente_; }
     const TVentaPorGuardar& Venta() const { return venta_; }
     void Olvida() { pendiente_ = false; }
@@ -47,7 +52,8 @@ public:
         qint64 Folio = 0;
         int Opcion = 202;
         QString Mensaje;            // what to tell the cashier
-        bool TicketEscrito = false; // Guardada with choice 200 or 201: its ticket file is written
+        bool TicketEscrito = false; // Guardada with choice 200 or 201: its ticket file is written (and,
+                                    // for 200, printed)
         // Guardada: the cart lines the stored sale does not hold (added or raised after the store), which
         // become a new sale with a new token.
         QVector<TRenglonDetalle> Nuevos;
@@ -67,4 +73,5 @@ private:
     int opcion_ = 202;
     int decimales_ = 3;
     TTicketImpresion impresion_;
+    TDestinoImpresion destino_;
 };

@@ -11,6 +11,7 @@
 
 #include "Ayudas.h"
 #include "TEntornoPrueba.h"
+#include "TImpresorasArchivo.h"
 #include "catalogue/TGeneraCodigoBarra.h"
 #include "catalogue/TProductosEditaF.h"
 #include "core/session/TArchivoINI.h"
@@ -32,6 +33,7 @@ private slots:
     void numeroNegativoNoCambiaNada();
     void simbologiaSinSimbolo();
     void copiasEImpresion();
+    void impresoraDeEtiquetas();
     void regreso();
 
 private:
@@ -312,6 +314,34 @@ void TstGeneraCodigoBarra::copiasEImpresion() {
     QTRY_VERIFY(!VisorPDFF->VisorPDF->pixmap().isNull());
     QCOMPARE(TDecodificadorCodigos().Decodifica(VisorPDFF->VisorPDF->pixmap().toImage()),
              QStringLiteral("CAF-500"));
+}
+
+// With printers the labels are printed, one page per copy, on the device's label printer; a printer
+// that fails says so.
+void TstGeneraCodigoBarra::impresoraDeEtiquetas() {
+    TImpresorasArchivo impresoras(env_->Carpeta(), {"Caja", "Etiquetas", "Descompuesta"});
+    Sesion()->EscribeTexto("ImpresoraEtiquetas", "Etiquetas");
+    TProductosEditaF* e = AbreEtiqueta(12.5);
+    TGeneraCodigoBarra* g = e->GeneraCodigoBarra;
+    EscribeNumero(e, TParametrosEtiqueta::FCopias, "3");
+    g->ParametrosCodigoBarra->PulsaFila(TParametrosEtiqueta::FImprimir);
+    QVERIFY(!VisorPDFF);
+    QCOMPARE(impresoras.trabajos.size(), 1);
+    QCOMPARE(impresoras.trabajos[0].Impresora, QStringLiteral("Etiquetas"));
+    QCOMPARE(impresoras.trabajos[0].Copias, 3);
+    QCOMPARE(impresoras.trabajos[0].Nombre, QStringLiteral("Imprime Etiqueta CAF-500"));
+    QPdfDocument impreso;
+    QCOMPARE(impreso.load(impresoras.trabajos[0].Salida), QPdfDocument::Error::None);
+    QCOMPARE(impreso.pageCount(), 3);
+    QCOMPARE(impreso.pagePointSize(2).toSize(), Documento(e)->pagePointSize(0).toSize());
+
+    TMensajes::Historial.clear();
+    Sesion()->EscribeTexto("ImpresoraEtiquetas", "Descompuesta");
+    g->ParametrosCodigoBarra->PulsaFila(TParametrosEtiqueta::FImprimir);
+    QCOMPARE(impresoras.trabajos.size(), 2);
+    QCOMPARE(UltimoMensaje(), QStringLiteral("La impresora Descompuesta no responde"));
+    QVERIFY(!Sonidos().isEmpty() && Sonidos().last() == QLatin1String("Error.mp3"));
+    Sesion()->EscribeTexto("ImpresoraEtiquetas", QString());
 }
 
 void TstGeneraCodigoBarra::regreso() {

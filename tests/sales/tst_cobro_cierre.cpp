@@ -6,6 +6,7 @@
 #include <QPdfDocument>
 
 #include "GuardaVentaPrueba.h"
+#include "TImpresorasArchivo.h"
 #include "core/rules/TMotorVenta.h"
 #include "sales/logic/CobroVenta.h"
 #include "sales/logic/TAjustesVenta.h"
@@ -103,6 +104,72 @@ private slots:
         QCOMPARE(h.Filas[0][0].toInt(), 0);
         QCOMPARE(h.Filas[0][1].toInt(), 15);
         QCOMPARE(h.Filas[0][2].toDouble(), 150.0);
+    }
+
+    // "Almacenar y Enviar Impresión" prints the ticket as written on the checkout's printer, its copies
+    // one after the other; the other choices, a device without printers and 0 copies print nothing.
+    void impresion_data() {
+        QTest::addColumn<int>("opcion");
+        QTest::addColumn<QStringList>("instaladas");
+        QTest::addColumn<QString>("elegida");
+        QTest::addColumn<int>("copias");
+        QTest::addColumn<QString>("imprimeEn"); // empty: nothing is printed
+        QTest::addColumn<QString>("mensaje");
+        const QStringList dos = {"Caja", "Barra"};
+        QTest::newRow("200 en la elegida, 2 copias") << 200 << dos << "Barra" << 2 << "Barra"
+                                                     << "";
+        QTest::newRow("elegida ya no instalada") << 200 << dos << "Vieja" << 1 << "Caja"
+                                                 << "";
+        QTest::newRow("201 solo muestra") << 201 << dos << "Barra" << 1 << ""
+                                          << "";
+        QTest::newRow("202 solo guarda") << 202 << dos << "Barra" << 1 << ""
+                                         << "";
+        QTest::newRow("sin impresoras") << 200 << QStringList() << "" << 1 << ""
+                                        << "";
+        QTest::newRow("0 copias") << 200 << dos << "Caja" << 0 << ""
+                                  << "";
+        QTest::newRow("falla la impresora")
+            << 200 << QStringList{"Descompuesta"} << "" << 1 << "Descompuesta"
+            << "La venta 1 quedó registrada, pero no se pudo imprimir su ticket: La impresora Descompuesta "
+               "no responde";
+    }
+    void impresion() {
+        QFETCH(int, opcion);
+        QFETCH(QStringList, instaladas);
+        QFETCH(QString, elegida);
+        QFETCH(int, copias);
+        QFETCH(QString, imprimeEn);
+        QFETCH(QString, mensaje);
+        TEntornoPrueba env;
+        QVERIFY2(env.Listo(), qPrintable(env.Error()));
+        LlenaTienda(env);
+        QFile::remove(TTicketPDF::RutaArchivo());
+        TImpresorasArchivo impresoras(env.Carpeta(), instaladas);
+        Caja c;
+        Prepara(c, 0, "12=200", opcion);
+        c.cobro.FijaImpresoras(Impresoras::Nombres(), Impresoras::Elige(elegida));
+        QCOMPARE(c.cobro.Fila(c.cobro.FilaImpresora()).Visible, !instaladas.isEmpty());
+        c.cobro.FijaTagFloat(TCobroVenta::FilaCopias, copias);
+
+        const TResultadoCierre r = CierraVenta(c.datos, env.Conexion());
+        QVERIFY(r.Almacenada);
+        QCOMPARE(r.Mensaje, mensaje);
+        QCOMPARE(QFile::exists(TTicketPDF::RutaArchivo()), opcion != 202);
+        QCOMPARE(impresoras.trabajos.size(), imprimeEn.isEmpty() ? 0 : 1);
+        if (imprimeEn.isEmpty())
+            return;
+        const auto& t = impresoras.trabajos.first();
+        QCOMPARE(t.Impresora, imprimeEn);
+        QCOMPARE(t.Nombre, QString("Remisión 1"));
+        if (!mensaje.isEmpty())
+            return;
+        // The printed pages are the ticket's: as many as copies, each of the ticket's page size.
+        QPdfDocument escrito, impreso;
+        QCOMPARE(escrito.load(TTicketPDF::RutaArchivo()), QPdfDocument::Error::None);
+        QCOMPARE(impreso.load(t.Salida), QPdfDocument::Error::None);
+        QCOMPARE(impreso.pageCount(), copias);
+        for (int i = 0; i < copias; ++i)
+            QCOMPARE(impreso.pagePointSize(i).toSize(), escrito.pagePointSize(0).toSize());
     }
 
     void fallas() {

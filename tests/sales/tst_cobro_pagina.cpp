@@ -1,5 +1,6 @@
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QTableWidget>
 #include <QToolButton>
 #include <QtTest>
@@ -7,6 +8,7 @@
 #include "ComparaDinero.h"
 
 #include "TEntornoPrueba.h"
+#include "TImpresorasArchivo.h"
 #include "core/session/TContextoSesion.h"
 #include "sales/TPaginaCobroPV.h"
 #include "sales/TPuntoVentaF.h"
@@ -69,7 +71,7 @@ private slots:
         QCOMPARE(t->item(10, 0)->text(), QString("TARJETA"));
         QCOMPARE(t->item(11, 0)->text(), QString("EFECTIVO"));
         QVERIFY(t->isRowHidden(5) && t->isRowHidden(6));
-        QCOMPARE(t->item(t->rowCount() - 5, 1)->text(), QString("$8.62")); // Importe, net of VAT
+        QCOMPARE(t->item(pagina->Cobro().FilaResumen(0), 1)->text(), QString("$8.62")); // Importe, net of VAT
 
         // Only cash gives change: the card is lowered to what is owed, and the cashier is told.
         pagina->TablaFinalizarTransaccionItemClick(10);
@@ -171,6 +173,56 @@ private slots:
         QCOMPARE(VisorPDFF->NombreArchivoPDF, QString("Remisión_1.pdf"));
         delete VisorPDFF;
         delete v;
+    }
+
+    // The printer row offers the device's printers; the one picked is kept on the device and "Almacenar
+    // y Enviar Impresión" prints the ticket there.
+    void impresoraElegida() {
+        TEntornoPrueba env;
+        Prepara(env);
+        TImpresorasArchivo impresoras(env.Carpeta(), {"Caja", "Barra"});
+        auto* v = new TPuntoVentaF(1);
+        QTRY_VERIFY(v->Iniciada());
+        auto* siguiente = v->findChild<QToolButton*>("GrupoBotonSiguiente");
+        auto* pagina = v->findChild<TPaginaCobroPV*>("FinalizarTransaccion");
+        v->AgregaProducto(1, "7501");
+        QTRY_COMPARE(v->Motor().Detalles().RecordCount(), 1);
+        siguiente->click();
+        QTableWidget* t = pagina->TablaFinalizarTransaccion;
+        const int fila = pagina->Cobro().FilaImpresora();
+        QVERIFY(!t->isRowHidden(fila));
+        QCOMPARE(t->item(fila, 0)->text(), QString("Impresora"));
+        QCOMPARE(t->item(fila, 1)->text(), QString("Caja")); // nothing picked yet: the default one
+        pagina->TablaFinalizarTransaccionItemClick(fila);
+        QVERIFY(!pagina->ListaImpresoras->isHidden());
+        QCOMPARE(pagina->ListaImpresoras->count(), 2);
+        pagina->ListaImpresorasItemClick(1);
+        QVERIFY(pagina->ListaImpresoras->isHidden());
+        QCOMPARE(t->item(fila, 1)->text(), QString("Barra"));
+        QCOMPARE(Sesion()->LeeTexto("ImpresoraRemision", QString()), QString("Barra"));
+
+        pagina->TablaFinalizarTransaccionItemClick(11);
+        pagina->ImportePago->setText("10");
+        pagina->ImportePagoChange();
+        siguiente->click();
+        pagina->FinalizarOperacion->EstableceRadio(200);
+        pagina->FinalizarOperacion->Pulsa(100);
+        QTRY_COMPARE(env.Valor("select count(*) from Remision").toInt(), 1);
+        QTRY_COMPARE(impresoras.trabajos.size(), 1);
+        QCOMPARE(impresoras.trabajos[0].Impresora, QString("Barra"));
+        QCOMPARE(impresoras.trabajos[0].Copias, 1);
+        delete v;
+
+        // Another window of the device starts on the printer picked.
+        auto* otra = new TPuntoVentaF(2);
+        QTRY_VERIFY(otra->Iniciada());
+        otra->AgregaProducto(1, "7501");
+        QTRY_COMPARE(otra->Motor().Detalles().RecordCount(), 1);
+        otra->findChild<QToolButton*>("GrupoBotonSiguiente")->click();
+        auto* p2 = otra->findChild<TPaginaCobroPV*>("FinalizarTransaccion");
+        QCOMPARE(p2->TablaFinalizarTransaccion->item(p2->Cobro().FilaImpresora(), 1)->text(),
+                 QString("Barra"));
+        delete otra;
     }
 };
 
