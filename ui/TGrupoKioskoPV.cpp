@@ -1,5 +1,6 @@
 #include "ui/TGrupoKioskoPV.h"
 
+#include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -153,6 +154,30 @@ void TGrupoKioskoPV::CargaRaiz() {
     }
 }
 
+// A tile narrower than its widest line would cut the word at both edges ("OTONICA 6"): its text is
+// written smaller until every line fits, down to 7 points, whenever the tile changes size.
+bool TGrupoKioskoPV::eventFilter(QObject* objeto, QEvent* evento) {
+    if (evento->type() == QEvent::Resize) {
+        auto* b = qobject_cast<QToolButton*>(objeto);
+        if (b && cuadros_.contains(b)) {
+            QFont fuente = font();
+            const QStringList lineas = b->text().split(QLatin1Char('\n'));
+            const int espacio = b->width() - 8;
+            auto ancho = [&lineas](const QFont& f) {
+                int w = 0;
+                for (const QString& l : lineas)
+                    w = std::max(w, QFontMetrics(f).horizontalAdvance(l));
+                return w;
+            };
+            while (ancho(fuente) > espacio && fuente.pointSizeF() > 7)
+                fuente.setPointSizeF(std::max(7.0, fuente.pointSizeF() - 0.5));
+            if (fuente != b->font())
+                b->setFont(fuente);
+        }
+    }
+    return QFrame::eventFilter(objeto, evento);
+}
+
 QVector<QToolButton*> TGrupoKioskoPV::BotonesConfiguracion() const {
     QVector<QToolButton*> r{MasColumnas, MenosColumnas, MasRenglones, MenosRenglones};
     if (PosicionKiosko)
@@ -212,6 +237,7 @@ void TGrupoKioskoPV::Reconstruye() {
             insignia->move(2, 2);
         }
         connect(b, &QToolButton::clicked, this, [this, i] { KioskoProductosItemClick(i); });
+        b->installEventFilter(this);
         rejilla_->addWidget(b, (i - inicio) / columnas, (i - inicio) % columnas);
         cuadros_.append(b);
     }

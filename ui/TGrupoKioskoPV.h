@@ -87,6 +87,9 @@ signals:
     void ExpandButtonClick();
     void PosicionKioskoClick();
 
+protected:
+    bool eventFilter(QObject* objeto, QEvent* evento) override;
+
 private:
     int PorPagina() const { return std::max(1, diseno_.Renglones * diseno_.Columnas); }
     QVector<QToolButton*> BotonesConfiguracion() const;

@@ -588,6 +588,14 @@ void TstKiosko::ventanaDeSuTamano() {
     const QSize tamano = f->size();
     const QString png = qEnvironmentVariable("KIOSKO_PRUEBA_PNG");
     f->GrupoKioskoPV->KioskoProductosItemClick(1);
+    QTRY_VERIFY(f->GrupoKioskoPV->CuadroEn(2));
+    QCoreApplication::processEvents();
+    // Every line of every tile fits its tile: a long word is written smaller, never cut at both edges.
+    for (int i = 0; QToolButton* b = f->GrupoKioskoPV->CuadroEn(i); ++i)
+        for (const QString& l : b->text().split(QLatin1Char('\n')))
+            QVERIFY2(QFontMetrics(b->font()).horizontalAdvance(l) <= b->width() - 8 ||
+                         b->font().pointSizeF() <= 7,
+                     qPrintable(l));
     f->GrupoKioskoPV->KioskoProductosItemClick(2);
     QTRY_COMPARE(f->ProductosUsuario->Cuenta(), 1);
     QCoreApplication::sendPostedEvents();
