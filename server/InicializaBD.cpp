@@ -107,11 +107,16 @@ INSERT INTO ProductosPaquetes (empresaID, id, posicion, clave, cantidad, compues
 // has something to list, cancel and reprint. Folios start at 1 as the company's counters do; the
 // counters are moved past them.
 const char* const kDemoDocumentos = R"(
-INSERT INTO Unidades (id, empresaID, usuarioID, unidad, claveSAT) VALUES (9001, 1, 1, 'PIEZA', 'H87');
+-- The shop's own "PIEZA" when it has one: a second unit of the same name would make a unit looked up by
+-- name (the Excel import) land on the other one.
+INSERT INTO Unidades (id, empresaID, usuarioID, unidad, claveSAT)
+    SELECT 9001, 1, 1, 'PIEZA', 'H87' WHERE NOT EXISTS (SELECT 1 FROM Unidades WHERE empresaID = 1 AND unidad = 'PIEZA');
 INSERT INTO Productos (id, empresaID, linea, clave, producto, unidad, moneda, Existencia, pCompra, manejaInventarios,
     precio, porcentajeImpuesto, IEPS, activo) VALUES
-    (9001, 1, 0, 'DEMO-001', 'REFRESCO DE COLA 600 ML', 9001, 1, 50, 9.5, 1, 18, 16, 0, 1),
-    (9002, 1, 0, 'DEMO-002', 'GALLETAS DE AVENA', 9001, 1, 40, 12, 1, 22.5, 16, 0, 1);
+    (9001, 1, 0, 'DEMO-001', 'REFRESCO DE COLA 600 ML',
+     (SELECT min(id) FROM Unidades WHERE empresaID = 1 AND unidad = 'PIEZA'), 1, 50, 9.5, 1, 18, 16, 0, 1),
+    (9002, 1, 0, 'DEMO-002', 'GALLETAS DE AVENA',
+     (SELECT min(id) FROM Unidades WHERE empresaID = 1 AND unidad = 'PIEZA'), 1, 40, 12, 1, 22.5, 16, 0, 1);
 INSERT INTO Clientes (Id, empresaID, nombre, email, Puntos) VALUES (9001, 1, 'JUAN PÉREZ LÓPEZ', 'juan@ejemplo.mx', 0);
 INSERT INTO Proveedores (id, empresaID, usuarioID, nombre, email, esHombre, razonSocial, rfc, pais)
     VALUES (9001, 1, 1, 'DISTRIBUIDORA DEL VALLE', 'ventas@delvalle.mx', 1, 'DISTRIBUIDORA DEL VALLE SA DE CV',

@@ -78,6 +78,15 @@ private slots:
         QCOMPARE(sqlite3_column_int(st, 2), 0);
         QCOMPARE(sqlite3_column_int(st, 3), 2);
         sqlite3_finalize(st);
+        // A unit is looked up by its name (the Excel import): no company holds two of one name.
+        QCOMPARE(sqlite3_prepare_v2(db_,
+                                    "Select count(*) From (Select 1 From Unidades Group By empresaID, unidad "
+                                    "Having count(*) > 1)",
+                                    -1, &st, nullptr),
+                 SQLITE_OK);
+        QCOMPARE(sqlite3_step(st), SQLITE_ROW);
+        QCOMPARE(sqlite3_column_int(st, 0), 0);
+        sqlite3_finalize(st);
     }
 };
 
