@@ -409,7 +409,7 @@ void TCotizacionesF::CargaDocumentoClonarTimer() {
     const TCotizacionCargada c =
         CargaCotizacion::Carga(ModuloDeDatos->ConexionBD, EmpresaSeleccionada(), motor_,
                                edita ? CargaCotizacion::Modo::Editar : CargaCotizacion::Modo::Clonar,
-                               CargaDocumentoClonar->Tag, CargaDocumentoClonar->TagFloat, opciones);
+                               CargaDocumentoClonar->Tag, qRound(CargaDocumentoClonar->TagFloat), opciones);
     if (c.Estado == TEstadoCarga::Fallo)
         MuestraMensaje(c.Mensaje);
     if (c.Estado == TEstadoCarga::Cargado) {

@@ -8,7 +8,7 @@
 
 namespace CargaCotizacion {
 
-TCotizacionCargada Aplica(TMotorVenta& motor, Modo modo, double eleccionPrecio,
+TCotizacionCargada Aplica(TMotorVenta& motor, Modo modo, int eleccionPrecio,
                           const QVector<TRenglonDocumento>& renglones, int nivel,
                           const TOpcionesCarga& opciones) {
     TCotizacionCargada r;
@@ -49,7 +49,7 @@ TCotizacionCargada Aplica(TMotorVenta& motor, Modo modo, double eleccionPrecio,
 }
 
 TCotizacionCargada Carga(TConexionBD* conexion, int empresaID, TMotorVenta& motor, Modo modo, int folio,
-                         double eleccionPrecio, const TOpcionesCarga& opciones) {
+                         int eleccionPrecio, const TOpcionesCarga& opciones) {
     TCotizacionCargada r;
     try {
         const QVector<TRenglonDocumento> filas =

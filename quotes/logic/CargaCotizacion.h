@@ -30,15 +30,16 @@ namespace CargaCotizacion {
 // salesperson; an edit restores the stored discounts (so a quote stored as loaded changes nothing).
 enum class Modo { Clonar, Editar };
 
-// The cart part over rows already read. The price level is the customer's (given as `nivel`), set
+// The cart part over rows already read. eleccionPrecio is the price choice of the loading dialog (101:
+// the quoted prices), a code, not an amount. The price level is the customer's (given as `nivel`), set
 // before the lines go in, so that lines loaded at the quoted prices (choice 101) keep them. In tax mode 1
 // a stored price, which is always before VAT, is put back with its VAT.
-TCotizacionCargada Aplica(TMotorVenta& motor, Modo modo, double eleccionPrecio,
+TCotizacionCargada Aplica(TMotorVenta& motor, Modo modo, int eleccionPrecio,
                           const QVector<TRenglonDocumento>& renglones, int nivel,
                           const TOpcionesCarga& opciones = {});
 
 // The whole step: read the quote by folio, read its customer, fill the engine. Never raises.
 TCotizacionCargada Carga(TConexionBD* conexion, int empresaID, TMotorVenta& motor, Modo modo, int folio,
-                         double eleccionPrecio, const TOpcionesCarga& opciones = {});
+                         int eleccionPrecio, const TOpcionesCarga& opciones = {});
 
 } // namespace CargaCotizacion

@@ -19,7 +19,7 @@ struct TEntregaDocumento {
     int Tag = 0;         // Comanda.id, or Cotizacion.folio
     QString TagString;   // "0" order, "1" quote
     double TagFloat = 0; // quotes: 101 keeps the quoted unit prices, anything else prices at the list
-    static constexpr double PreciosCotizados = 101;
+    static constexpr int PreciosCotizados = 101;
 };
 
 // One row of the loading statement: a document line with its product as it is now.

@@ -203,21 +203,21 @@ private slots:
     // Load a stored quote into a fresh cart and store it again. Product 1 now costs 120.
     void cargaYGuarda_data() {
         QTest::addColumn<CargaCotizacion::Modo>("modo");
-        QTest::addColumn<double>("eleccion");
+        QTest::addColumn<int>("eleccion");
         QTest::addColumn<int>("manejoIVA");
         QTest::addColumn<int>("folio");
         QTest::addColumn<double>("precio");    // product 1's stored price
         QTest::addColumn<double>("descuento"); // and its discount
         using M = CargaCotizacion::Modo;
-        QTest::newRow("clonar a precios actuales") << M::Clonar << 0.0 << 2 << 2 << 120.0 << 0.0;
-        QTest::newRow("clonar a precios cotizados") << M::Clonar << 101.0 << 2 << 2 << 116.0 << 0.0;
-        QTest::newRow("editar sin cambios") << M::Editar << 101.0 << 2 << 1 << 116.0 << 10.0;
+        QTest::newRow("clonar a precios actuales") << M::Clonar << 0 << 2 << 2 << 120.0 << 0.0;
+        QTest::newRow("clonar a precios cotizados") << M::Clonar << 101 << 2 << 2 << 116.0 << 0.0;
+        QTest::newRow("editar sin cambios") << M::Editar << 101 << 2 << 1 << 116.0 << 10.0;
         // The stored price is before VAT; the cart of mode 1 holds it with VAT, and stores it back as it was.
-        QTest::newRow("modo 1 a precios cotizados") << M::Editar << 101.0 << 1 << 1 << 100.0 << 10.0;
+        QTest::newRow("modo 1 a precios cotizados") << M::Editar << 101 << 1 << 1 << 100.0 << 10.0;
     }
     void cargaYGuarda() {
         QFETCH(CargaCotizacion::Modo, modo);
-        QFETCH(double, eleccion);
+        QFETCH(int, eleccion);
         QFETCH(int, manejoIVA);
         QFETCH(int, folio);
         QFETCH(double, precio);
