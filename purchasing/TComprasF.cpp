@@ -46,11 +46,7 @@ TComprasF::TComprasF(QWidget* parent)
     : TFormaBase(QStringLiteral("ComprasF"), QStringLiteral("Compras"), parent) {
     EtiquetaSubPanelTituloForma->setText(QStringLiteral("Seleccione Operación"));
     BotonAccion->hide();
-    TablaTipoOperacion = new TListaVista(QStringLiteral("TablaTipoOperacion"), Contenido());
-    TablaTipoOperacion->CategoriasAlfanumericas = false;
-    TablaTipoOperacion->OpcionBorrar = false;
-    if (auto* pie = TablaTipoOperacion->findChild<QLabel*>("Pie"))
-        pie->hide();
+    TablaTipoOperacion = TListaVista::MenuFijo(QStringLiteral("TablaTipoOperacion"), Contenido());
     ContenidoLayout()->addWidget(TablaTipoOperacion, 1);
     SeleccionMenuPrincipal = NuevoTemporizador("SeleccionMenuPrincipal");
     connect(SeleccionMenuPrincipal, &QTimer::timeout, this, [this] { SeleccionMenuPrincipalTimer(); });

@@ -33,9 +33,7 @@ constexpr int FilaDescuentos = 2;
 TUtileriasProductosF::TUtileriasProductosF(QWidget* parent)
     : TFormaBase("UtileriasProductosF", QStringLiteral("Utilerías de Productos"), parent) {
     BotonAccion->hide();
-    TablaTipoOperacion = new TListaVista(QStringLiteral("TablaTipoOperacion"), Contenido());
-    TablaTipoOperacion->CategoriasAlfanumericas = false;
-    TablaTipoOperacion->OpcionBorrar = false;
+    TablaTipoOperacion = TListaVista::MenuFijo(QStringLiteral("TablaTipoOperacion"), Contenido());
     TablaTipoOperacion->BeginUpdate();
     for (int i = 0; i < 6; ++i) {
         const Utileria& u = Filas[i];
@@ -45,9 +43,6 @@ TUtileriasProductosF::TUtileriasProductosF(QWidget* parent)
                                    i == FilaDescuentos ? QStringLiteral("ND") : QString());
     }
     TablaTipoOperacion->EndUpdate();
-    // A fixed menu of tools: no record count under it.
-    if (auto* pie = TablaTipoOperacion->findChild<QLabel*>("Pie"))
-        pie->hide();
     ContenidoLayout()->addWidget(TablaTipoOperacion, 1);
     SeleccionMenuPrincipal = NuevoTemporizador("SeleccionMenuPrincipal");
     connect(SeleccionMenuPrincipal, &QTimer::timeout, this, [this] { SeleccionMenuPrincipalTimer(); });

@@ -32,13 +32,8 @@ TVentasF::TVentasF(QWidget* parent)
     : TFormaBase(QStringLiteral("VentasF"), QStringLiteral("Ventas"), parent) {
     EtiquetaSubPanelTituloForma->setText(QStringLiteral("Seleccione Operación"));
     BotonAccion->hide();
-    TablaTipoOperacion = new TListaVista(QStringLiteral("TablaTipoOperacion"), Contenido());
-    TablaTipoOperacion->CategoriasAlfanumericas = false;
-    TablaTipoOperacion->OpcionBorrar = false;
+    TablaTipoOperacion = TListaVista::MenuFijo(QStringLiteral("TablaTipoOperacion"), Contenido());
     TablaTipoOperacion->hide();
-    // A fixed menu of operations: no record count under it.
-    if (auto* pie = TablaTipoOperacion->findChild<QLabel*>("Pie"))
-        pie->hide();
     ContenidoLayout()->addWidget(TablaTipoOperacion, 1);
     SeleccionMenuPrincipal = NuevoTemporizador("SeleccionMenuPrincipal");
     connect(SeleccionMenuPrincipal, &QTimer::timeout, this, [this] { SeleccionMenuPrincipalTimer(); });

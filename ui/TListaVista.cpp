@@ -266,6 +266,15 @@ QIcon IconoRecurso(const QString& nombre) {
     return icono;
 }
 
+TListaVista* TListaVista::MenuFijo(const QString& nombre, QWidget* parent) {
+    auto* l = new TListaVista(nombre, parent);
+    l->CategoriasAlfanumericas = false;
+    l->OpcionBorrar = false;
+    if (auto* pie = l->findChild<QLabel*>("Pie"))
+        pie->hide();
+    return l;
+}
+
 TListaVista::TListaVista(const QString& nombre, QWidget* parent) : QWidget(parent) {
     setObjectName(nombre);
     auto* lay = new QVBoxLayout(this);

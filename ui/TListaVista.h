@@ -31,6 +31,9 @@ class TListaVista : public QWidget {
     Q_OBJECT
 public:
     explicit TListaVista(const QString& nombre, QWidget* parent = nullptr);
+    // A fixed menu of operations (the operation pickers): rows in the order given, no "Borrar" option
+    // and no record count under it.
+    static TListaVista* MenuFijo(const QString& nombre, QWidget* parent);
 
     bool CategoriasAlfanumericas = true;
     bool OpcionBorrar = true;
