@@ -193,8 +193,10 @@ int main(int argc, char** argv) {
                 }
         };
         importa(true); // the batches for the reference, and the stream open before the first measure
+        // BENCH_REPORTES_SOLO_EXPORTA=1 skips the import's figure, to profile the export on its own.
+        const bool soloExporta = qEnvironmentVariableIntValue("BENCH_REPORTES_SOLO_EXPORTA") > 0;
         std::vector<double> tServidor, tProceso;
-        for (int i = 0; i < veces; ++i)
+        for (int i = 0; i < (soloExporta ? 0 : veces); ++i)
             for (int lado = 0; lado < 2; ++lado) {
                 if (!reinicia())
                     return 1;
@@ -210,13 +212,16 @@ int main(int argc, char** argv) {
                     tProceso.push_back(t.nsecsElapsed() / 1e6);
                 }
             }
-        const double ms = Mediana(tServidor), mp = Mediana(tProceso);
-        std::printf(
-            "  Excel import of %d product rows (half new, half updates), %zu batches, median of %d: %.0f ms "
-            "through the server; the same statements in-process %.0f ms: ratio %.2f (target <= 3: %s); "
-            "peak memory of the process (client and in-process server) %ld MB (target <= 200: %s)\n",
-            kFilas, lotes.size(), veces, ms, mp, ms / mp, ms / mp <= 3 ? "met" : "NOT MET",
-            PicoMemoriaKB() / 1024, PicoMemoriaKB() / 1024 <= 200 ? "met" : "NOT MET");
+        if (!soloExporta) {
+            const double ms = Mediana(tServidor), mp = Mediana(tProceso);
+            std::printf(
+                "  Excel import of %d product rows (half new, half updates), %zu batches, median of %d: %.0f "
+                "ms "
+                "through the server; the same statements in-process %.0f ms: ratio %.2f (target <= 3: %s); "
+                "peak memory of the process (client and in-process server) %ld MB (target <= 200: %s)\n",
+                kFilas, lotes.size(), veces, ms, mp, ms / mp, ms / mp <= 3 ? "met" : "NOT MET",
+                PicoMemoriaKB() / 1024, PicoMemoriaKB() / 1024 <= 200 ? "met" : "NOT MET");
+        }
 
         // Export: filling the grid, writing the workbook, writing CSV.
         QTemporaryDir dir;

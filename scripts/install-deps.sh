@@ -7,7 +7,7 @@ PKGS=(
   qt6-base-dev qt6-base-dev-tools qt6-tools-dev qt6-svg-dev qt6-multimedia-dev
   qt6-charts-dev libqt6opengl6-dev qt6-pdf-dev libqt6svgwidgets6 libqt6pdfwidgets6 libqt6multimediawidgets6
   qt6-image-formats-plugins qt6-qpa-plugins libgl1-mesa-dev libxkbcommon-dev
-  libsqlite3-dev libcpp-httplib-dev libmicrohttpd-dev nlohmann-json3-dev libssl-dev
+  libsqlite3-dev libcpp-httplib-dev libmicrohttpd-dev nlohmann-json3-dev libsimdjson-dev libssl-dev
   libzint-dev libzxing-dev libxlsxwriter-dev libzip-dev zipcmp zipmerge ziptool
   libfreexl-dev zlib1g-dev libpng-dev libbenchmark-dev
   python3-xlrd python3-xlwt

@@ -10,6 +10,7 @@
 #include <httplib.h>
 #include <limits>
 #include <nlohmann/json.hpp>
+#include <simdjson.h>
 
 #include "common/ErrorPeticion.h"
 #include "common/ValoresHrana.h"
@@ -128,8 +129,51 @@ QVariant DesdeHrana(const json& j) {
     return QVariant();
 }
 
-// Reads a pipeline answer: the rows of every statement result go straight into the client's values as
-// the text is read, the rest of the answer into a tree. A catalogue's rows as a tree took several times
+// A result cell from its pieces as the answer's text holds them: its "type", and its "value" (or
+// "base64") as text or as a number, when present. Text, float, null and plain integers in place; anything
+// else (a blob, or a malformed value) through the shared decoder, which says what is wrong with it in
+// `error`.
+bool ValorDeCelda(std::string_view tipo, const std::string_view* texto, const double* numero, QVariant& v,
+                  QString& error) {
+    if (tipo == "null") {
+        v = QVariant();
+        return true;
+    }
+    if (tipo == "text" && texto) {
+        v = QString::fromUtf8(texto->data(), static_cast<qsizetype>(texto->size()));
+        return true;
+    }
+    if (tipo == "float" && numero) {
+        v = *numero;
+        return true;
+    }
+    if (tipo == "integer" && texto) {
+        long long n = 0;
+        const char* fin = texto->data() + texto->size();
+        const auto r = std::from_chars(texto->data(), fin, n);
+        if (r.ec == std::errc() && r.ptr == fin && !texto->empty() && (*texto)[0] != '+') {
+            v = QVariant(qlonglong(n));
+            return true;
+        }
+    }
+    json j = json::object();
+    j["type"] = std::string(tipo);
+    if (texto)
+        j[tipo == "blob" ? "base64" : "value"] = std::string(*texto);
+    else if (numero)
+        j["value"] = *numero;
+    try {
+        v = DesdeHrana(j);
+    } catch (const ErrorBD& e) {
+        error = e.mensaje();
+        return false;
+    }
+    return true;
+}
+
+// Reads any pipeline answer LectorRapido gives up on, and says what is wrong with a malformed one: the
+// rows of every statement result go straight into the client's values as the text is read, the rest of
+// the answer into a tree. A catalogue's rows as a tree took several times
 // their size and most of the time of a long read. Each "rows" array becomes, in the tree, the index of
 // its rows in `filas`.
 class LectorRespuesta {
@@ -253,44 +297,9 @@ private:
         }
         return true;
     }
-    // A value as the shared decoder reads it; text, float, null and plain integers in place.
     bool Convierte(QVariant& v) {
-        if (tipo_ == "null") {
-            v = QVariant();
-            return true;
-        }
-        if (tipo_ == "text" && hayTexto_) {
-            v = QString::fromUtf8(texto_.data(), static_cast<qsizetype>(texto_.size()));
-            return true;
-        }
-        if (tipo_ == "float" && hayNumero_) {
-            v = numero_;
-            return true;
-        }
-        if (tipo_ == "integer" && hayTexto_) {
-            long long n = 0;
-            const char* fin = texto_.data() + texto_.size();
-            const auto r = std::from_chars(texto_.data(), fin, n);
-            if (r.ec == std::errc() && r.ptr == fin && !texto_.empty() && texto_[0] != '+') {
-                v = QVariant(qlonglong(n));
-                return true;
-            }
-        }
-        // Anything else (a blob, or a malformed value) through the shared decoder, which says what is
-        // wrong with it.
-        json j = json::object();
-        j["type"] = tipo_;
-        if (hayTexto_)
-            j[tipo_ == "blob" ? "base64" : "value"] = texto_;
-        else if (hayNumero_)
-            j["value"] = numero_;
-        try {
-            v = DesdeHrana(j);
-        } catch (const ErrorBD& e) {
-            error_ = e.mensaje();
-            return false;
-        }
-        return true;
+        const std::string_view texto(texto_);
+        return ValorDeCelda(tipo_, hayTexto_ ? &texto : nullptr, hayNumero_ ? &numero_ : nullptr, v, error_);
     }
 
     nlohmann::detail::json_sax_dom_parser<json> dom_;
@@ -306,6 +315,147 @@ private:
 
 public:
     QString error_;
+};
+
+// Reads a well-formed pipeline answer with simdjson: the rows straight from the parsed text into the
+// client's values (texts are decoded once, from the parser's buffer), the rest of the answer into the same
+// tree as LectorRespuesta makes. It takes only what LectorRespuesta takes as it stands; for anything else
+// (malformed JSON, a row or value of an unexpected shape, a value the shared decoder must judge) it gives
+// up, and LectorRespuesta reads the answer again and says what is wrong, as it always has.
+class LectorRapido {
+public:
+    using Filas = QVector<QVector<QVariant>>;
+    explicit LectorRapido(std::vector<Filas>& filas) : filas_(filas) {}
+
+    bool Lee(simdjson::dom::parser& analizador, const std::string& cuerpo, json& raiz) {
+        simdjson::dom::element e;
+        return !analizador.parse(cuerpo).get(e) && Arbol(e, raiz);
+    }
+
+private:
+    using Elemento = simdjson::dom::element;
+    using TipoElemento = simdjson::dom::element_type;
+
+    bool Arbol(Elemento e, json& j) {
+        switch (e.type()) {
+        case TipoElemento::OBJECT: {
+            j = json::object();
+            for (const auto campo : simdjson::dom::object(e)) {
+                json& hijo = j[std::string(campo.key)];
+                if (campo.key == "rows" && campo.value.is_array()) {
+                    // The tree keeps the place of the rows, as an index into `filas_`.
+                    filas_.emplace_back();
+                    if (!LeeFilas(simdjson::dom::array(campo.value), filas_.back()))
+                        return false;
+                    hijo = filas_.size() - 1;
+                } else if (!Arbol(campo.value, hijo)) {
+                    return false;
+                }
+            }
+            return true;
+        }
+        case TipoElemento::ARRAY: {
+            j = json::array();
+            for (const Elemento x : simdjson::dom::array(e)) {
+                j.push_back(json());
+                if (!Arbol(x, j.back()))
+                    return false;
+            }
+            return true;
+        }
+        case TipoElemento::STRING: {
+            const std::string_view t(e);
+            j = std::string(t);
+            return true;
+        }
+        case TipoElemento::INT64: {
+            // As nlohmann reads it: a whole number that is not negative is unsigned.
+            const int64_t n(e);
+            if (n >= 0)
+                j = json::number_unsigned_t(n);
+            else
+                j = json::number_integer_t(n);
+            return true;
+        }
+        case TipoElemento::UINT64:
+            j = json::number_unsigned_t(uint64_t(e));
+            return true;
+        case TipoElemento::DOUBLE:
+            j = double(e);
+            return true;
+        case TipoElemento::BOOL:
+            j = bool(e);
+            return true;
+        case TipoElemento::NULL_VALUE:
+            j = nullptr;
+            return true;
+        }
+        return false;
+    }
+
+    // A number of a value; false for anything but a number.
+    static bool Numero(Elemento e, double& n) {
+        switch (e.type()) {
+        case TipoElemento::INT64:
+            n = double(int64_t(e));
+            return true;
+        case TipoElemento::UINT64:
+            n = double(uint64_t(e));
+            return true;
+        case TipoElemento::DOUBLE:
+            n = double(e);
+            return true;
+        default:
+            return false;
+        }
+    }
+
+    static bool Compuesto(Elemento e) { return e.is_object() || e.is_array(); }
+
+    bool LeeFilas(simdjson::dom::array filas, Filas& salida) {
+        salida.reserve(qsizetype(filas.size()));
+        qsizetype columnas = 0;
+        QString error;
+        for (const Elemento f : filas) {
+            simdjson::dom::array celdas;
+            if (f.get_array().get(celdas))
+                return false;
+            QVector<QVariant> fila;
+            fila.reserve(columnas);
+            for (const Elemento c : celdas) {
+                simdjson::dom::object valor;
+                if (c.get_object().get(valor))
+                    return false;
+                std::string_view tipo, texto;
+                double numero = 0;
+                bool hayTexto = false, hayNumero = false;
+                for (const auto campo : valor) {
+                    if (Compuesto(campo.value))
+                        return false;
+                    if (campo.key == "type") {
+                        if (campo.value.is_string())
+                            tipo = std::string_view(campo.value);
+                    } else if (campo.key == "value" || campo.key == "base64") {
+                        if (campo.value.is_string()) {
+                            texto = std::string_view(campo.value);
+                            hayTexto = true;
+                        } else if (Numero(campo.value, numero)) {
+                            hayNumero = true;
+                        }
+                    }
+                }
+                fila.append(QVariant());
+                if (!ValorDeCelda(tipo, hayTexto ? &texto : nullptr, hayNumero ? &numero : nullptr,
+                                  fila.back(), error))
+                    return false;
+            }
+            columnas = fila.size();
+            salida.append(std::move(fila));
+        }
+        return true;
+    }
+
+    std::vector<Filas>& filas_;
 };
 
 void FijaEspera(httplib::Client& c, int ms) {
@@ -386,6 +536,29 @@ public:
     std::vector<QVector<QVector<QVariant>>> filasLeidas;
     // The last id a batch stored an SQL text under; each request closes its own.
     int siguienteIdSql = 0;
+    // The answers' parser, kept for its buffers while the answers are small; one sized for a long
+    // result (several times the answer's size) is not kept after it.
+    std::unique_ptr<simdjson::dom::parser> analizador;
+
+    // The last answer's text. Its buffer, and the parser's, are kept for the next answer while the
+    // answers are long (a report's pages come one after another), and given back after a short one.
+    std::string cuerpo;
+    static constexpr std::size_t Conservado = 1u << 20;
+    // What an announced length may reserve at once; a longer answer grows as it comes.
+    static constexpr std::uint64_t MaxReservado = 256u << 20;
+
+    bool LeeRapido(json& resp) {
+        if (!analizador)
+            analizador = std::make_unique<simdjson::dom::parser>();
+        const bool leida = LectorRapido(filasLeidas).Lee(*analizador, cuerpo, resp);
+        if (cuerpo.size() <= Conservado) {
+            if (analizador->capacity() > Conservado)
+                analizador.reset();
+            if (cuerpo.capacity() > Conservado)
+                std::string(cuerpo).swap(cuerpo);
+        }
+        return leida;
+    }
 
     void Prepara(const TConexionBD& c) {
         const QUrl url(c.ServerUri);
@@ -428,8 +601,27 @@ public:
         texto += '}';
         flujoExpirado = false;
         TCuentaSolicitud cuenta;
-        auto r = ConAviso(
-            [&] { return cliente->Post((ruta + "v2/pipeline").c_str(), texto, "application/json"); });
+        httplib::Request solicitud;
+        solicitud.method = "POST";
+        solicitud.path = ruta + "v2/pipeline";
+        solicitud.set_header("Content-Type", "application/json");
+        solicitud.body = std::move(texto);
+        // The answer goes into a buffer of its announced size, with room for the parser's padding: a
+        // long result grown piece by piece was copied over and over, and copied once more for the parser.
+        cuerpo.clear();
+        solicitud.response_handler = [this](const httplib::Response& res) {
+            std::uint64_t anunciado = 0;
+            const std::string largo = res.get_header_value("Content-Length");
+            std::from_chars(largo.data(), largo.data() + largo.size(), anunciado);
+            cuerpo.reserve(std::size_t(std::min<std::uint64_t>(anunciado, MaxReservado)) +
+                           simdjson::SIMDJSON_PADDING);
+            return true;
+        };
+        solicitud.content_receiver = [this](const char* datos, std::size_t n, std::uint64_t, std::uint64_t) {
+            cuerpo.append(datos, n);
+            return true;
+        };
+        auto r = ConAviso([&] { return cliente->send(solicitud); });
         if (!r)
             throw ErrorBD(NadaEnviado(r.error()) ? ErrorBD::Conexion : ErrorBD::ResultadoDesconocido,
                           NadaEnviado(r.error()) ? kSinComunicacion : kResultadoDesconocido);
@@ -442,11 +634,20 @@ public:
         bool leida = false;
         QString detalle;
         try {
-            LectorRespuesta lector(resp, filasLeidas);
-            leida = json::sax_parse(r->body, &lector);
-            detalle = lector.error_;
+            leida = LeeRapido(resp);
         } catch (const std::exception&) {
             leida = false;
+        }
+        if (!leida) {
+            resp = json();
+            filasLeidas.clear();
+            try {
+                LectorRespuesta lector(resp, filasLeidas);
+                leida = json::sax_parse(cuerpo, &lector);
+                detalle = lector.error_;
+            } catch (const std::exception&) {
+                leida = false;
+            }
         }
         if (!leida) {
             filasLeidas.clear();

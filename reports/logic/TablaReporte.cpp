@@ -1,7 +1,12 @@
 #include "reports/logic/TablaReporte.h"
 
 #include <QFile>
+#include <QHash>
+#include <algorithm>
+#include <cstring>
+#include <limits>
 #include <memory>
+#include <numeric>
 
 #include "common/LibroXls.h"
 
@@ -61,24 +66,155 @@ QString TextoEntero(const QVariant& v, const QString& nulo) {
     return v.toString();
 }
 
-// The rows of a report in pages: a whole catalogue in one answer would pass what the server may send
-// back. The order ends on the product's id so the pages neither skip nor repeat a row.
-QVector<QVector<QVariant>> Filas(TConexionBD& conexion, const QString& sql, int empresaID) {
+// Where a value goes in SQLite's order under the BINARY collation: NULL, numbers, texts, blobs.
+int ClaseOrden(const QVariant& v) {
+    // A NULL arrives as an empty QVariant; a text or blob never as a null one.
+    switch (v.typeId()) {
+    case QMetaType::UnknownType:
+        return 0;
+    case QMetaType::QString:
+        return 2;
+    case QMetaType::QByteArray:
+        return 3;
+    default:
+        return 1;
+    }
+}
+
+// Compares two texts in code point order, which is the byte order of their UTF-8 (SQLite's BINARY):
+// UTF-16 code units sort a character past U+FFFF, a surrogate, before U+E000..U+FFFF.
+int ComparaTexto(QStringView a, QStringView b) {
+    const qsizetype n = std::min(a.size(), b.size());
+    for (qsizetype i = 0; i < n; ++i) {
+        char16_t x = a[i].unicode(), y = b[i].unicode();
+        if (x == y)
+            continue;
+        if (x >= 0xD800 && y >= 0xD800) {
+            x = x >= 0xE000 ? char16_t(x - 0x800) : char16_t(x + 0x2000);
+            y = y >= 0xE000 ? char16_t(y - 0x800) : char16_t(y + 0x2000);
+        }
+        return x < y ? -1 : 1;
+    }
+    return a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0;
+}
+
+// Two values as SQLite's ORDER BY compares them.
+int ComparaValor(const QVariant& a, const QVariant& b) {
+    const int ca = ClaseOrden(a), cb = ClaseOrden(b);
+    if (ca != cb)
+        return ca < cb ? -1 : 1;
+    switch (ca) {
+    case 1:
+        if (a.typeId() == QMetaType::LongLong && b.typeId() == QMetaType::LongLong) {
+            const qlonglong x = a.toLongLong(), y = b.toLongLong();
+            return x < y ? -1 : x > y ? 1 : 0;
+        } else {
+            const double x = a.toDouble(), y = b.toDouble();
+            return x < y ? -1 : x > y ? 1 : 0;
+        }
+    case 2:
+        return ComparaTexto(*static_cast<const QString*>(a.constData()),
+                            *static_cast<const QString*>(b.constData()));
+    case 3: {
+        const QByteArray& x = *static_cast<const QByteArray*>(a.constData());
+        const QByteArray& y = *static_cast<const QByteArray*>(b.constData());
+        const int c = std::memcmp(x.constData(), y.constData(), std::size_t(std::min(x.size(), y.size())));
+        return c ? c : x.size() < y.size() ? -1 : x.size() > y.size() ? 1 : 0;
+    }
+    default:
+        return 0;
+    }
+}
+
+// The rows of a report as they came, and the order "Order by" the columns `orden` and then the product's
+// id would give them (row numbers). The caller turns the rows into cells in the order they came, which
+// reads them in the order they lie in memory, and then puts the cells in order. `sql` selects the report's
+// columns and the product's id last ("..., A.ID From Productos A ... Where ..."). A whole catalogue in one
+// answer would pass what the server may send back, so the rows come in pages along the product's id, each
+// page a short walk on the table's key (the "+" keeps SQLite off the company's index, with which it sorted
+// the whole company again for every page); they are then put in order once, here, by SQLite's own rules.
+struct FilasReporte {
+    QVector<QVector<QVariant>> filas;
+    std::vector<int> orden;
+};
+
+FilasReporte Filas(TConexionBD& conexion, const QString& sql, int empresaID, const QVector<int>& orden) {
     constexpr int Pagina = 20000;
     QVector<QVector<QVariant>> filas;
-    for (int desde = 0;; desde += Pagina) {
+    QVariant ultimo = qlonglong(std::numeric_limits<qint64>::min());
+    for (;;) {
         TResultadoBD r =
-            conexion.Ejecuta(sql + QStringLiteral(", A.ID Limit :limite Offset :desde"),
-                             {{":empresaID", empresaID}, {":limite", Pagina}, {":desde", desde}});
+            conexion.Ejecuta(sql + QStringLiteral(" and A.ID > :ultimo Order by A.ID Limit :limite"),
+                             {{":empresaID", empresaID}, {":ultimo", ultimo}, {":limite", Pagina}});
         const int n = r.Filas.size();
+        if (n > 0)
+            ultimo = r.Filas.back().value(r.Columnas.size() - 1);
         if (filas.isEmpty())
             filas = std::move(r.Filas);
         else
             filas += r.Filas;
         if (n < Pagina)
-            return filas;
+            break;
     }
+    if (filas.isEmpty())
+        return {};
+    // The keys side by side, so the sort reads them without going through every row.
+    const int id = filas.front().size() - 1;
+    const int nClaves = orden.size() + 1;
+    std::vector<const QVariant*> claves(std::size_t(filas.size()) * std::size_t(nClaves));
+    static const QVariant nulo;
+    for (int f = 0; f < filas.size(); ++f) {
+        const QVector<QVariant>& fila = filas[f];
+        for (int k = 0; k < nClaves; ++k) {
+            const int c = k < orden.size() ? orden[k] : id;
+            claves[std::size_t(f) * std::size_t(nClaves) + std::size_t(k)] =
+                c < fila.size() ? &fila[c] : &nulo;
+        }
+    }
+    std::vector<int> indices(std::size_t(filas.size()));
+    std::iota(indices.begin(), indices.end(), 0);
+    std::sort(indices.begin(), indices.end(), [&](int a, int b) {
+        const QVariant* const* x = &claves[std::size_t(a) * std::size_t(nClaves)];
+        const QVariant* const* y = &claves[std::size_t(b) * std::size_t(nClaves)];
+        for (int k = 0; k < nClaves; ++k)
+            if (const int c = ComparaValor(*x[k], *y[k]))
+                return c < 0;
+        return false;
+    });
+    return {std::move(filas), std::move(indices)};
 }
+
+// Rows put in a given order.
+template <class T> QVector<T> EnOrden(QVector<T>& filas, const std::vector<int>& orden) {
+    QVector<T> ordenadas;
+    ordenadas.reserve(filas.size());
+    for (int i : orden)
+        ordenadas.append(std::move(filas[i]));
+    return ordenadas;
+}
+
+// A catalogue repeats a few prices, costs and stocks over thousands of products: each stored number is
+// turned into an amount once.
+class NumerosReporte {
+public:
+    TDinero operator()(const QVariant& v) {
+        if (v.typeId() != QMetaType::Double)
+            return TDinero::DeVariant(v);
+        const double d = *static_cast<const double*>(v.constData());
+        quint64 bits;
+        std::memcpy(&bits, &d, sizeof bits);
+        const auto it = vistos_.constFind(bits);
+        if (it != vistos_.constEnd())
+            return *it;
+        const TDinero n = TDinero::DeDouble(d);
+        if (vistos_.size() < 65536)
+            vistos_.insert(bits, n);
+        return n;
+    }
+
+private:
+    QHash<quint64, TDinero> vistos_;
+};
 
 } // namespace
 
@@ -114,13 +250,14 @@ TablaReporte CatalogoProductos(TConexionBD& conexion, int empresaID) {
         "ifnull(A.caduca, 0) as caduca, ifnull(A.MostrarKioskoPV, 0) as kiosko, A.OrdenKiosko as orden, "
         "ifnull(A.utilizaBascula, 0) as bascula, A.precio as precio1, A.precio2, A.precio3, A.precio4, "
         "A.precio5, A.precioAbierto as abierto, A.porcentajeImpuesto as iva, A.ieps, "
-        "A.DatoAdicional1 as adicional, A.codigobarra, A.maximo, A.minimo "
+        "A.DatoAdicional1 as adicional, A.codigobarra, A.maximo, A.minimo, A.ID "
         // Outer joins: a product whose line or unit row is missing is still part of the catalogue.
         "From Productos A Left Join Unidades B On B.empresaID = A.empresaID and B.id = A.unidad "
         "Left Join Lineas C On C.empresaID = A.empresaID and C.id = A.linea "
-        "Where A.empresaID = :empresaID "
-        "Order by C.Linea, A.Producto");
-    const QVector<QVector<QVariant>> filas = Filas(conexion, sql, empresaID);
+        "Where +A.empresaID = :empresaID");
+    // Ordered by line name and description.
+    FilasReporte leidas = Filas(conexion, sql, empresaID, {0, 2});
+    const QVector<QVector<QVariant>>& filas = leidas.filas;
     TablaReporte t;
     t.Encabezados =
         QStringList{"Linea",     "Clave",         "Descripcion", "Unidad",   "ClaveSAT", "Existencia",
@@ -144,13 +281,14 @@ TablaReporte CatalogoProductos(TConexionBD& conexion, int empresaID) {
         formas[c] = Forma::Entero;
     t.Filas.reserve(filas.size());
     static const QVariant nulo;
+    NumerosReporte numero;
     for (const auto& f : filas) {
         QVector<CeldaReporte> fila;
         fila.reserve(29);
         for (int c = 0; c < 28; ++c) {
             const QVariant& v = c < f.size() ? f[c] : nulo;
             if (formas[c] == Forma::Numero)
-                fila.append(CeldaReporte::DeNumero(TDinero::DeVariant(v)));
+                fila.append(CeldaReporte::DeNumero(numero(v)));
             else if (formas[c] == Forma::Entero)
                 fila.append(CeldaReporte::DeTexto(TextoEntero(v, QString())));
             else
@@ -159,6 +297,7 @@ TablaReporte CatalogoProductos(TConexionBD& conexion, int empresaID) {
         fila.append(CeldaReporte::DeTexto(QString())); // Proveedor: the product records none
         t.Filas.append(std::move(fila));
     }
+    t.Filas = EnOrden(t.Filas, leidas.orden);
     t.Productos = t.Filas.size();
     return t;
 }
@@ -171,12 +310,13 @@ TablaReporte ValorInventario(TConexionBD& conexion, int empresaID) {
         "ifnull(A.precio2 * A.existencia, 0) as ValorInventarioPrecio2, "
         "ifnull(A.precio3 * A.existencia, 0) as ValorInventarioPrecio3, "
         "ifnull(A.precio4 * A.existencia, 0) as ValorInventarioPrecio4, "
-        "ifnull(A.precio5 * A.existencia, 0) as ValorInventarioPrecio5 "
+        "ifnull(A.precio5 * A.existencia, 0) as ValorInventarioPrecio5, A.ID "
         "From Productos A Left Join Unidades B On B.empresaID = A.empresaID and B.id = A.unidad "
         "Left Join Lineas C On C.empresaID = A.empresaID and C.id = A.linea "
-        "Where A.empresaID = :empresaID and ifnull(A.existencia, 0) > 0 and ifnull(A.pCompra, 0) > 0 "
-        "Order by C.Linea, A.Producto");
-    const QVector<QVector<QVariant>> filas = Filas(conexion, sql, empresaID);
+        "Where +A.empresaID = :empresaID and ifnull(A.existencia, 0) > 0 and ifnull(A.pCompra, 0) > 0");
+    // Ordered by line name and description.
+    FilasReporte leidas = Filas(conexion, sql, empresaID, {6, 1});
+    const QVector<QVector<QVariant>>& filas = leidas.filas;
     TablaReporte t;
     t.Encabezados = QStringList{"Línea",          "Clave",          "Descripción",      "Unidad",
                                 "Costo",          "Existencia",     "Valor Inventario", "Valor Precio 1",
@@ -185,20 +325,20 @@ TablaReporte ValorInventario(TConexionBD& conexion, int empresaID) {
     t.ADerecha = {false, false, false, false, true, true, true, true, true, true, true, true};
     auto texto = [](const QVariant& v) { return v.isNull() ? QString() : v.toString(); };
     QVector<TDinero> sumas(6);
+    NumerosReporte numero;
     for (const auto& f : filas) {
-        QVector<CeldaReporte> fila{CeldaReporte::DeTexto(texto(f.value(6))),
-                                   CeldaReporte::DeTexto(texto(f.value(0))),
-                                   CeldaReporte::DeTexto(texto(f.value(1))),
-                                   CeldaReporte::DeTexto(texto(f.value(5))),
-                                   CeldaReporte::DeNumero(TDinero::DeVariant(f.value(2))),
-                                   CeldaReporte::DeNumero(TDinero::DeVariant(f.value(3)))};
+        QVector<CeldaReporte> fila{
+            CeldaReporte::DeTexto(texto(f.value(6))),   CeldaReporte::DeTexto(texto(f.value(0))),
+            CeldaReporte::DeTexto(texto(f.value(1))),   CeldaReporte::DeTexto(texto(f.value(5))),
+            CeldaReporte::DeNumero(numero(f.value(2))), CeldaReporte::DeNumero(numero(f.value(3)))};
         for (int k = 0; k < 6; ++k) {
-            const TDinero v = TDinero::DeVariant(f.value(k == 0 ? 4 : 6 + k));
+            const TDinero v = numero(f.value(k == 0 ? 4 : 6 + k));
             sumas[k] += v;
             fila.append(CeldaReporte::DeNumero(v));
         }
         t.Filas.append(fila);
     }
+    t.Filas = EnOrden(t.Filas, leidas.orden);
     t.Productos = t.Filas.size();
     if (t.Productos > 0) {
         QVector<CeldaReporte> totales(5, CeldaReporte::DeTexto(QString()));

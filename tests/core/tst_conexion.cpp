@@ -1,9 +1,52 @@
 #include <QtTest>
 
+#include <httplib.h>
+#include <thread>
+
 #include "TEntornoPrueba.h"
 #include "core/data/TConsultaBD.h"
 #include "core/data/TModuloDeDatos.h"
 #include "server/ServidorBD.h"
+
+namespace {
+
+// A server that answers every pipeline with the same text, to see how the connection reads answers that
+// the real server would not send.
+class ServidorFijo {
+public:
+    explicit ServidorFijo(std::string respuesta) : respuesta_(std::move(respuesta)) {
+        servidor_.Get("/ReglasNegocio/Quorvandel/v2", [](const httplib::Request&, httplib::Response& r) {
+            r.set_content("{}", "application/json");
+        });
+        servidor_.Post("/ReglasNegocio/Quorvandel/v2/pipeline",
+                       [this](const httplib::Request&, httplib::Response& r) {
+                           r.set_content(respuesta_, "application/json");
+                       });
+        puerto_ = servidor_.bind_to_any_port("127.0.0.1");
+        hilo_ = std::thread([this] { servidor_.listen_after_bind(); });
+    }
+    ~ServidorFijo() {
+        servidor_.stop();
+        hilo_.join();
+    }
+    int Puerto() const { return puerto_; }
+
+private:
+    std::string respuesta_;
+    httplib::Server servidor_;
+    std::thread hilo_;
+    int puerto_ = 0;
+};
+
+// A pipeline answer whose one statement gives one row with one value, written as `valor`.
+std::string RespuestaConValor(const QByteArray& valor) {
+    return "{\"baton\":null,\"base_url\":null,\"results\":[{\"type\":\"ok\",\"response\":{\"type\":"
+           "\"execute\",\"result\":"
+           "{\"cols\":[{\"name\":\"v\",\"decltype\":null}],\"rows\":[[" +
+           valor.toStdString() + "]],\"affected_row_count\":0,\"last_insert_rowid\":null}}}]}";
+}
+
+} // namespace
 
 // The data module's connection and datasets against a real server.
 class TstConexion : public QObject {
@@ -296,6 +339,84 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(ErrorBD, c.Ejecuta("insert into Nota values (3)"));
         QVERIFY(!c.EnTransaccion());
         QCOMPARE(c.Ejecuta("select count(*) from Nota").Filas.value(0).value(0).toInt(), 1);
+    }
+
+    // Values as the answer's text may write them, read as the server meant them; a malformed answer
+    // refused with the reason.
+    void valoresDeLasRespuestas_data() {
+        QTest::addColumn<QByteArray>("valor");
+        QTest::addColumn<QVariant>("esperado");
+        QTest::addColumn<QString>("error");
+        const auto caso = [](const char* nombre, const char* valor, const QVariant& esperado,
+                             const QString& error = QString()) {
+            QTest::newRow(nombre) << QByteArray(valor) << esperado << error;
+        };
+        caso("escapes", "{\"type\":\"text\",\"value\":\"a\\\"b\\\\c\\n\\t\\u0001\\/ O'Neil\"}",
+             QString::fromUtf8("a\"b\\c\n\t\x01/ O'Neil"));
+        caso("surrogate pair and accent escaped",
+             "{\"type\":\"text\",\"value\":\"\\ud83d\\ude00 \\u00f1and\\u00fa\"}",
+             QString::fromUtf8("\U0001F600 ñandú"));
+        caso("utf-8 as it stands", "{\"type\":\"text\",\"value\":\"\xF0\x9F\x98\x80 ñandú\"}",
+             QString::fromUtf8("\U0001F600 ñandú"));
+        caso("nul inside a text", "{\"type\":\"text\",\"value\":\"a\\u0000b\"}",
+             QString(QStringLiteral("a") + QChar(0) + "b"));
+        caso("empty text", "{\"type\":\"text\",\"value\":\"\"}", QString(""));
+        caso("blob", "{\"type\":\"blob\",\"base64\":\"AAEC/w==\"}", QByteArray("\x00\x01\x02\xff", 4));
+        caso("largest integer", "{\"type\":\"integer\",\"value\":\"9223372036854775807\"}",
+             QVariant(qlonglong(9223372036854775807LL)));
+        caso("smallest integer", "{\"type\":\"integer\",\"value\":\"-9223372036854775808\"}",
+             QVariant(std::numeric_limits<qlonglong>::min()));
+        caso("real written as a huge whole number",
+             "{\"type\":\"float\",\"value\":123456789012345678901234567890}",
+             QVariant(123456789012345678901234567890.0));
+        caso("real past 2^64 written whole", "{\"type\":\"float\",\"value\":18446744073709551616}",
+             QVariant(18446744073709551616.0));
+        caso("real written whole", "{\"type\":\"float\",\"value\":-12}", QVariant(-12.0));
+        caso("largest real", "{\"type\":\"float\",\"value\":1.7976931348623157e308}",
+             QVariant(1.7976931348623157e308));
+        caso("smallest real", "{\"type\":\"float\",\"value\":5e-324}", QVariant(5e-324));
+        caso("null", "{\"type\":\"null\"}", QVariant());
+        caso("unknown keys skipped", "{\"x\":1,\"type\":\"text\",\"y\":null,\"value\":\"z\"}", QString("z"));
+        const QString noValida = QStringLiteral("Respuesta no válida del servidor (200)");
+        caso("integer out of range", "{\"type\":\"integer\",\"value\":\"9223372036854775808\"}", QVariant(),
+             QStringLiteral("Valor inválido: entero fuera de rango"));
+        caso("integer as a number", "{\"type\":\"integer\",\"value\":5}", QVariant(),
+             QStringLiteral("Valor inválido: un entero viaja como texto decimal"));
+        caso("unknown type", "{\"type\":\"fecha\",\"value\":\"2026-01-01\"}", QVariant(),
+             QStringLiteral("Valor inválido: tipo desconocido"));
+        caso("bad base64", "{\"type\":\"blob\",\"base64\":\"%%%\"}", QVariant(),
+             QStringLiteral("Valor inválido: \"base64\" mal codificado"));
+        caso("lone surrogate", "{\"type\":\"text\",\"value\":\"\\ud800\"}", QVariant(), noValida);
+        caso("invalid utf-8", "{\"type\":\"text\",\"value\":\"\xC3\x28\"}", QVariant(), noValida);
+        caso("value not an object", "\"texto\"", QVariant(), noValida);
+        caso("nested value", "{\"type\":\"text\",\"value\":{\"a\":1}}", QVariant(), noValida);
+        caso("truncated", "{\"type\":\"text\",\"value\":\"a", QVariant(), noValida);
+    }
+
+    void valoresDeLasRespuestas() {
+        QFETCH(QByteArray, valor);
+        QFETCH(QVariant, esperado);
+        QFETCH(QString, error);
+        ServidorFijo servidor(RespuestaConValor(valor));
+        TConexionBD c;
+        c.ServerUri = QStringLiteral("http://127.0.0.1:%1/ReglasNegocio/Quorvandel/").arg(servidor.Puerto());
+        c.SetConnected(true);
+        try {
+            const TResultadoBD r = c.Ejecuta("select 1");
+            QVERIFY2(error.isEmpty(), "no error");
+            QCOMPARE(r.Columnas, QStringList{"v"});
+            QCOMPARE(r.Filas.size(), 1);
+            QCOMPARE(r.Filas[0].size(), 1);
+            const QVariant& v = r.Filas[0][0];
+            QCOMPARE(v.typeId(), esperado.typeId());
+            QCOMPARE(v, esperado);
+            if (esperado.typeId() == QMetaType::Double)
+                QCOMPARE(std::signbit(v.toDouble()), std::signbit(esperado.toDouble()));
+        } catch (const ErrorBD& e) {
+            QVERIFY2(!error.isEmpty(), qPrintable(e.mensaje()));
+            QCOMPARE(e.tipo(), ErrorBD::Protocolo);
+            QCOMPARE(e.mensaje(), error);
+        }
     }
 
     void fallasLevantanErrorBD() {

@@ -60,6 +60,7 @@ private slots:
     void valorInventario();
     void sinProductos();
     void reporteLargoEnVariasHojas();
+    void ordenComoSQLite();
 };
 
 void TstReportes::nombreArchivo() {
@@ -247,3 +248,47 @@ void TstReportes::reporteLargoEnVariasHojas() {
 
 QTEST_MAIN(TstReportes)
 #include "tst_reportes.moc"
+
+// Both reports come in pages and are put in order by the client: the order is SQLite's own "Order by
+// C.Linea, A.Producto, A.ID", across pages, for NULLs, empty texts, case, accents, characters past
+// U+FFFF, a blob and equal descriptions.
+void TstReportes::ordenComoSQLite() {
+    TEntornoPrueba env;
+    QVERIFY2(env.Listo(), qPrintable(env.Error()));
+    env.Sql(
+        "insert into Lineas (ID, empresaID, linea, padre) values (30, 3, 'Zeta', 0), (31, 3, 'Álamo', 0), "
+        "(32, 3, 'zeta', 0), (33, 3, null, 0), (34, 3, '', 0), (35, 3, char(128512), 0), "
+        "(36, 3, char(65533), 0), (37, 3, x'41', 0), (38, 3, 'Zeta ', 0)");
+    // Line 39 has no row. More products than a page, a few per description.
+    env.Sql("with recursive n(i) as (select 0 union all select i + 1 from n where i < 20004) "
+            "insert into Productos (empresaID, linea, clave, producto, unidad, Existencia, pCompra) "
+            "select 3, 30 + i % 10, printf('C%06d', i), case i % 7 when 0 then null when 1 then 'Ñu ' || (i "
+            "% 50) "
+            "when 2 then char(57344) || (i % 40) when 3 then char(128512) || (i % 40) else 'P' || (i % 900) "
+            "end, 20, i % 3, 1 + i % 5 from n order by random()");
+    env.Sql("insert into Productos (empresaID, linea, clave, producto, unidad) values (1, 30, 'OTRA', "
+            "'Otra', 20)");
+    const auto esperado = [&](const QString& donde) {
+        QStringList claves;
+        for (const auto& f :
+             env.Sql("select A.clave from Productos A Left Join Lineas C On C.empresaID = A.empresaID and "
+                     "C.id = A.linea where A.empresaID = 3 " +
+                     donde + " order by C.linea, A.producto, A.ID")
+                 .Filas)
+            claves << f.value(0).toString();
+        return claves;
+    };
+    const auto claves = [](const TablaReporte& t, int filas) {
+        QStringList c;
+        for (int i = 0; i < filas; ++i)
+            c << t.Filas[i][1].Texto;
+        return c;
+    };
+    const TablaReporte catalogo = ReportesProductos::CatalogoProductos(*ModuloDeDatos->ConexionBD, 3);
+    QCOMPARE(catalogo.Productos, 20005);
+    QCOMPARE(claves(catalogo, catalogo.Productos), esperado(QString()));
+    const TablaReporte valor = ReportesProductos::ValorInventario(*ModuloDeDatos->ConexionBD, 3);
+    const QStringList conValor = esperado("and ifnull(A.existencia, 0) > 0 and ifnull(A.pCompra, 0) > 0");
+    QCOMPARE(valor.Productos, conValor.size());
+    QCOMPARE(claves(valor, valor.Productos), conValor);
+}
