@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QHash>
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <limits>
 #include <memory>
@@ -48,37 +49,31 @@ private:
 
 // A stored flag or whole number as its text; NULL as `nulo`.
 QString TextoEntero(const QVariant& v, const QString& nulo) {
+    // Flags and kiosk orders are small: their texts are shared rather than made once per cell.
+    static const QVector<QString> pequenos = [] {
+        QVector<QString> t;
+        for (int i = 0; i < 1000; ++i)
+            t.append(QString::number(i));
+        return t;
+    }();
+    const auto texto = [](qint64 n) {
+        return n >= 0 && n < pequenos.size() ? pequenos[int(n)] : QString::number(n);
+    };
+    switch (v.typeId()) {
+    case QMetaType::UnknownType:
+        return nulo;
+    case QMetaType::LongLong:
+        return texto(*static_cast<const qlonglong*>(v.constData()));
+    default:
+        break;
+    }
     if (v.isNull())
         return nulo;
     bool ok = false;
     const double d = v.toDouble(&ok);
-    if (ok && d == static_cast<double>(static_cast<qint64>(d))) {
-        // Flags and kiosk orders are small: their texts are shared rather than made once per cell.
-        static const QVector<QString> pequenos = [] {
-            QVector<QString> t;
-            for (int i = 0; i < 1000; ++i)
-                t.append(QString::number(i));
-            return t;
-        }();
-        const qint64 n = static_cast<qint64>(d);
-        return n >= 0 && n < pequenos.size() ? pequenos[int(n)] : QString::number(n);
-    }
+    if (ok && std::abs(d) < 9.2e18 && d == static_cast<double>(static_cast<qint64>(d)))
+        return texto(static_cast<qint64>(d));
     return v.toString();
-}
-
-// Where a value goes in SQLite's order under the BINARY collation: NULL, numbers, texts, blobs.
-int ClaseOrden(const QVariant& v) {
-    // A NULL arrives as an empty QVariant; a text or blob never as a null one.
-    switch (v.typeId()) {
-    case QMetaType::UnknownType:
-        return 0;
-    case QMetaType::QString:
-        return 2;
-    case QMetaType::QByteArray:
-        return 3;
-    default:
-        return 1;
-    }
 }
 
 // Compares two texts in code point order, which is the byte order of their UTF-8 (SQLite's BINARY):
@@ -98,33 +93,71 @@ int ComparaTexto(QStringView a, QStringView b) {
     return a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0;
 }
 
-// Two values as SQLite's ORDER BY compares them.
-int ComparaValor(const QVariant& a, const QVariant& b) {
-    const int ca = ClaseOrden(a), cb = ClaseOrden(b);
-    if (ca != cb)
-        return ca < cb ? -1 : 1;
-    switch (ca) {
-    case 1:
-        if (a.typeId() == QMetaType::LongLong && b.typeId() == QMetaType::LongLong) {
-            const qlonglong x = a.toLongLong(), y = b.toLongLong();
-            return x < y ? -1 : x > y ? 1 : 0;
-        } else {
-            const double x = a.toDouble(), y = b.toDouble();
-            return x < y ? -1 : x > y ? 1 : 0;
+// A value as SQLite's ORDER BY compares it under the BINARY collation: NULL first, then numbers, texts
+// and blobs. It points into the value it was made from.
+struct ClaveOrden {
+    enum Clase : char { Nulo, Numero, Texto, Blob };
+    Clase clase = Nulo;
+    bool entero = false;
+    qint64 n = 0;
+    double d = 0;
+    const void* datos = nullptr; // a text's UTF-16, a blob's bytes
+    qsizetype largo = 0;
+
+    static ClaveOrden De(const QVariant& v) {
+        ClaveOrden k;
+        switch (v.typeId()) {
+        case QMetaType::UnknownType: // a NULL arrives as an empty QVariant
+            break;
+        case QMetaType::QString: {
+            const QString& t = *static_cast<const QString*>(v.constData());
+            k.clase = Texto;
+            k.datos = t.utf16();
+            k.largo = t.size();
+            break;
         }
-    case 2:
-        return ComparaTexto(*static_cast<const QString*>(a.constData()),
-                            *static_cast<const QString*>(b.constData()));
-    case 3: {
-        const QByteArray& x = *static_cast<const QByteArray*>(a.constData());
-        const QByteArray& y = *static_cast<const QByteArray*>(b.constData());
-        const int c = std::memcmp(x.constData(), y.constData(), std::size_t(std::min(x.size(), y.size())));
-        return c ? c : x.size() < y.size() ? -1 : x.size() > y.size() ? 1 : 0;
+        case QMetaType::QByteArray: {
+            const QByteArray& b = *static_cast<const QByteArray*>(v.constData());
+            k.clase = Blob;
+            k.datos = b.constData();
+            k.largo = b.size();
+            break;
+        }
+        case QMetaType::LongLong:
+            k.clase = Numero;
+            k.entero = true;
+            k.n = *static_cast<const qlonglong*>(v.constData());
+            k.d = double(k.n);
+            break;
+        default:
+            k.clase = Numero;
+            k.d = v.toDouble();
+            break;
+        }
+        return k;
     }
-    default:
+
+    int Compara(const ClaveOrden& o) const {
+        if (clase != o.clase)
+            return clase < o.clase ? -1 : 1;
+        switch (clase) {
+        case Numero:
+            if (entero && o.entero)
+                return n < o.n ? -1 : n > o.n ? 1 : 0;
+            return d < o.d ? -1 : d > o.d ? 1 : 0;
+        case Texto:
+            return ComparaTexto(QStringView(static_cast<const char16_t*>(datos), largo),
+                                QStringView(static_cast<const char16_t*>(o.datos), o.largo));
+        case Blob: {
+            const int c = std::memcmp(datos, o.datos, std::size_t(std::min(largo, o.largo)));
+            return c ? c : largo < o.largo ? -1 : largo > o.largo ? 1 : 0;
+        }
+        case Nulo:
+            break;
+        }
         return 0;
     }
-}
+};
 
 // The rows of a report as they came, and the order "Order by" the columns `orden` and then the product's
 // id would give them (row numbers). The caller turns the rows into cells in the order they came, which
@@ -161,23 +194,23 @@ FilasReporte Filas(TConexionBD& conexion, const QString& sql, int empresaID, con
     // The keys side by side, so the sort reads them without going through every row.
     const int id = filas.front().size() - 1;
     const int nClaves = orden.size() + 1;
-    std::vector<const QVariant*> claves(std::size_t(filas.size()) * std::size_t(nClaves));
+    std::vector<ClaveOrden> claves(std::size_t(filas.size()) * std::size_t(nClaves));
     static const QVariant nulo;
     for (int f = 0; f < filas.size(); ++f) {
         const QVector<QVariant>& fila = filas[f];
         for (int k = 0; k < nClaves; ++k) {
             const int c = k < orden.size() ? orden[k] : id;
             claves[std::size_t(f) * std::size_t(nClaves) + std::size_t(k)] =
-                c < fila.size() ? &fila[c] : &nulo;
+                ClaveOrden::De(c < fila.size() ? fila[c] : nulo);
         }
     }
     std::vector<int> indices(std::size_t(filas.size()));
     std::iota(indices.begin(), indices.end(), 0);
     std::sort(indices.begin(), indices.end(), [&](int a, int b) {
-        const QVariant* const* x = &claves[std::size_t(a) * std::size_t(nClaves)];
-        const QVariant* const* y = &claves[std::size_t(b) * std::size_t(nClaves)];
+        const ClaveOrden* x = &claves[std::size_t(a) * std::size_t(nClaves)];
+        const ClaveOrden* y = &claves[std::size_t(b) * std::size_t(nClaves)];
         for (int k = 0; k < nClaves; ++k)
-            if (const int c = ComparaValor(*x[k], *y[k]))
+            if (const int c = x[k].Compara(y[k]))
                 return c < 0;
         return false;
     });
