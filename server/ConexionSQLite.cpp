@@ -114,6 +114,7 @@ struct LiberacionesEscritura {
     std::condition_variable aviso;
     std::atomic<uint64_t> cuenta{0};
     std::atomic<bool> vigia{false}; // a waiter keeps watch
+    std::atomic<int> durmientes{0}; // waiters asleep
 
     void Avisa() {
         {
@@ -155,17 +156,22 @@ int EsperaBloqueoCliente(void* datos, int intentos) {
         return 0;
     LiberacionesEscritura& l = Liberaciones();
     const auto sinLiberar = [&] { return l.cuenta.load() == c.liberacionesVistas; };
-    // Only a writer that has waited a short while keeps watch: behind a transaction left open the
-    // lock stays taken for long, and nobody should spin through that.
-    if (ahora - c.inicioEspera < std::chrono::milliseconds(10) && !l.vigia.exchange(true)) {
+    // A writer that has just come queues behind those asleep, which take the watch in turn as a
+    // release wakes them: the watcher nearly always gets the lock, so it goes to the writers
+    // about in the order they came. Nobody keeps watch past 50 ms: behind a transaction left
+    // open the lock stays taken for long, and nobody should spin through that.
+    const bool turno = intentos > 0 || l.durmientes.load() == 0;
+    if (turno && ahora - c.inicioEspera < std::chrono::milliseconds(50) && !l.vigia.exchange(true)) {
         const auto fin = ahora + std::chrono::milliseconds(2);
         while (sinLiberar() && !Deteniendo(c) && Reloj::now() < fin)
             std::this_thread::yield();
         l.vigia.store(false);
     } else {
         std::unique_lock<std::mutex> candado(l.candado);
+        ++l.durmientes;
         l.aviso.wait_for(candado, std::chrono::milliseconds(2),
                          [&] { return !sinLiberar() || Deteniendo(c); });
+        --l.durmientes;
     }
     c.liberacionesVistas = l.cuenta.load();
     return 1;
