@@ -102,22 +102,26 @@ bool FueraDeTiempo(const ControlConexion& c, Reloj::time_point ahora) {
 }
 
 // Every client connection of the process is told when another one lets go of the write lock, so a
-// writer waiting for it sleeps until then instead of polling: eight writers polling every few dozen
-// microseconds took the lock's holder's CPU and its file locks, and polling a millisecond apart left
-// the lock free while they slept. A commit that wrote to the WAL and a rollback tell; anything else
-// that releases the lock (a transaction that wrote nothing, a checkpoint) is found by the wait's
-// own limit of 2 ms.
+// writer waiting for it needn't poll SQLite. One waiter at a time keeps watch for the release and
+// takes the lock the moment it is free; the others sleep until a release wakes one of them, or for
+// 2 ms at most. Eight writers polling SQLite every few dozen microseconds took the holder's CPU and
+// file locks, so every commit took longer; waking them all at each release did the same; and
+// sleeping a millisecond or more between tries left the lock free while they slept. A commit that
+// wrote to the WAL and a rollback tell; anything else that releases the lock (a transaction that
+// wrote nothing, a checkpoint) is found by the sleepers' own limit.
 struct LiberacionesEscritura {
     std::mutex candado;
     std::condition_variable aviso;
     std::atomic<uint64_t> cuenta{0};
+    std::atomic<bool> vigia{false}; // a waiter keeps watch
+    std::atomic<int> durmientes{0}; // waiters asleep
 
     void Avisa() {
         {
             std::lock_guard<std::mutex> guarda(candado);
             cuenta.fetch_add(1);
         }
-        aviso.notify_all();
+        aviso.notify_one();
     }
 };
 
@@ -151,15 +155,23 @@ int EsperaBloqueoCliente(void* datos, int intentos) {
     if (Deteniendo(c) || FueraDeTiempo(c, ahora) || ahora - c.inicioEspera >= c.limites.esperaBloqueo)
         return 0;
     LiberacionesEscritura& l = Liberaciones();
-    if (ahora - c.inicioEspera < std::chrono::milliseconds(1)) {
-        // A commit queued ahead is usually out within the first millisecond: short steps find
-        // the lock free soonest then.
-        std::this_thread::sleep_for(std::chrono::microseconds(20 + 10 * std::min(intentos, 8)));
+    const auto sinLiberar = [&] { return l.cuenta.load() == c.liberacionesVistas; };
+    // A writer that has just come queues behind those asleep, which take the watch in turn as a
+    // release wakes them: the watcher nearly always gets the lock, so it goes to the writers
+    // about in the order they came. Nobody keeps watch past 50 ms: behind a transaction left
+    // open the lock stays taken for long, and nobody should spin through that.
+    const bool turno = intentos > 0 || l.durmientes.load() == 0;
+    if (turno && ahora - c.inicioEspera < std::chrono::milliseconds(50) && !l.vigia.exchange(true)) {
+        const auto fin = ahora + std::chrono::milliseconds(2);
+        while (sinLiberar() && !Deteniendo(c) && Reloj::now() < fin)
+            std::this_thread::yield();
+        l.vigia.store(false);
     } else {
-        // A release since the last try (or since the statement started) means: try again now.
         std::unique_lock<std::mutex> candado(l.candado);
+        ++l.durmientes;
         l.aviso.wait_for(candado, std::chrono::milliseconds(2),
-                         [&] { return l.cuenta.load() != c.liberacionesVistas || Deteniendo(c); });
+                         [&] { return !sinLiberar() || Deteniendo(c); });
+        --l.durmientes;
     }
     c.liberacionesVistas = l.cuenta.load();
     return 1;

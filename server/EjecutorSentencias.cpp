@@ -13,6 +13,7 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace velantro {
@@ -149,32 +150,35 @@ bool Presente(const json& objeto, const char* campo) {
     return it != objeto.end() && !it->is_null();
 }
 
-// Collects a step's pieces back into a statement result.
+// Writes a step's pieces as a statement result at the end of the answer being built; a failure takes
+// back what it wrote.
 class ReceptorResultado : public ReceptorLote {
 public:
+    explicit ReceptorResultado(std::string& salida) : salida_(salida), inicio_(salida.size()) {}
     void Comienza(size_t, const std::string& columnas) override {
-        texto_ = "{\"cols\":";
-        texto_ += columnas;
-        texto_ += ",\"rows\":[";
+        salida_.resize(inicio_);
+        salida_ += "{\"cols\":";
+        salida_ += columnas;
+        salida_ += ",\"rows\":[";
         filas_ = 0;
     }
     void Fila(const std::string& fila) override {
         if (filas_++)
-            texto_ += ',';
-        texto_ += fila;
+            salida_ += ',';
+        salida_ += fila;
     }
     void Termina(sqlite3_int64 afectadas, const std::string& ultimoId) override {
-        texto_ += "],\"affected_row_count\":";
-        texto_ += std::to_string(afectadas);
-        texto_ += ",\"last_insert_rowid\":";
-        texto_ += ultimoId;
-        texto_ += '}';
+        salida_ += "],\"affected_row_count\":";
+        salida_ += std::to_string(afectadas);
+        salida_ += ",\"last_insert_rowid\":";
+        salida_ += ultimoId;
+        salida_ += '}';
     }
-    void Falla(size_t, const std::string&) override { std::string().swap(texto_); }
-    std::string Toma() { return std::move(texto_); }
+    void Falla(size_t, const std::string&) override { salida_.resize(inicio_); }
 
 private:
-    std::string texto_;
+    std::string& salida_;
+    const size_t inicio_;
     size_t filas_ = 0;
 };
 
@@ -364,10 +368,9 @@ void EjecutorSentencias::EjecutaPaso(const json& stmt, size_t paso, ReceptorLote
                      rowid != 0 ? "\"" + std::to_string(rowid) + "\"" : std::string("null"));
 }
 
-std::string EjecutorSentencias::Ejecuta(const json& stmt) {
-    ReceptorResultado resultado;
+void EjecutorSentencias::Ejecuta(const json& stmt, std::string& salida) {
+    ReceptorResultado resultado(salida);
     EjecutaPaso(stmt, 0, resultado);
-    return resultado.Toma();
 }
 namespace {
 
@@ -396,50 +399,66 @@ void ValidaCondicion(const json& c, size_t paso, int profundidad) {
 
 constexpr char kOmitido = 0, kCorrecto = 1, kFallido = 2;
 
-// Collects a whole batch into one BatchResult.
+// Writes a whole batch as one BatchResult at the end of the answer being built: each step's result
+// in its place in "step_results" as it runs, the errors (short) kept for "step_errors" after them.
 class ReceptorResultadoLote : public ReceptorLote {
 public:
-    explicit ReceptorResultadoLote(size_t pasos) : resultados_(pasos), errores_(pasos) {}
+    ReceptorResultadoLote(std::string& salida, size_t pasos) : salida_(salida), errores_(pasos) {
+        salida_ += "{\"step_results\":[";
+    }
     void Comienza(size_t paso, const std::string& columnas) override {
-        paso_ = paso;
-        actual_ = ReceptorResultado();
-        actual_.Comienza(paso, columnas);
+        AbreLugar(paso);
+        abierto_ = paso;
+        actual_.emplace(salida_);
+        actual_->Comienza(paso, columnas);
     }
-    void Fila(const std::string& fila) override { actual_.Fila(fila); }
+    void Fila(const std::string& fila) override { actual_->Fila(fila); }
     void Termina(sqlite3_int64 afectadas, const std::string& ultimoId) override {
-        actual_.Termina(afectadas, ultimoId);
-        resultados_[paso_] = actual_.Toma();
+        actual_->Termina(afectadas, ultimoId);
+        actual_.reset();
+        abierto_ = kNinguno;
     }
+    // A step that failed is null among the results, whatever it had written.
     void Falla(size_t paso, const std::string& error) override {
-        actual_ = ReceptorResultado();
-        resultados_[paso].clear();
+        if (abierto_ == paso)
+            actual_->Falla(paso, error);
+        else
+            AbreLugar(paso);
+        actual_.reset();
+        abierto_ = kNinguno;
+        salida_ += "null";
         errores_[paso] = error;
     }
-    std::string Toma() const {
-        std::string texto = "{\"step_results\":";
-        Lista(texto, resultados_);
-        texto += ",\"step_errors\":";
-        Lista(texto, errores_);
-        texto += '}';
-        return texto;
+    void Cierra() {
+        while (siguiente_ < errores_.size())
+            AbreLugar(siguiente_), salida_ += "null";
+        salida_ += "],\"step_errors\":[";
+        for (size_t i = 0; i < errores_.size(); ++i) {
+            if (i)
+                salida_ += ',';
+            salida_ += errores_[i].empty() ? std::string("null") : errores_[i];
+        }
+        salida_ += "]}";
     }
 
 private:
-    // A step that didn't run, or that failed, is null in the list of results, and the same in the
-    // list of errors for one that didn't fail.
-    static void Lista(std::string& texto, const std::vector<std::string>& partes) {
-        texto += '[';
-        for (size_t i = 0; i < partes.size(); ++i) {
-            if (i)
-                texto += ',';
-            texto += partes[i].empty() ? std::string("null") : partes[i];
+    static constexpr size_t kNinguno = SIZE_MAX;
+
+    // The place of step `paso` in the list, after a null for each step before it that didn't run.
+    void AbreLugar(size_t paso) {
+        for (; siguiente_ <= paso; ++siguiente_) {
+            if (siguiente_)
+                salida_ += ',';
+            if (siguiente_ < paso)
+                salida_ += "null";
         }
-        texto += ']';
     }
 
-    std::vector<std::string> resultados_, errores_;
-    ReceptorResultado actual_;
-    size_t paso_ = 0;
+    std::string& salida_;
+    std::vector<std::string> errores_;
+    std::optional<ReceptorResultado> actual_;
+    size_t abierto_ = kNinguno;
+    size_t siguiente_ = 0;
 };
 
 } // namespace
@@ -497,13 +516,14 @@ void EjecutorSentencias::RecorreLote(const json& lote, ReceptorLote& receptor) {
     }
 }
 
-std::string EjecutorSentencias::EjecutaLote(const json& lote) {
-    ReceptorResultadoLote resultado(lote.is_object() && lote.contains("steps") && lote["steps"].is_array() &&
-                                            lote["steps"].size() <= limites_.maxPasos
-                                        ? lote["steps"].size()
-                                        : 0);
+void EjecutorSentencias::EjecutaLote(const json& lote, std::string& salida) {
+    ReceptorResultadoLote resultado(salida, lote.is_object() && lote.contains("steps") &&
+                                                    lote["steps"].is_array() &&
+                                                    lote["steps"].size() <= limites_.maxPasos
+                                                ? lote["steps"].size()
+                                                : 0);
     RecorreLote(lote, resultado);
-    return resultado.Toma();
+    resultado.Cierra();
 }
 
 void EjecutorSentencias::Secuencia(const json& peticion) {

@@ -58,11 +58,13 @@ public:
     // Bytes of the answer counted so far.
     size_t Usados() const { return limites_.maxRespuesta - restante_; }
 
-    // `stmt` is {"sql" | "sql_id", "args"?, "named_args"?, "want_rows"?}; returns the statement
-    // result as JSON text.
-    std::string Ejecuta(const nlohmann::json& stmt);
-    // `lote` is {"steps": [{"condition"?, "stmt"}]}; returns {"step_results", "step_errors"} as text.
-    std::string EjecutaLote(const nlohmann::json& lote);
+    // `stmt` is {"sql" | "sql_id", "args"?, "named_args"?, "want_rows"?}; appends the statement
+    // result as JSON text to `salida`, the answer being built, so a long result is written once, in
+    // its place. When it throws, whatever it appended is still there: the caller takes it back.
+    void Ejecuta(const nlohmann::json& stmt, std::string& salida);
+    // `lote` is {"steps": [{"condition"?, "stmt"}]}; appends {"step_results", "step_errors"} to
+    // `salida` in the same way.
+    void EjecutaLote(const nlohmann::json& lote, std::string& salida);
     // The same batch, told to `receptor` as it runs. A malformed batch throws before any step runs.
     void RecorreLote(const nlohmann::json& lote, ReceptorLote& receptor);
     // `peticion` holds "sql" or "sql_id": every statement of the text runs in order, rows ignored,

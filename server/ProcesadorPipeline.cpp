@@ -47,15 +47,28 @@ const json& Campo(const json& p, const char* nombre) {
     return *it;
 }
 
-// {"baton":...,"base_url":null
-std::string Cabeza(const std::string* baton) {
-    std::string texto = "{\"baton\":";
-    if (baton)
-        EscribeTextoJson(texto, *baton);
-    else
-        texto += "null";
+// A baton as the answer carries it: 64 hex digits in quotes.
+constexpr size_t kLugarBaton = 66;
+
+// {"baton":...,"base_url":null appended to `texto`, with the baton's place left blank for
+// EscribeBaton; answers that place.
+size_t Cabeza(std::string& texto) {
+    texto += "{\"baton\":";
+    const size_t lugar = texto.size();
+    texto.append(kLugarBaton, ' ');
     texto += ",\"base_url\":null";
-    return texto;
+    return lugar;
+}
+
+// The baton (or null) in the place Cabeza left for it: overwritten in place when it fits exactly,
+// which is the case of every open stream.
+void EscribeBaton(std::string& texto, size_t lugar, const std::string* baton) {
+    std::string valor;
+    if (baton)
+        EscribeTextoJson(valor, *baton);
+    else
+        valor = "null";
+    texto.replace(lugar, kLugarBaton, valor);
 }
 
 // Writes a batch's progress as cursor entries, one JSON text per line.
@@ -180,16 +193,25 @@ int ProcesadorPipeline::Abre(const std::string& cuerpo, const char* campo, bool 
 }
 
 std::string ProcesadorPipeline::Atiende(const json& p, EjecutorSentencias& ejecutor, int version,
-                                        bool& cerrado) {
+                                        bool& cerrado, std::string& salida) {
     if (cerrado)
         return Error("El flujo ya se cerró", "STREAM_CLOSED");
     if (!p.is_object() || !p.contains("type") || !p["type"].is_string())
         return Error("Petición sin \"type\"", "PROTOCOL_ERROR");
     const std::string& tipo = p["type"].get_ref<const std::string&>();
-    if (tipo == "execute")
-        return Correcto(tipo, "result", ejecutor.Ejecuta(Campo(p, "stmt")));
-    if (tipo == "batch")
-        return Correcto(tipo, "result", ejecutor.EjecutaLote(Campo(p, "batch")));
+    // The results of statements, the long ones, go straight into the answer.
+    if (tipo == "execute" || tipo == "batch") {
+        const json& cuerpo = Campo(p, tipo == "execute" ? "stmt" : "batch");
+        std::string cabeza = Correcto(tipo, "result");
+        cabeza.resize(cabeza.size() - 2); // without its closing "}}"
+        salida += cabeza;
+        if (tipo == "execute")
+            ejecutor.Ejecuta(cuerpo, salida);
+        else
+            ejecutor.EjecutaLote(cuerpo, salida);
+        salida += "}}";
+        return {};
+    }
     if (tipo == "sequence") {
         ejecutor.Secuencia(p);
         return Correcto(tipo);
@@ -223,43 +245,52 @@ int ProcesadorPipeline::Procesa(const std::string& cuerpo, std::string& respuest
 
         EjecutorSentencias ejecutor(flujo->Conexion(), flujo.get(), limites_.ejecutor);
         bool cerrado = false;
-        std::string resultados;
+        // The answer is written once, front to back, in the string the server hands to the socket;
+        // only the baton, known at the end, is written into the room kept for it.
+        respuesta.clear();
+        const size_t lugarBaton = Cabeza(respuesta);
+        respuesta += ",\"results\":[";
         bool primero = true;
         for (const json& p : peticion["requests"]) {
             const size_t antes = ejecutor.Usados();
-            std::string r;
+            if (!primero)
+                respuesta += ',';
+            primero = false;
+            const size_t inicio = respuesta.size();
+            // A short result, or an error in place of whatever the request had written.
+            std::string corto;
             try {
-                r = Atiende(p, ejecutor, version, cerrado);
+                corto = Atiende(p, ejecutor, version, cerrado, respuesta);
             } catch (const ErrorPeticion& e) {
-                r = Error(e.what(), e.Codigo());
+                corto = Error(e.what(), e.Codigo());
             } catch (const std::bad_alloc&) {
-                r = Error(kSinMemoria, "SERVER_OUT_OF_MEMORY");
+                corto = Error(kSinMemoria, "SERVER_OUT_OF_MEMORY");
             } catch (const std::exception&) {
-                r = Error("Petición mal formada", "PROTOCOL_ERROR");
+                corto = Error("Petición mal formada", "PROTOCOL_ERROR");
+            }
+            if (!corto.empty()) {
+                respuesta.resize(inicio);
+                respuesta += corto;
             }
             // Every result takes room in the answer, errors too; the rows were counted as they came.
+            const size_t escrito = respuesta.size() - inicio;
             const size_t filas = ejecutor.Usados() - antes;
-            if (!ejecutor.Cuenta(r.size() > filas ? r.size() - filas : 0)) {
-                r = Error("La respuesta excede el tamaño permitido por el servidor; pida menos filas",
+            if (!ejecutor.Cuenta(escrito > filas ? escrito - filas : 0)) {
+                respuesta.resize(inicio);
+                respuesta +=
+                    Error("La respuesta excede el tamaño permitido por el servidor; pida menos filas",
                           "RESPONSE_TOO_LARGE");
-                ejecutor.Cuenta(r.size());
+                ejecutor.Cuenta(respuesta.size() - inicio);
             }
-            if (!primero)
-                resultados += ',';
-            primero = false;
-            resultados += r;
         }
+        respuesta += "]}";
 
         std::string nuevoBaton;
         if (cerrado)
             flujo.reset(); // the connection closes here and rolls back an open transaction
         else
             nuevoBaton = registro_.Devuelve(std::move(flujo));
-        respuesta = Cabeza(cerrado ? nullptr : &nuevoBaton);
-        respuesta += ",\"results\":[";
-        respuesta += resultados;
-        respuesta += "]}";
-        std::string().swap(resultados);
+        EscribeBaton(respuesta, lugarBaton, cerrado ? nullptr : &nuevoBaton);
         // A big answer's pieces are freed by now: their memory goes back to the system instead of
         // staying with the process.
         if (ejecutor.Mayor() >= (4u << 20))
@@ -283,9 +314,13 @@ int ProcesadorPipeline::ProcesaCursor(const std::string& cuerpo, std::string& re
         if (const int estado = Abre(cuerpo, "batch", false, cliente, peticion, flujo, respuesta))
             return estado;
 
-        // The entries are written before the baton is known; the head line goes in front at the end.
-        std::string entradas;
-        ReceptorCursor receptor(entradas);
+        // The entries are written after the head line, whose baton is known only at the end: its
+        // place is kept and filled then.
+        respuesta.clear();
+        const size_t lugarBaton = Cabeza(respuesta);
+        respuesta += "}\n";
+        const size_t inicioEntradas = respuesta.size();
+        ReceptorCursor receptor(respuesta);
         EjecutorSentencias ejecutor(flujo->Conexion(), flujo.get(), limites_.ejecutor);
         try {
             ejecutor.RecorreLote(peticion["batch"], receptor);
@@ -293,17 +328,14 @@ int ProcesadorPipeline::ProcesaCursor(const std::string& cuerpo, std::string& re
             receptor.Error(EjecutorSentencias::ObjetoError(e.what(), e.Codigo()));
         } catch (const std::bad_alloc&) {
             // What was written so far goes too: the client can't tell where a cut answer ends.
-            std::string().swap(entradas);
+            respuesta.resize(inicioEntradas);
+            respuesta.shrink_to_fit();
             receptor.Error(EjecutorSentencias::ObjetoError(kSinMemoria, "SERVER_OUT_OF_MEMORY"));
         } catch (const std::exception&) {
             receptor.Error(EjecutorSentencias::ObjetoError("Lote mal formado", "PROTOCOL_ERROR"));
         }
         const std::string baton = registro_.Devuelve(std::move(flujo));
-        respuesta.reserve(entradas.size() + 128);
-        respuesta = Cabeza(&baton);
-        respuesta += "}\n";
-        respuesta += entradas;
-        std::string().swap(entradas);
+        EscribeBaton(respuesta, lugarBaton, &baton);
         if (ejecutor.Mayor() >= (4u << 20))
             malloc_trim(0);
         return 200;

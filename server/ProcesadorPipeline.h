@@ -42,8 +42,10 @@ private:
     // with `respuesta` filled.
     int Abre(const std::string& cuerpo, const char* campo, bool lista, const std::string& cliente,
              nlohmann::json& peticion, std::shared_ptr<FlujoBD>& flujo, std::string& respuesta);
+    // Appends the request's result to `salida`, or answers it (an error, a short result) for the
+    // caller to append, leaving `salida` as it was.
     std::string Atiende(const nlohmann::json& peticion, EjecutorSentencias& ejecutor, int version,
-                        bool& cerrado);
+                        bool& cerrado, std::string& salida);
 
     RegistroFlujos& registro_;
     LimitesPipeline limites_;

@@ -559,9 +559,21 @@ struct ServidorBD::Implementacion {
             return;
         }
         int enLog = 0, copiadas = 0;
-        if (sqlite3_wal_checkpoint_v2(dbWal, nullptr, SQLITE_CHECKPOINT_PASSIVE, &enLog, &copiadas) ==
-                SQLITE_OK &&
-            static_cast<long long>(enLog) * tamanoPagina > cfg.maxWal) {
+        const bool copiado = sqlite3_wal_checkpoint_v2(dbWal, nullptr, SQLITE_CHECKPOINT_PASSIVE, &enLog,
+                                                       &copiadas) == SQLITE_OK;
+        if (copiado && static_cast<long long>(enLog) * tamanoPagina <= cfg.maxWal) {
+            // Streams that write without pause add frames while the copy runs, so the log is never
+            // all copied when a writer starts and it only grows: every commit then extends the file,
+            // and syncing a longer file costs the commit about half as much again as rewriting the
+            // start of one. So the few frames added meanwhile are copied with writers held back for
+            // a moment (RESTART), and the next writer starts the log over in place. Readers of old
+            // frames are waited for only briefly; if one stays, the log grows to the next mark.
+            sqlite3_busy_handler(dbWal, EsperaBloqueoSQLite, reinterpret_cast<void*>(intptr_t(10)));
+            if (sqlite3_wal_checkpoint_v2(dbWal, nullptr, SQLITE_CHECKPOINT_RESTART, &enLog, &copiadas) ==
+                SQLITE_OK)
+                enLog = 0;
+            sqlite3_busy_handler(dbWal, EsperaBloqueoSQLite, reinterpret_cast<void*>(intptr_t(50)));
+        } else if (copiado) {
             // The readers of old frames are waited for the longer the further the log has grown
             // past the limit (writers wait as long), from 50 ms up to a second.
             const long long espera =

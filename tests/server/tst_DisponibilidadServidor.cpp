@@ -518,6 +518,28 @@ private slots:
         QVERIFY2(mayor < (24ll << 20), qPrintable(QString::number(mayor)));
         QTRY_COMPARE_WITH_TIMEOUT(TamanoArchivo(wal), 0ll, 8000);
     }
+
+    // A till that commits without pause, well under --max-wal: the log starts over in place once
+    // it passes the checkpoint mark (1,000 pages, 4 MiB here), instead of growing with every
+    // commit up to --max-wal and being emptied there. Growing it made each commit's sync dearer.
+    void walEmpiezaDeNuevoConEscritorContinuo() {
+        auto s = Servidor();
+        QVERIFY(s);
+        const std::string wal = dir_.filePath(QString("disponible%1.db-wal").arg(siguiente_)).toStdString();
+        ClienteHrana escritor(s->Puerto(), kUsuario, kContrasena);
+        QVERIFY(!escritor.Uno(Ejecuta("create table Datos (b blob)")).is_null());
+        long long mayor = 0;
+        for (int i = 0; i < 640; ++i) { // 640 commits of 8 pages: 20 MiB of frames
+            QVERIFY(
+                !escritor
+                     .Uno(Ejecuta("insert into Datos with recursive c(x) as (select 1 union all select x + 1 "
+                                  "from c limit 8) select randomblob(4000) from c"))
+                     .is_null());
+            mayor = std::max(mayor, TamanoArchivo(wal));
+        }
+        qInfo("largest WAL while 20 MiB of pages were committed by one stream: %lld bytes", mayor);
+        QVERIFY2(mayor < (12ll << 20), qPrintable(QString::number(mayor)));
+    }
 };
 
 QTEST_GUILESS_MAIN(TstDisponibilidadServidor)

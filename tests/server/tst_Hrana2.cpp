@@ -33,6 +33,43 @@ json FilaUnica(const std::vector<json>& fila) {
     return Correcto({{"type", "execute"}, {"result", {{"rows", json::array({json(fila)})}}}});
 }
 
+// The answers of textoExactoDeLaRespuesta, byte for byte as clients read them.
+const char* const kPipelineEsperado =
+    "{\"baton\":null,\"base_url\":null,\"results\":[{\"type\":\"ok\",\"response\":{\"type\":\"execute\","
+    "\"result\":{\"cols\":[{\"name\":\"t\",\"decltype\":null},{\"name\":\"i\",\"decltype\":null},{\"name\":"
+    "\"f\","
+    "\"decltype\":null},{\"name\":\"n\",\"decltype\":null},{\"name\":\"b\",\"decltype\":null}],"
+    "\"rows\":[[{\"type\":\"text\",\"value\":\"a\\\\\\\"é\"},{\"type\":\"integer\",\"value\":\"7\"},{"
+    "\"type\":\"float\","
+    "\"value\":1.5},{\"type\":\"null\"},{\"type\":\"blob\",\"base64\":\"AP8=\"}],[{\"type\":\"text\","
+    "\"value\":\"b\"},{\"type\":\"integer\",\"value\":\"-1\"},{\"type\":\"float\",\"value\":0.25},"
+    "{\"type\":\"null\"},{\"type\":\"blob\",\"base64\":\"\"}]],\"affected_row_count\":0,"
+    "\"last_insert_rowid\":null}}},{\"type\":\"ok\",\"response\":{\"type\":\"batch\","
+    "\"result\":{\"step_results\":[{\"cols\":[{\"name\":\"uno\",\"decltype\":null}],"
+    "\"rows\":[[{\"type\":\"integer\",\"value\":\"1\"}]],\"affected_row_count\":0,"
+    "\"last_insert_rowid\":null},null,null,null,{\"cols\":[{\"name\":\"t\",\"decltype\":null}],"
+    "\"rows\":[[{\"type\":\"text\",\"value\":\"tras\"}]],\"affected_row_count\":0,"
+    "\"last_insert_rowid\":null},null],\"step_errors\":[null,{\"message\":\"no such table: NoExiste\","
+    "\"code\":\"SQLITE_ERROR\"},null,{\"message\":\"integer overflow\",\"code\":\"SQLITE_ERROR\"},null,"
+    "null]}}},{\"type\":\"error\",\"error\":{\"message\":\"Tipo de petición no soportado: nada\","
+    "\"code\":\"PROTOCOL_ERROR\"}},{\"type\":\"ok\",\"response\":{\"type\":\"sequence\"}},{\"type\":\"ok\","
+    "\"response\":{\"type\":\"execute\",\"result\":{\"cols\":[],\"rows\":[],\"affected_row_count\":1,"
+    "\"last_insert_rowid\":\"1\"}}},{\"type\":\"ok\",\"response\":{\"type\":\"close\"}}]}";
+const char* const kCursorEsperado =
+    "{\"baton\":\"B\",\"base_url\":null}\n"
+    "{\"type\":\"step_begin\",\"step\":0,\"cols\":[{\"name\":\"uno\",\"decltype\":null}]}\n"
+    "{\"type\":\"row\",\"row\":[{\"type\":\"integer\",\"value\":\"1\"}]}\n"
+    "{\"type\":\"step_end\",\"affected_row_count\":0,\"last_insert_rowid\":null}\n"
+    "{\"type\":\"step_error\",\"step\":1,\"error\":{\"message\":\"no such table: "
+    "NoExiste\",\"code\":\"SQLITE_ERROR\"}}\n"
+    "{\"type\":\"step_begin\",\"step\":3,\"cols\":[{\"name\":\"v\",\"decltype\":null}]}\n"
+    "{\"type\":\"row\",\"row\":[{\"type\":\"integer\",\"value\":\"1\"}]}\n"
+    "{\"type\":\"step_error\",\"step\":3,\"error\":{\"message\":\"integer "
+    "overflow\",\"code\":\"SQLITE_ERROR\"}}\n"
+    "{\"type\":\"step_begin\",\"step\":4,\"cols\":[{\"name\":\"t\",\"decltype\":null}]}\n"
+    "{\"type\":\"row\",\"row\":[{\"type\":\"text\",\"value\":\"tras\"}]}\n"
+    "{\"type\":\"step_end\",\"affected_row_count\":0,\"last_insert_rowid\":null}\n";
+
 const char* const kPipelines[] = {"/v2/pipeline", "/ReglasNegocio/Quorvandel/v3/pipeline"};
 
 } // namespace
@@ -42,6 +79,23 @@ class TstHrana2 : public QObject {
 
     QTemporaryDir dir_;
     std::unique_ptr<velantro::ServidorBD> servidor_;
+
+    // A batch of every kind of step: with rows, failing before its rows, skipped, failing after a
+    // row, run on an earlier failure, and skipped last.
+    static json LoteCompleto() {
+        const auto paso = [](const std::string& sql, json condicion = nullptr) {
+            json p = {{"stmt", Sentencia(sql)}};
+            if (!condicion.is_null())
+                p["condition"] = condicion;
+            return p;
+        };
+        return {{"steps",
+                 {paso("select 1 as uno"), paso("select * from NoExiste"),
+                  paso("select 2", {{"type", "ok"}, {"step", 1}}),
+                  paso("select 1 as v union all select abs(-9223372036854775807 - 1)"),
+                  paso("select 'tras' as t", {{"type", "error"}, {"step", 3}}),
+                  paso("select 3", {{"type", "ok"}, {"step", 3}})}}};
+    }
 
 private slots:
     void initTestCase() {
@@ -406,6 +460,32 @@ private slots:
         QVERIFY2(Contiene(r[2]["response"]["result"]["step_errors"][0], {{"code", codigo}}),
                  r[2].dump().c_str());
         f.Pipeline({{{"type", "close"}}});
+    }
+
+    // The answer's exact text, which clients read as it stands: every kind of value and of result,
+    // a batch of every kind of step, an error, a write and the close (so the baton is null); and
+    // a cursor over the same batch, its baton set aside.
+    void textoExactoDeLaRespuesta() {
+        const json pipeline = {
+            {"baton", nullptr},
+            {"requests",
+             {Ejecutar(Sentencia("select 'a\\\"é' as t, 7 as i, 1.5 as f, null as n, x'00ff' as b "
+                                 "union all select 'b', -1, 0.25, null, x''")),
+              {{"type", "batch"}, {"batch", LoteCompleto()}},
+              {{"type", "nada"}},
+              {{"type", "sequence"}, {"sql", "create temp table Dorado (id integer primary key, n text)"}},
+              Ejecutar({{"sql", "insert into Dorado (n) values ('x')"}, {"want_rows", false}}),
+              {{"type", "close"}}}}};
+        std::string respuesta;
+        QCOMPARE(servidor_->ProcesaPipeline(pipeline.dump(), respuesta), 200);
+        const json cursor = {{"baton", nullptr}, {"batch", LoteCompleto()}};
+        velantro::RespuestaHttp r = servidor_->Despacha("POST", "/v3/cursor", cursor.dump());
+        QCOMPARE(r.estado, 200);
+        const std::string prefijo = "{\"baton\":\"";
+        QVERIFY(r.cuerpo.compare(0, prefijo.size(), prefijo) == 0);
+        r.cuerpo.replace(prefijo.size(), 64, "B");
+        QCOMPARE(QString::fromStdString(respuesta), QString::fromUtf8(kPipelineEsperado));
+        QCOMPARE(QString::fromStdString(r.cuerpo), QString::fromUtf8(kCursorEsperado));
     }
 };
 
