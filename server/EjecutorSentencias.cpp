@@ -216,8 +216,12 @@ void EscribeColumna(std::string& salida, sqlite3_stmt* s, int c) {
             throw ErrorPeticion(
                 "El resultado contiene un número real infinito, que la respuesta no puede llevar",
                 "FLOAT_NOT_FINITE");
+        // The JSON library's own shortest form (what dump() writes), without a value and a string made
+        // for every cell of a long answer.
+        char numero[64];
+        const char* fin = nlohmann::detail::to_chars(numero, numero + sizeof numero, v);
         salida += "{\"type\":\"float\",\"value\":";
-        salida += json(v).dump();
+        salida.append(numero, static_cast<size_t>(fin - numero));
         salida += '}';
         return;
     }

@@ -487,6 +487,38 @@ private slots:
         QCOMPARE(QString::fromStdString(respuesta), QString::fromUtf8(kPipelineEsperado));
         QCOMPARE(QString::fromStdString(r.cuerpo), QString::fromUtf8(kCursorEsperado));
     }
+
+    // Reals are written in the JSON library's shortest form, the text its dump() gives (clients and the
+    // answers above compare that text), at the edges of that form too.
+    void realesEnSuFormaCorta() {
+        const std::vector<double> reales{1.0,
+                                         -0.0,
+                                         0.1,
+                                         0.0001,
+                                         0.00001,
+                                         1e15,
+                                         1e16,
+                                         -2.5e-7,
+                                         1e300,
+                                         5e-324,
+                                         1.7976931348623157e308,
+                                         123456.789012};
+        json args = json::array();
+        std::string sql = "select ?";
+        for (size_t i = 0; i < reales.size(); ++i) {
+            args.push_back({{"type", "float"}, {"value", reales[i]}});
+            if (i)
+                sql += ", ?";
+        }
+        const json pipeline = {{"baton", nullptr}, {"requests", {Ejecutar({{"sql", sql}, {"args", args}})}}};
+        std::string respuesta;
+        QCOMPARE(servidor_->ProcesaPipeline(pipeline.dump(), respuesta), 200);
+        std::string esperado = "\"rows\":[[";
+        for (size_t i = 0; i < reales.size(); ++i)
+            esperado +=
+                std::string(i ? "," : "") + "{\"type\":\"float\",\"value\":" + json(reales[i]).dump() + "}";
+        QVERIFY2(respuesta.find(esperado + "]]") != std::string::npos, respuesta.c_str());
+    }
 };
 
 QTEST_GUILESS_MAIN(TstHrana2)
