@@ -1,12 +1,12 @@
 #include "server/ProcesadorPipeline.h"
 
+#include "server/DevuelveMemoria.h"
 #include "server/EjecutorSentencias.h"
 #include "server/ErrorPeticion.h"
 #include "server/JsonAcotado.h"
 
 #include <algorithm>
 #include <iostream>
-#include <malloc.h>
 
 namespace velantro {
 
@@ -291,10 +291,9 @@ int ProcesadorPipeline::Procesa(const std::string& cuerpo, std::string& respuest
         else
             nuevoBaton = registro_.Devuelve(std::move(flujo));
         EscribeBaton(respuesta, lugarBaton, cerrado ? nullptr : &nuevoBaton);
-        // A big answer's pieces are freed by now: their memory goes back to the system instead of
-        // staying with the process.
+        // A big answer's pieces are freed by now: their memory goes back to the system.
         if (ejecutor.Mayor() >= (4u << 20))
-            malloc_trim(0);
+            DevuelveMemoria();
         return 200;
     } catch (const std::bad_alloc&) {
         respuesta = CuerpoError(kSinMemoria, "SERVER_OUT_OF_MEMORY");
@@ -337,7 +336,7 @@ int ProcesadorPipeline::ProcesaCursor(const std::string& cuerpo, std::string& re
         const std::string baton = registro_.Devuelve(std::move(flujo));
         EscribeBaton(respuesta, lugarBaton, &baton);
         if (ejecutor.Mayor() >= (4u << 20))
-            malloc_trim(0);
+            DevuelveMemoria();
         return 200;
     } catch (const std::bad_alloc&) {
         respuesta = CuerpoError(kSinMemoria, "SERVER_OUT_OF_MEMORY");

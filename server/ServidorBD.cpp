@@ -3,6 +3,7 @@
 #include "server/ConexionSQLite.h"
 #include "server/Credenciales.h"
 #include "server/DespachadorHrana.h"
+#include "server/DevuelveMemoria.h"
 #include "server/EsquemaBD.h"
 #include "server/FrenoAutenticacion.h"
 #include "server/ProcesadorPipeline.h"
@@ -15,7 +16,6 @@
 #include <condition_variable>
 #include <cstring>
 #include <iostream>
-#include <malloc.h>
 #include <microhttpd.h>
 #include <mutex>
 #include <netdb.h>
@@ -164,10 +164,9 @@ void LiberaCadena(void* datos) {
     auto* cuerpo = static_cast<std::string*>(datos);
     const bool grande = cuerpo->capacity() > (8u << 20);
     delete cuerpo;
-    // A big answer's memory (and its JSON tree's, freed before) goes back to the system instead of
-    // staying with the process.
+    // A big answer's memory (and its JSON tree's, freed before) goes back to the system.
     if (grande)
-        malloc_trim(0);
+        DevuelveMemoria();
 }
 
 MHD_Result Responde(MHD_Connection* conexion, RespuestaHttp r, bool cerrar) {
@@ -491,6 +490,7 @@ struct ServidorBD::Implementacion {
             }
             try {
                 registro.CierraInactivos();
+                DevuelveMemoriaPendiente();
                 // A commit took the WAL past the next mark, or the second's look at it is due.
                 if (walPendiente.exchange(false) || Reloj::now() >= siguienteWal) {
                     CuidaWal();

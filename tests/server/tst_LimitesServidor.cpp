@@ -149,10 +149,10 @@ private slots:
             QVERIFY2(Codigo(r, 0) == "RESPONSE_TOO_LARGE", r.dump().substr(0, 300).c_str());
             QCOMPARE(Codigo(r, 1), std::string("ok"));
         }
-        const long despues = RssMiB();
+        // Big answers one after another give their memory back a second after the last of them.
+        QTRY_VERIFY_WITH_TIMEOUT(RssMiB() - antes < 32, 5000);
         qInfo("resident memory before %ld MiB, after four refused 10-million-row results %ld MiB", antes,
-              despues);
-        QVERIFY2(despues - antes < 32, qPrintable(QString::number(despues - antes)));
+              RssMiB());
 
         auto chico = Servidor([](velantro::ConfiguracionServidor& c) { c.maxRespuesta = 64 * 1024; });
         QVERIFY(chico);

@@ -1,0 +1,13 @@
+#pragma once
+
+namespace velantro {
+
+// A big answer's memory goes back to the system, so the server does not keep the peak of its biggest
+// answer: a second after the last big answer, so that when big answers follow one another (a report read
+// in pages) each does not fault in again the memory the one before gave back.
+void DevuelveMemoria();
+
+// The watchdog's round: gives the memory back once the last big answer is a second old.
+void DevuelveMemoriaPendiente();
+
+} // namespace velantro
