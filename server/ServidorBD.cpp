@@ -502,6 +502,9 @@ struct ServidorBD::Implementacion {
         }
     }
 
+    // How long the watchdog's checkpoints wait for readers of old frames, unless told otherwise.
+    static constexpr long long kEsperaWalMs = 50;
+
     // Pages in the WAL past which a commit asks for a checkpoint: SQLite's own mark.
     static constexpr int kPaginasPuntoControl = 1000;
 
@@ -539,7 +542,7 @@ struct ServidorBD::Implementacion {
             if (!dbWal)
                 return;
             // Writers wait while a checkpoint waits for readers: never long.
-            sqlite3_busy_handler(dbWal, EsperaBloqueoSQLite, reinterpret_cast<void*>(intptr_t(50)));
+            sqlite3_busy_handler(dbWal, EsperaBloqueoSQLite, reinterpret_cast<void*>(intptr_t(kEsperaWalMs)));
             // The database is synced before the WAL is emptied, whatever the streams' mode.
             sqlite3_exec(dbWal, "PRAGMA synchronous = FULL", nullptr, nullptr, nullptr);
             sqlite3_stmt* s = nullptr;
@@ -559,6 +562,13 @@ struct ServidorBD::Implementacion {
             return;
         }
         int enLog = 0, copiadas = 0;
+        // A checkpoint that waits for readers of old frames `esperaMs` at most (writers wait as long).
+        const auto copiaEsperando = [&](int modo, long long esperaMs) {
+            sqlite3_busy_handler(dbWal, EsperaBloqueoSQLite, reinterpret_cast<void*>(intptr_t(esperaMs)));
+            const bool bien = sqlite3_wal_checkpoint_v2(dbWal, nullptr, modo, &enLog, &copiadas) == SQLITE_OK;
+            sqlite3_busy_handler(dbWal, EsperaBloqueoSQLite, reinterpret_cast<void*>(intptr_t(kEsperaWalMs)));
+            return bien;
+        };
         const bool copiado = sqlite3_wal_checkpoint_v2(dbWal, nullptr, SQLITE_CHECKPOINT_PASSIVE, &enLog,
                                                        &copiadas) == SQLITE_OK;
         if (copiado && static_cast<long long>(enLog) * tamanoPagina <= cfg.maxWal) {
@@ -568,21 +578,15 @@ struct ServidorBD::Implementacion {
             // start of one. So the few frames added meanwhile are copied with writers held back for
             // a moment (RESTART), and the next writer starts the log over in place. Readers of old
             // frames are waited for only briefly; if one stays, the log grows to the next mark.
-            sqlite3_busy_handler(dbWal, EsperaBloqueoSQLite, reinterpret_cast<void*>(intptr_t(10)));
-            if (sqlite3_wal_checkpoint_v2(dbWal, nullptr, SQLITE_CHECKPOINT_RESTART, &enLog, &copiadas) ==
-                SQLITE_OK)
+            if (copiaEsperando(SQLITE_CHECKPOINT_RESTART, 10))
                 enLog = 0;
-            sqlite3_busy_handler(dbWal, EsperaBloqueoSQLite, reinterpret_cast<void*>(intptr_t(50)));
         } else if (copiado) {
             // The readers of old frames are waited for the longer the further the log has grown
             // past the limit (writers wait as long), from 50 ms up to a second.
-            const long long espera =
-                std::clamp<long long>(50 * enLog * tamanoPagina / std::max(cfg.maxWal, 1ll), 50, 1000);
-            sqlite3_busy_handler(dbWal, EsperaBloqueoSQLite, reinterpret_cast<void*>(intptr_t(espera)));
-            if (sqlite3_wal_checkpoint_v2(dbWal, nullptr, SQLITE_CHECKPOINT_TRUNCATE, &enLog, &copiadas) ==
-                SQLITE_OK)
+            const long long espera = std::clamp<long long>(
+                kEsperaWalMs * enLog * tamanoPagina / std::max(cfg.maxWal, 1ll), kEsperaWalMs, 1000);
+            if (copiaEsperando(SQLITE_CHECKPOINT_TRUNCATE, espera))
                 walPaginas.store(0);
-            sqlite3_busy_handler(dbWal, EsperaBloqueoSQLite, reinterpret_cast<void*>(intptr_t(50)));
         }
         ++puntosDeControl;
         // The next one when this log has grown by the mark again, or (TrasCommit) when a new log
