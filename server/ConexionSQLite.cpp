@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <iostream>
 #include <map>
 #include <mutex>
 #include <thread>
@@ -130,17 +131,36 @@ LiberacionesEscritura& Liberaciones() {
     return liberaciones;
 }
 
+// The commit this thread made last on a connection whose WAL the server syncs, until its request
+// has it synced. A request runs on one thread from its first statement to its answer.
+struct CommitSinAsegurar {
+    std::shared_ptr<CommitsEnGrupo> grupo;
+    uint64_t numero = 0;
+};
+thread_local CommitSinAsegurar tCommitSinAsegurar;
+
 // After a commit in WAL mode, once the write lock is free. It stands in for SQLite's own hook, so
 // the WAL is checkpointed past 1,000 pages: by the server's own thread when it watches the WAL (the
 // checkpoint's copying and syncing then stays off this client's answer), or here, as SQLite would.
 int AvisoCommit(void* datos, sqlite3* db, const char* base, int paginas) {
     Liberaciones().Avisa();
     const auto& c = *static_cast<const ControlConexion*>(datos);
+    if (c.limites.commitsEnGrupo) {
+        tCommitSinAsegurar.grupo = c.limites.commitsEnGrupo;
+        tCommitSinAsegurar.numero = c.limites.commitsEnGrupo->Anota();
+    }
     if (c.limites.walTrasCommit)
         c.limites.walTrasCommit(paginas);
     else if (paginas >= 1000)
         sqlite3_wal_checkpoint_v2(db, base, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
     return SQLITE_OK;
+}
+
+// Once a WAL sync failed, every later commit becomes a rollback: the server can no longer say
+// which commits are on the disk.
+int AntesDelCommit(void* datos) {
+    const auto& c = *static_cast<const ControlConexion*>(datos);
+    return c.limites.commitsEnGrupo && c.limites.commitsEnGrupo->Averiado() ? 1 : 0;
 }
 
 void AvisoRollback(void*) {
@@ -351,10 +371,13 @@ bool PreparaConexionCliente(sqlite3* db, const std::string& sincronizacion, cons
         error = "modo de sincronización no válido: " + sincronizacion;
         return false;
     }
+    // With the server syncing the WAL for FULL, SQLite itself runs NORMAL (see CommitsEnGrupo).
+    const bool enGrupo = limites.commitsEnGrupo && sincronizacion == "FULL";
     // Set before the authorizer, which refuses it to the client.
-    int rc = sqlite3_exec(
-        db, sincronizacion == "NORMAL" ? "PRAGMA synchronous = NORMAL" : "PRAGMA synchronous = FULL", nullptr,
-        nullptr, nullptr);
+    int rc = sqlite3_exec(db,
+                          sincronizacion == "NORMAL" || enGrupo ? "PRAGMA synchronous = NORMAL"
+                                                                : "PRAGMA synchronous = FULL",
+                          nullptr, nullptr, nullptr);
     if (rc == SQLITE_OK)
         rc = sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr);
     if (rc == SQLITE_OK)
@@ -378,6 +401,8 @@ bool PreparaConexionCliente(sqlite3* db, const std::string& sincronizacion, cons
     sqlite3_limit(db, SQLITE_LIMIT_TRIGGER_DEPTH, 100);
     auto* control = new ControlConexion;
     control->limites = limites;
+    if (!enGrupo)
+        control->limites.commitsEnGrupo.reset();
     rc = sqlite3_create_function_v2(db, "velantro_control", 0, SQLITE_UTF8, control, FuncionVacia, nullptr,
                                     nullptr, LiberaControl);
     if (rc != SQLITE_OK) { // SQLite has already run LiberaControl
@@ -390,14 +415,66 @@ bool PreparaConexionCliente(sqlite3* db, const std::string& sincronizacion, cons
     sqlite3_busy_handler(db, EsperaBloqueoCliente, control);
     sqlite3_wal_hook(db, AvisoCommit, control);
     sqlite3_rollback_hook(db, AvisoRollback, nullptr);
+    if (enGrupo)
+        sqlite3_commit_hook(db, AntesDelCommit, control);
     sqlite3_progress_handler(db, 1000, ProgresoCliente, control);
     sqlite3_trace_v2(db, SQLITE_TRACE_STMT | SQLITE_TRACE_PROFILE, TrazaCliente, control);
     return true;
 }
 
+bool CommitsEnGrupo::Asegura(sqlite3* db, uint64_t numero, std::string& error) {
+    std::unique_lock<std::mutex> guarda(candado_);
+    // One thread syncs at a time; those whose commit came meanwhile wait, and the first of them
+    // that the sync didn't cover syncs next, for all that came by then.
+    while (fallo_ == SQLITE_OK && asegurados_ < numero) {
+        if (sincronizando_) {
+            aviso_.wait(guarda);
+            continue;
+        }
+        sincronizando_ = true;
+        const uint64_t hasta = anotados_.load();
+        guarda.unlock();
+        int rc = SQLITE_MISUSE;
+        sqlite3_file* wal = nullptr;
+        if (sqlite3_file_control(db, "main", SQLITE_FCNTL_JOURNAL_POINTER, &wal) == SQLITE_OK && wal &&
+            wal->pMethods)
+            rc = sincroniza ? sincroniza(wal) : wal->pMethods->xSync(wal, SQLITE_SYNC_NORMAL);
+        sincronizaciones_.fetch_add(1);
+        guarda.lock();
+        sincronizando_ = false;
+        if (rc == SQLITE_OK) {
+            asegurados_ = std::max(asegurados_, hasta);
+        } else {
+            fallo_ = rc;
+            averiado_.store(true);
+            std::cerr << "velantro-dbserver: el disco no confirmó lo escrito en el WAL ("
+                      << sqlite3_errstr(rc) << "); no se guardan más cambios hasta reiniciar el servidor\n";
+        }
+        aviso_.notify_all();
+    }
+    if (asegurados_ >= numero)
+        return true;
+    error = std::string("El disco no confirmó lo guardado (") + sqlite3_errstr(fallo_) +
+            "); el servidor no guarda más cambios hasta que lo reinicien";
+    return false;
+}
+
+bool AseguraCommits(sqlite3* db, std::string& error) {
+    CommitSinAsegurar pendiente = std::move(tCommitSinAsegurar);
+    tCommitSinAsegurar = {};
+    return !pendiente.grupo || pendiente.grupo->Asegura(db, pendiente.numero, error);
+}
+
+void OlvidaCommitsSinAsegurar() {
+    tCommitSinAsegurar = {};
+}
+
 std::string MensajeErrorSQLite(sqlite3* db) {
     if ((sqlite3_extended_errcode(db) & 0xFF) == SQLITE_INTERRUPT)
         return "La sentencia se interrumpió: excedió el tiempo límite o el servidor se está deteniendo";
+    if (sqlite3_extended_errcode(db) == SQLITE_CONSTRAINT_COMMITHOOK)
+        return "No se guardó: el disco no confirmó lo escrito antes y el servidor no guarda más cambios "
+               "hasta que lo reinicien";
     return sqlite3_errmsg(db);
 }
 

@@ -2,7 +2,11 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <cstdint>
 #include <functional>
+#include <memory>
+#include <mutex>
 #include <sqlite3.h>
 #include <string>
 
@@ -14,6 +18,43 @@ namespace velantro {
 // a checkpoint lets it start over. Returns nullptr and fills `error` when it can't.
 constexpr long long kLimiteWalBytes = 16ll << 20;
 sqlite3* AbreConexionSQLite(const std::string& ruta, bool crear, std::string& error);
+
+// The WAL syncs of the clients' commits, made by the server rather than by SQLite inside each
+// commit. SQLite syncs the WAL while the commit still holds the write lock, so with eight tills
+// writing every commit queued behind the others' syncs (a sync is most of a commit's time here).
+// Instead the connections commit with SQLite's NORMAL mode (no sync of the WAL at commit) and each
+// request that committed syncs the WAL before it answers: a commit is answered only once it is on
+// the disk, as with FULL, and commits that finish while one sync runs all share the next one. The
+// WAL is written in order and read back only up to its first incomplete frame, so a commit on the
+// disk always has the ones before it there too. What NORMAL itself syncs (the WAL before a
+// checkpoint copies it, the database after, the WAL's header when it starts over) stays as it is.
+class CommitsEnGrupo {
+public:
+    // Called on the committing thread once its commit is in the WAL: the commit's number.
+    uint64_t Anota() { return anotados_.fetch_add(1) + 1; }
+    // Returns once the commits up to `numero` are on the disk, syncing the WAL through `db` (any
+    // connection to the database) when no other thread is syncing it already. False and `error`
+    // when a sync failed: then and from then on, since a failed sync may have dropped the pages it
+    // couldn't write and a later sync that works proves nothing about them.
+    bool Asegura(sqlite3* db, uint64_t numero, std::string& error);
+    // How the WAL is synced (tests replace it): SQLite's own sync of the file, SQLITE_OK or an
+    // error code.
+    std::function<int(sqlite3_file* wal)> sincroniza;
+    // Syncs done (tests).
+    uint64_t Sincronizaciones() const { return sincronizaciones_.load(); }
+    // Whether a sync failed: every commit is then turned into a rollback.
+    bool Averiado() const { return averiado_.load(std::memory_order_relaxed); }
+
+private:
+    std::atomic<uint64_t> anotados_{0};
+    std::atomic<uint64_t> sincronizaciones_{0};
+    std::atomic<bool> averiado_{false};
+    std::mutex candado_;
+    std::condition_variable aviso_;
+    uint64_t asegurados_ = 0;
+    bool sincronizando_ = false;
+    int fallo_ = SQLITE_OK;
+};
 
 // The limits a client's connection runs under.
 struct LimitesConexion {
@@ -32,6 +73,9 @@ struct LimitesConexion {
     // Told after each commit how many pages the WAL holds. When set, whoever set it checkpoints the
     // WAL; otherwise the committing connection does, as SQLite itself would, once it passes 1,000.
     std::function<void(int paginas)> walTrasCommit;
+    // With synchronous FULL: the server syncs the WAL for the connection's commits (see
+    // CommitsEnGrupo and AseguraCommits); without it, SQLite does inside each commit.
+    std::shared_ptr<CommitsEnGrupo> commitsEnGrupo;
 };
 
 // What a client's stream gets on top of AbreConexionSQLite: no ATTACH or DETACH (so no VACUUM INTO
@@ -43,6 +87,14 @@ struct LimitesConexion {
 bool PreparaConexionCliente(sqlite3* db, const std::string& sincronizacion, std::string& error);
 bool PreparaConexionCliente(sqlite3* db, const std::string& sincronizacion, const LimitesConexion& limites,
                             std::string& error);
+
+// A request's statements ran on `db`; its answer is about to go out. When one of them committed on
+// a connection whose WAL the server syncs (LimitesConexion::commitsEnGrupo), returns once that
+// commit is on the disk; false and `error` when the disk refused the sync, and then the answer must
+// not say the commit worked. OlvidaCommitsSinAsegurar, at the start of a request, drops what an
+// earlier request on this thread left (one that failed before it could answer).
+bool AseguraCommits(sqlite3* db, std::string& error);
+void OlvidaCommitsSinAsegurar();
 
 // The synchronous modes the server accepts: "FULL" and "NORMAL".
 bool SincronizacionValida(const std::string& modo);

@@ -1,5 +1,6 @@
 #include "server/ProcesadorPipeline.h"
 
+#include "server/ConexionSQLite.h"
 #include "server/DevuelveMemoria.h"
 #include "server/EjecutorSentencias.h"
 #include "server/ErrorPeticion.h"
@@ -99,6 +100,17 @@ public:
 private:
     std::string& salida_;
 };
+
+// Before an answer goes out: the request's commits on the disk (0), or the answer replaced by the
+// disk's refusal (the HTTP status) and the stream closed, since nobody can tell what it holds.
+int EstadoTrasAsegurar(std::shared_ptr<FlujoBD>& flujo, std::string& respuesta) {
+    std::string error;
+    if (AseguraCommits(flujo->Conexion(), error))
+        return 0;
+    flujo.reset();
+    respuesta = ProcesadorPipeline::CuerpoError(error, "SERVER_IO_ERROR");
+    return 500;
+}
 
 } // namespace
 
@@ -243,6 +255,7 @@ int ProcesadorPipeline::Procesa(const std::string& cuerpo, std::string& respuest
         if (const int estado = Abre(cuerpo, "requests", true, cliente, peticion, flujo, respuesta))
             return estado;
 
+        OlvidaCommitsSinAsegurar();
         EjecutorSentencias ejecutor(flujo->Conexion(), flujo.get(), limites_.ejecutor);
         bool cerrado = false;
         // The answer is written once, front to back, in the string the server hands to the socket;
@@ -284,6 +297,8 @@ int ProcesadorPipeline::Procesa(const std::string& cuerpo, std::string& respuest
             }
         }
         respuesta += "]}";
+        if (const int estado = EstadoTrasAsegurar(flujo, respuesta))
+            return estado;
 
         std::string nuevoBaton;
         if (cerrado)
@@ -320,6 +335,7 @@ int ProcesadorPipeline::ProcesaCursor(const std::string& cuerpo, std::string& re
         respuesta += "}\n";
         const size_t inicioEntradas = respuesta.size();
         ReceptorCursor receptor(respuesta);
+        OlvidaCommitsSinAsegurar();
         EjecutorSentencias ejecutor(flujo->Conexion(), flujo.get(), limites_.ejecutor);
         try {
             ejecutor.RecorreLote(peticion["batch"], receptor);
@@ -333,6 +349,8 @@ int ProcesadorPipeline::ProcesaCursor(const std::string& cuerpo, std::string& re
         } catch (const std::exception&) {
             receptor.Error(EjecutorSentencias::ObjetoError("Lote mal formado", "PROTOCOL_ERROR"));
         }
+        if (const int estado = EstadoTrasAsegurar(flujo, respuesta))
+            return estado;
         const std::string baton = registro_.Devuelve(std::move(flujo));
         EscribeBaton(respuesta, lugarBaton, &baton);
         if (ejecutor.Mayor() >= (4u << 20))

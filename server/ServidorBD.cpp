@@ -211,6 +211,7 @@ struct ServidorBD::Implementacion {
         l.conexion.limiteSentencia = std::chrono::seconds(c.limiteSentenciaSegundos);
         l.conexion.maxValor = static_cast<int>(std::min<size_t>(c.maxRespuesta, 1u << 30));
         l.conexion.walTrasCommit = [d](int paginas) { d->TrasCommit(paginas); };
+        l.conexion.commitsEnGrupo = std::make_shared<CommitsEnGrupo>();
         return l;
     }
 

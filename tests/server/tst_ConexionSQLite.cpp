@@ -1,14 +1,19 @@
 // How the server's connections wait for the write lock, and what a client's connection is set to.
 
 #include "server/ConexionSQLite.h"
+#include "server/ProcesadorPipeline.h"
+#include "server/RegistroFlujos.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -21,6 +26,15 @@ using BD = std::unique_ptr<sqlite3, CierraBD>;
 
 bool Ejecuta(sqlite3* db, const char* sql) {
     return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
+int Entero(sqlite3* db, const char* sql) {
+    sqlite3_stmt* s = nullptr;
+    int n = -1;
+    if (sqlite3_prepare_v2(db, sql, -1, &s, nullptr) == SQLITE_OK && sqlite3_step(s) == SQLITE_ROW)
+        n = sqlite3_column_int(s, 0);
+    sqlite3_finalize(s);
+    return n;
 }
 
 double Ms(Reloj::duration d) {
@@ -122,6 +136,111 @@ private slots:
         QCOMPARE(sqlite3_step(s), SQLITE_ROW);
         QCOMPARE(sqlite3_column_int(s, 0), pragma);
         sqlite3_finalize(s);
+    }
+
+    // With the server syncing the WAL, SQLite runs NORMAL and a request that committed has the WAL
+    // synced once before it answers; one that only read syncs nothing. NORMAL itself has no such sync.
+    void walSincronizadoAlResponder() {
+        auto grupo = std::make_shared<velantro::CommitsEnGrupo>();
+        velantro::LimitesConexion limites;
+        limites.commitsEnGrupo = grupo;
+        BD db = Abre(), normal = Abre();
+        std::string error;
+        QVERIFY(velantro::PreparaConexionCliente(db.get(), "FULL", limites, error));
+        QVERIFY(velantro::PreparaConexionCliente(normal.get(), "NORMAL", limites, error));
+        QCOMPARE(Entero(db.get(), "PRAGMA synchronous"), 1);
+        velantro::OlvidaCommitsSinAsegurar();
+        QVERIFY(Ejecuta(db.get(), "select count(*) from t"));
+        QVERIFY(velantro::AseguraCommits(db.get(), error));
+        QCOMPARE(grupo->Sincronizaciones(), 0u);
+        QVERIFY(Ejecuta(db.get(), "insert into t values (1)"));
+        QVERIFY(velantro::AseguraCommits(db.get(), error));
+        QCOMPARE(grupo->Sincronizaciones(), 1u);
+        QVERIFY(velantro::AseguraCommits(db.get(), error)); // nothing left
+        QVERIFY(Ejecuta(normal.get(), "insert into t values (2)"));
+        QVERIFY(velantro::AseguraCommits(normal.get(), error));
+        QCOMPARE(grupo->Sincronizaciones(), 1u);
+        QVERIFY(Ejecuta(db.get(), "delete from t"));
+        velantro::OlvidaCommitsSinAsegurar();
+    }
+
+    // Commits that finish while a sync runs wait for it and then share one sync: four commits, the
+    // first one's sync held until the other three are in, take two syncs.
+    void commitsJuntosUnaSincronizacion() {
+        auto grupo = std::make_shared<velantro::CommitsEnGrupo>();
+        std::atomic<int> llamadas{0};
+        std::atomic<bool> suelta{false};
+        grupo->sincroniza = [&](sqlite3_file* wal) {
+            if (llamadas.fetch_add(1) == 0)
+                while (!suelta.load())
+                    std::this_thread::yield();
+            return wal->pMethods->xSync(wal, SQLITE_SYNC_NORMAL);
+        };
+        velantro::LimitesConexion limites;
+        limites.commitsEnGrupo = grupo;
+        std::atomic<int> asegurados{0};
+        const auto till = [&](int n) {
+            BD db = Abre();
+            std::string error;
+            if (!db || !velantro::PreparaConexionCliente(db.get(), "FULL", limites, error))
+                return;
+            const std::string sql = "insert into t values (" + std::to_string(n) + ")";
+            if (Ejecuta(db.get(), sql.c_str()) && velantro::AseguraCommits(db.get(), error))
+                ++asegurados;
+        };
+        std::vector<std::thread> hilos;
+        hilos.emplace_back(till, 1);
+        QTRY_COMPARE(llamadas.load(), 1);
+        for (int n = 2; n <= 4; ++n)
+            hilos.emplace_back(till, n);
+        BD lector = Abre();
+        QTRY_COMPARE(Entero(lector.get(), "select count(*) from t"), 4); // visible, not yet answered
+        QCOMPARE(asegurados.load(), 0);
+        suelta = true;
+        for (auto& h : hilos)
+            h.join();
+        QCOMPARE(asegurados.load(), 4);
+        QCOMPARE(llamadas.load(), 2);
+        QVERIFY(Ejecuta(lector.get(), "delete from t"));
+    }
+
+    // A sync the disk refuses: that request's answer says so, and from then on no commit is kept,
+    // since nobody can say any more which ones reached the disk. Through the pipeline the answer is
+    // an HTTP error, not a result that says the insert worked.
+    void discoQueNoConfirma() {
+        auto grupo = std::make_shared<velantro::CommitsEnGrupo>();
+        grupo->sincroniza = [](sqlite3_file*) { return SQLITE_IOERR_FSYNC; };
+        velantro::LimitesFlujos limites;
+        limites.conexion.commitsEnGrupo = grupo;
+        velantro::RegistroFlujos registro(ruta_, limites);
+        velantro::ProcesadorPipeline procesador(registro, velantro::LimitesPipeline{});
+        const auto pide = [&](const char* sql, std::string& respuesta) {
+            const nlohmann::json cuerpo = {
+                {"baton", nullptr},
+                {"requests", {{{"type", "execute"}, {"stmt", {{"sql", sql}}}}, {{"type", "close"}}}}};
+            return procesador.Procesa(cuerpo.dump(), respuesta);
+        };
+        std::string respuesta;
+        QCOMPARE(pide("select count(*) from t", respuesta), 200);
+        QCOMPARE(pide("insert into t values (7)", respuesta), 500);
+        const auto r = nlohmann::json::parse(respuesta);
+        QCOMPARE(QString::fromStdString(r["code"].get<std::string>()), QString("SERVER_IO_ERROR"));
+        QVERIFY2(r["message"].get<std::string>().find("El disco no confirmó") != std::string::npos,
+                 respuesta.c_str());
+        QCOMPARE(registro.Abiertos(), 0u);
+
+        BD db = Abre();
+        std::string error;
+        QVERIFY(velantro::PreparaConexionCliente(db.get(), "FULL", limites.conexion, error));
+        const int antes = Entero(db.get(), "select count(*) from t");
+        QVERIFY(!Ejecuta(db.get(), "insert into t values (8)"));
+        QCOMPARE(sqlite3_extended_errcode(db.get()), SQLITE_CONSTRAINT_COMMITHOOK);
+        QVERIFY(velantro::MensajeErrorSQLite(db.get()).find("No se guardó") != std::string::npos);
+        QCOMPARE(Entero(db.get(), "select count(*) from t"), antes);
+        QVERIFY(velantro::AseguraCommits(db.get(), error)); // the refused commit left nothing to sync
+        BD otra = Abre(); // a server whose disk did not fail goes on as ever
+        QVERIFY(velantro::PreparaConexionCliente(otra.get(), "FULL", error));
+        QVERIFY(Ejecuta(otra.get(), "delete from t"));
     }
 
     // What a client's connection refuses, each in SQLite's own words, leaving no file behind.

@@ -282,7 +282,8 @@ private slots:
             c.Pipeline({Ejecuta(sql), Ejecuta("PRAGMA journal_mode"), Ejecuta("PRAGMA synchronous")});
         QCOMPARE(Codigo(r, 0), std::string(permitida ? "ok" : "SQLITE_AUTH"));
         QCOMPARE(r[1]["response"]["result"]["rows"][0][0]["value"].get<std::string>(), std::string("wal"));
-        QCOMPARE(r[2]["response"]["result"]["rows"][0][0]["value"].get<std::string>(), std::string("2"));
+        // As the server set it: NORMAL, with the server syncing the WAL itself before each answer.
+        QCOMPARE(r[2]["response"]["result"]["rows"][0][0]["value"].get<std::string>(), std::string("1"));
     }
 
     // Defensive mode: no schema edits through sqlite_master, even where the schema table is named

@@ -425,7 +425,8 @@ private slots:
     void sincronizacionAlIniciar_data() {
         QTest::addColumn<std::string>("modo");
         QTest::addColumn<QString>("pragma"); // empty: the server refuses to start
-        QTest::newRow("FULL") << std::string("FULL") << QString("2");
+        // FULL: the server itself syncs the WAL before it answers a commit, so SQLite runs NORMAL.
+        QTest::newRow("FULL") << std::string("FULL") << QString("1");
         QTest::newRow("NORMAL") << std::string("NORMAL") << QString("1");
         QTest::newRow("OFF") << std::string("OFF") << QString();
         QTest::newRow("EXTRA") << std::string("EXTRA") << QString();
