@@ -662,9 +662,14 @@ public:
                 r->status == 400 && resp.is_object() && resp.value("code", std::string()) == "STREAM_EXPIRED";
             std::string msg =
                 resp.is_object() ? resp.value("message", resp.value("error", std::string())) : "";
-            throw ErrorBD(ErrorBD::Protocolo, QStringLiteral("El servidor rechazó la solicitud (%1): %2")
-                                                  .arg(r->status)
-                                                  .arg(QString::fromStdString(msg)));
+            // The server did the work but the disk did not confirm it: whether it stays is unknown,
+            // as with an answer that never came.
+            const bool incierto = r->status == 500 && resp.is_object() &&
+                                  resp.value("code", std::string()) == "SERVER_IO_ERROR";
+            throw ErrorBD(incierto ? ErrorBD::ResultadoDesconocido : ErrorBD::Protocolo,
+                          QStringLiteral("El servidor rechazó la solicitud (%1): %2")
+                              .arg(r->status)
+                              .arg(QString::fromStdString(msg)));
         }
         if (resp.contains("baton") && resp["baton"].is_string()) {
             baton = resp["baton"].get<std::string>();

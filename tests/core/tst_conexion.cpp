@@ -14,12 +14,14 @@ namespace {
 // the real server would not send.
 class ServidorFijo {
 public:
-    explicit ServidorFijo(std::string respuesta) : respuesta_(std::move(respuesta)) {
+    explicit ServidorFijo(std::string respuesta, int estado = 200)
+        : respuesta_(std::move(respuesta)), estado_(estado) {
         servidor_.Get("/ReglasNegocio/Quorvandel/v2", [](const httplib::Request&, httplib::Response& r) {
             r.set_content("{}", "application/json");
         });
         servidor_.Post("/ReglasNegocio/Quorvandel/v2/pipeline",
                        [this](const httplib::Request&, httplib::Response& r) {
+                           r.status = estado_;
                            r.set_content(respuesta_, "application/json");
                        });
         puerto_ = servidor_.bind_to_any_port("127.0.0.1");
@@ -33,6 +35,7 @@ public:
 
 private:
     std::string respuesta_;
+    int estado_;
     httplib::Server servidor_;
     std::thread hilo_;
     int puerto_ = 0;
@@ -416,6 +419,39 @@ private slots:
             QVERIFY2(!error.isEmpty(), qPrintable(e.mensaje()));
             QCOMPARE(e.tipo(), ErrorBD::Protocolo);
             QCOMPARE(e.mensaje(), error);
+        }
+    }
+
+    // A refusal is a failure; a commit the server made but whose sync the disk refused is an unknown
+    // outcome, which a document store settles by its token.
+    void rechazosDelServidor_data() {
+        QTest::addColumn<int>("estado");
+        QTest::addColumn<QByteArray>("cuerpo");
+        QTest::addColumn<int>("tipo");
+        QTest::newRow("disco") << 500
+                               << QByteArray(R"({"message":"El disco no confirmó","code":"SERVER_IO_ERROR"})")
+                               << int(ErrorBD::ResultadoDesconocido);
+        QTest::newRow("interno") << 500 << QByteArray(R"({"message":"Error interno","code":"SERVER_ERROR"})")
+                                 << int(ErrorBD::Protocolo);
+        QTest::newRow("sin memoria") << 503
+                                     << QByteArray(
+                                            R"({"message":"Sin memoria","code":"SERVER_OUT_OF_MEMORY"})")
+                                     << int(ErrorBD::Protocolo);
+    }
+    void rechazosDelServidor() {
+        QFETCH(int, estado);
+        QFETCH(QByteArray, cuerpo);
+        QFETCH(int, tipo);
+        ServidorFijo servidor(cuerpo.toStdString(), estado);
+        TConexionBD c;
+        c.ServerUri = QStringLiteral("http://127.0.0.1:%1/ReglasNegocio/Quorvandel/").arg(servidor.Puerto());
+        c.SetConnected(true);
+        try {
+            c.Ejecuta("insert into t values (1)");
+            QFAIL("no error");
+        } catch (const ErrorBD& e) {
+            QCOMPARE(int(e.tipo()), tipo);
+            QVERIFY2(e.mensaje().contains(QString::number(estado)), qPrintable(e.mensaje()));
         }
     }
 
