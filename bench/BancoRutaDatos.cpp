@@ -251,8 +251,10 @@ void MideEnProceso(benchmark::State& state, sqlite3* (*abre)(std::string& error)
     state.counters["statements_per_s"] = static_cast<double>(total) / segundos;
 }
 
-// Set up as the server sets up a stream's (WAL, synchronous FULL, its busy handler, limits and
-// callbacks): what the server adds beyond SQLite's own work is the HTTP, the JSON and the threads.
+// Set up as the server sets up a stream's (WAL, its busy handler, limits and callbacks), but with
+// SQLite's own FULL sync inside each commit where the server syncs the WAL itself before answering:
+// what the server adds beyond SQLite's own work is the HTTP, the JSON and the threads, and what it
+// saves is a sync per commit while the others wait for the lock.
 sqlite3* AbreComoFlujo(std::string& error) {
     sqlite3* db = velantro::AbreConexionSQLite(gBanco->RutaBD(), false, error);
     if (db && !velantro::PreparaConexionCliente(db, "FULL", error)) {
