@@ -1,7 +1,9 @@
 #include "core/data/TConexionBD.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QHash>
+#include <QThread>
 #include <QUrl>
 #include <atomic>
 #include <charconv>
@@ -486,11 +488,18 @@ struct TCuentaSolicitud {
 
 TConexionBD::TAvisoEspera gAvisoEspera;
 
+// The indicator is a widget: only the user interface's thread may tell it (without an application
+// object there are no widgets, and any thread may).
+bool EnHiloPantalla() {
+    const QCoreApplication* app = QCoreApplication::instance();
+    return !app || QThread::currentThread() == app->thread();
+}
+
 // Runs one round trip. With someone to tell, the round trip runs on a helper thread while this (the
 // user interface's) thread waits for it, so that after a short wait the busy indicator can be painted;
 // the event loop still does not run, so no other step of a screen can start in the middle of this one.
 template <class F> auto ConAviso(F&& ida) -> decltype(ida()) {
-    if (!gAvisoEspera)
+    if (!gAvisoEspera || !EnHiloPantalla())
         return ida();
     auto espera = std::async(std::launch::async, std::forward<F>(ida));
     if (espera.wait_for(std::chrono::milliseconds(TConexionBD::EsperaAvisoMs)) == std::future_status::ready)
@@ -516,6 +525,20 @@ void TConexionBD::FijaAvisoEspera(TAvisoEspera aviso) {
 
 TConexionBD::TAvisoEspera TConexionBD::AvisoEspera() {
     return gAvisoEspera;
+}
+
+void TConexionBD::EsperaConAviso(const std::function<void()>& espera) {
+    ConAviso(espera);
+}
+
+std::unique_ptr<TConexionBD> TConexionBD::Hermana() const {
+    auto h = std::make_unique<TConexionBD>();
+    h->ServerUri = ServerUri;
+    h->UserName = UserName;
+    h->Password = Password;
+    h->TiempoConexionMs = TiempoConexionMs;
+    h->TiempoRespuestaMs = TiempoRespuestaMs;
+    return h;
 }
 
 class TConexionBD::Impl {

@@ -143,6 +143,15 @@ public:
     // Counts the transactions begun on this connection, so a guard knows whether the open one is its own.
     int NumeroTransaccion() const { return numeroTransaccion_; }
 
+    // Runs `espera`, which waits for requests going on other threads, as one request would run: with
+    // the busy indicator after EsperaAvisoMs. Requests made off the user interface's thread never tell
+    // the indicator themselves (it paints widgets).
+    static void EsperaConAviso(const std::function<void()>& espera);
+
+    // A connection of its own (its own socket and stream) to the same server, with the same credentials
+    // and time limits; not yet connected. For reading parts of one long result side by side.
+    std::unique_ptr<TConexionBD> Hermana() const;
+
     // How a value travels on the wire and back (exposed for tests).
     static QByteArray ValorAJson(const QVariant& v);
 

@@ -2,12 +2,18 @@
 
 #include <QFile>
 #include <QHash>
+#include <QThread>
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
 #include <memory>
 #include <numeric>
+#include <optional>
+#include <system_error>
+#include <thread>
+#include <type_traits>
+#include <vector>
 
 #include "common/LibroXls.h"
 
@@ -137,6 +143,14 @@ struct ClaveOrden {
         return k;
     }
 
+    // Rows of `n` keys each.
+    static int Compara(const ClaveOrden* x, const ClaveOrden* y, int n) {
+        for (int k = 0; k < n; ++k)
+            if (const int c = x[k].Compara(y[k]))
+                return c;
+        return 0;
+    }
+
     int Compara(const ClaveOrden& o) const {
         if (clase != o.clase)
             return clase < o.clase ? -1 : 1;
@@ -159,70 +173,181 @@ struct ClaveOrden {
     }
 };
 
-// The rows of a report as they came, and the order "Order by" the columns `orden` and then the product's
-// id would give them (row numbers). The caller turns the rows into cells in the order they came, which
-// reads them in the order they lie in memory, and then puts the cells in order. `sql` selects the report's
+// A report's rows, read in pages along the product's id and put in order here. `sql` selects the report's
 // columns and the product's id last ("..., A.ID From Productos A ... Where ..."). A whole catalogue in one
-// answer would pass what the server may send back, so the rows come in pages along the product's id, each
-// page a short walk on the table's key (the "+" keeps SQLite off the company's index, with which it sorted
-// the whole company again for every page); they are then put in order once, here, by SQLite's own rules.
-struct FilasReporte {
-    QVector<QVector<QVariant>> filas;
+// answer would pass what the server may send back, so the rows come in pages, each page a short walk on
+// the table's key (the "+" keeps SQLite off the company's index, with which it sorted the whole company
+// again for every page); they are then put in order here, by SQLite's own rules for "Order by" the
+// columns `orden` and then the product's id.
+//
+// A long report is read in a few id ranges side by side, each on a stream of its own on its own thread,
+// so that the server writing one range's answers and this client reading another's overlap. Each row is
+// turned into the report's row (`convierte`) on the thread that read it, and each range is sorted there;
+// the sorted ranges are then merged. The ranges joined in id order are the rows as one stream would have
+// read them. A range that a stream of its own could not read (the server's cap on streams per address,
+// say) is read again on the caller's connection, which gives any error as the one-stream reading did.
+// Those ranges come in shorter pages: an answer's buffers are faulted in once per stream and then kept
+// while pages follow, and a few MB of them are faulted in far sooner than 18.
+constexpr int PaginaFilas = 20000;
+constexpr int PaginaRango = 5000;
+constexpr int MaxFlujosReporte = 4;
+
+// The rows of one id range (desde, hasta], `hasta` null for no end, as they came; the values each row is
+// sorted by (`claves` per row) and the rows' order.
+template <class Fila> struct RangoFilas {
+    qint64 desde = std::numeric_limits<qint64>::min();
+    std::optional<qint64> hasta;
+    int pagina = PaginaFilas;
+    QVector<Fila> filas;
+    QVector<QVariant> valores;
+    std::vector<ClaveOrden> claves; // point into `valores`
     std::vector<int> orden;
 };
 
-FilasReporte Filas(TConexionBD& conexion, const QString& sql, int empresaID, const QVector<int>& orden) {
-    constexpr int Pagina = 20000;
-    QVector<QVector<QVariant>> filas;
-    QVariant ultimo = qlonglong(std::numeric_limits<qint64>::min());
-    for (;;) {
-        TResultadoBD r =
-            conexion.Ejecuta(sql + QStringLiteral(" and A.ID > :ultimo Order by A.ID Limit :limite"),
-                             {{":empresaID", empresaID}, {":ultimo", ultimo}, {":limite", Pagina}});
-        const int n = r.Filas.size();
-        if (n > 0)
-            ultimo = r.Filas.back().value(r.Columnas.size() - 1);
-        if (filas.isEmpty())
-            filas = std::move(r.Filas);
-        else
-            filas += r.Filas;
-        if (n < Pagina)
-            break;
-    }
-    if (filas.isEmpty())
-        return {};
-    // The keys side by side, so the sort reads them without going through every row.
-    const int id = filas.front().size() - 1;
+template <class Fila, class Convierte>
+void LeeRango(TConexionBD& conexion, const QString& sql, int empresaID, const QVector<int>& orden,
+              Convierte convierte, RangoFilas<Fila>& rango) {
+    rango.filas.clear();
+    rango.valores.clear();
+    const QString pagina =
+        sql + (rango.hasta
+                   ? QStringLiteral(" and A.ID > :ultimo and A.ID <= :hasta Order by A.ID Limit :limite")
+                   : QStringLiteral(" and A.ID > :ultimo Order by A.ID Limit :limite"));
+    TParametrosBD parametros{{":empresaID", empresaID}, {":ultimo", rango.desde}, {":limite", rango.pagina}};
+    if (rango.hasta)
+        parametros.append({":hasta", *rango.hasta});
     const int nClaves = orden.size() + 1;
-    std::vector<ClaveOrden> claves(std::size_t(filas.size()) * std::size_t(nClaves));
     static const QVariant nulo;
-    for (int f = 0; f < filas.size(); ++f) {
-        const QVector<QVariant>& fila = filas[f];
-        for (int k = 0; k < nClaves; ++k) {
-            const int c = k < orden.size() ? orden[k] : id;
-            claves[std::size_t(f) * std::size_t(nClaves) + std::size_t(k)] =
-                ClaveOrden::De(c < fila.size() ? fila[c] : nulo);
+    for (;;) {
+        TResultadoBD r = conexion.Ejecuta(pagina, parametros);
+        const int n = r.Filas.size();
+        for (const QVector<QVariant>& fila : r.Filas) {
+            rango.filas.append(convierte(fila));
+            for (int k = 0; k < nClaves; ++k) {
+                const int c = k < orden.size() ? orden[k] : fila.size() - 1;
+                rango.valores.append(c >= 0 && c < fila.size() ? fila[c] : nulo);
+            }
         }
+        if (n < rango.pagina)
+            break;
+        parametros[1].second = r.Filas.back().value(r.Filas.back().size() - 1);
     }
-    std::vector<int> indices(std::size_t(filas.size()));
-    std::iota(indices.begin(), indices.end(), 0);
-    std::sort(indices.begin(), indices.end(), [&](int a, int b) {
-        const ClaveOrden* x = &claves[std::size_t(a) * std::size_t(nClaves)];
-        const ClaveOrden* y = &claves[std::size_t(b) * std::size_t(nClaves)];
-        for (int k = 0; k < nClaves; ++k)
-            if (const int c = x[k].Compara(y[k]))
-                return c < 0;
-        return false;
+    // The keys side by side, so the sort reads them without going through every row.
+    rango.claves.clear();
+    rango.claves.reserve(std::size_t(rango.valores.size()));
+    for (const QVariant& v : std::as_const(rango.valores))
+        rango.claves.push_back(ClaveOrden::De(v));
+    rango.orden.resize(std::size_t(rango.filas.size()));
+    std::iota(rango.orden.begin(), rango.orden.end(), 0);
+    std::sort(rango.orden.begin(), rango.orden.end(), [&](int a, int b) {
+        return ClaveOrden::Compara(&rango.claves[std::size_t(a) * nClaves],
+                                   &rango.claves[std::size_t(b) * nClaves], nClaves) < 0;
     });
-    return {std::move(filas), std::move(indices)};
 }
 
-// Rows put in a given order.
-template <class T> QVector<T> EnOrden(QVector<T>& filas, const std::vector<int>& orden) {
-    QVector<T> ordenadas;
-    ordenadas.reserve(filas.size());
-    for (int i : orden)
-        ordenadas.append(std::move(filas[i]));
+// The id ranges to read side by side: one when the company's products fit in a page (or when the
+// caller's connection is inside a transaction, whose work only its own stream sees).
+std::vector<std::pair<qint64, std::optional<qint64>>> RangosReporte(TConexionBD& conexion, int empresaID) {
+    std::vector<std::pair<qint64, std::optional<qint64>>> rangos{{std::numeric_limits<qint64>::min(), {}}};
+    if (conexion.EnTransaccion())
+        return rangos;
+    const TResultadoBD r = conexion.Ejecuta(
+        QStringLiteral("Select count(*), min(ID), max(ID) From Productos Where empresaID = :empresaID"),
+        {{":empresaID", empresaID}});
+    if (r.Filas.isEmpty() || r.Filas[0].size() < 3)
+        return rangos;
+    const qint64 total = r.Filas[0][0].toLongLong();
+    const int flujos = int(std::min<qint64>({MaxFlujosReporte, std::max(1, QThread::idealThreadCount()),
+                                             (total + PaginaFilas - 1) / PaginaFilas}));
+    if (flujos < 2)
+        return rangos;
+    // Equal spans of ids; the first and last ranges are open, so a product added meanwhile is not lost.
+    const qint64 menor = r.Filas[0][1].toLongLong(), mayor = r.Filas[0][2].toLongLong();
+    const quint64 tramo = (quint64(mayor) - quint64(menor)) / quint64(flujos) + 1;
+    rangos.clear();
+    qint64 desde = std::numeric_limits<qint64>::min();
+    for (int i = 0; i + 1 < flujos; ++i) {
+        const qint64 hasta = qint64(quint64(menor) + tramo * quint64(i + 1) - 1);
+        rangos.push_back({desde, hasta});
+        desde = hasta;
+    }
+    rangos.push_back({desde, {}});
+    return rangos;
+}
+
+template <class Convierte>
+auto Filas(TConexionBD& conexion, const QString& sql, int empresaID, const QVector<int>& orden,
+           const Convierte& convierte)
+    -> QVector<std::invoke_result_t<Convierte&, const QVector<QVariant>&>> {
+    using Fila = std::invoke_result_t<Convierte&, const QVector<QVariant>&>;
+    const auto limites = RangosReporte(conexion, empresaID);
+    std::vector<RangoFilas<Fila>> rangos(limites.size());
+    for (std::size_t i = 0; i < limites.size(); ++i) {
+        rangos[i].desde = limites[i].first;
+        rangos[i].hasta = limites[i].second;
+        if (limites.size() > 1)
+            rangos[i].pagina = PaginaRango;
+    }
+    if (rangos.size() == 1) {
+        LeeRango(conexion, sql, empresaID, orden, convierte, rangos[0]);
+    } else {
+        std::exception_ptr fallo;
+        std::vector<char> leidos(rangos.size(), 0);
+        TConexionBD::EsperaConAviso([&] {
+            std::vector<std::thread> hilos;
+            for (std::size_t i = 1; i < rangos.size(); ++i) {
+                try {
+                    hilos.emplace_back([&, i] {
+                        try {
+                            const std::unique_ptr<TConexionBD> propia = conexion.Hermana();
+                            propia->SetConnected(true);
+                            LeeRango(*propia, sql, empresaID, orden, convierte, rangos[i]);
+                            leidos[i] = 1;
+                        } catch (...) {
+                            // Read again below, on the caller's connection.
+                        }
+                    });
+                } catch (const std::system_error&) {
+                    // No thread for it: the caller's connection reads it below.
+                }
+            }
+            try {
+                LeeRango(conexion, sql, empresaID, orden, convierte, rangos[0]);
+            } catch (...) {
+                fallo = std::current_exception();
+            }
+            for (std::thread& h : hilos)
+                h.join();
+        });
+        if (fallo)
+            std::rethrow_exception(fallo);
+        for (std::size_t i = 1; i < rangos.size(); ++i)
+            if (!leidos[i])
+                LeeRango(conexion, sql, empresaID, orden, convierte, rangos[i]);
+    }
+    // The sorted ranges merged; no two rows compare equal (the id is the last key).
+    qsizetype total = 0;
+    for (const auto& r : rangos)
+        total += r.filas.size();
+    const int nClaves = orden.size() + 1;
+    std::vector<std::size_t> siguiente(rangos.size(), 0);
+    QVector<Fila> ordenadas;
+    ordenadas.reserve(total);
+    for (qsizetype n = 0; n < total; ++n) {
+        std::size_t menor = rangos.size();
+        const ClaveOrden* claveMenor = nullptr;
+        for (std::size_t i = 0; i < rangos.size(); ++i) {
+            if (siguiente[i] == rangos[i].orden.size())
+                continue;
+            const ClaveOrden* k = &rangos[i].claves[std::size_t(rangos[i].orden[siguiente[i]]) * nClaves];
+            if (!claveMenor || ClaveOrden::Compara(k, claveMenor, nClaves) < 0) {
+                menor = i;
+                claveMenor = k;
+            }
+        }
+        RangoFilas<Fila>& r = rangos[menor];
+        ordenadas.append(std::move(r.filas[r.orden[siguiente[menor]++]]));
+    }
     return ordenadas;
 }
 
@@ -288,9 +413,6 @@ TablaReporte CatalogoProductos(TConexionBD& conexion, int empresaID) {
         "From Productos A Left Join Unidades B On B.empresaID = A.empresaID and B.id = A.unidad "
         "Left Join Lineas C On C.empresaID = A.empresaID and C.id = A.linea "
         "Where +A.empresaID = :empresaID");
-    // Ordered by line name and description.
-    FilasReporte leidas = Filas(conexion, sql, empresaID, {0, 2});
-    const QVector<QVector<QVariant>>& filas = leidas.filas;
     TablaReporte t;
     t.Encabezados =
         QStringList{"Linea",     "Clave",         "Descripcion", "Unidad",   "ClaveSAT", "Existencia",
@@ -312,25 +434,24 @@ TablaReporte CatalogoProductos(TConexionBD& conexion, int empresaID) {
     }
     for (int c : enteros)
         formas[c] = Forma::Entero;
-    t.Filas.reserve(filas.size());
-    static const QVariant nulo;
-    NumerosReporte numero;
-    for (const auto& f : filas) {
-        QVector<CeldaReporte> fila;
-        fila.reserve(29);
+    const auto fila = [formas, numero = NumerosReporte()](const QVector<QVariant>& f) mutable {
+        static const QVariant nulo;
+        QVector<CeldaReporte> celdas;
+        celdas.reserve(29);
         for (int c = 0; c < 28; ++c) {
             const QVariant& v = c < f.size() ? f[c] : nulo;
             if (formas[c] == Forma::Numero)
-                fila.append(CeldaReporte::DeNumero(numero(v)));
+                celdas.append(CeldaReporte::DeNumero(numero(v)));
             else if (formas[c] == Forma::Entero)
-                fila.append(CeldaReporte::DeTexto(TextoEntero(v, QString())));
+                celdas.append(CeldaReporte::DeTexto(TextoEntero(v, QString())));
             else
-                fila.append(CeldaReporte::DeTexto(v.isNull() ? QString() : v.toString()));
+                celdas.append(CeldaReporte::DeTexto(v.isNull() ? QString() : v.toString()));
         }
-        fila.append(CeldaReporte::DeTexto(QString())); // Proveedor: the product records none
-        t.Filas.append(std::move(fila));
-    }
-    t.Filas = EnOrden(t.Filas, leidas.orden);
+        celdas.append(CeldaReporte::DeTexto(QString())); // Proveedor: the product records none
+        return celdas;
+    };
+    // Ordered by line name and description.
+    t.Filas = Filas(conexion, sql, empresaID, {0, 2}, fila);
     t.Productos = t.Filas.size();
     return t;
 }
@@ -347,31 +468,29 @@ TablaReporte ValorInventario(TConexionBD& conexion, int empresaID) {
         "From Productos A Left Join Unidades B On B.empresaID = A.empresaID and B.id = A.unidad "
         "Left Join Lineas C On C.empresaID = A.empresaID and C.id = A.linea "
         "Where +A.empresaID = :empresaID and ifnull(A.existencia, 0) > 0 and ifnull(A.pCompra, 0) > 0");
-    // Ordered by line name and description.
-    FilasReporte leidas = Filas(conexion, sql, empresaID, {6, 1});
-    const QVector<QVector<QVariant>>& filas = leidas.filas;
     TablaReporte t;
     t.Encabezados = QStringList{"Línea",          "Clave",          "Descripción",      "Unidad",
                                 "Costo",          "Existencia",     "Valor Inventario", "Valor Precio 1",
                                 "Valor Precio 2", "Valor Precio 3", "Valor Precio 4",   "Valor Precio 5"};
     t.Anchos = {120, 80, 250, 0, 120, 150, 150, 150, 150, 150, 150, 150};
     t.ADerecha = {false, false, false, false, true, true, true, true, true, true, true, true};
-    auto texto = [](const QVariant& v) { return v.isNull() ? QString() : v.toString(); };
-    QVector<TDinero> sumas(6);
-    NumerosReporte numero;
-    for (const auto& f : filas) {
-        QVector<CeldaReporte> fila{
+    const auto fila = [numero = NumerosReporte()](const QVector<QVariant>& f) mutable {
+        const auto texto = [](const QVariant& v) { return v.isNull() ? QString() : v.toString(); };
+        QVector<CeldaReporte> celdas{
             CeldaReporte::DeTexto(texto(f.value(6))),   CeldaReporte::DeTexto(texto(f.value(0))),
             CeldaReporte::DeTexto(texto(f.value(1))),   CeldaReporte::DeTexto(texto(f.value(5))),
             CeldaReporte::DeNumero(numero(f.value(2))), CeldaReporte::DeNumero(numero(f.value(3)))};
-        for (int k = 0; k < 6; ++k) {
-            const TDinero v = numero(f.value(k == 0 ? 4 : 6 + k));
-            sumas[k] += v;
-            fila.append(CeldaReporte::DeNumero(v));
-        }
-        t.Filas.append(fila);
-    }
-    t.Filas = EnOrden(t.Filas, leidas.orden);
+        for (int k = 0; k < 6; ++k)
+            celdas.append(CeldaReporte::DeNumero(numero(f.value(k == 0 ? 4 : 6 + k))));
+        return celdas;
+    };
+    // Ordered by line name and description.
+    t.Filas = Filas(conexion, sql, empresaID, {6, 1}, fila);
+    // Exact amounts: the sums do not depend on the order they are taken in.
+    QVector<TDinero> sumas(6);
+    for (const QVector<CeldaReporte>& f : t.Filas)
+        for (int k = 0; k < 6; ++k)
+            sumas[k] += f[6 + k].Numero;
     t.Productos = t.Filas.size();
     if (t.Productos > 0) {
         QVector<CeldaReporte> totales(5, CeldaReporte::DeTexto(QString()));

@@ -9,10 +9,14 @@
 #include "reports/TExportarCatalogoProductosF.h"
 #include "reports/TValorInventarioF.h"
 #include "reports/logic/TImportacionExcel.h"
+#include "server/ServidorBD.h"
 #include "tests/catalogue/Ayudas.h"
 
 #include <QLabel>
+#include <QScopeGuard>
 #include <QTableView>
+#include <QThread>
+#include <atomic>
 
 namespace {
 
@@ -61,6 +65,8 @@ private slots:
     void sinProductos();
     void reporteLargoEnVariasHojas();
     void ordenComoSQLite();
+    void lecturaEnParalelo_data();
+    void lecturaEnParalelo();
 };
 
 void TstReportes::nombreArchivo() {
@@ -291,4 +297,106 @@ void TstReportes::ordenComoSQLite() {
     const QStringList conValor = esperado("and ifnull(A.existencia, 0) > 0 and ifnull(A.pCompra, 0) > 0");
     QCOMPARE(valor.Productos, conValor.size());
     QCOMPARE(claves(valor, valor.Productos), conValor);
+}
+
+// A long report is read in id ranges on streams of their own. Whatever the server lets those streams do,
+// the rows, or the error, are the ones a single stream gives (the reading inside a transaction keeps to
+// the caller's stream), and the report's own streams are closed when it ends.
+void TstReportes::lecturaEnParalelo_data() {
+    QTest::addColumn<int>("flujosPorDireccion");
+    QTest::addColumn<int>("conexionesPorDireccion");
+    QTest::addColumn<int>("maxRespuesta");
+    QTest::addColumn<QString>("error");
+    const QString grande = "La respuesta excede el tamaño permitido por el servidor; pida menos filas";
+    QTest::newRow("streams of their own") << 32 << 16 << (64 << 20) << QString();
+    QTest::newRow("one stream per address") << 1 << 16 << (64 << 20) << QString();
+    QTest::newRow("one connection per address") << 32 << 1 << (64 << 20) << QString();
+    QTest::newRow("every page too large") << 32 << 16 << (256 << 10) << grande;
+}
+
+void TstReportes::lecturaEnParalelo() {
+    QFETCH(int, flujosPorDireccion);
+    QFETCH(int, conexionesPorDireccion);
+    QFETCH(int, maxRespuesta);
+    QFETCH(QString, error);
+    TEntornoPrueba env;
+    QVERIFY2(env.Listo(), qPrintable(env.Error()));
+    env.Sql("insert into Lineas (ID, empresaID, linea, padre) values (40, 3, 'Uno', 0), (41, 3, 'Dos', 0), "
+            "(42, 3, null, 0)");
+    // Two companies' products interleaved, so each range also walks past the other's.
+    env.Sql("with recursive n(i) as (select 0 union all select i + 1 from n where i < 41999) "
+            "insert into Productos (empresaID, linea, clave, producto, unidad, Existencia, pCompra, precio) "
+            "select 1 + 2 * (i % 2), 40 + i % 4, printf('C%06d', i), case i % 5 when 0 then null else "
+            "'P' || (i % 700) end, 20, i % 3, 1 + i % 5, i / 7.0 from n");
+
+    velantro::ConfiguracionServidor cfg;
+    cfg.rutaBD = env.RutaBD().toStdString();
+    cfg.puerto = 0;
+    cfg.usuario = env.UsuarioServicio().toStdString();
+    cfg.contrasena = env.ContrasenaServicio().toStdString();
+    cfg.maxFlujosPorDireccion = std::size_t(flujosPorDireccion);
+    cfg.maxConexionesPorDireccion = conexionesPorDireccion;
+    cfg.maxRespuesta = std::size_t(maxRespuesta);
+    velantro::ServidorBD servidor(cfg);
+    QVERIFY2(servidor.Inicia(), servidor.UltimoError().c_str());
+    TConexionBD c;
+    c.ServerUri = QStringLiteral("http://127.0.0.1:%1/ReglasNegocio/Quorvandel/").arg(servidor.Puerto());
+    c.UserName = env.UsuarioServicio();
+    c.Password = env.ContrasenaServicio();
+    c.SetConnected(true);
+
+    // The busy indicator is told on the user interface's thread only (it paints), about the whole wait.
+    QVector<bool> avisos;
+    std::atomic<int> fueraDeHilo{0};
+    TConexionBD::FijaAvisoEspera([&](bool esperando) {
+        if (QThread::currentThread() == qApp->thread())
+            avisos << esperando;
+        else
+            ++fueraDeHilo;
+    });
+    const int esperaAviso = TConexionBD::EsperaAvisoMs;
+    TConexionBD::EsperaAvisoMs = 0;
+    const auto restaura = qScopeGuard([esperaAviso] {
+        TConexionBD::FijaAvisoEspera({});
+        TConexionBD::EsperaAvisoMs = esperaAviso;
+    });
+
+    using Reporte = TablaReporte (*)(TConexionBD&, int);
+    for (const Reporte reporte :
+         {&ReportesProductos::CatalogoProductos, &ReportesProductos::ValorInventario}) {
+        const auto lee = [&](QString& mensaje) {
+            QStringList celdas;
+            try {
+                for (const auto& f : reporte(c, 3).Filas) {
+                    QStringList fila;
+                    for (const CeldaReporte& x : f)
+                        fila << x.Muestra();
+                    celdas << fila.join('|');
+                }
+            } catch (const ErrorBD& e) {
+                mensaje = e.mensaje();
+            }
+            return celdas;
+        };
+        QString mensaje, mensajeUno;
+        const QStringList filas = lee(mensaje);
+        QStringList unFlujo;
+        {
+            TTransaccionBD t(c);
+            unFlujo = lee(mensajeUno);
+        }
+        QCOMPARE(mensaje, error);
+        QCOMPARE(mensajeUno, error);
+        QCOMPARE(filas.size(), unFlujo.size());
+        QVERIFY(filas == unFlujo);
+        if (error.isEmpty())
+            QVERIFY(filas.size() > 10000); // of 21,000 products, more than a page: read in ranges
+        QCOMPARE(servidor.FlujosAbiertos(), std::size_t(1));
+    }
+    QCOMPARE(fueraDeHilo.load(), 0);
+    QVERIFY(!avisos.isEmpty());
+    for (int i = 0; i < avisos.size(); ++i)
+        QCOMPARE(avisos[i], i % 2 == 0);
+    c.SetConnected(false);
+    servidor.Detiene();
 }
