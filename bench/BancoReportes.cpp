@@ -215,9 +215,9 @@ int main(int argc, char** argv) {
         if (!soloExporta) {
             const double ms = Mediana(tServidor), mp = Mediana(tProceso);
             std::printf(
-                "  Excel import of %d product rows (half new, half updates), %zu batches, median of %d: %.0f "
-                "ms "
-                "through the server; the same statements in-process %.0f ms: ratio %.2f (target <= 3: %s); "
+                "  Excel import of %d product rows (half new, half updates), %zu batches, median of %d: "
+                "%.0f ms through the server; the same statements in-process %.0f ms: ratio %.2f (target <= "
+                "3: %s); "
                 "peak memory of the process (client and in-process server) %ld MB (target <= 200: %s)\n",
                 kFilas, lotes.size(), veces, ms, mp, ms / mp, ms / mp <= 3 ? "met" : "NOT MET",
                 PicoMemoriaKB() / 1024, PicoMemoriaKB() / 1024 <= 200 ? "met" : "NOT MET");

@@ -160,7 +160,7 @@ int AvisoCommit(void* datos, sqlite3* db, const char* base, int paginas) {
 // which commits are on the disk.
 int AntesDelCommit(void* datos) {
     const auto& c = *static_cast<const ControlConexion*>(datos);
-    return c.limites.commitsEnGrupo && c.limites.commitsEnGrupo->Averiado() ? 1 : 0;
+    return c.limites.commitsEnGrupo->Averiado() ? 1 : 0; // set only on connections with the group
 }
 
 void AvisoRollback(void*) {
@@ -445,8 +445,7 @@ bool CommitsEnGrupo::Asegura(sqlite3* db, uint64_t numero, std::string& error) {
         if (rc == SQLITE_OK) {
             asegurados_ = std::max(asegurados_, hasta);
         } else {
-            fallo_ = rc;
-            averiado_.store(true);
+            fallo_.store(rc);
             std::cerr << "velantro-dbserver: el disco no confirmó lo escrito en el WAL ("
                       << sqlite3_errstr(rc) << "); no se guardan más cambios hasta reiniciar el servidor\n";
         }
@@ -454,7 +453,7 @@ bool CommitsEnGrupo::Asegura(sqlite3* db, uint64_t numero, std::string& error) {
     }
     if (asegurados_ >= numero)
         return true;
-    error = std::string("El disco no confirmó lo guardado (") + sqlite3_errstr(fallo_) +
+    error = std::string("El disco no confirmó lo guardado (") + sqlite3_errstr(fallo_.load()) +
             "); el servidor no guarda más cambios hasta que lo reinicien";
     return false;
 }

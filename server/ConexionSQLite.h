@@ -43,17 +43,16 @@ public:
     // Syncs done (tests).
     uint64_t Sincronizaciones() const { return sincronizaciones_.load(); }
     // Whether a sync failed: every commit is then turned into a rollback.
-    bool Averiado() const { return averiado_.load(std::memory_order_relaxed); }
+    bool Averiado() const { return fallo_.load(std::memory_order_relaxed) != SQLITE_OK; }
 
 private:
     std::atomic<uint64_t> anotados_{0};
     std::atomic<uint64_t> sincronizaciones_{0};
-    std::atomic<bool> averiado_{false};
     std::mutex candado_;
     std::condition_variable aviso_;
     uint64_t asegurados_ = 0;
     bool sincronizando_ = false;
-    int fallo_ = SQLITE_OK;
+    std::atomic<int> fallo_{SQLITE_OK}; // the failed sync's code, set once under candado_
 };
 
 // The limits a client's connection runs under.

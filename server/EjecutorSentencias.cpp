@@ -434,8 +434,10 @@ public:
         errores_[paso] = error;
     }
     void Cierra() {
-        while (siguiente_ < errores_.size())
-            AbreLugar(siguiente_), salida_ += "null";
+        while (siguiente_ < errores_.size()) {
+            AbreLugar(siguiente_);
+            salida_ += "null";
+        }
         salida_ += "],\"step_errors\":[";
         for (size_t i = 0; i < errores_.size(); ++i) {
             if (i)

@@ -204,6 +204,8 @@ template <class Fila> struct RangoFilas {
     std::vector<int> orden;
 };
 
+// `convierte` is taken by value: each range, and so each thread, converts with a copy of its own (with
+// its own caches, such as NumerosReporte's).
 template <class Fila, class Convierte>
 void LeeRango(TConexionBD& conexion, const QString& sql, int empresaID, const QVector<int>& orden,
               Convierte convierte, RangoFilas<Fila>& rango) {
