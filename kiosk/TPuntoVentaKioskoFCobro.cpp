@@ -52,6 +52,12 @@ void TPuntoVentaKioskoF::ConstruyeCobro() {
     TablaFinalizarTransaccion->verticalHeader()->hide();
     TablaFinalizarTransaccion->horizontalHeader()->setStretchLastSection(true);
     TablaFinalizarTransaccion->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // On a narrow window a long caption ("TRANSFERENCIA ELECTRONICA DE FONDOS") wraps in its half of the
+    // row instead of being cut short.
+    TablaFinalizarTransaccion->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    TablaFinalizarTransaccion->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    TablaFinalizarTransaccion->setWordWrap(true);
+    TablaFinalizarTransaccion->setTextElideMode(Qt::ElideNone);
     TablaFinalizarTransaccion->setSelectionBehavior(QAbstractItemView::SelectRows);
     PlazoPago = EditorCobro(QStringLiteral("PlazoPago"), FinalizarTransaccion, true);
     ListaMoneda = new QListWidget(FinalizarTransaccion);

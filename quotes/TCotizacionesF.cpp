@@ -204,6 +204,7 @@ void TCotizacionesF::ConstruyeCarrito() {
     TOpcionesGrupoKiosko opciones;
     opciones.BotonPosicion = true;
     opciones.InsigniaEnTexto = true;
+    opciones.EncabezadoPropio = false; // the header buttons also set the panel's height
     GrupoKioskoPV =
         new TGrupoKioskoPV(*fuenteMenu_, *this, this, QStringLiteral("Kiosko"), opciones, Divisor);
     GrupoKioskoPV->setObjectName(QStringLiteral("GrupoKioskoPV"));
@@ -290,21 +291,39 @@ void TCotizacionesF::ConstruyeCobro() {
     static const char* const titulos[] = {
         "Vigencia", "Moneda",    "Tipo de Cambio", "Vendedor", "Observaciones", "Número de Copias",
         "Importe",  "Descuento", "Subtotal",       "IVA",      "IEPS"};
-    TablaFinalizarTransaccion = new QTableWidget(FilasCobro, 2, FinalizarTransaccion);
+    TablaFinalizarTransaccion = new QTableWidget(RenglonCobro(FilasCobro - 1) + 1, 2, FinalizarTransaccion);
     TablaFinalizarTransaccion->setObjectName(QStringLiteral("TablaFinalizarTransaccion"));
     TablaFinalizarTransaccion->horizontalHeader()->hide();
     TablaFinalizarTransaccion->verticalHeader()->hide();
     TablaFinalizarTransaccion->horizontalHeader()->setStretchLastSection(true);
     TablaFinalizarTransaccion->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // On a narrow window a long caption ("TRANSFERENCIA ELECTRONICA DE FONDOS") wraps in its half of the
+    // row instead of being cut short.
+    TablaFinalizarTransaccion->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    TablaFinalizarTransaccion->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    TablaFinalizarTransaccion->setWordWrap(true);
+    TablaFinalizarTransaccion->setTextElideMode(Qt::ElideNone);
+    const auto grupo = [this](int fila, const QString& caption) {
+        const int r = RenglonCobro(fila) - 1;
+        auto* g = new QTableWidgetItem(caption);
+        QFont f = g->font();
+        f.setBold(true);
+        g->setFont(f);
+        g->setForeground(Qt::black);
+        g->setBackground(QColor(0xEC, 0xEC, 0xEC));
+        g->setFlags(Qt::NoItemFlags);
+        TablaFinalizarTransaccion->setItem(r, 0, g);
+        TablaFinalizarTransaccion->setSpan(r, 0, 1, 2);
+    };
+    grupo(FVigencia, QStringLiteral("Especifique Datos Finales"));
+    grupo(FCopias, QString::fromUtf8("Parámetros de Impresión"));
+    grupo(FImporte, QString::fromUtf8("Resumen de Operación"));
     for (int i = 0; i < FilasCobro; ++i) {
-        auto* t = new QTableWidgetItem(QString::fromUtf8(titulos[i]));
-        t->setToolTip(i <= FObservaciones ? QStringLiteral("Especifique Datos Finales")
-                      : i == FCopias      ? QStringLiteral("Parámetros de Impresión")
-                                          : QStringLiteral("Resumen de Operación"));
-        TablaFinalizarTransaccion->setItem(i, 0, t);
+        TablaFinalizarTransaccion->setItem(RenglonCobro(i), 0,
+                                           new QTableWidgetItem(QString::fromUtf8(titulos[i])));
         auto* d = new QTableWidgetItem();
         d->setForeground(QColor(0x1E, 0x90, 0xFF));
-        TablaFinalizarTransaccion->setItem(i, 1, d);
+        TablaFinalizarTransaccion->setItem(RenglonCobro(i), 1, d);
     }
     l->addWidget(TablaFinalizarTransaccion, 1);
     PlazoPago = Editor(QStringLiteral("PlazoPago"), FinalizarTransaccion, true, true);
@@ -406,9 +425,7 @@ void TCotizacionesF::ConstruyeDialogos() {
 }
 
 void TCotizacionesF::LeePreferencias() {
-    GrupoKioskoPV->CargaDiseno();
-    lado_ = GrupoKioskoPV->Diseno().Posicion;
-    PosicionKioskoClick(); // docks by lado_ without turning (see below)
+    RestauraDiseno();
     TContextoSesion* s = Sesion();
     if (!s || !s->ArchivoINI)
         return;
@@ -429,7 +446,7 @@ void TCotizacionesF::LeePreferencias() {
     NumeroCopiasCotizacion =
         s->LeeTexto(QStringLiteral("NumeroCopiasCotizacion"), QStringLiteral("1")).toInt();
     EscribeFila(FCopias, QString::number(NumeroCopiasCotizacion));
-    TablaFinalizarTransaccion->item(FCopias, 1)->setData(Qt::UserRole, NumeroCopiasCotizacion);
+    TablaFinalizarTransaccion->item(RenglonCobro(FCopias), 1)->setData(Qt::UserRole, NumeroCopiasCotizacion);
 }
 
 void TCotizacionesF::TemporizadorInicialTimer() {
@@ -455,8 +472,8 @@ void TCotizacionesF::TemporizadorInicialTimer() {
     if (Sesion())
         motor_.PermiteSinExistencias = Sesion()->PermiteCotizarSinExistencia;
     const bool variasMonedas = ajustes_.Monedas.size() > 1;
-    TablaFinalizarTransaccion->setRowHidden(FMoneda, !variasMonedas);
-    TablaFinalizarTransaccion->setRowHidden(FTipoCambio, !variasMonedas);
+    TablaFinalizarTransaccion->setRowHidden(RenglonCobro(FMoneda), !variasMonedas);
+    TablaFinalizarTransaccion->setRowHidden(RenglonCobro(FTipoCambio), !variasMonedas);
     DatosClienteSeleccionado = ajustes_.ClienteDefault;
     SeleccionaMoneda(ajustes_.MonedaDefaultCotizacion);
     // A default currency the company does not have leaves the rate at its design text, which the
@@ -507,6 +524,7 @@ void TCotizacionesF::ConectaPasos() {
     connect(CargaDetallesProducto, &QTimer::timeout, this, &TCotizacionesF::CargaDetallesProductoTimer);
     connect(BorrarRenglon, &QTimer::timeout, this, &TCotizacionesF::BorrarRenglonTimer);
 
+    connect(Mensajes, &TMensajes::DialogButtonClick, this, &TCotizacionesF::MensajesDialogButtonClick);
     connect(BuscarProducto, &QLineEdit::returnPressed, this, &TCotizacionesF::BuscarProductoKeyDown);
     connect(BotonConsultarTodaBD, &QToolButton::clicked, this, &TCotizacionesF::BotonConsultarTodaBDClick);
     connect(BotonEscaner, &QToolButton::clicked, this, &TCotizacionesF::BotonEscanerClick);
@@ -536,21 +554,12 @@ void TCotizacionesF::ConectaPasos() {
     connect(ProductosUsuario, &TListaVista::ItemBitmapClick, this,
             &TCotizacionesF::ProductosUsuarioItemBitmapClick);
     connect(VentaEnEspera, &QToolButton::clicked, this, &TCotizacionesF::VentaEnEsperaClick);
-    connect(GrupoKioskoPV, &TGrupoKioskoPV::PosicionKioskoClick, this, [this] {
-        lado_ = (lado_ + 1) % 4;
-        PosicionKioskoClick();
-        GrupoKioskoPV->Diseno().Posicion = lado_;
-        if (GrupoKioskoPV->Preferencias())
-            GrupoKioskoPV->Preferencias()->GuardaDivisor(GrupoKioskoPV->width(), GrupoKioskoPV->height(),
-                                                         lado_);
-        ReproduceSonido(QStringLiteral("Click.mp3"));
-    });
-    connect(Divisor, &QSplitter::splitterMoved, this, [this] {
-        if (GrupoKioskoPV->Preferencias())
-            GrupoKioskoPV->Preferencias()->GuardaDivisor(GrupoKioskoPV->width(), GrupoKioskoPV->height(),
-                                                         lado_);
-        ReproduceSonido(QStringLiteral("Deslizar.mp3"));
-    });
+    connect(GrupoKioskoPV, &TGrupoKioskoPV::DropDownButtonClick, this,
+            &TCotizacionesF::GrupoKioskoPVHeaderDropDownButtonClick);
+    connect(GrupoKioskoPV, &TGrupoKioskoPV::ExpandButtonClick, this,
+            &TCotizacionesF::GrupoKioskoPVHeaderExpandButtonClick);
+    connect(GrupoKioskoPV, &TGrupoKioskoPV::PosicionKioskoClick, this, &TCotizacionesF::PosicionKioskoClick);
+    connect(Divisor, &QSplitter::splitterMoved, this, &TCotizacionesF::DivisorSplitterMoved);
 
     connect(DatosGeneralesProducto, &QTableWidget::cellClicked, this,
             [this](int fila, int) { DatosGeneralesProductoItemClick(fila); });
@@ -564,8 +573,11 @@ void TCotizacionesF::ConectaPasos() {
     connect(Anterior, &QToolButton::clicked, this, &TCotizacionesF::AnteriorExecute);
     connect(Siguiente, &QToolButton::clicked, this, &TCotizacionesF::SiguienteExecute);
 
-    connect(TablaFinalizarTransaccion, &QTableWidget::cellClicked, this,
-            [this](int fila, int) { TablaFinalizarTransaccionItemClick(fila); });
+    connect(TablaFinalizarTransaccion, &QTableWidget::cellClicked, this, [this](int renglon, int) {
+        for (int fila = 0; fila < FilasCobro; ++fila)
+            if (RenglonCobro(fila) == renglon)
+                TablaFinalizarTransaccionItemClick(fila);
+    });
     connect(PlazoPago, &QLineEdit::editingFinished, this, &TCotizacionesF::PlazoPagoChange);
     connect(ListaMoneda, &QListWidget::itemClicked, this,
             [this](QListWidgetItem* i) { ListaMonedaItemClick(ListaMoneda->row(i)); });
@@ -576,16 +588,13 @@ void TCotizacionesF::ConectaPasos() {
     connect(NumeroCopias, &QLineEdit::editingFinished, this, &TCotizacionesF::NumeroCopiasChange);
 }
 
-// Docks the tile panel on its side: 0 right, 1 bottom, 2 left, 3 top.
-void TCotizacionesF::PosicionKioskoClick() {
-    Divisor->setOrientation(lado_ % 2 == 0 ? Qt::Horizontal : Qt::Vertical);
-    Divisor->insertWidget(lado_ == 0 || lado_ == 1 ? 1 : 0, GrupoKioskoPV);
-    const TDisenoKiosko& d = GrupoKioskoPV->Diseno();
-    if (lado_ % 2 == 0)
-        GrupoKioskoPV->setMinimumSize(d.Ancho, 0);
-    else
-        GrupoKioskoPV->setMinimumSize(0, d.Alto);
-    GrupoKioskoPV->AjustaBotones();
+int TCotizacionesF::RenglonCobro(int fila) {
+    return fila + (fila <= FObservaciones ? 1 : fila == FCopias ? 2 : 3);
+}
+
+void TCotizacionesF::MensajesDialogButtonClick(int boton) {
+    if (boton == 100)
+        BuscarProducto->setFocus();
 }
 
 void TCotizacionesF::MuestraPagina(QWidget* pagina, const QString& titulo) {

@@ -41,8 +41,8 @@ public:
     ~TCotizacionesF() override;
 
     // Screens of other subsystems the side menu opens, supplied by the application: the customer picker
-    // (which answers through RecibeCliente) and the stored-quote picker (which answers through
-    // EntregaDocumento; false: a picker is open already).
+    // (which fills DatosClienteSeleccionado and starts DevuelveSeleccionClientes) and the stored-quote
+    // picker (which answers through EntregaDocumento; false: a picker is open already).
     static std::function<void(TCotizacionesF*)> AbreClientes;
     static std::function<bool(TCotizacionesF*)> AbreCotizaciones;
     // The open quote windows, in the order they were made.
@@ -106,6 +106,8 @@ public:
         FIeps,
         FilasCobro
     };
+    // The table row of a checkout row: the three group captions sit above their rows.
+    static int RenglonCobro(int fila);
     QTableWidget* TablaFinalizarTransaccion;
     QLineEdit* PlazoPago;
     QListWidget* ListaMoneda;
@@ -169,7 +171,11 @@ public:
     void DescuentoChange();
     void AnteriorExecute();
     void SiguienteExecute();
+    // The tile panel's layout: the side button, the splitter and the header's two buttons.
     void PosicionKioskoClick();
+    void DivisorSplitterMoved();
+    void GrupoKioskoPVHeaderDropDownButtonClick();
+    void GrupoKioskoPVHeaderExpandButtonClick();
     void ListaOpcionesMenuLateralItemClick(int tag);
     void GrupoCentralClick();
     void VentaEnEsperaClick();
@@ -188,9 +194,9 @@ public:
     // 100 "Aceptar" with the chosen option (200..202, -1 none), 101 "Cancelar".
     void FinalizarOperacionDialogButtonClick(int boton, int opcion);
     void VerPedidoUpdate();
+    // "Aceptar" in the message dialog: back to the product search.
+    void MensajesDialogButtonClick(int boton);
     void ReiniciarVenta();
-    // The customer picker's hand-back: fills the record and starts DevuelveSeleccionClientes.
-    void RecibeCliente(const TDatosClientes& cliente);
     // The stored-quote picker's hand-over: the fields of CargaDocumentoClonar, then the timer starts.
     void EntregaDocumento(const TEntregaDocumento& entrega);
     // The side menu's clone and edit: the load mode they set before the picker answers.
@@ -221,6 +227,8 @@ private:
     void ConstruyeDialogos();
     void ConectaPasos();
     void LeePreferencias();
+    void RestauraDiseno();
+    void AcoplaPanel();
     void MuestraPagina(QWidget* pagina, const QString& titulo);
     void RegresaAlCarrito();
     void AtrasTimer();
@@ -266,6 +274,8 @@ private:
     int filaEditando_ = -1;
     bool iniciada_ = false;
     int lado_ = 0; // tile panel side: 0 right, 1 bottom, 2 left, 3 top
+    int anchoPanel_ = 210;
+    int altoPanel_ = 210;
     // The quote's retry-safe token: made before the first attempt, kept until the quote is stored.
     QString token_;
 };

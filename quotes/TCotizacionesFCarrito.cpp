@@ -421,7 +421,11 @@ void TCotizacionesF::PreguntaDescuentoGlobalDialogButtonClick(int boton) {
     if (!Derechos().PuedeDescuento())
         return;
     const std::optional<TDinero> d = ReglasVentanaVenta::PorcentajeDescuento(CantidadDescuentoGlobal->text());
-    if (!d || !motor_.DescuentoGlobal(*d))
+    if (!d) {
+        MuestraError(ReglasVentanaVenta::MensajeDescuentoFueraDeRango());
+        return;
+    }
+    if (!motor_.DescuentoGlobal(*d))
         return;
     RedibujaCarrito();
     TotalizaVentaActual();

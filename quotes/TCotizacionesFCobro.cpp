@@ -28,7 +28,7 @@ constexpr int kTasa = Qt::UserRole; // a currency entry's rate, which a typed ra
 }
 
 void TCotizacionesF::EscribeFila(int fila, const QString& texto) {
-    TablaFinalizarTransaccion->item(fila, 1)->setText(texto);
+    TablaFinalizarTransaccion->item(RenglonCobro(fila), 1)->setText(texto);
 }
 
 void TCotizacionesF::EscribeSinAviso(QLineEdit* editor, const QString& texto) {
@@ -102,8 +102,8 @@ void TCotizacionesF::GrupoBotonSiguienteClick() {
         ReproduceSonido(QStringLiteral("Click.mp3"));
         const bool esAdmin = Sesion() && Sesion()->EsAdmin == 1;
         const bool vendedor = esAdmin || ajustes_.PermisoCambiarVendedorCotizacion;
-        TablaFinalizarTransaccion->setRowHidden(FVendedor, !vendedor);
-        TablaFinalizarTransaccion->item(FTipoCambio, 0)
+        TablaFinalizarTransaccion->setRowHidden(RenglonCobro(FVendedor), !vendedor);
+        TablaFinalizarTransaccion->item(RenglonCobro(FTipoCambio), 0)
             ->setFlags(esAdmin ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags);
         TDinero tasa;
         ReglasCotizacion::Numero(TipoCambio->text(), &tasa);
@@ -151,7 +151,8 @@ void TCotizacionesF::FinalizarOperacionDialogButtonClick(int boton, int opcion) 
 }
 
 void TCotizacionesF::TablaFinalizarTransaccionItemClick(int fila) {
-    if (!(TablaFinalizarTransaccion->item(fila, 0)->flags() & Qt::ItemIsEnabled))
+    if (fila < 0 || fila >= FilasCobro ||
+        !(TablaFinalizarTransaccion->item(RenglonCobro(fila), 0)->flags() & Qt::ItemIsEnabled))
         return;
     CierraEditoresCobro();
     filaEditando_ = fila;
@@ -171,7 +172,7 @@ void TCotizacionesF::TablaFinalizarTransaccionItemClick(int fila) {
         ListaUsuarios->show();
         break;
     case FObservaciones:
-        EscribeSinAviso(Observaciones, TablaFinalizarTransaccion->item(fila, 1)->text());
+        EscribeSinAviso(Observaciones, TablaFinalizarTransaccion->item(RenglonCobro(fila), 1)->text());
         Observaciones->show();
         Observaciones->setFocus();
         break;
@@ -206,6 +207,9 @@ void TCotizacionesF::ListaMonedaItemClick(int indice) {
 void TCotizacionesF::TipoCambioChange() {
     if (escribiendo_ || PaginadorDatos->currentWidget() != FinalizarTransaccion)
         return;
+    // The row opens for administrators only; the rate is refused here too, not just by the row.
+    if (!Sesion() || Sesion()->EsAdmin != 1)
+        return;
     TDinero tasa;
     if (!ReglasCotizacion::Numero(TipoCambio->text(), &tasa) || tasa <= 0)
         return;
@@ -218,7 +222,9 @@ void TCotizacionesF::TipoCambioChange() {
 }
 
 void TCotizacionesF::ListaUsuariosItemClick(int indice) {
-    if (indice >= 0 && indice < ListaUsuarios->count()) {
+    // Another salesperson only for administrators or when the company allows it, whatever the row showed.
+    const bool permitido = (Sesion() && Sesion()->EsAdmin == 1) || ajustes_.PermisoCambiarVendedorCotizacion;
+    if (permitido && indice >= 0 && indice < ListaUsuarios->count()) {
         ListaUsuarios->setCurrentRow(indice);
         EscribeFila(FVendedor, ListaUsuarios->item(indice)->text());
     }
@@ -355,11 +361,6 @@ void TCotizacionesF::ReiniciarVenta() {
     ReiniciarVentas->Tag = 0;
     ReiniciarVentas->TagString.clear();
     TotalizaVentaActual();
-}
-
-void TCotizacionesF::RecibeCliente(const TDatosClientes& cliente) {
-    DatosClienteSeleccionado = cliente;
-    DevuelveSeleccionClientes->Habilita();
 }
 
 void TCotizacionesF::MuestraClientesTimer() {

@@ -16,6 +16,7 @@ TTicketDatos TTicketCotizacion::Contenido() const {
     d.Titulo = QStringLiteral("Cotización: ") + Folio;
     d.EtiquetaParte = QStringLiteral("Cliente: ");
     d.NombreParte = Cliente;
+    d.ParteSiempre = true; // "Cliente: " even for a customer without a name
     d.Observaciones = Observaciones;
     d.FilasCabecera << QStringLiteral("Vigencia: ") + Vigencia;
     for (const auto& l : Lineas) {
@@ -26,6 +27,8 @@ TTicketDatos TTicketCotizacion::Contenido() const {
     }
     d.Totales << FilasTotales(Subtotal, Descuento, Iva, Ieps, Total);
     d.LineaCierre = QStringLiteral("Emitido desde Quorvandel ");
+    // A fixed allowance after the closing text: 20 for the blank line and the rule, 6 under the line.
+    d.MargenInferior = 20 + 6;
     if (Impresion.ImprimeQR) {
         d.DatosQR = QStringLiteral("QVCotizacion@") + Folio;
         d.EspacioQR = EspacioQR;

@@ -42,8 +42,8 @@ struct TTicketDatos {
     QString NombreParte;       // capitalised by the layout; no party line when empty
     bool ParteSiempre = false; // the party line even without a name (the sales note's "Cliente: ")
     QString EtiquetaUsuario = QStringLiteral("Atendió: ");
-    QString Observaciones; // trimmed and capitalised by the layout
-    QStringList FilasCabecera;
+    QString Observaciones;     // trimmed and capitalised by the layout
+    QStringList FilasCabecera; // right under the date line ("Vigencia: " of a quote)
 
     QString ColumnaProducto = QStringLiteral("Cantidad / Producto"); // empty: no column header
     QString ColumnaImporte = QStringLiteral("Importe");
@@ -59,13 +59,18 @@ struct TTicketDatos {
     double EspacioQR = 0; // what the measuring pass reserves for it
 
     // Points the measuring pass adds after the closing text for the blank line, the separator and the
-    // closing line's own spacing. Negative: exactly what the drawing pass uses.
+    // closing line's own spacing. Negative: exactly what the drawing pass uses, with HolguraCierre
+    // points of paper left under the closing line.
     // Room at the top of the page (the logo band keeps its own place), and between the rule under the
     // company block and the date line; 0 keeps the rows against the edge and the rule (the sales note
     // sets both).
     double MargenSuperior = 0;
     double EspacioTrasSeparador = 0;
     double MargenInferior = -1;
+    double HolguraCierre = 2;
+    // The measured height keeps the logo band whenever the switch is on, even with no logo stored;
+    // false: no logo, no band.
+    bool BandaLogotipoSinImagen = true;
 
     // The four font sizes of the settings are in 1/96 inch (the sales note, the kitchen ticket, the
     // table bill): each prints at the whole number of points not above size × 72 / 96, 0 counting as

@@ -77,9 +77,10 @@ double TTicketDiseno::Recorre(const TTicketDatos& d, Modo modo, double anchoImpo
     const TTicketEstilo detalleNegrita{detalle.Tamano, true};
     const TTicketEstilo cierre{TamanoImpreso(entorno_.TamanoFuentePiePagina, en96), true};
 
-    // The measuring pass keeps the logo band whenever the switch is on; the drawing pass draws (and
-    // advances) only when a logo is stored.
-    if (d.ImprimeLogotipo && (modo == Modo::Mide || !entorno_.Logotipo2.isEmpty())) {
+    // The measuring pass keeps the logo band whenever the switch is on (unless the document leaves no
+    // band without a logo); the drawing pass draws (and advances) only when a logo is stored.
+    const bool hayLogotipo = !entorno_.Logotipo2.isEmpty();
+    if (d.ImprimeLogotipo && (hayLogotipo || (modo == Modo::Mide && d.BandaLogotipoSinImagen))) {
         TTicketOperacion o;
         o.Tipo = TTicketOperacion::OpImagen;
         o.Bloque = QStringLiteral("Logotipo");
@@ -109,6 +110,8 @@ double TTicketDiseno::Recorre(const TTicketDatos& d, Modo modo, double anchoImpo
     const QString bc = QStringLiteral("Cabecera");
     FilaEnvuelta(bc, QStringLiteral("Fecha: ") + FormatoFecha(entorno_.Fecha), Margen, cabecera,
                  Qt::AlignLeft, Negro);
+    for (const auto& f : d.FilasCabecera)
+        FilaEnvuelta(bc, f, Margen, cabecera, Qt::AlignLeft, Negro);
     FilaEnvuelta(bc, d.Titulo, Margen, cabecera, Qt::AlignLeft, Negro);
     if (d.ParteSiempre || !d.NombreParte.trimmed().isEmpty())
         FilaEnvuelta(bc, d.EtiquetaParte + CapitalizaTexto(d.NombreParte.trimmed()), Margen, cabecera,
@@ -119,8 +122,6 @@ double TTicketDiseno::Recorre(const TTicketDatos& d, Modo modo, double anchoImpo
     if (!d.Observaciones.trimmed().isEmpty())
         FilaEnvuelta(bc, QStringLiteral("Observaciones: ") + CapitalizaTexto(d.Observaciones.trimmed()),
                      Margen, cabecera, Qt::AlignLeft, Negro);
-    for (const auto& f : d.FilasCabecera)
-        FilaEnvuelta(bc, f, Margen, cabecera, Qt::AlignLeft, Negro);
 
     Separador();
     cursor_ += 10;
@@ -155,8 +156,8 @@ double TTicketDiseno::Recorre(const TTicketDatos& d, Modo modo, double anchoImpo
 
     const double espacioQR = d.DatosQR.isEmpty() ? 0 : d.EspacioQR;
     if (modo == Modo::Mide) {
-        // Blank line (last height + 1), separator, and the closing row's own + 2.
-        const double margen = d.MargenInferior >= 0 ? d.MargenInferior : ultimoAlto_ + 1 + 2;
+        // Blank line (last height + 1), separator, and the paper left under the closing row.
+        const double margen = d.MargenInferior >= 0 ? d.MargenInferior : ultimoAlto_ + 1 + d.HolguraCierre;
         return cursor_ + margen + espacioQR + MideLinea(cierre, d.LineaCierre).height();
     }
 

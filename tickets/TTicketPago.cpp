@@ -16,6 +16,7 @@ TTicketDatos TTicketPago::Contenido() const {
     d.Folio = Folio;
     d.NombreVisor = QStringLiteral("PagoRemisión_") + Folio + QStringLiteral(".pdf");
     d.ImprimeLogotipo = Impresion.ImprimeLogotipo;
+    d.BandaLogotipoSinImagen = false;
     d.ImprimeEmail = Impresion.ImprimeEmail;
     d.Adicional = Impresion.Adicional;
     d.Pie = Impresion.Pie;
@@ -24,6 +25,7 @@ TTicketDatos TTicketPago::Contenido() const {
     d.NombreParte = Cliente;
     d.Observaciones = Observaciones;
     d.ColumnaProducto = QStringLiteral("Folio de Remisión");
+    d.HolguraCierre = 26; // the closing line whole on the paper, 26 points above its edge
     for (const auto& l : Lineas)
         d.Lineas.append({TTicketLinea::Detalle, l.FolioRemision, FormatoMoneda(l.Importe)});
     d.Totales << QStringLiteral("Total de Pago ") + FormatoMoneda(TotalPago)

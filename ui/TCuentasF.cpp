@@ -1,5 +1,6 @@
 #include "ui/TCuentasF.h"
 
+#include <QAction>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QInputMethod>
@@ -108,6 +109,11 @@ void TCuentasF::ConstruyePaginas() {
     BuscarTexto->setObjectName("BuscarTexto");
     BuscarTexto->setPlaceholderText(QStringLiteral("Presione la LUPA para filtrar"));
     BuscarTexto->setClearButtonEnabled(true);
+    // The magnifier the placeholder speaks of: the search's find button.
+    QAction* lupa =
+        BuscarTexto->addAction(IconoRecurso(QStringLiteral("Buscar")), QLineEdit::LeadingPosition);
+    lupa->setObjectName("BotonBuscarTexto");
+    connect(lupa, &QAction::triggered, this, [this] { BuscarTextoClickFind(); });
     ConsultaResumen->layout()->addWidget(BuscarTexto);
     ListaResumen = new TListaVista("Lista" + s.toUpper() + "Resumen", ConsultaResumen);
     ListaResumen->OpcionBorrar = false;
@@ -126,6 +132,8 @@ void TCuentasF::ConstruyePaginas() {
     ListaDocumentos = new TListaVista("Lista" + s, ConsultaParte);
     ListaDocumentos->OpcionBorrar = false;
     ListaDocumentos->CategoriasAlfanumericas = false;
+    if (Configuracion.Tipo == TTipoCuenta::PorCobrar)
+        ListaDocumentos->EstableceEncabezado(QStringLiteral("Clientes con Saldo"));
     ConsultaParte->layout()->addWidget(ListaDocumentos);
     connect(ListaDocumentos, &TListaVista::ItemClick, this, [this](int i) { ListaDocumentosItemClick(i); });
 

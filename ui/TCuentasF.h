@@ -10,6 +10,7 @@
 class QLineEdit;
 class QStackedWidget;
 class QToolButton;
+class TDialogoTarea;
 class TListaSeleccion;
 class TListaVista;
 class TVistaRegistro;
@@ -68,7 +69,7 @@ public:
     QToolButton* GrupoBotonSiguiente;
     QToolButton* GrupoBotonPagar;
     QToolButton* GrupoBotonDescarga;
-    TMensajes* FinalizarOperacion;
+    TDialogoTarea* FinalizarOperacion;
     TTemporizador* CargaDocumentos;
     TTemporizador* CargaDetalles;
     TTemporizador* Atras;
@@ -108,6 +109,8 @@ public:
     void ObservacionesChange();
     void NumeroCopiasChange();
     void BotonEnviarPagoClick();
+    // 100 "Aceptar" stores with the chosen radio (200..202), 101 "Cancelar" does nothing.
+    void FinalizarOperacionDialogButtonClick(int boton);
     // The token of the payment on the page: kept after a store whose answer never came, so the next
     // attempt cannot store it twice.
     const QString& TokenPago() const { return tokenPago_; }

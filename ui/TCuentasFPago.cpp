@@ -8,6 +8,7 @@
 #include "core/session/TContextoSesion.h"
 #include "ui/Sonido.h"
 #include "ui/TCuentasF.h"
+#include "ui/TDialogoTarea.h"
 #include "ui/TListaSeleccion.h"
 #include "ui/TListaVista.h"
 #include "ui/TVistaRegistro.h"
@@ -67,11 +68,16 @@ void TCuentasF::ConstruyePago() {
         });
     }
 
-    FinalizarOperacion = new TMensajes(this);
-    FinalizarOperacion->setObjectName("FinalizarOperacion");
-    FinalizarOperacion->Instruccion = QString::fromUtf8("Seleccione el Tipo de Operación");
+    FinalizarOperacion = new TDialogoTarea(QStringLiteral("FinalizarOperacion"),
+                                           QString::fromUtf8("Seleccione el Tipo de Operación"),
+                                           {QStringLiteral("Aceptar"), QStringLiteral("Cancelar")}, this);
+    FinalizarOperacion->Opciones({QString::fromUtf8("Almacenar y Enviar Impresión"),
+                                  QStringLiteral("Almacenar y Visualizar PDF"),
+                                  QString::fromUtf8("Almacenar Únicamente")});
     if (Sesion())
-        FinalizarOperacion->Pie = Sesion()->PieMensaje;
+        FinalizarOperacion->EstablecePie(Sesion()->PieMensaje);
+    connect(FinalizarOperacion, &TDialogoTarea::DialogButtonClick, this,
+            [this](int b) { FinalizarOperacionDialogButtonClick(b); });
 
     connect(TablaPago, &TVistaRegistro::ItemClick, this, [this](int f) { TablaPagoItemClick(f); });
     connect(TablaMetodosPago, &TListaSeleccion::ItemClick, this,
@@ -129,6 +135,7 @@ void TCuentasF::BotonPagarClick() {
     Observaciones->EscribeTexto(QString());
     TablaPago->Fila(FilaImporte).Description = d.Saldo.Moneda();
     TablaPago->Fila(FilaNotas).Description.clear();
+    TablaPago->EstablecePie(QStringLiteral("Adeuda: ") + d.Saldo.Moneda());
     if (NumeroCopias) {
         TablaPago->Fila(FilaCopias).Description = QString::number(NumeroCopiasCuenta);
         TablaPago->Fila(FilaCopias).TagFloat = NumeroCopiasCuenta;
@@ -239,14 +246,23 @@ void TCuentasF::BotonEnviarPagoClick() {
     }
     opcion_ = 202;
     if (Configuracion.Finalizar) {
-        FinalizarOperacion->BotonesPersonalizados(
-            {QString::fromUtf8("Almacenar y Enviar Impresión"), QStringLiteral("Almacenar y Visualizar PDF"),
-             QString::fromUtf8("Almacenar Únicamente"), QStringLiteral("Cancelar")});
-        const int b = FinalizarOperacion->Muestra(QString());
-        if (b < 100 || b > 102)
-            return;
-        opcion_ = 200 + (b - 100);
+        // Each payment asks afresh: nothing is preselected.
+        FinalizarOperacion->EstableceRadio(-1);
+        FinalizarOperacion->Muestra();
+        return;
     }
+    AlmacenaDatos->start();
+}
+
+void TCuentasF::FinalizarOperacionDialogButtonClick(int boton) {
+    if (boton != 100)
+        return;
+    const int opcion = FinalizarOperacion->RadioButton();
+    if (opcion < 0) {
+        MuestraError(QString::fromUtf8("Debe seleccionar una Opción"));
+        return;
+    }
+    opcion_ = opcion;
     AlmacenaDatos->start();
 }
 

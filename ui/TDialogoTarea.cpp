@@ -9,6 +9,8 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "ui/TMensajes.h"
+
 TDialogoTarea::TDialogoTarea(const QString& nombre, const QString& titulo, const QString& instruccion,
                              QWidget* parent)
     : TDialogoTarea(nombre, instruccion, {QStringLiteral("Aceptar"), QStringLiteral("Cancelar")}, parent) {
@@ -69,8 +71,17 @@ int TDialogoTarea::RadioButton() const {
 }
 
 void TDialogoTarea::EstableceRadio(int resultado) {
-    if (radios_ && radios_->button(resultado))
+    if (!radios_)
+        return;
+    if (radios_->button(resultado)) {
         radios_->button(resultado)->setChecked(true);
+        return;
+    }
+    // Any other result (-1) leaves none chosen; an exclusive group will not uncheck its last button.
+    radios_->setExclusive(false);
+    for (QAbstractButton* b : radios_->buttons())
+        b->setChecked(false);
+    radios_->setExclusive(true);
 }
 
 QLineEdit* TDialogoTarea::NuevaEntrada() {
@@ -116,6 +127,7 @@ void TDialogoTarea::EstablecePie(const QString& pie) {
 }
 
 void TDialogoTarea::Muestra() {
+    AjustaDialogoAVentana(this);
     open();
     if (entrada_) {
         entrada_->setFocus();

@@ -25,8 +25,8 @@ public:
     // Replaces the radio choices (an empty list removes them all); numbered 200, 201, ... in order.
     void Opciones(const QStringList& textos);
     QStringList TextosOpciones() const { return opciones_; }
-    int RadioButton() const; // the chosen result, -1 while none is chosen
-    void EstableceRadio(int resultado);
+    int RadioButton() const;            // the chosen result, -1 while none is chosen
+    void EstableceRadio(int resultado); // -1 (or any result without a radio): none chosen
     // A text input of up to `largo` characters.
     QLineEdit* Entrada(int largo);
     // A decimal input (a dot between units and decimals), named as the screen calls it.

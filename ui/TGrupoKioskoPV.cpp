@@ -154,28 +154,71 @@ void TGrupoKioskoPV::CargaRaiz() {
     }
 }
 
-// A tile narrower than its widest line would cut the word at both edges ("OTONICA 6"): its text is
-// written smaller until every line fits, down to 7 points, whenever the tile changes size.
+// A tile narrower than its widest line would cut the word at both edges ("OTONICA 6"): whenever the
+// tile changes size its caption is wrapped again at its real width, written smaller when a word or the
+// lines do not fit, and at the smallest size the last line that fits ends in "…".
 bool TGrupoKioskoPV::eventFilter(QObject* objeto, QEvent* evento) {
     if (evento->type() == QEvent::Resize) {
         auto* b = qobject_cast<QToolButton*>(objeto);
         if (b && cuadros_.contains(b)) {
+            const QString insignia = b->property("Insignia").toString();
+            const int alto = b->height() - b->iconSize().height() - 12;
             QFont fuente = font();
-            const QStringList lineas = b->text().split(QLatin1Char('\n'));
-            const int espacio = b->width() - 8;
-            auto ancho = [&lineas](const QFont& f) {
-                int w = 0;
-                for (const QString& l : lineas)
-                    w = std::max(w, QFontMetrics(f).horizontalAdvance(l));
-                return w;
-            };
-            while (ancho(fuente) > espacio && fuente.pointSizeF() > 7)
-                fuente.setPointSizeF(std::max(7.0, fuente.pointSizeF() - 0.5));
+            const QString titulo = AcomodaTitulo(b->property("Titulo").toString(), fuente, b->width() - 8,
+                                                 alto, insignia.isEmpty() ? 0 : 1, &fuente);
+            const QString texto = insignia.isEmpty() ? titulo : titulo + QStringLiteral("\n") + insignia;
             if (fuente != b->font())
                 b->setFont(fuente);
+            if (texto != b->text())
+                b->setText(texto);
         }
     }
     return QFrame::eventFilter(objeto, evento);
+}
+
+QString TGrupoKioskoPV::AcomodaTitulo(const QString& titulo, const QFont& fuente, int ancho, int alto,
+                                      int reservadas, QFont* usada) {
+    const QStringList palabras = titulo.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    ancho = std::max(1, ancho);
+    QFont f = fuente;
+    QStringList lineas;
+    for (;;) {
+        const QFontMetrics fm(f);
+        const int caben = std::max(1, alto / std::max(1, fm.lineSpacing()) - reservadas);
+        lineas.clear();
+        bool palabraAncha = false;
+        QString actual;
+        for (const QString& p : palabras) {
+            palabraAncha = palabraAncha || fm.horizontalAdvance(p) > ancho;
+            const QString junta = actual.isEmpty() ? p : actual + QLatin1Char(' ') + p;
+            if (!actual.isEmpty() && fm.horizontalAdvance(junta) > ancho) {
+                lineas << actual;
+                actual = p;
+            } else {
+                actual = junta;
+            }
+        }
+        if (!actual.isEmpty())
+            lineas << actual;
+        const bool cabe = !palabraAncha && lineas.size() <= caben;
+        if (cabe || f.pointSizeF() <= 7) {
+            // At the smallest size: a word too wide, and the lines past the last that fits, end in "…"
+            // on the right; a word is never cut at its start.
+            if (lineas.size() > caben) {
+                QString resto = lineas.mid(caben - 1).join(QLatin1Char(' '));
+                lineas = lineas.mid(0, caben - 1);
+                lineas << resto + QString(QChar(0x2026));
+            }
+            for (QString& l : lineas)
+                if (fm.horizontalAdvance(l) > ancho)
+                    l = fm.elidedText(l.endsWith(QChar(0x2026)) ? l.chopped(1) : l, Qt::ElideRight, ancho);
+            break;
+        }
+        f.setPointSizeF(std::max(7.0, f.pointSizeF() - 0.5));
+    }
+    if (usada)
+        *usada = f;
+    return lineas.join(QLatin1Char('\n'));
 }
 
 QVector<QToolButton*> TGrupoKioskoPV::BotonesConfiguracion() const {
@@ -211,8 +254,11 @@ void TGrupoKioskoPV::Reconstruye() {
         auto* b = new QToolButton(KioskoProductos);
         b->setObjectName(QStringLiteral("Cuadro%1").arg(i - inicio));
         const QString titulo = EnvuelveTitulo(c.Title);
-        b->setText(opciones_.InsigniaEnTexto && !c.Badge.isEmpty() ? titulo + QStringLiteral("\n") + c.Badge
-                                                                   : titulo);
+        const bool insigniaEnTexto = opciones_.InsigniaEnTexto && !c.Badge.isEmpty();
+        b->setText(insigniaEnTexto ? titulo + QStringLiteral("\n") + c.Badge : titulo);
+        // What a resize wraps again at the tile's own width.
+        b->setProperty("Titulo", c.Title);
+        b->setProperty("Insignia", insigniaEnTexto ? c.Badge : QString());
         b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
         b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
         // A tile asks for the width of its widest line but no more than a short word's: a long name

@@ -1,4 +1,5 @@
 #pragma once
+#include <QFont>
 #include <QFrame>
 #include <QSize>
 #include <QVector>
@@ -78,6 +79,11 @@ public:
     void DivisorSplitterMoved(int ancho);
     void KioskoProductosNextPageClick();
     void KioskoProductosPreviousPageClick();
+    // A tile's caption in whole words wrapped within `ancho` × `alto` pixels (`reservadas` lines kept
+    // free for the badge), written smaller down to 7 points until it fits; what still does not fit
+    // ends in "…" on the right, so no word is cut at both edges. `usada` receives the font.
+    static QString AcomodaTitulo(const QString& titulo, const QFont& fuente, int ancho, int alto,
+                                 int reservadas = 0, QFont* usada = nullptr);
     // The configuration row's buttons share the panel's width.
     void AjustaBotones();
     void Reconstruye();

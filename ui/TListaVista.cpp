@@ -292,6 +292,13 @@ TListaVista::TListaVista(const QString& nombre, QWidget* parent) : QWidget(paren
     pie_->setAlignment(Qt::AlignCenter);
     pie_->setFixedHeight(30);
     pie_->setStyleSheet("background: #1E90FF; color: white;");
+    encabezado_ = new QLabel(this);
+    encabezado_->setObjectName("Encabezado");
+    encabezado_->setAlignment(Qt::AlignCenter);
+    encabezado_->setFixedHeight(30);
+    encabezado_->setStyleSheet("background: #ECECEC; color: black; font-weight: bold;");
+    encabezado_->hide();
+    lay->addWidget(encabezado_);
     lay->addWidget(vista_, 1);
     lay->addWidget(pie_);
     connect(vista_, &QListWidget::itemSelectionChanged, this, [this] {
@@ -413,6 +420,15 @@ void TListaVista::Selecciona(int indice) {
 
 void TListaVista::LimpiaSeleccion() {
     Selecciona(-1);
+}
+
+QString TListaVista::TextoEncabezado() const {
+    return encabezado_->text();
+}
+
+void TListaVista::EstableceEncabezado(const QString& texto) {
+    encabezado_->setText(texto);
+    encabezado_->setVisible(!texto.isEmpty());
 }
 
 QString TListaVista::TextoPie() const {

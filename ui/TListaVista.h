@@ -83,6 +83,9 @@ public:
 
     QString TextoPie() const;
     void EstablecePie(const QString& texto);
+    // A caption over the rows; none while empty.
+    QString TextoEncabezado() const;
+    void EstableceEncabezado(const QString& texto);
 
     // The filter: each entry accumulates until QuitaFiltro.
     void AgregaFiltro(const QString& condicion) { filtro_.Agrega(condicion); }
@@ -121,6 +124,7 @@ private:
     TFiltroLista filtro_;
     QListWidget* vista_;
     QLabel* pie_;
+    QLabel* encabezado_;
     int actualizando_ = 0;
     int seleccion_ = -1; // item index of the selected row
     bool reconstruyendo_ = false;

@@ -5,6 +5,15 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+void AjustaDialogoAVentana(QDialog* dialogo) {
+    QWidget* padre = dialogo->parentWidget();
+    if (!padre || padre->window()->width() <= 0)
+        return;
+    for (QLabel* l : dialogo->findChildren<QLabel*>())
+        l->setWordWrap(true);
+    dialogo->setMaximumWidth(padre->window()->width());
+}
+
 bool TMensajes::Automatico = false;
 int TMensajes::RespuestaAutomatica = 100;
 QStringList TMensajes::Historial;
@@ -62,6 +71,7 @@ void TMensajes::Construye() {
         pie->setStyleSheet("color: gray; font-size: 10px;");
         lay->addWidget(pie);
     }
+    AjustaDialogoAVentana(this);
 }
 
 int TMensajes::Muestra() {

@@ -7,6 +7,10 @@ class QLabel;
 class QVBoxLayout;
 class QHBoxLayout;
 
+// A dialog no wider than the window it belongs to: its texts wrap instead (the kiosk and quote windows
+// are a phone's width).
+void AjustaDialogoAVentana(QDialog* dialogo);
+
 // Each screen's message dialog "Centro de Mensajes": an instruction, a content text, a footer and its
 // buttons: "Aceptar" (id 100) unless the screen sets custom buttons, which are numbered from 100.
 class TMensajes : public QDialog {

@@ -48,6 +48,7 @@ TRespuestaOpciones PreguntaOpciones(TMensajes* dialogo, const QStringList& opcio
         lb->addWidget(b);
     }
     l->addLayout(lb);
+    AjustaDialogoAVentana(&d);
     d.exec();
     r.Opcion = radios.checkedId() >= 200 ? radios.checkedId() - 200 : -1;
     return r;

@@ -117,6 +117,13 @@ TVistaRegistro::TVistaRegistro(const QString& nombre, QWidget* parent) : QWidget
     paginas_->addWidget(arbol_);
     paginas_->addWidget(paginaDetalle_);
     lay->addWidget(paginas_);
+    pie_ = new QLabel(this);
+    pie_->setObjectName("Pie");
+    pie_->setAlignment(Qt::AlignCenter);
+    pie_->setFixedHeight(30);
+    pie_->setStyleSheet("background: #1E90FF; color: white;");
+    pie_->hide();
+    lay->addWidget(pie_);
     arbol_->viewport()->installEventFilter(this);
     connect(arbol_, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* it) {
         const int fila = it->data(0, RolFila).toInt();
@@ -234,4 +241,13 @@ void TVistaRegistro::CierraDetalle() {
 
 bool TVistaRegistro::EnDetalle() const {
     return paginas_->currentWidget() == paginaDetalle_;
+}
+
+QString TVistaRegistro::TextoPie() const {
+    return pie_->text();
+}
+
+void TVistaRegistro::EstablecePie(const QString& texto) {
+    pie_->setText(texto);
+    pie_->setVisible(!texto.isEmpty());
 }

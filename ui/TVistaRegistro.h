@@ -60,6 +60,9 @@ public:
     void AbreDetalle(int fila);
     void CierraDetalle();
     bool EnDetalle() const;
+    // A line under the rows (the payment page's "Adeuda: "); none while empty.
+    QString TextoPie() const;
+    void EstablecePie(const QString& texto);
 
 signals:
     void ItemClick(int fila);
@@ -73,6 +76,7 @@ private:
     QTreeWidget* arbol_;
     QWidget* paginaDetalle_;
     QLabel* captionDetalle_;
+    QLabel* pie_;
     QVBoxLayout* layDetalle_;
     QVector<TFilaRegistro> filas_;
     QVector<QTreeWidgetItem*> items_;

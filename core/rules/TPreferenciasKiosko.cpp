@@ -25,8 +25,13 @@ int TPreferenciasKiosko::LeeOEscribe(const QString& clave, int omision) {
 TDisenoKiosko TPreferenciasKiosko::Carga() {
     TDisenoKiosko d;
     if (ini_.ValueExists(Clave(QStringLiteral("Renglones")), entrada_)) {
-        d.Renglones = ini_.ReadInteger(Clave(QStringLiteral("Renglones")), entrada_, 1);
-        d.Columnas = ini_.ReadInteger(Clave(QStringLiteral("Columnas")), entrada_, 1);
+        // A count below 1 is not taken: the grid keeps the one it has.
+        const int renglones = ini_.ReadInteger(Clave(QStringLiteral("Renglones")), entrada_, 1);
+        const int columnas = ini_.ReadInteger(Clave(QStringLiteral("Columnas")), entrada_, 1);
+        if (renglones >= 1)
+            d.Renglones = renglones;
+        if (columnas >= 1)
+            d.Columnas = columnas;
     } else {
         GuardaRejilla(d);
     }
@@ -37,6 +42,7 @@ TDisenoKiosko TPreferenciasKiosko::Carga() {
     if (claves_.Posicion) {
         d.Posicion = LeeOEscribe(Clave(QStringLiteral("Posicion")), 0);
         LeeOEscribe(Clave(QStringLiteral("Divisor")), 0);
+        // Any other code leaves the panel on its design side, the right.
         if (d.Posicion < 0 || d.Posicion > 3)
             d.Posicion = 0;
     }

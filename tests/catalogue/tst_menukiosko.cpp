@@ -237,6 +237,46 @@ private slots:
         TPreferenciasKiosko leida(otra, e, "Kit", TPreferenciasKiosko::ClavesDe("Kit"));
         QCOMPARE(leida.Carga().Ancho, 233);
     }
+
+    // Stored values the screens never write: a count below 1 keeps the grid's own, a side outside 0..3
+    // the design side (the right).
+    void preferenciasFueraDeRango_data() {
+        QTest::addColumn<QString>("renglones");
+        QTest::addColumn<QString>("columnas");
+        QTest::addColumn<QString>("posicion");
+        QTest::addColumn<int>("renglonesLeidos");
+        QTest::addColumn<int>("columnasLeidas");
+        QTest::addColumn<int>("posicionLeida");
+        QTest::newRow("en rango") << "2"
+                                  << "4"
+                                  << "3" << 2 << 4 << 3;
+        QTest::newRow("ceros") << "0"
+                               << "0"
+                               << "0" << 3 << 3 << 0;
+        QTest::newRow("negativos") << "-2"
+                                   << "-1"
+                                   << "-1" << 3 << 3 << 0;
+        QTest::newRow("lado 7") << "1"
+                                << "1"
+                                << "7" << 1 << 1 << 0;
+    }
+    void preferenciasFueraDeRango() {
+        QFETCH(QString, renglones);
+        QFETCH(QString, columnas);
+        QFETCH(QString, posicion);
+        QTemporaryDir dir;
+        const QString e = QStringLiteral("QuorvandelVelantro");
+        TArchivoINI ini(dir.filePath("Quorvandel.ini"));
+        ini.WriteString("KioskoPVRenglones", e, renglones);
+        ini.WriteString("KioskoPVColumnas", e, columnas);
+        ini.WriteString("KioskoPVPosicion", e, posicion);
+        TPreferenciasKiosko p(ini, e, "PV", TPreferenciasKiosko::ClavesDe("PV"));
+        const TDisenoKiosko d = p.Carga();
+        QTEST(d.Renglones, "renglonesLeidos");
+        QTEST(d.Columnas, "columnasLeidas");
+        QTEST(d.Posicion, "posicionLeida");
+        QCOMPARE(ini.ReadString("KioskoPVPosicion", e, ""), posicion); // read, never rewritten
+    }
 };
 
 QTEST_GUILESS_MAIN(TstMenuKiosko)

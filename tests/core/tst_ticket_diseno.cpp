@@ -6,6 +6,7 @@
 #include "tickets/TTicketCotizacion.h"
 #include "tickets/TTicketDiseno.h"
 #include "tickets/TTicketMedidor.h"
+#include "tickets/TTicketPago.h"
 #include "tickets/TTicketRemision.h"
 
 // Fixed metrics: every character is half the font size wide, a line is 1.25 × the size high, and
@@ -120,9 +121,10 @@ private slots:
         QVERIFY(fecha->Rect.top() >= raya + 3);
     }
 
-    // The measured height is where the drawing ends when the allowance is exact, and the sales
-    // note's fixed allowance of 26 sits between its last row and the closing line's height.
-    void altoEsElUltimoCursor() {
+    // The page ends 26 points below what is printed last: the quote and the sales note count their 26
+    // from the last row (the blank line and the rule come out of them), the payment receipt from the
+    // closing line itself.
+    void altoTrasLaUltimaLinea() {
         TMedidorFijo m;
         const TTicketEntorno e = Entorno();
         TTicketCotizacion c;
@@ -130,10 +132,12 @@ private slots:
         c.Lineas = {{1, "pza", "Mesa", 100}};
         c.Total = 100;
         const TTicketDocumento dc = TTicketDiseno(e, m).Compone(c.Contenido());
-        QCOMPARE(dc.Alto, dc.FinDibujo);
+        const TTicketOperacion* total = Busca(dc, "Total: ");
+        QVERIFY(total);
         const auto cierre = dc.DelBloque("Cierre");
         QCOMPARE(cierre.size(), 1);
-        QCOMPARE(cierre.first().Rect.bottom() + 2, dc.Alto);
+        QCOMPARE(dc.Alto, total->Rect.bottom() + 2 + 26 + cierre.first().Rect.height());
+        QVERIFY(cierre.first().Rect.bottom() < dc.Alto);
 
         const TTicketDocumento dr = TTicketDiseno(e, m).Compone(Remision().Contenido());
         const TTicketOperacion* ultima = Busca(dr, "Cambio: ");
@@ -142,6 +146,36 @@ private slots:
         // The sales note's sizes are in 1/96 inch: the closing line's 10 prints at 7 points.
         QCOMPARE(dr.Alto, tras + 26 + TMedidorFijo::AltoLinea(7));
         QVERIFY(dr.FinDibujo <= dr.Alto);
+
+        TTicketPago p;
+        p.Folio = "5";
+        p.Cliente = "ana lopez";
+        p.Lineas = {{"3", 25}};
+        p.TotalPago = 25;
+        p.FormasPago = {{"EFECTIVO", 25}};
+        for (const QString& pie : {QString(), QString("gracias por su pago")}) {
+            p.Impresion.Pie = pie;
+            const TTicketDocumento dp = TTicketDiseno(e, m).Compone(p.Contenido());
+            const auto fin = dp.DelBloque("Cierre");
+            QCOMPARE(fin.size(), 1);
+            QCOMPARE(fin.first().Rect.bottom() + 26, dp.Alto);
+        }
+    }
+
+    // The quote's heading: the date, its validity, the folio, the customer (also without a name) and
+    // who attended, in that order.
+    void cabeceraDeCotizacion() {
+        TMedidorFijo m;
+        TTicketCotizacion c;
+        c.Folio = "8";
+        c.Vigencia = "22/mar/2025 14:05:09";
+        const TTicketDocumento d = TTicketDiseno(Entorno(), m).Compone(c.Contenido());
+        QStringList textos;
+        for (const auto& o : d.DelBloque("Cabecera"))
+            textos << o.Texto;
+        QCOMPARE(textos, (QStringList{"Fecha: 07/mar/2025 14:05:09", "Vigencia: 22/mar/2025 14:05:09",
+                                      QString::fromUtf8("Cotización: 8"),
+                                      "Cliente: ", QString::fromUtf8("Atendió: Administrador (1)")}));
     }
 
     void interruptores_data() {
@@ -191,8 +225,9 @@ private slots:
         QVERIFY(logo ? fecha->Rect.top() > 100 : fecha->Rect.top() < 100);
     }
 
-    // Without a stored logo the switch still reserves the band in the measured height, but nothing
-    // is drawn and the content moves up: a blank band of 100 points stays at the bottom.
+    // Without a stored logo the sales note's switch still reserves the band in the measured height, but
+    // nothing is drawn and the content moves up: a blank band of 100 points stays at the bottom. The
+    // payment receipt leaves no band at all.
     void logotipoSinImagen() {
         TMedidorFijo m;
         const TTicketEntorno e = Entorno();
@@ -204,6 +239,17 @@ private slots:
         QVERIFY(con.DelBloque("Logotipo").isEmpty());
         QCOMPARE(con.Alto, sin.Alto + 100);
         QCOMPARE(con.FinDibujo, sin.FinDibujo);
+
+        TTicketPago p;
+        p.Folio = "5";
+        p.Lineas = {{"3", 25}};
+        p.Impresion.ImprimeLogotipo = true;
+        const TTicketDocumento pagoCon = TTicketDiseno(e, m).Compone(p.Contenido());
+        p.Impresion.ImprimeLogotipo = false;
+        const TTicketDocumento pagoSin = TTicketDiseno(e, m).Compone(p.Contenido());
+        QVERIFY(pagoCon.DelBloque("Logotipo").isEmpty());
+        QCOMPARE(pagoCon.Alto, pagoSin.Alto);
+        QCOMPARE(pagoCon.DelBloque("Empresa").first().Rect.top(), 0.0);
     }
 
     void coloresAlternos() {

@@ -9,6 +9,7 @@
 #include <QtTest>
 
 #include "ComparaDinero.h"
+#include "CuadrosKiosko.h"
 #include "FiltroProductos.h"
 #include "IconoVisible.h"
 
@@ -577,7 +578,8 @@ void TstKiosko::ventanaDeSuTamano() {
     Prepara(e);
     e.Sql("delete from FEMetodosPago");
     e.Sql("insert into FEMetodosPago (ID, empresaID, descripcion, claveSAT, usaCuenta) values"
-          " (1, 1, 'EFECTIVO', '01', 1), (2, 1, 'TARJETA DE CREDITO', '04', 1)");
+          " (1, 1, 'EFECTIVO', '01', 1), (2, 1, 'TARJETA DE CREDITO', '04', 1),"
+          " (3, 1, 'TRANSFERENCIA ELECTRONICA DE FONDOS', '03', 1)");
     e.Sql("insert into Clientes (id, empresaID, nombre, precioVenta) values (10, 1, 'PUBLICO', 1)");
     e.Sql("update Configura set clienteDefaultRem = 10, tipoPagoRemision = 0 where empresaID = 1");
     e.Sql("update Productos set producto = 'AGUA DE NARANJA NATURAL EMBOTELLADA 1 LITRO', precio = 1234.5 "
@@ -591,11 +593,8 @@ void TstKiosko::ventanaDeSuTamano() {
     QTRY_VERIFY(f->GrupoKioskoPV->CuadroEn(2));
     QCoreApplication::processEvents();
     // Every line of every tile fits its tile: a long word is written smaller, never cut at both edges.
-    for (int i = 0; QToolButton* b = f->GrupoKioskoPV->CuadroEn(i); ++i)
-        for (const QString& l : b->text().split(QLatin1Char('\n')))
-            QVERIFY2(QFontMetrics(b->font()).horizontalAdvance(l) <= b->width() - 8 ||
-                         b->font().pointSizeF() <= 7,
-                     qPrintable(l));
+    const QString falla = RevisaTitulosCuadros(f->GrupoKioskoPV);
+    QVERIFY2(falla.isEmpty(), qPrintable(falla));
     f->GrupoKioskoPV->KioskoProductosItemClick(2);
     QTRY_COMPARE(f->ProductosUsuario->Cuenta(), 1);
     QCoreApplication::sendPostedEvents();
@@ -613,6 +612,15 @@ void TstKiosko::ventanaDeSuTamano() {
     if (!png.isEmpty())
         f->grab().save(png + "-cobro.png");
     QCOMPARE(f->size(), tamano);
+    // The payment methods' captions wrap in their rows instead of being cut ("TRANSFEREN…").
+    QTableWidget* t = f->TablaFinalizarTransaccion;
+    for (int i = 0; i < t->rowCount(); ++i) {
+        if (t->isRowHidden(i) || !t->item(i, 0))
+            continue;
+        const QRect necesita = QFontMetrics(t->font()).boundingRect(QRect(0, 0, t->columnWidth(0) - 8, 10000),
+                                                                    Qt::TextWordWrap, t->item(i, 0)->text());
+        QVERIFY2(necesita.height() <= t->rowHeight(i), qPrintable(t->item(i, 0)->text()));
+    }
     for (QLabel* l : {f->EtiquetaTotalRemision, f->EtiquetaCambio})
         QVERIFY2(l->width() >= l->minimumSizeHint().width() || l->wordWrap(), qPrintable(l->text()));
     f->close();

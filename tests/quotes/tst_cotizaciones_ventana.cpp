@@ -1,12 +1,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QSplitter>
 #include <QStackedWidget>
 #include <QTableWidget>
 #include <QToolButton>
 #include <QtTest>
 
 #include "ComparaDinero.h"
+#include "CuadrosKiosko.h"
 #include "TEntornoPrueba.h"
 #include "core/session/TContextoSesion.h"
 #include "quotes/TCotizacionesF.h"
@@ -108,7 +110,16 @@ private slots:
 
         f->GrupoBotonSiguienteClick();
         QCOMPARE(f->PaginadorDatos->currentWidget(), f->FinalizarTransaccion);
-        QCOMPARE(f->TablaFinalizarTransaccion->item(TCotizacionesF::FIva, 1)->text(), QString("$41.41"));
+        QCOMPARE(
+            f->TablaFinalizarTransaccion->item(TCotizacionesF::RenglonCobro(TCotizacionesF::FIva), 1)->text(),
+            QString("$41.41"));
+        // The three groups captioned over their rows.
+        const auto grupo = [f](int fila) {
+            return f->TablaFinalizarTransaccion->item(TCotizacionesF::RenglonCobro(fila) - 1, 0)->text();
+        };
+        QCOMPARE(grupo(TCotizacionesF::FVigencia), QString("Especifique Datos Finales"));
+        QCOMPARE(grupo(TCotizacionesF::FCopias), QString::fromUtf8("Parámetros de Impresión"));
+        QCOMPARE(grupo(TCotizacionesF::FImporte), QString::fromUtf8("Resumen de Operación"));
         if (qEnvironmentVariableIsSet("COTIZACION_PNG"))
             f->grab().save(qEnvironmentVariable("COTIZACION_PNG") + "/cobro.png");
         f->RadioFinalizarOperacion = 2; // "Almacenar Únicamente"
@@ -119,6 +130,139 @@ private slots:
         QCOMPARE(env.Valor("Select totalCotizacion From Cotizacion").toDouble(), 300.21);
         QCOMPARE(env.Valor("Select cliente From Cotizacion").toInt(), 10);
         QCOMPARE(env.Valor("Select descuento From CotizacionDetalle Where producto = 1").toDouble(), 10.0);
+    }
+
+    // The global discount takes 0 to 100; anything else is refused with the line discount's message.
+    void descuentoGlobal_data() {
+        QTest::addColumn<QString>("texto");
+        QTest::addColumn<double>("descuento"); // -1: refused
+        QTest::newRow("dentro") << "25" << 25.0;
+        QTest::newRow("cien") << "100" << 100.0;
+        QTest::newRow("sobre cien") << "100.5" << -1.0;
+        QTest::newRow("ilegible") << "1.2.3" << -1.0;
+    }
+    void descuentoGlobal() {
+        QFETCH(QString, texto);
+        QFETCH(double, descuento);
+        TEntornoPrueba env;
+        Prepara(env);
+        TCotizacionesF* f = Abre();
+        QTRY_VERIFY(f->Iniciada());
+        f->BuscarProducto->setText("SILLA");
+        f->BuscarProductoKeyDown();
+        QTRY_COMPARE(f->ProductosUsuario->Cuenta(), 1);
+        f->CantidadDescuentoGlobal->setText(texto);
+        f->PreguntaDescuentoGlobalDialogButtonClick(100);
+        const bool refusado = descuento < 0;
+        QCOMPARE(TMensajes::Historial.contains("El descuento debe estar entre 0 y 100 %"), refusado);
+        QCOMPARE(f->Motor().Detalles().Renglon(0).Descuento, refusado ? 0.0 : descuento);
+    }
+
+    // The rate and the salesperson are checked when applied, not only by the rows a user cannot open.
+    void derechosAlAplicar() {
+        TEntornoPrueba env;
+        Prepara(env);
+        env.Sql(
+            "Insert Into Monedas (id, empresaID, descripcion, abreviacionPAC, tipoCambioVenta, multiplica) "
+            "Values (2, 1, 'DOLAR', 'USD', 18, 1)");
+        env.Sql(
+            "Insert Into Usuarios (usuarioID, nombre, nUsuario, esAdmin, activo) Values (2, 'BETO', 'beto', "
+            "0, 1)");
+        env.Sql("Insert Into UsuariosEmpresa (usuarioID, empresaID) Values (2, 1)");
+        Sesion()->EsAdmin = 0;
+        TCotizacionesF* f = Abre();
+        QTRY_VERIFY(f->Iniciada());
+        f->BuscarProducto->setText("SILLA");
+        f->BuscarProductoKeyDown();
+        QTRY_COMPARE(f->ProductosUsuario->Cuenta(), 1);
+        f->GrupoBotonSiguienteClick();
+        QCOMPARE(f->PaginadorDatos->currentWidget(), f->FinalizarTransaccion);
+        QVERIFY(f->TablaFinalizarTransaccion->isRowHidden(
+            TCotizacionesF::RenglonCobro(TCotizacionesF::FVendedor)));
+        const int vendedor = f->ListaUsuarios->currentRow();
+        QVERIFY(vendedor >= 0);
+        QCOMPARE(f->ListaUsuarios->count(), 2);
+        f->ListaUsuariosItemClick(1 - vendedor);
+        QCOMPARE(f->ListaUsuarios->currentRow(), vendedor);
+        f->TipoCambio->setText("20");
+        f->TipoCambioChange();
+        QCOMPARE(f->Motor().MonedaDocumento().TipoCambio, TDinero(1));
+        Sesion()->EsAdmin = 1;
+        f->ListaUsuariosItemClick(1 - vendedor);
+        QCOMPARE(f->ListaUsuarios->currentRow(), 1 - vendedor);
+        f->TipoCambio->setText("20");
+        f->TipoCambioChange();
+        QCOMPARE(f->Motor().MonedaDocumento().TipoCambio, TDinero(20));
+    }
+
+    // "Aceptar" in the message dialog takes the user back to the product search.
+    void mensajeDevuelveLaBusqueda() {
+        TEntornoPrueba env;
+        Prepara(env);
+        TCotizacionesF* f = Abre();
+        QTRY_VERIFY(f->Iniciada());
+        f->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(f));
+        f->VentaEnEspera->setFocus();
+        QTRY_VERIFY(f->VentaEnEspera->hasFocus());
+        f->MuestraMensaje(QStringLiteral("No hay datos por mostrar"));
+        QTRY_VERIFY(f->BuscarProducto->hasFocus());
+    }
+
+    // The tile panel turns right, bottom, left, top and back, storing the new side's sizes; its header
+    // buttons bring it back to the stored height; at the window's own size no tile cuts a name.
+    void panelDeMosaicos() {
+        TEntornoPrueba env;
+        Prepara(env);
+        env.Sql("Update Productos Set producto = 'ACEITE VEGETAL 1 L' Where ID = 1");
+        env.Sql("Update Productos Set producto = 'AZUCAR ESTANDAR 1 KG' Where ID = 2");
+        TCotizacionesF* f = Abre();
+        f->resize(420, 748);
+        QTRY_VERIFY(f->Iniciada());
+        QCOMPARE(f->Divisor->indexOf(f->GrupoKioskoPV), 1);
+        const int pantalla = f->screen()->geometry().width();
+        struct Paso {
+            const char* posicion;
+            int ancho;
+            int indice;
+            Qt::Orientation orientacion;
+        };
+        const Paso pasos[] = {{"1", pantalla, 1, Qt::Vertical},
+                              {"2", 210, 0, Qt::Horizontal},
+                              {"3", pantalla, 0, Qt::Vertical},
+                              {"0", 210, 1, Qt::Horizontal}};
+        for (const Paso& p : pasos) {
+            f->PosicionKioskoClick();
+            QCOMPARE(Preferencia("KioskoPVPosicion"), QString(p.posicion));
+            QCOMPARE(Preferencia("KioskoPVDivisor"), QString(p.posicion));
+            QCOMPARE(Preferencia("KioskoPVAncho"), QString::number(p.ancho));
+            QCOMPARE(Preferencia("KioskoPVAlto"), QString("210"));
+            QCOMPARE(f->Divisor->indexOf(f->GrupoKioskoPV), p.indice);
+            QCOMPARE(f->Divisor->orientation(), p.orientacion);
+        }
+
+        f->PosicionKioskoClick(); // bottom: the header buttons set its height
+        QCoreApplication::processEvents();
+        f->Divisor->setSizes({500, 80});
+        f->GrupoKioskoPVHeaderDropDownButtonClick();
+        QVERIFY(f->GrupoKioskoPV->GrupoConfiguracionKiosko->isVisibleTo(f->GrupoKioskoPV));
+        QCOMPARE(f->Divisor->sizes().at(1), 210);
+        f->Divisor->setSizes({500, 80});
+        f->GrupoKioskoPVHeaderExpandButtonClick();
+        QVERIFY(!f->GrupoKioskoPV->GrupoConfiguracionKiosko->isVisibleTo(f->GrupoKioskoPV));
+        QCOMPARE(f->Divisor->sizes().at(1), 210);
+        for (int i = 0; i < 3; ++i)
+            f->PosicionKioskoClick();
+
+        QTRY_VERIFY(f->GrupoKioskoPV->CuadroEn(0));
+        f->GrupoKioskoPV->KioskoProductosItemClick(0);
+        QTRY_VERIFY(f->GrupoKioskoPV->CuadroEn(2));
+        QCoreApplication::processEvents();
+        if (qEnvironmentVariableIsSet("COTIZACION_PNG"))
+            f->grab().save(qEnvironmentVariable("COTIZACION_PNG") + "/mosaicos.png");
+        const QString falla = RevisaTitulosCuadros(f->GrupoKioskoPV);
+        QVERIFY2(falla.isEmpty(), qPrintable(falla));
+        QCOMPARE(f->width(), 420);
     }
 
     // Back with products asks first; windows on hold number from the highest open.

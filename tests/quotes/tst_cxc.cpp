@@ -2,6 +2,7 @@
 
 #include <QLabel>
 #include <QPdfDocument>
+#include <QPushButton>
 #include <QStackedWidget>
 #include <QToolButton>
 
@@ -10,9 +11,11 @@
 #include "quotes/TCxCF.h"
 #include "shell/TQuorvandelF.h"
 #include "tickets/TTicketPDF.h"
+#include "ui/TDialogoTarea.h"
 #include "ui/TEdicion.h"
 #include "ui/TListaVista.h"
 #include "ui/TVisorPDFF.h"
+#include "ui/TVistaRegistro.h"
 
 // The receivables screen over a small shop: one customer owing 60.00 on note 3 (90.00 with 30.00
 // already paid), paid off in two parts, the receipt read back, and the credit block.
@@ -50,9 +53,9 @@ class TstCxC : public QObject {
                 "7, 1, 1, 1, 1, 30, 1)");
     }
 
-    // Pays `importe` on the first note of the first customer and finishes with the given button of the
-    // finish question (100 receipt, 101 receipt shown, 102 store only).
-    static void Paga(TCxCF& f, const QString& importe, int boton) {
+    // Pays `importe` on the first note of the first customer and finishes with the given radio of the
+    // finish question (200 receipt, 201 receipt shown, 202 store only).
+    static void Paga(TCxCF& f, const QString& importe, int opcion) {
         if (f.PaginadorDatos->currentWidget() == f.ConsultaParte) {
             f.BotonAnterior->click();
             QTRY_COMPARE(f.PaginadorDatos->currentWidget(), f.ConsultaResumen);
@@ -65,9 +68,11 @@ class TstCxC : public QObject {
         QCOMPARE(f.PaginadorDatos->currentWidget(), f.Pagar);
         f.ImportePagar->setText(importe);
         f.ImportePagarChange();
-        TMensajes::RespuestaAutomatica = boton;
         f.BotonEnviarPagoClick();
-        TMensajes::RespuestaAutomatica = 100;
+        QTRY_VERIFY(f.FinalizarOperacion->isVisible());
+        QCOMPARE(f.FinalizarOperacion->RadioButton(), -1); // each payment asks afresh
+        f.FinalizarOperacion->EstableceRadio(opcion);
+        f.FinalizarOperacion->Pulsa(100);
         QTRY_COMPARE(f.PaginadorDatos->currentWidget(), f.ConsultaParte);
     }
 
@@ -96,8 +101,10 @@ private slots:
         QVERIFY(f->Productos->Elemento(0).Texto.contains("4 PIEZA GALLETAS(P9)"));
         QVERIFY(f->Productos->Elemento(1).Texto.contains("(P99)"));
         QCOMPARE(f->Productos->TextoPie(), QString("Total Pagos: $30.00"));
+        QCOMPARE(f->ListaDocumentos->TextoEncabezado(), QString("Clientes con Saldo"));
         f->BotonPagarClick();
         QCOMPARE(f->ImportePagar->text(), QString("60.00"));
+        QCOMPARE(f->TablaPago->TextoPie(), QString("Adeuda: $60.00"));
         QCOMPARE(f->MetodoSeleccionado(), 1); // the company's method of payments on account
         QCOMPARE(f->MonedaSeleccionada(), 0);
         f->BotonAnterior->click();
@@ -108,7 +115,7 @@ private slots:
         QTRY_COMPARE(f->PaginadorDatos->currentWidget(), f->ConsultaResumen);
 
         // First part, with its receipt shown.
-        Paga(*f, "25", 101);
+        Paga(*f, "25", 201);
         QCOMPARE(TMensajes::Historial.last(), QString("El Pago ha quedado registrado exitosamente"));
         QCOMPARE(env.Valor("Select saldoPendiente From Remision").toDouble(), 35.0);
         QVERIFY(f->ListaDocumentos->Elemento(0).Texto.contains("Adeuda: $35.00"));
@@ -129,7 +136,7 @@ private slots:
         delete VisorPDFF;
 
         // The rest, stored only: the balance reaches 0 and the note answers that nothing is owed.
-        Paga(*f, "35", 102);
+        Paga(*f, "35", 202);
         QCOMPARE(env.Valor("Select saldoPendiente From Remision").toDouble(), 0.0);
         QCOMPARE(env.Valor("Select fechaPago Is Not Null and pagada = 0 From Remision").toInt(), 1);
         QCOMPARE(env.Valor("Select Group_Concat(folio || ':' || importe) From PagosRemision Where folio > 1")
@@ -143,6 +150,45 @@ private slots:
         QCOMPARE(f->ListaResumen->TextoPie(), QString("Total Cartera: $0.00"));
         f->ListaDocumentosItemClick(0);
         QCOMPARE(TMensajes::Historial.last(), QString("No existen adeudos pendientes de este documento"));
+        f->close();
+    }
+
+    // The finish question: its three radios under "Aceptar" and "Cancelar", no wider than the window;
+    // "Aceptar" without a choice is refused and stores nothing, "Cancelar" stores nothing either.
+    void preguntaFinal() {
+        TEntornoPrueba env;
+        QVERIFY2(env.Listo(), qPrintable(env.Error()));
+        Datos(env);
+        auto* f = new TCxCF();
+        f->resize(420, 748);
+        f->show();
+        QTRY_COMPARE(f->ListaResumen->Cuenta(), 1);
+        f->ListaResumenItemClick(0);
+        QTRY_COMPARE(f->PaginadorDatos->currentWidget(), f->ConsultaParte);
+        f->ListaDocumentosItemClick(0);
+        QTRY_COMPARE(f->PaginadorDatos->currentWidget(), f->ConsultaDetalles);
+        f->BotonPagarClick();
+        f->ImportePagar->setText("10");
+        f->ImportePagarChange();
+        f->BotonEnviarPagoClick();
+        QTRY_VERIFY(f->FinalizarOperacion->isVisible());
+        QCOMPARE(f->FinalizarOperacion->TextosOpciones(),
+                 (QStringList{QString::fromUtf8("Almacenar y Enviar Impresión"), "Almacenar y Visualizar PDF",
+                              QString::fromUtf8("Almacenar Únicamente")}));
+        QVERIFY(f->FinalizarOperacion->findChild<QPushButton*>("Boton100"));
+        QCOMPARE(f->FinalizarOperacion->findChild<QPushButton*>("Boton101")->text(), QString("Cancelar"));
+        QVERIFY(!f->FinalizarOperacion->findChild<QPushButton*>("Boton102"));
+        QVERIFY2(f->FinalizarOperacion->width() <= f->width(),
+                 qPrintable(QString::number(f->FinalizarOperacion->width())));
+        f->FinalizarOperacion->Pulsa(100);
+        QCOMPARE(TMensajes::Historial.last(), QString::fromUtf8("Debe seleccionar una Opción"));
+        QVERIFY(!f->AlmacenaDatos->isActive());
+        f->FinalizarOperacion->EstableceRadio(202);
+        f->FinalizarOperacion->Pulsa(101);
+        QVERIFY(!f->AlmacenaDatos->isActive());
+        QCOMPARE(f->PaginadorDatos->currentWidget(), f->Pagar);
+        QCOMPARE(env.Valor("Select Count(*) From PagosRemision").toInt(), 1);
+        QCOMPARE(env.Valor("Select saldoPendiente From Remision").toDouble(), 60.0);
         f->close();
     }
 

@@ -275,6 +275,47 @@ private slots:
         QVERIFY(m.Detalles().IsEmpty());
     }
 
+    // The stored quote's PDF read back: its heading in order, "Vigencia" right after the date, and the
+    // customer's line also for a customer without a name.
+    void cabeceraDelPdf_data() {
+        QTest::addColumn<QString>("nombre");
+        QTest::addColumn<QString>("cliente");
+        QTest::newRow("con nombre") << "JUAN PEREZ"
+                                    << "Cliente: Juan perez";
+        QTest::newRow("sin nombre") << ""
+                                    << "Cliente:";
+    }
+    void cabeceraDelPdf() {
+        QFETCH(QString, nombre);
+        QFETCH(QString, cliente);
+        TEntornoPrueba env;
+        QVERIFY2(env.Listo(), qPrintable(env.Error()));
+        LlenaTienda(env);
+        env.Sql("Update Clientes Set nombre = :n", {{":n", nombre}});
+        const TCotizacionGuardada g =
+            TGuardaCotizacion::Guarda(env.Conexion(), Cotizacion({Renglon(2, 1, 50, 0, 1)}, 2));
+        const QDateTime ahora(QDate(2026, 3, 4), QTime(10, 0, 0));
+        const auto t =
+            TicketCotizacionBD::Lee(&env.Conexion(), 1, int(g.Folio), 2, TTicketImpresion(), 2, ahora);
+        QVERIFY(t);
+        TTicketEntorno entorno;
+        entorno.Fecha = ahora;
+        entorno.NombreDeUsuario = QStringLiteral("ADMINISTRADOR");
+        entorno.IDusuario = 1;
+        TicketCotizacionBD::Escribe(*t, entorno);
+        QPdfDocument pdf;
+        QCOMPARE(pdf.load(TTicketPDF::RutaArchivo()), QPdfDocument::Error::None);
+        const QString texto = pdf.getAllText(0).text().simplified();
+        int desde = 0;
+        for (const QString& linea :
+             {QStringLiteral("Fecha: 04/mar/2026 10:00:00"), QStringLiteral("Vigencia: 19/mar/2026 10:00:00"),
+              QString::fromUtf8("Cotización: 1"), cliente, QString::fromUtf8("Atendió: ADMINISTRADOR (1)")}) {
+            const int en = texto.indexOf(linea, desde);
+            QVERIFY2(en >= desde, qPrintable(linea + " en: " + texto));
+            desde = en + linea.size();
+        }
+    }
+
     // The PDF of the stored quote: its QR decodes to the quotation text, which a sale loads.
     void qrDeLaCotizacionGuardada() {
         TEntornoPrueba env;
