@@ -145,9 +145,9 @@ int main(int argc, char** argv) {
     std::printf(
         "store of a %d-line cash sale, median of %d: %.2f ms through the server, %.0f HTTP request(s) "
         "(target <= 5: %s); the same statements in-process in one transaction %.2f ms: ratio %.2f "
-        "(target <= 2.5: %s)\n",
+        "(target <= 1.5: %s)\n",
         kLineas, veces, mServidor, maxSolicitudes, maxSolicitudes <= 5 ? "met" : "NOT MET", mProceso,
-        mServidor / mProceso, mServidor / mProceso <= 2.5 ? "met" : "NOT MET");
+        mServidor / mProceso, mServidor / mProceso <= 1.5 ? "met" : "NOT MET");
 
     // 8 tills at once, each on its own stream.
     const double vendidasAntes = Escalar(db, "SELECT Count(*) FROM Remision");
