@@ -1,12 +1,14 @@
 // The statistics over a shop's year: 100,000 sales notes with three lines and a payment each, plus
 // purchases, payments, expenses and petty cash. The chart's nine totals (one request) and the slowest
-// drill-down ("Ventas": clear, 14 blocks, purge and read back in one request) through the client,
-// against the same statements run by SQLite in-process on the same file, the two alternating.
+// drill-down ("Ventas": clear, 14 blocks, purge and read back in one request) through the client: the
+// totals against the same statement run by SQLite in-process on the same file, the drill-down against its
+// blocks joined row by row in-process on a copy without the schema's indexes, the two alternating.
 #include <QCoreApplication>
 #include <QDate>
 #include <QElapsedTimer>
 #include <cstdio>
 #include <sqlite3.h>
+#include <string>
 
 #include "MedicionBanco.h"
 #include "ServidorBanco.h"
@@ -155,6 +157,51 @@ void Liga(sqlite3_stmt* st, const TParametrosBD& p) {
     }
 }
 
+// A copy of the filled database without any index the schema adds (the tables' own keys stay): what the
+// drill-down's statements cost on the tables alone.
+bool CopiaSinIndices(sqlite3* db, const std::string& ruta) {
+    std::remove(ruta.c_str());
+    const QByteArray vacia = QByteArray("VACUUM INTO '") + QByteArray::fromStdString(ruta) + "'";
+    sqlite3* copia = nullptr;
+    if (!Ejecuta(db, vacia.constData()) || sqlite3_open(ruta.c_str(), &copia) != SQLITE_OK)
+        return false;
+    QList<QByteArray> indices;
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(copia, "SELECT name FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL", -1,
+                       &st, nullptr);
+    while (sqlite3_step(st) == SQLITE_ROW)
+        indices << QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+    sqlite3_finalize(st);
+    bool bien = true;
+    for (const QByteArray& i : indices)
+        bien = bien && Ejecuta(copia, ("DROP INDEX \"" + i + "\"").constData());
+    bien = bien && Ejecuta(copia, "ANALYZE");
+    sqlite3_close(copia);
+    return bien;
+}
+
+// How SQLite reads the notes, lines and payments in one statement: "covering" when only through indexes
+// that hold every column it needs, otherwise the first other way it takes (a scan, a row looked up).
+std::string Lectura(sqlite3* db, const QString& sql, const TParametrosBD& p) {
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, ("EXPLAIN QUERY PLAN " + sql).toUtf8().constData(), -1, &st, nullptr) !=
+        SQLITE_OK)
+        return sqlite3_errmsg(db);
+    Liga(st, p);
+    std::string otra;
+    while (sqlite3_step(st) == SQLITE_ROW && otra.empty()) {
+        const std::string paso = reinterpret_cast<const char*>(sqlite3_column_text(st, 3));
+        // "A" is the note in every sales block; its lines and payments are searched by their note's index.
+        const bool documento = paso.rfind("SCAN A", 0) == 0 || paso.rfind("SEARCH A ", 0) == 0 ||
+                               paso.rfind("BLOOM FILTER ON A ", 0) == 0 ||
+                               paso.find("_empresa_remision") != std::string::npos;
+        if (documento && paso.find("COVERING INDEX") == std::string::npos)
+            otra = paso;
+    }
+    sqlite3_finalize(st);
+    return otra.empty() ? "covering" : otra;
+}
+
 // Runs one statement to its end in-process; the number of rows it gave.
 int Corre(sqlite3* db, const QString& sql, const TParametrosBD& p) {
     sqlite3_stmt* st = nullptr;
@@ -212,39 +259,69 @@ int main(int argc, char** argv) {
         "; Ventas %s\n",
         totalesServidor, totalesLocal, r1, r1 <= 1.5 ? "met" : "NOT met", qPrintable(t.Ventas.Moneda()));
 
+    // The drill-down against its statements joined row by row, in-process, on a copy of the same data with
+    // none of the schema's indexes: what the indexes and the sums by key buy together.
+    const std::string rutaSinIndices = servidor.RutaBD() + ".sin-indices";
+    if (!CopiaSinIndices(db, rutaSinIndices))
+        return 1;
+    sqlite3* sinIndices = nullptr;
+    sqlite3_open(rutaSinIndices.c_str(), &sinIndices);
     int renglones = 0;
     const QStringList bloques = Estadisticas::Bloques(0, true, false);
+    const QStringList unaPorUna = Estadisticas::Bloques(0, true, false, false);
     const TParametrosBD usuario = {{QStringLiteral("usuario"), 1}};
-    const auto [detalleServidor, detalleLocal] = Compara(
-        15, [&] { renglones = bd.Detalle(c, 0).size(); },
-        [&] {
-            Ejecuta(db, "BEGIN IMMEDIATE");
-            Corre(db, "Delete From ResultadosGraficasTemporales where usuarioID = :usuario", usuario);
-            for (const QString& s : bloques)
-                Corre(db, s, Estadisticas::Parametros(s, c));
-            Corre(
-                db,
-                "Delete From ResultadosGraficasTemporales where Descripcion is null and usuarioID = :usuario",
-                usuario);
-            Corre(db,
-                  "Select TipoColumna, Descripcion, ValorDinero, ValorPorcentaje, Registros from "
-                  "ResultadosGraficasTemporales where usuarioID = :usuario Order By rowid",
-                  usuario);
-            Ejecuta(db, "COMMIT");
-        });
-    const double r2 = detalleServidor / detalleLocal;
-    // Where the drill-down's time goes: each block alone, in-process.
+    auto detalleLocal = [&](sqlite3* base, const QStringList& sentencias) {
+        Ejecuta(base, "BEGIN IMMEDIATE");
+        Corre(base, "Delete From ResultadosGraficasTemporales where usuarioID = :usuario", usuario);
+        for (const QString& s : sentencias)
+            Corre(base, s, Estadisticas::Parametros(s, c));
+        Corre(base,
+              "Delete From ResultadosGraficasTemporales where Descripcion is null and usuarioID = :usuario",
+              usuario);
+        const int n = Corre(base,
+                            "Select TipoColumna, Descripcion, ValorDinero, ValorPorcentaje, Registros from "
+                            "ResultadosGraficasTemporales where usuarioID = :usuario Order By rowid",
+                            usuario);
+        Ejecuta(base, "COMMIT");
+        return n;
+    };
+    const auto [detalleServidor, detalleReferencia] = Compara(
+        15, [&] { renglones = bd.Detalle(c, 0).size(); }, [&] { detalleLocal(sinIndices, unaPorUna); });
+    const double r2 = detalleServidor / detalleReferencia;
+    // The same statements in-process on the server's own file, for where the time goes.
+    const auto [detalleIndices, detalleReferencia2] = Compara(
+        5, [&] { detalleLocal(db, bloques); }, [&] { detalleLocal(sinIndices, unaPorUna); });
+    // Where the drill-down's time goes: each block alone, in-process, as the server runs it and joined row
+    // by row without indexes.
     if (!qEnvironmentVariableIsEmpty("VELANTRO_BANCO_BLOQUES")) {
-        for (const QString& s : bloques) {
+        for (int i = 0; i < bloques.size(); ++i) {
             QElapsedTimer t;
             t.start();
-            Corre(db, s, Estadisticas::Parametros(s, c));
-            std::printf("    %7.1f ms  %s\n", t.nsecsElapsed() / 1e6, qPrintable(s.left(110)));
+            Corre(db, bloques[i], Estadisticas::Parametros(bloques[i], c));
+            const double ms = t.nsecsElapsed() / 1e6;
+            t.restart();
+            Corre(sinIndices, unaPorUna[i], Estadisticas::Parametros(unaPorUna[i], c));
+            std::printf("    %7.1f ms vs %7.1f ms  %s\n", ms, t.nsecsElapsed() / 1e6,
+                        qPrintable(bloques[i].left(100)));
         }
     }
-    std::printf("  drill-down \"Ventas\" (%d rows) in one request: %.1f ms vs %.1f ms in-process, ratio %.2f "
-                "(target <= 1.5: %s)\n",
-                renglones, detalleServidor, detalleLocal, r2, r2 <= 1.5 ? "met" : "NOT met");
+    std::string lecturas;
+    for (const QString& s : bloques) {
+        if (!s.contains(QStringLiteral(" FROM ")))
+            continue;
+        const std::string l = Lectura(db, s, Estadisticas::Parametros(s, c));
+        if (l != "covering")
+            lecturas += (lecturas.empty() ? "" : "; ") + l;
+    }
+    std::printf(
+        "  drill-down \"Ventas\" (%d rows) in one request: %.1f ms vs %.1f ms in-process joined row by "
+        "row on the tables without indexes, ratio %.2f (target <= 0.3: %s); the same statements "
+        "in-process on the server's file %.1f ms (%.2f); notes, lines and payments read %s\n",
+        renglones, detalleServidor, detalleReferencia, r2, r2 <= 0.3 ? "met" : "NOT met", detalleIndices,
+        detalleIndices / detalleReferencia2,
+        lecturas.empty() ? "through covering indexes only" : ("also by: " + lecturas).c_str());
+    sqlite3_close(sinIndices);
+    std::remove(rutaSinIndices.c_str());
     sqlite3_close(db);
     return 0;
 }

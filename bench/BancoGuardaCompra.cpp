@@ -108,9 +108,9 @@ int main(int argc, char** argv) {
     const double mServidor = m.Servidor, mProceso = m.Proceso, maxSolicitudes = m.Solicitudes;
     std::printf("store of a %d-line goods receipt with its stock and cost moves, median of %d: %.2f ms "
                 "through the server, %.0f HTTP request(s) (target 1: %s); the same statements in-process in "
-                "one transaction %.2f ms: ratio %.2f (target <= 2.5: %s)\n",
+                "one transaction %.2f ms: ratio %.2f (target <= 1.5: %s)\n",
                 kLineas, veces, mServidor, maxSolicitudes, maxSolicitudes == 1 ? "met" : "NOT MET", mProceso,
-                mServidor / mProceso, mServidor / mProceso <= 2.5 ? "met" : "NOT MET");
+                mServidor / mProceso, mServidor / mProceso <= 1.5 ? "met" : "NOT MET");
 
     // 8 devices at once, each on its own stream.
     const double antes = Escalar(db, "SELECT Count(*) FROM OrdenCompra");

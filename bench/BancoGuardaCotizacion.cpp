@@ -99,9 +99,9 @@ int main(int argc, char** argv) {
         std::printf(
             "store of a %d-line quote, median of %d: %.2f ms through the server, %.0f HTTP request(s) "
             "(target 1: %s); the same statements in-process in one transaction %.2f ms: ratio %.2f "
-            "(target <= 2.5: %s)\n",
+            "(target <= 1.5: %s)\n",
             kLineas, veces, mServidor, maxSolicitudes, maxSolicitudes == 1 ? "met" : "NOT MET", mProceso,
-            ratio, ratio <= 2.5 ? "met" : "NOT MET");
+            ratio, ratio <= 1.5 ? "met" : "NOT MET");
     } catch (const ErrorBD& e) {
         std::fprintf(stderr, "store: %s\n", qPrintable(e.mensaje()));
         return 1;

@@ -1,15 +1,18 @@
 // Storing a 20-line cash sale through the store plan (TGuardaVenta → TConexionBD → server): the
 // requests it takes and its time, against the same statements run by SQLite in-process in one
 // transaction on the same file, the two alternating. Then 8 tills storing 250 sales each at once:
-// sales per second, p99, and the checks that nothing was lost or doubled.
+// sales per second against the disk's own single-thread sync rate measured beside them, p99, and the
+// checks that nothing was lost or doubled.
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <fcntl.h>
 #include <mutex>
 #include <sqlite3.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 #include "LoteEnProceso.h"
@@ -18,6 +21,30 @@
 #include "sales/logic/TGuardaVenta.h"
 
 namespace {
+
+// The disk's own rate: one thread writing a 4 KiB page and syncing it (fdatasync), one after another, for
+// about `segundos`, in a file beside the database. Syncs per second.
+double SincronizacionesDelDisco(const std::string& carpeta, double segundos) {
+    const std::string ruta = carpeta + "/sincroniza.banco";
+    const int fd = ::open(ruta.c_str(), O_CREAT | O_RDWR | O_TRUNC, 0600);
+    if (fd < 0)
+        return 0;
+    char pagina[4096] = {};
+    QElapsedTimer reloj;
+    reloj.start();
+    int n = 0;
+    while (reloj.nsecsElapsed() < segundos * 1e9) {
+        pagina[0] = static_cast<char>(n);
+        if (::pwrite(fd, pagina, sizeof pagina, static_cast<off_t>(n % 256) * 4096) != sizeof pagina ||
+            ::fdatasync(fd) != 0)
+            break;
+        ++n;
+    }
+    const double rate = n / (reloj.nsecsElapsed() / 1e9);
+    ::close(fd);
+    ::unlink(ruta.c_str());
+    return rate;
+}
 
 constexpr int kProductos = 40;
 constexpr int kLineas = 20;
@@ -118,9 +145,9 @@ int main(int argc, char** argv) {
     std::printf(
         "store of a %d-line cash sale, median of %d: %.2f ms through the server, %.0f HTTP request(s) "
         "(target <= 5: %s); the same statements in-process in one transaction %.2f ms: ratio %.2f "
-        "(target <= 2.5: %s)\n",
+        "(target <= 1.5: %s)\n",
         kLineas, veces, mServidor, maxSolicitudes, maxSolicitudes <= 5 ? "met" : "NOT MET", mProceso,
-        mServidor / mProceso, mServidor / mProceso <= 2.5 ? "met" : "NOT MET");
+        mServidor / mProceso, mServidor / mProceso <= 1.5 ? "met" : "NOT MET");
 
     // 8 tills at once, each on its own stream.
     const double vendidasAntes = Escalar(db, "SELECT Count(*) FROM Remision");
@@ -133,6 +160,9 @@ int main(int argc, char** argv) {
     for (int t = 0; t < cajas; ++t)
         for (int j = 0; j < ventasPorCaja; ++j)
             ventas[t].push_back(Venta(1000 + t * ventasPorCaja + j));
+    // The disk's single-thread sync rate right before and right after the tills, in the same folder.
+    const std::string carpeta = servidor.RutaBD().substr(0, servidor.RutaBD().rfind('/'));
+    const double discoAntes = SincronizacionesDelDisco(carpeta, 1.0);
     QElapsedTimer reloj;
     std::vector<std::thread> hilos;
     for (int t = 0; t < cajas; ++t) {
@@ -161,6 +191,7 @@ int main(int argc, char** argv) {
     for (auto& h : hilos)
         h.join();
     const double segundos = reloj.nsecsElapsed() / 1e9;
+    const double disco = (discoAntes + SincronizacionesDelDisco(carpeta, 1.0)) / 2;
     std::vector<double> todas;
     for (const auto& l : latencias)
         todas.insert(todas.end(), l.begin(), l.end());
@@ -194,6 +225,10 @@ int main(int argc, char** argv) {
                         faltante == 0 && fallas == 0
                     ? "all checks met"
                     : "CHECKS NOT MET");
+    const double porDisco = guardadas / segundos / disco;
+    std::printf("  the disk beside them: %.0f syncs/s from one thread (4 KiB written and fdatasync'd, "
+                "measured right before and after); the tills' sales/s are %.2f of it (target >= 0.5: %s)\n",
+                disco, porDisco, porDisco >= 0.5 ? "met" : "NOT met");
     sqlite3_close_v2(db);
     return 0;
 }

@@ -55,11 +55,47 @@ QByteArray TCampoBD::AsBytes() const {
     return valor_.toByteArray();
 }
 
+namespace {
+
+// The digits of s from `desde`, `n` of them, or -1 when one is not a digit.
+int Digitos(const QString& s, int desde, int n) {
+    int v = 0;
+    for (int i = desde; i < desde + n; ++i) {
+        const char16_t c = s[i].unicode();
+        if (c < u'0' || c > u'9')
+            return -1;
+        v = v * 10 + (c - u'0');
+    }
+    return v;
+}
+
+// SQLite's own "yyyy-MM-dd hh:mm:ss", read by its digits: QDateTime::fromString with a format builds a
+// parser for every call, which for a few hundred rows took longer than the request that brought them.
+// Anything else (another form, a date or time out of range, a local time the clock skips) is left to the
+// formats below, so the result is always theirs.
+QDateTime FechaSQLite(const QString& s) {
+    if (s.size() != 19 || s[4] != u'-' || s[7] != u'-' || s[10] != u' ' || s[13] != u':' || s[16] != u':')
+        return QDateTime();
+    const int anio = Digitos(s, 0, 4), mes = Digitos(s, 5, 2), dia = Digitos(s, 8, 2),
+              hora = Digitos(s, 11, 2), minuto = Digitos(s, 14, 2), segundo = Digitos(s, 17, 2);
+    const QDate fecha(anio, mes, dia);
+    const QTime tiempo(hora, minuto, segundo);
+    if (anio < 0 || mes < 0 || dia < 0 || hora < 0 || minuto < 0 || segundo < 0 || !fecha.isValid() ||
+        !tiempo.isValid())
+        return QDateTime();
+    const QDateTime d(fecha, tiempo);
+    return d.isValid() && d.date() == fecha && d.time() == tiempo ? d : QDateTime();
+}
+
+} // namespace
+
 QDateTime TCampoBD::AsDateTime() const {
     if (IsNull())
         return QDateTime();
     if (valor_.typeId() == QMetaType::QString) {
         const QString s = valor_.toString().trimmed();
+        if (const QDateTime d = FechaSQLite(s); d.isValid())
+            return d;
         for (const char* f : {"yyyy-MM-dd hh:mm:ss", "yyyy-MM-dd hh:mm:ss.zzz", "yyyy-MM-ddThh:mm:ss",
                               "yyyy-MM-dd hh:mm", "yyyy-MM-dd"}) {
             QDateTime d = QDateTime::fromString(s, QString::fromLatin1(f));

@@ -43,6 +43,19 @@ const QVector<TTotal>& TotalesDefinidos() {
     return t;
 }
 
+// A grouped block summed by an integer key first. SQLite groups by sorting every joined row; over a
+// year of notes that sort, with its text keys, is most of a block's time. Summed first by the key the
+// join already has (the product of a line, the payment method or the customer of a note), only a few
+// hundred sums meet the named tables and the block's own grouping. Each key names one row of the named
+// table (its primary key), and the sums are of whole millionths, so the rows are the same.
+struct TPrevia {
+    QString Clave;           // the key the joined rows are summed by
+    QString Tablas;          // the tables joined row by row, "A" the dated document
+    QStringList Condiciones; // their conditions after the company and the days
+    QString Nombradas;       // the tables that name the sums
+    QString Union;           // their conditions on the key "X.k" and the company
+};
+
 // A block of the drill-down: one insert of one row, or one row per group.
 struct TBloque {
     QString Seleccion; // the select list up to the user's id
@@ -52,6 +65,11 @@ struct TBloque {
     QStringList Condiciones;
     QStringList Agrupa;
     bool SoloRestaurante = false;
+    // For a grouped block: its kind, name and the two sums, and how to sum it by key first (empty Clave:
+    // joined row by row).
+    int Tipo = 0;
+    QString Nombre, Suma, Segunda;
+    TPrevia Previa;
 };
 
 TBloque Encabezado(const QString& titulo, bool soloRestaurante = false) {
@@ -87,6 +105,15 @@ TBloque Grupo(int tipo, const QString& nombre, const QString& suma, const QStrin
     b.Condiciones = condiciones;
     b.Agrupa = {grupo, orden};
     b.FechaOperacion = fechaOperacion;
+    b.Tipo = tipo;
+    b.Nombre = nombre;
+    b.Suma = suma;
+    b.Segunda = segunda;
+    return b;
+}
+
+TBloque SumadoAntes(TBloque b, const TPrevia& previa) {
+    b.Previa = previa;
     return b;
 }
 
@@ -115,22 +142,33 @@ QVector<TBloque> BloquesVentas() {
     v << Resumen(0, "CFDI CANCELADOS", "TotalFactura", QString(), "Folio", "Factura",
                  {" And cancelada = 1", " And Pagada = 1"});
     v << Encabezado("MÉTODOS DE PAGO REMISIONADOS");
-    v << Grupo(1, "B.Descripcion", "C.utilizados", "A.TotalRemision",
-               "Remision A, FeMetodosPago B, RemisionPagos C",
-               Mas(VentaViva, {" And A.empresaID = B.EmpresaID", " And A.femetodoID = B.ID",
-                               " And A.empresaID = C.EmpresaID", " And A.Folio = C.Remision"}),
-               " Group by B.Descripcion", " Order By B.Descripcion");
+    v << SumadoAntes(Grupo(1, "B.Descripcion", "C.utilizados", "A.TotalRemision",
+                           "Remision A, FeMetodosPago B, RemisionPagos C",
+                           Mas(VentaViva, {" And A.empresaID = B.EmpresaID", " And A.femetodoID = B.ID",
+                                           " And A.empresaID = C.EmpresaID", " And A.Folio = C.Remision"}),
+                           " Group by B.Descripcion", " Order By B.Descripcion"),
+                     {"A.femetodoID", "Remision A, RemisionPagos C",
+                      Mas(VentaViva, {" And A.empresaID = C.EmpresaID", " And A.Folio = C.Remision"}),
+                      "FeMetodosPago B", "B.EmpresaID = :empresa And B.ID = X.k"});
     v << Encabezado("LÍNEAS REMISIONADAS");
-    v << Grupo(1, "D.Linea", "B.Importe", "A.TotalRemision",
-               "Remision A, RemisionDetalle B, Productos C, Lineas D",
-               Mas(VentaViva, {" And A.empresaID = B.EmpresaID", " And A.Folio = B.Remision",
-                               " And B.empresaID = C.EmpresaID", " And B.producto = C.id",
-                               " And C.empresaID = D.empresaID", " And C.linea = D.ID"}),
-               " Group by D.Linea", " Order by D.Linea");
+    const QStringList conLineas = {" And A.empresaID = B.EmpresaID", " And A.Folio = B.Remision"};
+    const QString productoYLinea = QStringLiteral(
+        "C.EmpresaID = :empresa And C.id = X.k And C.empresaID = D.empresaID And C.linea = D.ID");
+    v << SumadoAntes(Grupo(1, "D.Linea", "B.Importe", "A.TotalRemision",
+                           "Remision A, RemisionDetalle B, Productos C, Lineas D",
+                           Mas(VentaViva, {" And A.empresaID = B.EmpresaID", " And A.Folio = B.Remision",
+                                           " And B.empresaID = C.EmpresaID", " And B.producto = C.id",
+                                           " And C.empresaID = D.empresaID", " And C.linea = D.ID"}),
+                           " Group by D.Linea", " Order by D.Linea"),
+                     {"B.producto", "Remision A, RemisionDetalle B", Mas(VentaViva, conLineas),
+                      "Productos C, Lineas D", productoYLinea});
     v << Encabezado("TOTAL x CLIENTES");
-    v << Grupo(1, "B.Nombre", "A.TotalRemision", "A.TotalRemision", "Remision A, Clientes B",
-               Mas(VentaViva, {" And A.empresaID = B.EmpresaID", " And A.cliente = B.ID"}),
-               " Group by B.Nombre", " Order by B.Nombre");
+    v << SumadoAntes(
+        Grupo(1, "B.Nombre", "A.TotalRemision", "A.TotalRemision", "Remision A, Clientes B",
+              Mas(VentaViva, {" And A.empresaID = B.EmpresaID", " And A.cliente = B.ID"}),
+              " Group by B.Nombre", " Order by B.Nombre"),
+        {"A.cliente", "Remision A", VentaViva, "Clientes B", "B.EmpresaID = :empresa And B.ID = X.k"});
+    // The sellers are few and SQLite already reads the notes once per seller: no sum by key first.
     v << Encabezado("TOTAL x VENDEDORES");
     v << Grupo(1, "B.Nombre", "A.TotalRemision", "A.TotalRemision", "Remision A, Usuarios B",
                Mas(VentaViva, {" And A.usuarioID = B.usuarioID"}), " Group by B.Nombre",
@@ -142,13 +180,15 @@ QVector<TBloque> BloquesVentas() {
     meseros.SoloRestaurante = true;
     v << meseros;
     v << Encabezado("PRODUCTOS REMISIONADOS");
-    v << Grupo(
-        2, "C.Producto", "B.Importe", "B.Importe - (B.Cantidad * B.pCompra)",
-        "Remision A, RemisionDetalle B, Productos C, Lineas D",
-        Mas(VentaViva, {" And A.empresaID = B.EmpresaID", " And A.Folio = B.Remision",
-                        " And B.empresaID = C.EmpresaID", " And B.producto = C.ID", " And B.Importe > 0",
-                        " And C.empresaID = D.empresaID", " And C.linea = D.ID"}),
-        " Group by C.Producto", " Order by C.Producto");
+    v << SumadoAntes(
+        Grupo(2, "C.Producto", "B.Importe", "B.Importe - (B.Cantidad * B.pCompra)",
+              "Remision A, RemisionDetalle B, Productos C, Lineas D",
+              Mas(VentaViva, {" And A.empresaID = B.EmpresaID", " And A.Folio = B.Remision",
+                              " And B.empresaID = C.EmpresaID", " And B.producto = C.ID",
+                              " And B.Importe > 0", " And C.empresaID = D.empresaID", " And C.linea = D.ID"}),
+              " Group by C.Producto", " Order by C.Producto"),
+        {"B.producto", "Remision A, RemisionDetalle B",
+         Mas(VentaViva, Mas(conLineas, {" And B.Importe > 0"})), "Productos C, Lineas D", productoYLinea});
     return v;
 }
 
@@ -256,7 +296,30 @@ QVector<TBloque> BloquesEfectivo() {
     return v;
 }
 
-QString ArmaBloque(const TBloque& b, bool esAdmin) {
+// The block summed by key first: the joined rows' sums per key (X), then named and grouped as the block
+// says. Only dated documents are summed this way, under the same company, days and user as row by row.
+QString ArmaSumadoAntes(const TBloque& b, bool esAdmin) {
+    const TPrevia& p = b.Previa;
+    QString s =
+        QStringLiteral(" Insert into ResultadosGraficasTemporales Select %1, %2, Sum(X.s1) / 1000000.0, "
+                       "Sum(X.s2) / 1000000.0, 0, :usuario FROM (Select %3 k, %4 s1, %5 s2 FROM %6")
+            .arg(b.Tipo)
+            .arg(b.Nombre, p.Clave, Suma(b.Suma), Suma(b.Segunda), p.Tablas);
+    s += QStringLiteral(
+        " Where A.empresaID = :empresa And date(A.fecha) Between date(:inicio) and date(:fin)");
+    for (const QString& c : p.Condiciones)
+        s += c;
+    if (!esAdmin)
+        s += QStringLiteral(" And A.usuarioID = :usuario");
+    s += QStringLiteral(" Group by %1) X, %2 Where %3").arg(p.Clave, p.Nombradas, p.Union);
+    for (const QString& g : b.Agrupa)
+        s += g;
+    return s;
+}
+
+QString ArmaBloque(const TBloque& b, bool esAdmin, bool sumaPorClave) {
+    if (sumaPorClave && !b.Previa.Clave.isEmpty())
+        return ArmaSumadoAntes(b, esAdmin);
     QString s = QStringLiteral(" Insert into ResultadosGraficasTemporales") + b.Seleccion +
                 QStringLiteral(":usuario");
     if (b.Tablas.isEmpty())
@@ -378,7 +441,7 @@ QString EtiquetaBarra(int indice) {
     return indice >= 0 && indice < etiquetas.size() ? etiquetas[indice] : QString();
 }
 
-QStringList Bloques(int barra, bool esAdmin, bool restaurante) {
+QStringList Bloques(int barra, bool esAdmin, bool restaurante, bool sumaPorClave) {
     QVector<TBloque> bloques;
     switch (barra) {
     case 0:
@@ -406,7 +469,7 @@ QStringList Bloques(int barra, bool esAdmin, bool restaurante) {
     for (const TBloque& b : bloques) {
         if (b.SoloRestaurante && !restaurante)
             continue;
-        sentencias << ArmaBloque(b, esAdmin);
+        sentencias << ArmaBloque(b, esAdmin, sumaPorClave);
     }
     return sentencias;
 }

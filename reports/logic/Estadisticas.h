@@ -90,7 +90,9 @@ int IndiceBarra(const QString& etiqueta);
 QString EtiquetaBarra(int indice);
 
 // The drill-down's insert statements of a bar, in the order of the list (bound with Parametros(sql, c)).
-QStringList Bloques(int barra, bool esAdmin, bool restaurante);
+// The grouped sales blocks sum their joined rows by key first (`sumaPorClave`); false gives every block
+// joined and grouped row by row, which writes the same rows.
+QStringList Bloques(int barra, bool esAdmin, bool restaurante, bool sumaPorClave = true);
 // The list the drill-down shows for its rows; profit lines only for an administrator.
 QVector<TElementoDetalle> Lista(const QVector<TRenglonEstadistica>& renglones, bool esAdmin);
 

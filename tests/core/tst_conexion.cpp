@@ -62,6 +62,58 @@ private slots:
         QCOMPARE(TConsultaBD::NombresParametros("select 'O''Neil:x' || :n"), QStringList{"n"});
     }
 
+    // A date and time read from a text comes out as the formats SQLite and the screens write give it,
+    // whether read by its digits or by the formats: every case against QDateTime::fromString's own answer.
+    void fechasDeTexto_data() {
+        QTest::addColumn<QString>("texto");
+        QTest::addColumn<QString>("formato"); // the first format that reads it; empty: none does
+        QTest::newRow("sqlite") << "2026-03-05 07:08:09"
+                                << "yyyy-MM-dd hh:mm:ss";
+        QTest::newRow("medianoche") << "2026-12-31 00:00:00"
+                                    << "yyyy-MM-dd hh:mm:ss";
+        QTest::newRow("espacios") << "  2026-03-05 23:59:59 "
+                                  << "yyyy-MM-dd hh:mm:ss";
+        QTest::newRow("bisiesto") << "2024-02-29 12:00:00"
+                                  << "yyyy-MM-dd hh:mm:ss";
+        QTest::newRow("no bisiesto") << "2025-02-29 12:00:00"
+                                     << "";
+        QTest::newRow("hora 24") << "2026-03-05 24:00:00"
+                                 << "";
+        QTest::newRow("segundo 60") << "2026-03-05 10:00:60"
+                                    << "";
+        QTest::newRow("mes 13") << "2026-13-05 10:00:00"
+                                << "";
+        QTest::newRow("letra") << "2026-03-0x 10:00:00"
+                               << "";
+        QTest::newRow("signo") << "2026-+3-05 10:00:00"
+                               << "";
+        QTest::newRow("milisegundos") << "2026-03-05 10:00:00.250"
+                                      << "yyyy-MM-dd hh:mm:ss.zzz";
+        QTest::newRow("con T") << "2026-03-05T10:00:00"
+                               << "yyyy-MM-ddThh:mm:ss";
+        QTest::newRow("sin segundos") << "2026-03-05 10:00"
+                                      << "yyyy-MM-dd hh:mm";
+        QTest::newRow("solo fecha") << "2026-03-05"
+                                    << "yyyy-MM-dd";
+        QTest::newRow("otro separador") << "2026/03/05 10:00:00"
+                                        << "";
+        QTest::newRow("vacio") << ""
+                               << "";
+    }
+    void fechasDeTexto() {
+        QFETCH(QString, texto);
+        QFETCH(QString, formato);
+        const QDateTime d = TCampoBD(QVariant(texto)).AsDateTime();
+        if (formato.isEmpty()) {
+            QVERIFY(!d.isValid());
+            return;
+        }
+        const QDateTime esperada = QDateTime::fromString(texto.trimmed(), formato);
+        QVERIFY(esperada.isValid());
+        QCOMPARE(d, esperada);
+        QCOMPARE(d.timeSpec(), esperada.timeSpec());
+    }
+
     void apostrofeYTiposIdaYVuelta() {
         TEntornoPrueba env;
         QVERIFY2(env.Listo(), qPrintable(env.Error()));

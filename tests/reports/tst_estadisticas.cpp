@@ -173,6 +173,70 @@ private slots:
         QVERIFY(u.Compras.EsCero() && u.CxC.EsCero() && u.Efectivo.EsCero());
     }
 
+    // The sales blocks summed by key first write exactly the rows the blocks joined row by row write, over
+    // the cases where a key could go astray: products and lines and payment methods sharing a name, a
+    // product without its line, a note whose customer or method is missing, a line without a product, null
+    // and negative amounts, sums that land on a half cent, another user's and another company's notes.
+    void sumarPorClaveDaLasMismasFilas() {
+        TEntornoPrueba env;
+        QVERIFY2(env.Listo(), qPrintable(env.Error()));
+        LlenaTienda(env);
+        env.Sql("insert into Lineas (ID, empresaID, linea) values (92, 1, 'LACTEOS'), (93, 1, 'ABARROTES')");
+        env.Sql("insert into Productos (id, empresaID, linea, clave, producto) values (93, 1, 92, 'P93', "
+                "'LECHE ENTERA'), (94, 1, 93, 'P94', 'ARROZ'), (95, 1, 99, 'P95', 'SIN LINEA'), "
+                "(96, 2, 93, 'P96', 'OTRA EMPRESA')");
+        env.Sql("insert into Clientes (Id, empresaID, nombre) values (92, 1, 'JUAN PEREZ'), (93, 1, 'ANA')");
+        env.Sql("insert into FEMetodosPago (id, empresaID, descripcion) values (92, 1, 'EFECTIVO'), "
+                "(93, 1, 'TARJETA')");
+        const QString r =
+            "insert into Remision (empresaID, folio, fecha, cancelada, pagada, consolidada, totalRemision, "
+            "costoRemision, usuarioID, feMetodoID, cliente) values ";
+        env.Sql(r + "(1, 11, :h, 0, 1, null, 0.125, 0.1, 1, 92, 92), (1, 12, :h, 0, 1, null, 7.335, 1, 92, "
+                    "93, 93),"
+                    "(1, 13, :h, 0, 1, null, null, null, 1, 77, 77), (1, 14, :h, 0, 1, null, -3.5, 0, 1, 93, "
+                    "null),"
+                    "(2, 11, :h, 0, 1, null, 40, 1, 1, 93, 93)",
+                {{"h", Hoy + " 08:00:00"}});
+        env.Sql(
+            "insert into RemisionDetalle (empresaID, remision, producto, importe, cantidad, pCompra) values "
+            "(1, 11, 93, 0.125, 1, 0.1), (1, 11, 94, 0.0000005, 3, 0), (1, 12, 93, 7.335, 2, 1.25), "
+            "(1, 12, 95, 5, 1, 1), (1, 12, null, 9, 1, 1), (1, 13, 94, null, 1, 1), (1, 13, 91, 2.5, null, "
+            "1), "
+            "(1, 14, 94, -3.5, 1, 1), (1, 14, 96, 8, 1, 1), (2, 11, 96, 40, 1, 1)");
+        env.Sql("insert into RemisionPagos (empresaID, remision, feMetodoID, importe, utilizados) values "
+                "(1, 11, 92, 1, 0.125), (1, 12, 93, 8, 7.335), (1, 12, 92, 1, null), (1, 13, 91, 1, 1), "
+                "(1, 14, 93, 1, -3.5), (2, 11, 93, 40, 40)");
+        TConexionBD& bd = env.Conexion();
+        auto filas = [&](const QStringList& bloques, const TConsultaEstadistica& c) {
+            bd.Ejecuta(QStringLiteral("Delete From ResultadosGraficasTemporales"));
+            for (const QString& s : bloques)
+                bd.Ejecuta(s, Estadisticas::Parametros(s, c));
+            return bd
+                .Ejecuta(QStringLiteral(
+                    "Select TipoColumna, Descripcion, ValorDinero, ValorPorcentaje, Registros, "
+                    "usuarioID from ResultadosGraficasTemporales Order By rowid"))
+                .Filas;
+        };
+        for (const auto& [usuario, admin] : {std::pair{1, true}, std::pair{92, false}, std::pair{1, false}}) {
+            for (bool restaurante : {false, true}) {
+                const TConsultaEstadistica c = Hoyes(usuario, admin);
+                for (int barra = 0; barra < 6; ++barra) {
+                    const auto porClave = filas(Estadisticas::Bloques(barra, admin, restaurante), c);
+                    const auto unaPorUna = filas(Estadisticas::Bloques(barra, admin, restaurante, false), c);
+                    QVERIFY(!porClave.isEmpty());
+                    QCOMPARE(porClave, unaPorUna);
+                }
+            }
+        }
+        // Both forms are different texts for the grouped sales blocks only.
+        const QStringList porClave = Estadisticas::Bloques(0, true, true);
+        const QStringList unaPorUna = Estadisticas::Bloques(0, true, true, false);
+        int distintos = 0;
+        for (int i = 0; i < porClave.size(); ++i)
+            distintos += porClave[i] != unaPorUna[i];
+        QCOMPARE(distintos, 4);
+    }
+
     void desgloseDeVentasYGastos() {
         TEntornoPrueba env;
         QVERIFY2(env.Listo(), qPrintable(env.Error()));
