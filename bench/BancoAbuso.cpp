@@ -1,11 +1,13 @@
 // What abusive clients cost the tills, against the server's default limits: 600 slow clients without
-// credentials beside a till (how long the till waits, whether it is ever refused), and a soak of 32
+// credentials beside a till (how long the till waits, whether it is ever refused), a soak of 32
 // clients reading and writing all the time (how big the WAL gets; whether memory, threads and
-// descriptors stay flat). Run by `make bench`; BANCO_LENTOS_SEGUNDOS (10) and BANCO_SOAK_SEGUNDOS (30)
-// set how long each part runs.
+// descriptors stay flat), and clients with the service credentials that try to take what every
+// till needs: the write lock, the memory, the stream pool, SQLite's heap. Run by `make bench`;
+// BANCO_LENTOS_SEGUNDOS (10) and BANCO_SOAK_SEGUNDOS (30) set how long the first two parts run.
 
 #include "core/data/ErrorBD.h"
 #include "core/data/TConexionBD.h"
+#include "server/FlujoBD.h"
 #include "server/ServidorBD.h"
 
 #include <QCoreApplication>
@@ -19,7 +21,10 @@
 #include <cstdlib>
 #include <dirent.h>
 #include <fstream>
+#include <functional>
+#include <httplib.h>
 #include <netinet/in.h>
+#include <nlohmann/json.hpp>
 #include <poll.h>
 #include <string>
 #include <sys/resource.h>
@@ -47,9 +52,12 @@ struct Servidor {
     std::unique_ptr<velantro::ServidorBD> servidor;
 
     // `porDireccion`: connections and streams one address may hold (a shop's 32 tills come from 32
-    // addresses; the bench's from one).
-    explicit Servidor(int porDireccion = 0) {
+    // addresses; the bench's from one). `ajusta`: the limits a case sets itself.
+    explicit Servidor(int porDireccion = 0,
+                      const std::function<void(velantro::ConfiguracionServidor&)>& ajusta = {}) {
         velantro::ConfiguracionServidor cfg;
+        if (ajusta)
+            ajusta(cfg);
         if (porDireccion > 0) {
             cfg.maxConexionesPorDireccion = porDireccion;
             cfg.maxFlujosPorDireccion = static_cast<size_t>(porDireccion);
@@ -307,6 +315,258 @@ void MideSoak(int segundos) {
         inicio.hilos, final.hilos, inicio.descriptores, final.descriptores, plano ? "met" : "NOT met");
 }
 
+// -- clients with the service credentials --
+
+// A client of the protocol from loopback address `origen`, with the stream it holds.
+struct Cliente {
+    httplib::Client http;
+    nlohmann::json baton = nullptr;
+    Cliente(int puerto, const std::string& origen) : http("127.0.0.1", puerto) {
+        http.set_interface(origen);
+        http.set_basic_auth(kUsuario, kContrasena);
+        http.set_read_timeout(120, 0);
+    }
+    // The code of the first error ("" when every request worked), or of the HTTP refusal.
+    std::string Pide(const std::vector<std::string>& sentencias) {
+        nlohmann::json peticiones = nlohmann::json::array();
+        for (const auto& sql : sentencias)
+            peticiones.push_back({{"type", "execute"}, {"stmt", {{"sql", sql}}}});
+        auto r = http.Post("/v2/pipeline", nlohmann::json{{"baton", baton}, {"requests", peticiones}}.dump(),
+                           "application/json");
+        if (!r)
+            return "SIN_RESPUESTA";
+        const auto j = nlohmann::json::parse(r->body, nullptr, false);
+        if (r->status != 200) {
+            baton = nullptr;
+            return j.is_object() ? j.value("code", std::string("?")) : "?";
+        }
+        baton = j["baton"];
+        for (const auto& x : j["results"])
+            if (x["type"] == "error")
+                return x["error"].value("code", std::string("?"));
+        return "";
+    }
+};
+
+double MsDesde(Reloj::time_point t0) {
+    return std::chrono::duration<double, std::milli>(Reloj::now() - t0).count();
+}
+
+// A till's sale as one write transaction from its own address; how long it took, and its error.
+std::pair<double, std::string> VentaDeCaja(int puerto) {
+    Cliente caja(puerto, "127.0.9.1");
+    const auto t0 = Reloj::now();
+    std::string e = caja.Pide({"begin immediate", "insert into Datos (origen) values ('caja')", "commit"});
+    return {MsDesde(t0), e};
+}
+
+void PreparaDatos(Servidor& s) {
+    Cliente c(s.servidor->Puerto(), "127.0.0.1");
+    c.Pide({"create table if not exists Datos (id integer primary key, b blob, origen text)"});
+}
+
+// A till queued for the write lock behind a client whose own BEGIN IMMEDIATE waits too, and whose
+// connection then goes: how long after the holder's commit the till's sale is stored. Before, the
+// gone client's BEGIN took the lock and held it for the transaction-idle timeout (15 s).
+void MideClienteQueSeFue() {
+    Servidor s;
+    PreparaDatos(s);
+    const int puerto = s.servidor->Puerto();
+    Cliente dueno(puerto, "127.0.3.1");
+    dueno.Pide({"begin immediate"});
+    std::thread sefue([&] {
+        Cliente c(puerto, "127.0.3.2");
+        c.http.set_read_timeout(0, 300000); // gives up and closes its connection after 0.3 s
+        c.Pide({"begin immediate", "insert into Datos (origen) values ('se fue')"});
+    });
+    sefue.join();
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    std::pair<double, std::string> venta;
+    std::thread caja([&] { venta = VentaDeCaja(puerto); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    const auto commit = Reloj::now();
+    dueno.Pide({"commit"});
+    caja.join();
+    const double espera = std::max(0.0, venta.first - 100);
+    std::printf("  a till queued behind a held lock and a BEGIN IMMEDIATE whose client left: stored %.0f ms "
+                "after the holder's commit (%s) (target <= 1,000 ms, before 15,200 ms: %s)\n",
+                MsDesde(commit), venta.second.empty() ? "ok" : venta.second.c_str(),
+                espera <= 1000 && venta.second.empty() ? "met" : "NOT met");
+}
+
+// A transaction kept alive by its client with a request every 200 ms: how long a till's sale
+// waits, with --max-transaction-seconds 5 (60 by default; before, 3 of 3 got SQLITE_BUSY).
+void MideTransaccionViva() {
+    Servidor s(0, [](velantro::ConfiguracionServidor& c) { c.vidaTransaccionSegundos = 5; });
+    PreparaDatos(s);
+    const int puerto = s.servidor->Puerto();
+    std::atomic<bool> fin{false};
+    std::string final;
+    std::thread vivo([&] {
+        Cliente c(puerto, "127.0.3.1");
+        c.Pide({"begin immediate"});
+        while (!fin) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            const std::string e = c.Pide({"select 1"});
+            if (!e.empty()) {
+                final = e;
+                break;
+            }
+        }
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const auto venta = VentaDeCaja(puerto);
+    fin = true;
+    vivo.join();
+    std::printf("  a till's sale beside a write transaction kept alive (--max-transaction-seconds 5): stored "
+                "after %.0f ms (%s); the holder was told %s (target: stored within 6 s, none refused: %s)\n",
+                venta.first, venta.second.empty() ? "ok" : venta.second.c_str(), final.c_str(),
+                venta.first <= 6000 && venta.second.empty() ? "met" : "NOT met");
+}
+
+// 16 clients that ask for 60 MB answers and read them a few KB a second, with --max-memory 256 MiB:
+// the server's resident memory while they read and after they go, and a till beside them.
+void MideLectoresLentos() {
+    Servidor s(0, [](velantro::ConfiguracionServidor& c) { c.maxMemoria = 256u << 20; });
+    PreparaDatos(s);
+    const int puerto = s.servidor->Puerto();
+    const long antes = ResidenteKb();
+    std::atomic<bool> fin{false};
+    std::vector<int> fds;
+    const std::string cuerpo =
+        nlohmann::json{
+            {"baton", nullptr},
+            {"requests",
+             {{{"type", "execute"},
+               {"stmt",
+                {{"sql", "with recursive c(x) as (select 1 union all select x + 1 from c limit 1500) "
+                         "select randomblob(30000) from c"}}}}}}}
+            .dump();
+    std::string autorizacion;
+    {
+        httplib::Headers h = {httplib::make_basic_authentication_header(kUsuario, kContrasena)};
+        autorizacion = h.begin()->first + ": " + h.begin()->second + "\r\n";
+    }
+    for (int i = 0; i < 16; ++i) {
+        Lento l;
+        l.origen = static_cast<unsigned>(i % 2);
+        Abre(l, puerto);
+        const std::string peticion =
+            "POST /v2/pipeline HTTP/1.1\r\nHost: x\r\n" + autorizacion +
+            "Content-Type: application/json\r\nContent-Length: " + std::to_string(cuerpo.size()) +
+            "\r\n\r\n" + cuerpo;
+        pollfd p{l.fd, POLLOUT, 0};
+        poll(&p, 1, 1000);
+        send(l.fd, peticion.data(), peticion.size(), MSG_NOSIGNAL);
+        fds.push_back(l.fd);
+    }
+    long pico = 0;
+    std::thread goteo([&] {
+        char buf[4096];
+        while (!fin) {
+            for (int fd : fds)
+                recv(fd, buf, sizeof buf, MSG_DONTWAIT);
+            pico = std::max(pico, ResidenteKb());
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+    });
+    std::this_thread::sleep_for(std::chrono::seconds(3));
+    std::vector<double> ms;
+    std::string rechazo;
+    for (int i = 0; i < 20; ++i) {
+        Cliente caja(puerto, "127.0.9.1");
+        const auto t0 = Reloj::now();
+        const std::string e = caja.Pide({"select 1"});
+        ms.push_back(MsDesde(t0));
+        if (!e.empty())
+            rechazo = e;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    fin = true;
+    goteo.join();
+    for (int fd : fds)
+        close(fd);
+    std::this_thread::sleep_for(std::chrono::seconds(3));
+    const long despues = ResidenteKb();
+    const double mb = 1024.0;
+    const bool bien = (pico - antes) / mb <= 256 + 256 && (despues - antes) / mb <= 64 && rechazo.empty() &&
+                      Percentil(ms, 1) <= 100;
+    std::printf(
+        "  16 slow readers of 60 MB answers, --max-memory 256 MiB: resident %.0f -> peak %.0f MB, %.0f MB "
+        "3 s after they left; a till's 20 selects beside them: worst %.1f ms, %s (target: peak <= "
+        "budget + 256 MB, back within 64 MB, till <= 100 ms and never refused: %s)\n",
+        antes / mb, pico / mb, despues / mb, Percentil(ms, 1),
+        rechazo.empty() ? "none refused" : rechazo.c_str(), bien ? "met" : "NOT met");
+}
+
+// 16 addresses each open 32 streams (the whole pool) and leave them idle: does a till get one?
+void MideFlujosAcaparados() {
+    Servidor s;
+    const int puerto = s.servidor->Puerto();
+    std::vector<std::unique_ptr<Cliente>> acaparan;
+    int abiertos = 0;
+    for (int d = 0; d < 16; ++d)
+        for (int i = 0; i < 32; ++i) {
+            acaparan.push_back(std::make_unique<Cliente>(puerto, "127.0.4." + std::to_string(d + 1)));
+            if (acaparan.back()->Pide({"select 1"}).empty())
+                ++abiertos;
+        }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+    int servidas = 0;
+    std::vector<double> ms;
+    for (int i = 0; i < 20; ++i) {
+        Cliente caja(puerto, "127.0.9." + std::to_string(i + 1));
+        const auto t0 = Reloj::now();
+        if (caja.Pide({"select 1"}).empty())
+            ++servidas;
+        ms.push_back(MsDesde(t0));
+    }
+    std::printf(
+        "  16 addresses hold %d idle streams of 512: 20 tills on new streams, %d served, worst %.1f ms "
+        "(target: all served: %s)\n",
+        abiertos, servidas, Percentil(ms, 1), servidas == 20 ? "met" : "NOT met");
+}
+
+// 8 streams from 2 addresses preparing ever new statements of a thousand columns, with
+// --sqlite-heap-limit 128 MiB: a till's 4 MB report beside them.
+void MideSentenciasGrandes() {
+    Servidor s(0, [](velantro::ConfiguracionServidor& c) { c.limiteMemoriaSQLite = 128ll << 20; });
+    const int puerto = s.servidor->Puerto();
+    std::atomic<bool> fin{false};
+    std::vector<std::thread> hilos;
+    for (int h = 0; h < 8; ++h)
+        hilos.emplace_back([&, h] {
+            Cliente c(puerto, "127.0.3." + std::to_string(1 + h % 2));
+            for (int k = 0; !fin; ++k) {
+                std::string sql = "select " + std::to_string(h * 1000000 + k);
+                for (int i = 0; i < 1000; ++i)
+                    sql += ", " + std::to_string(i) + " + " + std::to_string(k);
+                c.Pide({sql});
+            }
+        });
+    std::this_thread::sleep_for(std::chrono::seconds(3));
+    int fallas = 0;
+    std::vector<double> ms;
+    for (int i = 0; i < 10; ++i) {
+        Cliente caja(puerto, "127.0.9.1");
+        const auto t0 = Reloj::now();
+        if (!caja.Pide({"with recursive c(x) as (select 1 union all select x + 1 from c limit 2000) "
+                        "select length(group_concat(hex(randomblob(1000)))) from c"})
+                 .empty())
+            ++fallas;
+        ms.push_back(MsDesde(t0));
+    }
+    fin = true;
+    for (auto& h : hilos)
+        h.join();
+    std::printf(
+        "  8 streams preparing ever new 1,000-column statements, --sqlite-heap-limit 128 MiB: a till's "
+        "4 MB report 10 times, %d failed, median %.1f ms; statements kept %.1f MB in all (target: none "
+        "failed: %s)\n",
+        fallas, Percentil(ms, 0.5), velantro::CacheSentencias::BytesTotales() / 1048576.0,
+        fallas == 0 ? "met" : "NOT met");
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -327,5 +587,16 @@ int main(int argc, char** argv) {
     MideLentos(600, 600, lentos);
     std::fflush(stdout);
     MideSoak(Segundos("BANCO_SOAK_SEGUNDOS", 30));
+    std::printf("Clients with the service credentials beside a till on its own address\n");
+    std::fflush(stdout);
+    MideClienteQueSeFue();
+    std::fflush(stdout);
+    MideTransaccionViva();
+    std::fflush(stdout);
+    MideLectoresLentos();
+    std::fflush(stdout);
+    MideFlujosAcaparados();
+    std::fflush(stdout);
+    MideSentenciasGrandes();
     return 0;
 }

@@ -94,7 +94,8 @@ struct ControlConexion {
 };
 
 bool Deteniendo(const ControlConexion& c) {
-    return c.limites.deteniendo && c.limites.deteniendo->load(std::memory_order_relaxed);
+    return (c.limites.deteniendo && c.limites.deteniendo->load(std::memory_order_relaxed)) ||
+           (c.limites.cancelada && c.limites.cancelada->load(std::memory_order_relaxed));
 }
 
 bool FueraDeTiempo(const ControlConexion& c, Reloj::time_point ahora) {
@@ -312,6 +313,20 @@ void LiberaControl(void* datos) {
     delete static_cast<ControlConexion*>(datos);
 }
 
+// Temporary tables, indices and sorts stay in memory, where SQLite's heap limit holds them: on the
+// temporary folder one stream put 300 MB in under two seconds with nothing to stop it. The temporary
+// database's own tables are capped besides, so one stream can't take the whole heap with them.
+int LimitaTemporales(sqlite3* db, long long maxBytes) {
+    int rc = sqlite3_exec(db, "PRAGMA temp_store = MEMORY", nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK && maxBytes > 0) {
+        // Temporary databases use the default page size.
+        const long long paginas = std::max(maxBytes / 4096, 16ll);
+        rc = sqlite3_exec(db, ("PRAGMA temp.max_page_count = " + std::to_string(paginas)).c_str(), nullptr,
+                          nullptr, nullptr);
+    }
+    return rc;
+}
+
 } // namespace
 
 // SQLite's own busy handler sleeps 1, 2, 5, 10, 15, 20, 25, ... up to 100 ms between tries, so a
@@ -378,6 +393,8 @@ bool PreparaConexionCliente(sqlite3* db, const std::string& sincronizacion, cons
                           sincronizacion == "NORMAL" || enGrupo ? "PRAGMA synchronous = NORMAL"
                                                                 : "PRAGMA synchronous = FULL",
                           nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK)
+        rc = LimitaTemporales(db, limites.maxTemporal);
     if (rc == SQLITE_OK)
         rc = sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr);
     if (rc == SQLITE_OK)

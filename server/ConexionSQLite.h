@@ -69,6 +69,12 @@ struct LimitesConexion {
     int maxSql = 1 << 20;
     // Set when the server stops: waits and running statements end at once.
     const std::atomic<bool>* deteniendo = nullptr;
+    // Set when the client of the request running on this connection has gone: the same, for this
+    // connection alone.
+    const std::atomic<bool>* cancelada = nullptr;
+    // Temporary tables of the connection may take this many bytes (0: no cap of their own). All
+    // temporary storage is kept in memory, so SQLite's heap limit holds it as well.
+    long long maxTemporal = 0;
     // Told after each commit how many pages the WAL holds. When set, whoever set it checkpoints the
     // WAL; otherwise the committing connection does, as SQLite itself would, once it passes 1,000.
     std::function<void(int paginas)> walTrasCommit;

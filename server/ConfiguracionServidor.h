@@ -40,6 +40,13 @@ struct ConfiguracionServidor {
     // The most heap SQLite may take in the whole process (sqlite3_hard_heap_limit64); past it a
     // statement fails with SQLITE_NOMEM. Its caches are trimmed from half of it on.
     long long limiteMemoriaSQLite = 1ll << 30;
+    // The memory answers being written, bodies being read and stored SQL texts may hold together
+    // in the whole server; past it a request waits a moment and is then refused with SERVER_BUSY.
+    // Zero: an eighth of the machine's memory (PresupuestoMemoria::LimitePorOmision).
+    size_t maxMemoria = 0;
+    // The longest a transaction, reading or writing, may stay open however busy its client keeps
+    // it; then it is rolled back and its stream answers TRANSACTION_TIMEOUT.
+    int vidaTransaccionSegundos = 60;
     // Failed authorisations from one address before it is slowed down.
     int fallosAntesDeFrenar = 5;
     // The WAL is checkpointed (and cut back) when it grows past this, or when the server is idle.

@@ -55,7 +55,7 @@ bool DespachadorHrana::Sirve(const std::string& ruta) {
 
 RespuestaHttp DespachadorHrana::Atiende(const std::string& metodo, const std::string& ruta,
                                         const std::string& cuerpo, const std::string& tipoContenido,
-                                        const std::string& cliente) const {
+                                        const ContextoPeticion& recibido) const {
     const std::string relativa = Relativa(ruta);
     const auto extremo = std::find_if(std::begin(kExtremos), std::end(kExtremos),
                                       [&](const Extremo& e) { return relativa == e.ruta; });
@@ -71,12 +71,14 @@ RespuestaHttp DespachadorHrana::Atiende(const std::string& metodo, const std::st
     }
     if (EsProtobuf(tipoContenido))
         return Falla(415, "Solo se acepta la codificación JSON", "UNSUPPORTED_MEDIA_TYPE");
+    ContextoPeticion contexto = recibido;
+    contexto.memoriaRespuesta = &r.memoria;
     if (relativa == "v2/pipeline") {
-        r.estado = procesador_.Procesa(cuerpo, r.cuerpo, 2, cliente);
+        r.estado = procesador_.Procesa(cuerpo, r.cuerpo, 2, contexto);
     } else if (relativa == "v3/pipeline") {
-        r.estado = procesador_.Procesa(cuerpo, r.cuerpo, 3, cliente);
+        r.estado = procesador_.Procesa(cuerpo, r.cuerpo, 3, contexto);
     } else {
-        r.estado = procesador_.ProcesaCursor(cuerpo, r.cuerpo, cliente);
+        r.estado = procesador_.ProcesaCursor(cuerpo, r.cuerpo, contexto);
         if (r.estado == 200)
             r.tipo = "text/plain; charset=utf-8";
     }

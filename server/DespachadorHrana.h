@@ -11,6 +11,8 @@ struct RespuestaHttp {
     int estado = 200;
     std::string tipo = "application/json";
     std::string cuerpo;
+    // The body's share of the server's memory budget, to hold until the body is sent.
+    ReservaMemoria memoria;
 };
 
 // The protocol's endpoints without the HTTP library: method, path, body and content type of an
@@ -20,10 +22,11 @@ class DespachadorHrana {
 public:
     explicit DespachadorHrana(ProcesadorPipeline& procesador) : procesador_(procesador) {}
 
-    // `cliente`: the address new streams count against ("" for none).
+    // `contexto`: the address new streams count against ("" for none) and what the HTTP layer
+    // follows of the request.
     RespuestaHttp Atiende(const std::string& metodo, const std::string& ruta, const std::string& cuerpo,
                           const std::string& tipoContenido = "application/json",
-                          const std::string& cliente = {}) const;
+                          const ContextoPeticion& contexto = {}) const;
 
     // Whether `ruta` is one of its endpoints, whatever the method (the HTTP layer authorises those).
     static bool Sirve(const std::string& ruta);

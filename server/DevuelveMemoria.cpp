@@ -21,6 +21,11 @@ void DevuelveMemoria() {
     gPendiente = true;
 }
 
+void PreparaDevolucionMemoria() {
+    static const bool hecho = mallopt(M_MMAP_THRESHOLD, 1 << 20) == 1;
+    (void)hecho;
+}
+
 void DevuelveMemoriaPendiente() {
     if (!gPendiente.load())
         return;

@@ -7,6 +7,11 @@ namespace velantro {
 // in pages) each does not fault in again the memory the one before gave back.
 void DevuelveMemoria();
 
+// Once at start: allocations of a megabyte and more (answers, bodies) get pages of their own, which
+// go back to the system the moment they are freed. glibc otherwise raises that mark after each big
+// free, and then the memory of many big answers at once stayed in its heaps long after.
+void PreparaDevolucionMemoria();
+
 // The watchdog's round: gives the memory back once the last big answer is a second old.
 void DevuelveMemoriaPendiente();
 

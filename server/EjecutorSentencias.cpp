@@ -81,13 +81,26 @@ int IndiceParametro(sqlite3_stmt* s, const std::string& nombre) {
     return 0;
 }
 
+// A statement that failed for lack of SQLite's memory: the statements other streams (and this one)
+// keep prepared are given back so it can be tried once more. True when anything was freed.
+bool LiberaParaReintentar(sqlite3* db, CacheSentencias* propia) {
+    if ((sqlite3_extended_errcode(db) & 0xFF) != SQLITE_NOMEM)
+        return false;
+    const size_t antes = propia ? propia->Bytes() : 0;
+    if (propia)
+        propia->Vacia();
+    return CacheSentencias::VaciaOtras(propia) || antes > 0;
+}
+
 Sentencia Prepara(sqlite3* db, const std::string& sql, CacheSentencias* cache) {
     if (cache)
         if (sqlite3_stmt* guardada = cache->Toma(sql))
             return Sentencia(guardada, cache, sql);
     sqlite3_stmt* crudo = nullptr;
     const char* resto = nullptr;
-    if (sqlite3_prepare_v2(db, sql.data(), static_cast<int>(sql.size()), &crudo, &resto) != SQLITE_OK)
+    if (sqlite3_prepare_v2(db, sql.data(), static_cast<int>(sql.size()), &crudo, &resto) != SQLITE_OK &&
+        (!LiberaParaReintentar(db, cache) ||
+         sqlite3_prepare_v2(db, sql.data(), static_cast<int>(sql.size()), &crudo, &resto) != SQLITE_OK))
         FallaSQL(db);
     SentenciaSuelta s(crudo);
     if (!s)
@@ -335,12 +348,25 @@ void EjecutorSentencias::EjecutaPaso(const json& stmt, size_t paso, ReceptorLote
             restante_ = restanteAntes;
         throw ErrorPeticion(mensaje, codigo);
     };
+    // A read that fails for memory before its first row is run once more after the other streams'
+    // kept statements are freed: nothing of it was seen or changed.
+    const bool autocommitAntes = Autocommit();
+    bool reintentado = false, conFilas = false;
     for (;;) {
         const int rc = sqlite3_step(s.get());
         if (rc == SQLITE_DONE)
             break;
-        if (rc != SQLITE_ROW)
+        if (rc != SQLITE_ROW) {
+            if (!reintentado && !conFilas && sqlite3_stmt_readonly(s.get()) &&
+                Autocommit() == autocommitAntes &&
+                LiberaParaReintentar(db_, flujo_ ? &flujo_->Sentencias() : nullptr)) {
+                reintentado = true;
+                sqlite3_reset(s.get());
+                continue;
+            }
             FallaSQL(db_);
+        }
+        conFilas = true;
         if (!quiereFilas)
             continue;
         // Measured before the row is written, so a huge value fails before it is copied.
@@ -350,6 +376,12 @@ void EjecutorSentencias::EjecutaPaso(const json& stmt, size_t paso, ReceptorLote
         if (tamano > restante_)
             falla("La respuesta excede el tamaño permitido por el servidor; pida menos filas",
                   "RESPONSE_TOO_LARGE");
+        // The answer's share of the server's budget grows a megabyte ahead of its rows.
+        const size_t conFila = Usados() + tamano;
+        if (reserva_ && conFila > kRespuestaLibre + reserva_->Bytes() &&
+            !reserva_->Amplia(conFila - kRespuestaLibre + (1u << 20)))
+            falla("El servidor está ocupado con otras respuestas grandes; intente de nuevo en unos segundos",
+                  "SERVER_BUSY");
         fila_.clear();
         fila_ += '[';
         for (int c = 0; c < columnas; ++c) {
@@ -597,6 +629,14 @@ void EjecutorSentencias::GuardaSql(const json& peticion) {
                                 std::to_string(limites_.maxBytesTextos) +
                                 " bytes); cierre alguno con close_sql",
                             "SQL_STORE_LIMIT");
+    if (!guardados.memoria.ConPresupuesto())
+        guardados.memoria = ReservaMemoria(limites_.memoria);
+    const size_t total = guardados.bytes + sql.size();
+    if (!guardados.memoria.Amplia(total - std::min(total, kTextosLibres)))
+        throw ErrorPeticion(
+            "El servidor no tiene memoria libre para guardar más textos SQL; intente de nuevo "
+            "en unos segundos",
+            "SERVER_BUSY");
     guardados.textos.emplace(id, sql);
     guardados.bytes += sql.size();
 }
@@ -611,6 +651,8 @@ void EjecutorSentencias::OlvidaSql(const json& peticion) {
         return;
     guardados.bytes -= std::min(guardados.bytes, it->second.size());
     guardados.textos.erase(it);
+    const size_t contados = guardados.bytes - std::min(guardados.bytes, kTextosLibres);
+    guardados.memoria.Reduce(guardados.memoria.Bytes() - std::min(guardados.memoria.Bytes(), contados));
 }
 
 } // namespace velantro

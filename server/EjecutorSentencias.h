@@ -1,9 +1,11 @@
 #pragma once
 
 #include "server/FlujoBD.h"
+#include "server/PresupuestoMemoria.h"
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <sqlite3.h>
 #include <string>
@@ -41,6 +43,8 @@ struct LimitesEjecutor {
     // SQL texts a stream may keep with store_sql, and their total bytes.
     size_t maxTextos = SIZE_MAX;
     size_t maxBytesTextos = SIZE_MAX;
+    // The server's memory budget, which stored texts count against (none: no budget).
+    std::shared_ptr<PresupuestoMemoria> memoria;
 };
 
 // Runs the requests of one stream on the stream's connection. Every fault of the request itself
@@ -57,6 +61,13 @@ public:
     bool Cuenta(size_t bytes);
     // Bytes of the answer counted so far.
     size_t Usados() const { return limites_.maxRespuesta - restante_; }
+    // The share of the server's memory budget the answer holds; it grows with the rows, and the
+    // statement whose rows don't get room fails with SERVER_BUSY. Answers under kRespuestaLibre
+    // don't count: a till's answers are small and must never wait for someone else's.
+    void Presupuesto(ReservaMemoria* reserva) { reserva_ = reserva; }
+    static constexpr size_t kRespuestaLibre = 256u << 10;
+    // The same for the texts a stream stores: the desktop client stores its few dozen statements.
+    static constexpr size_t kTextosLibres = 64u << 10;
 
     // `stmt` is {"sql" | "sql_id", "args"?, "named_args"?, "want_rows"?}; appends the statement
     // result as JSON text to `salida`, the answer being built, so a long result is written once, in
@@ -91,6 +102,7 @@ private:
     LimitesEjecutor limites_;
     size_t restante_;
     size_t mayor_ = 0;
+    ReservaMemoria* reserva_ = nullptr;
     std::string fila_; // the row being written, kept for its capacity
 };
 

@@ -1,58 +1,75 @@
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <sqlite3.h>
 #include <string>
 #include <unordered_map>
 
+#include "server/PresupuestoMemoria.h"
+
 namespace velantro {
 
 // The SQL texts a client stored with store_sql, by the id it chose, and their total size (the
-// stream's cap counts it).
+// stream's cap counts it, and the server's memory budget holds it in `memoria`).
 struct TextosSqlFlujo {
     std::map<int32_t, std::string> textos;
     size_t bytes = 0;
+    ReservaMemoria memoria;
 };
 
 // Statements of one connection kept prepared between requests, by their SQL text: a till sends the
 // same few dozen statements over and over, and preparing them anew each time cost more than running
 // them. A statement taken out is the caller's until it gives it back reset; a text used at once by
 // two callers (which one stream never does) simply gets a second statement.
+//
+// What they keep is bounded by bytes as well as by count (SQLite's own measure of each statement),
+// per stream and for all streams together: SQLite's heap is shared by the whole process, and a
+// client preparing ever new large statements on many streams filled it until another till's
+// statement failed for lack of memory. Past the total, other streams' caches are emptied, the
+// largest first; a statement that fails for memory empties them all and is tried once more.
 class CacheSentencias {
 public:
-    CacheSentencias() = default;
-    ~CacheSentencias() { Vacia(); }
+    CacheSentencias();
+    ~CacheSentencias();
     CacheSentencias(const CacheSentencias&) = delete;
     CacheSentencias& operator=(const CacheSentencias&) = delete;
 
-    sqlite3_stmt* Toma(const std::string& sql) {
-        auto it = sentencias_.find(sql);
-        if (it == sentencias_.end())
-            return nullptr;
-        sqlite3_stmt* s = it->second;
-        sentencias_.erase(it);
-        return s;
-    }
-    void Devuelve(const std::string& sql, sqlite3_stmt* s) {
-        sqlite3_reset(s);
-        sqlite3_clear_bindings(s);
-        if (sentencias_.size() >= kMaximo)
-            Vacia(); // a client that sends ever new texts gains nothing from keeping them
-        if (!sentencias_.emplace(sql, s).second)
-            sqlite3_finalize(s);
-    }
-    void Vacia() {
-        for (auto& [sql, s] : sentencias_)
-            sqlite3_finalize(s);
-        sentencias_.clear();
-    }
+    sqlite3_stmt* Toma(const std::string& sql);
+    void Devuelve(const std::string& sql, sqlite3_stmt* s);
+    void Vacia();
+    // Bytes its statements take now.
+    size_t Bytes() const { return bytes_.load(std::memory_order_relaxed); }
+
+    // One stream's statements may take this much; one statement larger is not kept.
+    static constexpr size_t kMaximoBytes = 8u << 20;
+    // All streams' statements together (set by the server from SQLite's heap limit).
+    static void FijaLimiteTotal(size_t bytes);
+    static size_t BytesTotales();
+    // Empties every other stream's cache that isn't in the middle of a statement; true when it
+    // freed anything.
+    static bool VaciaOtras(const CacheSentencias* propia);
 
 private:
+    struct Guardada {
+        sqlite3_stmt* s;
+        size_t bytes;
+    };
+    // Empties this cache unless its connection is busy on another thread; true when it did.
+    bool VaciaSiLibre();
+    void VaciaConCandado();
+    static void Recorta(const CacheSentencias* propia);
+
     static constexpr size_t kMaximo = 128;
-    std::unordered_map<std::string, sqlite3_stmt*> sentencias_;
+    std::mutex candado_;
+    std::unordered_map<std::string, Guardada> sentencias_;
+    // The size of each statement taken out, measured when it was first kept.
+    std::unordered_map<sqlite3_stmt*, size_t> fuera_;
+    std::atomic<size_t> bytes_{0};
 };
 
 // One stream of the protocol: its own SQLite connection, so last_insert_rowid() and an open
@@ -78,10 +95,38 @@ public:
     TextosSqlFlujo& TextosSql() { return textosSql_; }
     CacheSentencias& Sentencias() { return cache_; }
 
+    // A request gives the stream back: a transaction found open that wasn't before counts from
+    // now, not from the request's start, so a BEGIN IMMEDIATE that waited long for the lock still
+    // gets its whole lifetime.
+    void TerminaPeticion() {
+        if (sqlite3_get_autocommit(db_))
+            enTransaccion_ = false;
+        else if (!enTransaccion_) {
+            enTransaccion_ = true;
+            inicioTransaccion_ = std::chrono::steady_clock::now();
+        }
+    }
+    // Since when the stream is inside the transaction it holds; false when it holds none.
+    bool EnTransaccionDesde(std::chrono::steady_clock::time_point& desde) const {
+        if (!enTransaccion_ || sqlite3_get_autocommit(db_))
+            return false;
+        desde = inicioTransaccion_;
+        return true;
+    }
+
+    // The client of the request running on it is gone: its statement (or its wait for the write
+    // lock) ends at once, and the stream is closed rather than given back.
+    void Cancela() { cancelado_.store(true); }
+    bool Cancelado() const { return cancelado_.load(); }
+    const std::atomic<bool>* Cancelacion() const { return &cancelado_; }
+
 private:
     sqlite3* db_;
     std::string cliente_;
     std::chrono::steady_clock::time_point ultimoUso_;
+    std::chrono::steady_clock::time_point inicioTransaccion_;
+    bool enTransaccion_ = false;
+    std::atomic<bool> cancelado_{false};
     TextosSqlFlujo textosSql_;
     CacheSentencias cache_;
 };

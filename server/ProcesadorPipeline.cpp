@@ -118,9 +118,20 @@ std::string ProcesadorPipeline::CuerpoError(const std::string& mensaje, const st
     return EjecutorSentencias::ObjetoError(mensaje, codigo);
 }
 
+std::string ProcesadorPipeline::Suelta(std::shared_ptr<FlujoBD>& flujo, const ContextoPeticion& contexto) {
+    if (contexto.alTomarFlujo)
+        contexto.alTomarFlujo(nullptr);
+    if (flujo->Cancelado()) {
+        flujo.reset();
+        return {};
+    }
+    return registro_.Devuelve(std::move(flujo));
+}
+
 int ProcesadorPipeline::Abre(const std::string& cuerpo, const char* campo, bool lista,
-                             const std::string& cliente, json& peticion, std::shared_ptr<FlujoBD>& flujo,
-                             std::string& respuesta) {
+                             const ContextoPeticion& contexto, json& peticion,
+                             std::shared_ptr<FlujoBD>& flujo, std::string& respuesta) {
+    const std::string& cliente = contexto.cliente;
     if (cuerpo.size() > limites_.maxCuerpo) {
         respuesta = CuerpoError("La petición excede el tamaño permitido", "BODY_TOO_LARGE");
         return 413;
@@ -193,9 +204,21 @@ int ProcesadorPipeline::Abre(const std::string& cuerpo, const char* campo, bool 
             respuesta = CuerpoError("No se pudo abrir la base de datos", "SERVER_ERROR");
             return 500;
         }
+        if (contexto.alTomarFlujo)
+            contexto.alTomarFlujo(flujo);
         return 0;
     }
-    flujo = registro_.Toma(baton->get_ref<const std::string&>());
+    BatonRechazado motivo = BatonRechazado::Desconocido;
+    flujo = registro_.Toma(baton->get_ref<const std::string&>(), motivo);
+    if (!flujo && motivo == BatonRechazado::TransaccionVencida) {
+        respuesta =
+            CuerpoError("La transacción excedió el tiempo máximo que puede durar y se revirtió; nada de "
+                        "ella se guardó",
+                        "TRANSACTION_TIMEOUT");
+        return 400;
+    }
+    if (flujo && contexto.alTomarFlujo)
+        contexto.alTomarFlujo(flujo);
     if (!flujo) {
         respuesta =
             CuerpoError("El baton no es válido, ya se usó, o su flujo se cerró o expiró", "STREAM_EXPIRED");
@@ -248,15 +271,17 @@ std::string ProcesadorPipeline::Atiende(const json& p, EjecutorSentencias& ejecu
 }
 
 int ProcesadorPipeline::Procesa(const std::string& cuerpo, std::string& respuesta, int version,
-                                const std::string& cliente) {
+                                const ContextoPeticion& contexto) {
     try {
         json peticion;
         std::shared_ptr<FlujoBD> flujo;
-        if (const int estado = Abre(cuerpo, "requests", true, cliente, peticion, flujo, respuesta))
+        if (const int estado = Abre(cuerpo, "requests", true, contexto, peticion, flujo, respuesta))
             return estado;
 
         OlvidaCommitsSinAsegurar();
         EjecutorSentencias ejecutor(flujo->Conexion(), flujo.get(), limites_.ejecutor);
+        ReservaMemoria memoria(limites_.memoria);
+        ejecutor.Presupuesto(&memoria);
         bool cerrado = false;
         // The answer is written once, front to back, in the string the server hands to the socket;
         // only the baton, known at the end, is written into the room kept for it.
@@ -265,6 +290,8 @@ int ProcesadorPipeline::Procesa(const std::string& cuerpo, std::string& respuest
         respuesta += ",\"results\":[";
         bool primero = true;
         for (const json& p : peticion["requests"]) {
+            if (flujo->Cancelado())
+                break; // nobody is left to read the answer; the stream is closed below
             const size_t antes = ejecutor.Usados();
             if (!primero)
                 respuesta += ',';
@@ -301,11 +328,17 @@ int ProcesadorPipeline::Procesa(const std::string& cuerpo, std::string& respuest
             return estado;
 
         std::string nuevoBaton;
-        if (cerrado)
+        if (cerrado) {
+            if (contexto.alTomarFlujo)
+                contexto.alTomarFlujo(nullptr);
             flujo.reset(); // the connection closes here and rolls back an open transaction
-        else
-            nuevoBaton = registro_.Devuelve(std::move(flujo));
+        } else {
+            nuevoBaton = Suelta(flujo, contexto);
+            cerrado = nuevoBaton.empty();
+        }
         EscribeBaton(respuesta, lugarBaton, cerrado ? nullptr : &nuevoBaton);
+        if (contexto.memoriaRespuesta)
+            *contexto.memoriaRespuesta = std::move(memoria);
         // A big answer's pieces are freed by now: their memory goes back to the system.
         if (ejecutor.Mayor() >= (4u << 20))
             DevuelveMemoria();
@@ -321,11 +354,11 @@ int ProcesadorPipeline::Procesa(const std::string& cuerpo, std::string& respuest
 }
 
 int ProcesadorPipeline::ProcesaCursor(const std::string& cuerpo, std::string& respuesta,
-                                      const std::string& cliente) {
+                                      const ContextoPeticion& contexto) {
     try {
         json peticion;
         std::shared_ptr<FlujoBD> flujo;
-        if (const int estado = Abre(cuerpo, "batch", false, cliente, peticion, flujo, respuesta))
+        if (const int estado = Abre(cuerpo, "batch", false, contexto, peticion, flujo, respuesta))
             return estado;
 
         // The entries are written after the head line, whose baton is known only at the end: its
@@ -337,6 +370,8 @@ int ProcesadorPipeline::ProcesaCursor(const std::string& cuerpo, std::string& re
         ReceptorCursor receptor(respuesta);
         OlvidaCommitsSinAsegurar();
         EjecutorSentencias ejecutor(flujo->Conexion(), flujo.get(), limites_.ejecutor);
+        ReservaMemoria memoria(limites_.memoria);
+        ejecutor.Presupuesto(&memoria);
         try {
             ejecutor.RecorreLote(peticion["batch"], receptor);
         } catch (const ErrorPeticion& e) {
@@ -351,8 +386,10 @@ int ProcesadorPipeline::ProcesaCursor(const std::string& cuerpo, std::string& re
         }
         if (const int estado = EstadoTrasAsegurar(flujo, respuesta))
             return estado;
-        const std::string baton = registro_.Devuelve(std::move(flujo));
-        EscribeBaton(respuesta, lugarBaton, &baton);
+        const std::string baton = Suelta(flujo, contexto);
+        EscribeBaton(respuesta, lugarBaton, baton.empty() ? nullptr : &baton);
+        if (contexto.memoriaRespuesta)
+            *contexto.memoriaRespuesta = std::move(memoria);
         if (ejecutor.Mayor() >= (4u << 20))
             DevuelveMemoria();
         return 200;

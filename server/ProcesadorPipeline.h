@@ -3,6 +3,7 @@
 #include "server/EjecutorSentencias.h"
 #include "server/RegistroFlujos.h"
 
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <string>
 
@@ -15,7 +16,23 @@ struct LimitesPipeline {
     size_t maxPeticiones = 1000;
     // Levels of arrays and objects in a body: the protocol needs about ten; conditions nest a few more.
     size_t maxProfundidadJson = 64;
-    LimitesEjecutor ejecutor{64u << 20, 10000, 256, 4u << 20};
+    LimitesEjecutor ejecutor{64u << 20, 10000, 256, 4u << 20, nullptr};
+    // Answers being written count against it, as stored texts do (none: no budget).
+    std::shared_ptr<PresupuestoMemoria> memoria;
+};
+
+// What the HTTP layer tells about a request and wants to know of it.
+struct ContextoPeticion {
+    ContextoPeticion() = default;
+    ContextoPeticion(std::string direccion) : cliente(std::move(direccion)) {}
+    // The address a new stream counts against ("" for none).
+    std::string cliente;
+    // Told the stream the request runs on as soon as it is taken, and nullptr before it is given
+    // back, so the HTTP layer can cancel it when the client's connection goes.
+    std::function<void(const std::shared_ptr<FlujoBD>&)> alTomarFlujo;
+    // Where the answer's share of the memory budget goes, to live as long as the answer is being
+    // sent; without it the share goes back when the answer is built.
+    ReservaMemoria* memoriaRespuesta = nullptr;
 };
 
 // The body of a pipeline or cursor request in, the HTTP status and the body to answer out. Knows
@@ -29,9 +46,10 @@ public:
     // POST v2/pipeline (version 2) or v3/pipeline (version 3). `cliente`: the address a new stream
     // counts against ("" for none).
     int Procesa(const std::string& cuerpo, std::string& respuesta, int version = 2,
-                const std::string& cliente = {});
+                const ContextoPeticion& contexto = {});
     // POST v3/cursor: the first line is {"baton", "base_url"}, every further line one cursor entry.
-    int ProcesaCursor(const std::string& cuerpo, std::string& respuesta, const std::string& cliente = {});
+    int ProcesaCursor(const std::string& cuerpo, std::string& respuesta,
+                      const ContextoPeticion& contexto = {});
 
     // The body of an HTTP error: {"message": ..., "code": ...}.
     static std::string CuerpoError(const std::string& mensaje, const std::string& codigo);
@@ -40,8 +58,11 @@ private:
     // Parses the body and takes its stream (a new one for a null baton); `campo` is the member the
     // body must carry and `lista` whether it is an array. 0 when it worked, else the HTTP status
     // with `respuesta` filled.
-    int Abre(const std::string& cuerpo, const char* campo, bool lista, const std::string& cliente,
+    int Abre(const std::string& cuerpo, const char* campo, bool lista, const ContextoPeticion& contexto,
              nlohmann::json& peticion, std::shared_ptr<FlujoBD>& flujo, std::string& respuesta);
+    // The stream goes back to the registry under a new baton, or is closed (rolling back what it
+    // holds) when its client went away meanwhile; "" then.
+    std::string Suelta(std::shared_ptr<FlujoBD>& flujo, const ContextoPeticion& contexto);
     // Appends the request's result to `salida`, or answers it (an error, a short result) for the
     // caller to append, leaving `salida` as it was.
     std::string Atiende(const nlohmann::json& peticion, EjecutorSentencias& ejecutor, int version,

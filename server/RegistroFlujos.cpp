@@ -1,5 +1,7 @@
 #include "server/RegistroFlujos.h"
 
+#include <algorithm>
+#include <iterator>
 #include <openssl/rand.h>
 #include <stdexcept>
 #include <vector>
@@ -49,12 +51,17 @@ std::shared_ptr<FlujoBD> RegistroFlujos::Abre(std::string& error, LimiteFlujos& 
         error = "el servidor se está deteniendo";
         return nullptr;
     }
+    const size_t reserva = Reserva();
+    if (abiertos_->cuenta.load() + std::max<size_t>(reserva, 1) >= limites_.maxFlujos)
+        CierraMasInactivo();
     // Counted before the connection is opened, so concurrent opens can't pass the limits together.
-    if (abiertos_->cuenta.fetch_add(1) >= limites_.maxFlujos) {
+    const size_t antes = abiertos_->cuenta.fetch_add(1);
+    if (antes >= limites_.maxFlujos) {
         abiertos_->cuenta.fetch_sub(1);
         porLimite = LimiteFlujos::Servidor;
         return nullptr;
     }
+    const bool deLaReserva = antes >= limites_.maxFlujos - reserva;
     const auto suelta = [cuentas = abiertos_, cliente] {
         cuentas->cuenta.fetch_sub(1);
         if (cliente.empty())
@@ -67,14 +74,20 @@ std::shared_ptr<FlujoBD> RegistroFlujos::Abre(std::string& error, LimiteFlujos& 
     if (!cliente.empty()) {
         std::lock_guard<std::mutex> guarda(abiertos_->candado);
         size_t& suyos = abiertos_->porCliente[cliente];
-        if (suyos >= limites_.maxFlujosPorCliente) {
+        if (suyos >= limites_.maxFlujosPorCliente ||
+            (deLaReserva && suyos >= std::max<size_t>(reserva / 4, 1))) {
             if (suyos == 0)
                 abiertos_->porCliente.erase(cliente);
             abiertos_->cuenta.fetch_sub(1);
-            porLimite = LimiteFlujos::Cliente;
+            porLimite =
+                suyos >= limites_.maxFlujosPorCliente ? LimiteFlujos::Cliente : LimiteFlujos::Servidor;
             return nullptr;
         }
         ++suyos;
+    } else if (deLaReserva) {
+        abiertos_->cuenta.fetch_sub(1);
+        porLimite = LimiteFlujos::Servidor;
+        return nullptr;
     }
     sqlite3* db = AbreConexionSQLite(rutaBD_, false, error);
     if (!db) {
@@ -85,36 +98,93 @@ std::shared_ptr<FlujoBD> RegistroFlujos::Abre(std::string& error, LimiteFlujos& 
         delete f;
         suelta();
     });
-    if (!PreparaConexionCliente(db, limites_.sincronizacion, limites_.conexion, error))
+    LimitesConexion conexion = limites_.conexion;
+    conexion.cancelada = flujo->Cancelacion();
+    if (!PreparaConexionCliente(db, limites_.sincronizacion, conexion, error))
         return nullptr;
     return flujo;
 }
 
-bool RegistroFlujos::Expirado(const FlujoBD& flujo, std::chrono::steady_clock::time_point ahora) const {
+RegistroFlujos::Vencimiento RegistroFlujos::Expirado(const FlujoBD& flujo,
+                                                     std::chrono::steady_clock::time_point ahora) const {
+    std::chrono::steady_clock::time_point desde;
+    const bool enTransaccion = flujo.EnTransaccionDesde(desde);
+    if (enTransaccion && ahora - desde > limites_.vidaTransaccion)
+        return Vencimiento::Transaccion;
     const auto inactivo = ahora - flujo.UltimoUso();
-    if (inactivo > limites_.inactividad)
-        return true;
-    return inactivo > limites_.inactividadEnTransaccion && !sqlite3_get_autocommit(flujo.Conexion());
+    if (inactivo > limites_.inactividad || (inactivo > limites_.inactividadEnTransaccion && enTransaccion))
+        return Vencimiento::Inactivo;
+    return Vencimiento::No;
+}
+
+bool RegistroFlujos::CierraMasInactivo() {
+    std::shared_ptr<FlujoBD> cerrar;
+    {
+        std::lock_guard<std::mutex> guarda(candado_);
+        const auto limite = std::chrono::steady_clock::now() - std::chrono::seconds(1);
+        auto elegido = flujos_.end();
+        for (auto it = flujos_.begin(); it != flujos_.end(); ++it) {
+            std::chrono::steady_clock::time_point desde;
+            if (it->second->UltimoUso() < limite && !it->second->EnTransaccionDesde(desde) &&
+                (elegido == flujos_.end() || it->second->UltimoUso() < elegido->second->UltimoUso()))
+                elegido = it;
+        }
+        if (elegido == flujos_.end())
+            return false;
+        cerrar = std::move(elegido->second);
+        flujos_.erase(elegido);
+    }
+    return true; // closed here, outside the lock
+}
+
+void RegistroFlujos::AnotaVencida(const std::string& baton, std::chrono::steady_clock::time_point ahora) {
+    // Kept an idle timeout long, and never more than a few thousand: after that the baton is just
+    // unknown.
+    for (auto it = vencidas_.begin(); it != vencidas_.end();)
+        it = ahora - it->second > limites_.inactividad ? vencidas_.erase(it) : std::next(it);
+    if (vencidas_.size() < 4096)
+        vencidas_.emplace(baton, ahora);
 }
 
 std::shared_ptr<FlujoBD> RegistroFlujos::Toma(const std::string& baton) {
+    BatonRechazado motivo;
+    return Toma(baton, motivo);
+}
+
+std::shared_ptr<FlujoBD> RegistroFlujos::Toma(const std::string& baton, BatonRechazado& motivo) {
+    motivo = BatonRechazado::Desconocido;
     std::shared_ptr<FlujoBD> flujo;
+    const auto ahora = std::chrono::steady_clock::now();
     {
         std::lock_guard<std::mutex> guarda(candado_);
         auto it = flujos_.find(baton);
-        if (it == flujos_.end())
+        if (it == flujos_.end()) {
+            auto vencida = vencidas_.find(baton);
+            if (vencida != vencidas_.end()) {
+                motivo = BatonRechazado::TransaccionVencida;
+                vencidas_.erase(vencida);
+            }
             return nullptr;
+        }
         flujo = std::move(it->second);
         flujos_.erase(it);
     }
-    if (Expirado(*flujo, std::chrono::steady_clock::now()))
-        return nullptr; // released here, outside the lock: its connection closes and rolls back
-    return flujo;
+    switch (Expirado(*flujo, ahora)) {
+    case Vencimiento::No:
+        return flujo;
+    case Vencimiento::Transaccion:
+        motivo = BatonRechazado::TransaccionVencida;
+        break;
+    case Vencimiento::Inactivo:
+        break;
+    }
+    return nullptr; // released here, outside the lock: its connection closes and rolls back
 }
 
 std::string RegistroFlujos::Devuelve(std::shared_ptr<FlujoBD> flujo) {
     std::string baton = NuevoBaton();
     flujo->MarcaUso();
+    flujo->TerminaPeticion();
     if (deteniendo_)
         return baton; // the stream closes here; the baton will find nothing
     std::lock_guard<std::mutex> guarda(candado_);
@@ -128,7 +198,10 @@ void RegistroFlujos::CierraInactivos() {
         std::lock_guard<std::mutex> guarda(candado_);
         const auto ahora = std::chrono::steady_clock::now();
         for (auto it = flujos_.begin(); it != flujos_.end();) {
-            if (Expirado(*it->second, ahora)) {
+            const Vencimiento v = Expirado(*it->second, ahora);
+            if (v != Vencimiento::No) {
+                if (v == Vencimiento::Transaccion)
+                    AnotaVencida(it->first, ahora);
                 cerrar.push_back(std::move(it->second));
                 it = flujos_.erase(it);
             } else {

@@ -18,6 +18,10 @@ struct LimitesFlujos {
     // Idle inside an open transaction: the stream holds (or may take) the write lock, so a till that
     // vanished mid-transaction must not keep the others from writing for long.
     std::chrono::seconds inactividadEnTransaccion{15};
+    // The longest a transaction may stay open, however busy its client keeps it: past it the
+    // transaction is rolled back, so no client holds the write lock, or a snapshot that keeps the
+    // WAL from being checkpointed, for longer.
+    std::chrono::seconds vidaTransaccion{60};
     size_t maxFlujos = 512;
     // Streams open at once for one client address, so one client can't take the whole pool.
     size_t maxFlujosPorCliente = 32;
@@ -27,6 +31,9 @@ struct LimitesFlujos {
 
 // Which cap refused a new stream.
 enum class LimiteFlujos { Ninguno, Servidor, Cliente };
+
+// Why a baton found no stream.
+enum class BatonRechazado { Desconocido, TransaccionVencida };
 
 // The open streams, each reachable only through its current baton. A request takes its stream out
 // of the registry and gives it back under a new baton when it is done, so a baton works exactly
@@ -46,10 +53,17 @@ public:
     // The stream `baton` names, taken out of the registry; nullptr when the baton is unknown, was
     // already used, or its stream sat idle too long.
     std::shared_ptr<FlujoBD> Toma(const std::string& baton);
+    // The same, telling in `motivo` whether the stream was closed because its transaction passed
+    // its lifetime (it was rolled back).
+    std::shared_ptr<FlujoBD> Toma(const std::string& baton, BatonRechazado& motivo);
     // Puts the stream back and returns its new baton.
     std::string Devuelve(std::shared_ptr<FlujoBD> flujo);
-    // Closes every stream idle longer than its limit (rolling back its transaction).
+    // Closes every stream idle longer than its limit, or whose transaction passed its lifetime
+    // (rolling the transaction back).
     void CierraInactivos();
+    // The part of the pool kept for addresses that hold few streams: past maxFlujos minus this
+    // many, a new stream goes only to an address with fewer than a quarter of it.
+    size_t Reserva() const { return limites_.maxFlujos / 16; }
     // Streams waiting in the registry.
     size_t Cantidad() const;
     // Streams open, waiting or in use.
@@ -64,7 +78,13 @@ public:
     static std::string NuevoBaton();
 
 private:
-    bool Expirado(const FlujoBD& flujo, std::chrono::steady_clock::time_point ahora) const;
+    enum class Vencimiento { No, Inactivo, Transaccion };
+    Vencimiento Expirado(const FlujoBD& flujo, std::chrono::steady_clock::time_point ahora) const;
+    // Near the cap: closes the stream idle longest outside a transaction (idle a second at least),
+    // so streams kept open and idle don't keep a till from opening one. True when one was closed.
+    bool CierraMasInactivo();
+    // Batons of streams closed for their transaction's lifetime, so their client is told why.
+    void AnotaVencida(const std::string& baton, std::chrono::steady_clock::time_point ahora);
 
     std::string rutaBD_;
     LimitesFlujos limites_;
@@ -78,6 +98,7 @@ private:
     std::shared_ptr<Cuentas> abiertos_ = std::make_shared<Cuentas>();
     mutable std::mutex candado_;
     std::map<std::string, std::shared_ptr<FlujoBD>> flujos_;
+    std::map<std::string, std::chrono::steady_clock::time_point> vencidas_;
 };
 
 } // namespace velantro

@@ -6,6 +6,7 @@
 #include "server/DevuelveMemoria.h"
 #include "server/EsquemaBD.h"
 #include "server/FrenoAutenticacion.h"
+#include "server/PresupuestoMemoria.h"
 #include "server/ProcesadorPipeline.h"
 #include "server/RegistroFlujos.h"
 
@@ -21,6 +22,7 @@
 #include <netdb.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <poll.h>
 #include <set>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -60,6 +62,10 @@ struct EstadoConexion {
     Fase fase = Fase::Encabezados;
     bool cortada = false;
     bool sobreCupo = false;
+    // It carried valid credentials once: it is a till's, not one to close for a newcomer.
+    bool autenticada = false;
+    // The stream its request runs on, cancelled when the client goes before its answer.
+    std::weak_ptr<FlujoBD> flujo;
 };
 
 std::string TextoDireccion(const sockaddr* a) {
@@ -121,6 +127,15 @@ struct PeticionEnCurso {
     size_t longitudDeclarada = 0;
     size_t recibidos = 0;
     bool excedido = false;
+    // The body's share of the memory budget, and whether a chunked body outgrew what it could get.
+    ReservaMemoria memoria;
+    bool sinMemoria = false;
+};
+
+// An answer on its way out, with its share of the memory budget: a slow reader holds both.
+struct CuerpoEnVuelo {
+    std::string cuerpo;
+    ReservaMemoria memoria;
 };
 
 struct Encabezados {
@@ -161,20 +176,20 @@ bool EncuadreValido(const Encabezados& e, size_t& longitud) {
 }
 
 void LiberaCadena(void* datos) {
-    auto* cuerpo = static_cast<std::string*>(datos);
-    const bool grande = cuerpo->capacity() > (8u << 20);
-    delete cuerpo;
+    auto* enVuelo = static_cast<CuerpoEnVuelo*>(datos);
+    const bool grande = enVuelo->cuerpo.capacity() > (8u << 20);
+    delete enVuelo;
     // A big answer's memory (and its JSON tree's, freed before) goes back to the system.
     if (grande)
         DevuelveMemoria();
 }
 
 MHD_Result Responde(MHD_Connection* conexion, RespuestaHttp r, bool cerrar) {
-    auto* cuerpo = new std::string(std::move(r.cuerpo));
+    auto* enVuelo = new CuerpoEnVuelo{std::move(r.cuerpo), std::move(r.memoria)};
     MHD_Response* respuesta = MHD_create_response_from_buffer_with_free_callback_cls(
-        cuerpo->size(), cuerpo->data(), LiberaCadena, cuerpo);
+        enVuelo->cuerpo.size(), enVuelo->cuerpo.data(), LiberaCadena, enVuelo);
     if (!respuesta) {
-        LiberaCadena(cuerpo);
+        LiberaCadena(enVuelo);
         return MHD_NO;
     }
     MHD_add_response_header(respuesta, MHD_HTTP_HEADER_CONTENT_TYPE, r.tipo.c_str());
@@ -189,21 +204,42 @@ MHD_Result Responde(MHD_Connection* conexion, RespuestaHttp r, bool cerrar) {
 }
 
 RespuestaHttp Error(int estado, const std::string& mensaje, const std::string& codigo) {
-    return {estado, "application/json", ProcesadorPipeline::CuerpoError(mensaje, codigo)};
+    RespuestaHttp r;
+    r.estado = estado;
+    r.cuerpo = ProcesadorPipeline::CuerpoError(mensaje, codigo);
+    return r;
 }
+
+const char* const kOcupado =
+    "El servidor está ocupado con otras peticiones grandes; intente de nuevo en unos segundos";
+
+// A chunked body declares no length: its share of the budget grows in steps as it comes.
+constexpr size_t kPasoCuerpo = 256u << 10;
+// Bodies this small are not counted against the budget: a till's requests never wait for memory.
+constexpr size_t kCuerpoLibre = 256u << 10;
 
 } // namespace
 
 struct ServidorBD::Implementacion {
     explicit Implementacion(ConfiguracionServidor c)
-        : cfg(std::move(c)), credenciales{cfg.usuario, cfg.contrasena},
-          registro(cfg.rutaBD, Limites(cfg, this)), procesador(registro, LimitesDePipeline(cfg)),
+        : cfg(Completa(std::move(c))), credenciales{cfg.usuario, cfg.contrasena},
+          memoria(std::make_shared<PresupuestoMemoria>(cfg.maxMemoria)),
+          registro(cfg.rutaBD, Limites(cfg, this)), procesador(registro, LimitesDePipeline(cfg, memoria)),
           despachador(procesador), freno(cfg.fallosAntesDeFrenar) {}
+
+    static ConfiguracionServidor Completa(ConfiguracionServidor c) {
+        if (c.maxMemoria == 0)
+            c.maxMemoria = PresupuestoMemoria::LimitePorOmision();
+        return c;
+    }
 
     static LimitesFlujos Limites(const ConfiguracionServidor& c, Implementacion* d) {
         LimitesFlujos l;
         l.inactividad = std::chrono::seconds(c.inactividadSegundos);
         l.inactividadEnTransaccion = std::chrono::seconds(c.expiraTransaccionSegundos);
+        l.vidaTransaccion = std::chrono::seconds(c.vidaTransaccionSegundos);
+        // One stream's temporary tables may take an eighth of SQLite's heap.
+        l.conexion.maxTemporal = c.limiteMemoriaSQLite > 0 ? c.limiteMemoriaSQLite / 8 : 0;
         l.maxFlujos = c.maxFlujos;
         l.maxFlujosPorCliente = c.maxFlujosPorDireccion;
         l.sincronizacion = c.sincronizacion;
@@ -215,8 +251,11 @@ struct ServidorBD::Implementacion {
         return l;
     }
 
-    static LimitesPipeline LimitesDePipeline(const ConfiguracionServidor& c) {
+    static LimitesPipeline LimitesDePipeline(const ConfiguracionServidor& c,
+                                             const std::shared_ptr<PresupuestoMemoria>& memoria) {
         LimitesPipeline l;
+        l.memoria = memoria;
+        l.ejecutor.memoria = memoria;
         l.maxCuerpo = c.maxCuerpo;
         l.maxPeticiones = c.maxPeticiones;
         l.ejecutor.maxRespuesta = c.maxRespuesta;
@@ -256,6 +295,7 @@ struct ServidorBD::Implementacion {
                 std::lock_guard<std::mutex> guarda(d->mutexConexiones);
                 e->sobreCupo = d->conexiones.size() >= static_cast<size_t>(d->cfg.maxConexiones);
                 d->conexiones.insert(e);
+                d->CupoDeDireccion(e);
             } catch (...) {
                 delete e;
                 return;
@@ -274,6 +314,32 @@ struct ServidorBD::Implementacion {
         }
     }
 
+    // One address may hold --max-connections-per-address connections. Past it, the oldest of its
+    // connections that never sent valid credentials and is still waiting for its headers is closed
+    // to make room, so a till behind the same address (a proxy, NAT) as a client that trickles
+    // headers gets in; only when there is none is the newcomer closed, unanswered. libmicrohttpd's
+    // own cap decides before any header arrives, so it only backs this one up, at twice the number.
+    // Called with mutexConexiones held.
+    void CupoDeDireccion(EstadoConexion* nueva) {
+        size_t suyas = 0;
+        EstadoConexion* cerrar = nullptr;
+        for (EstadoConexion* e : conexiones) {
+            if (e->direccion != nueva->direccion || e->cortada)
+                continue;
+            ++suyas;
+            if (e != nueva && !e->autenticada && e->fase == Fase::Encabezados &&
+                (!cerrar || e->desde < cerrar->desde))
+                cerrar = e;
+        }
+        if (suyas <= static_cast<size_t>(cfg.maxConexionesPorDireccion))
+            return;
+        if (!cerrar)
+            cerrar = nueva;
+        if (cerrar->fd != MHD_INVALID_SOCKET)
+            shutdown(cerrar->fd, SHUT_RDWR);
+        cerrar->cortada = true;
+    }
+
     static EstadoConexion* Estado(MHD_Connection* conexion) {
         const MHD_ConnectionInfo* info =
             MHD_get_connection_info(conexion, MHD_CONNECTION_INFO_SOCKET_CONTEXT);
@@ -287,6 +353,7 @@ struct ServidorBD::Implementacion {
         if (EstadoConexion* e = Estado(conexion)) {
             std::lock_guard<std::mutex> guarda(d->mutexConexiones);
             e->fase = Fase::Encabezados;
+            e->flujo.reset();
             e->desde = Reloj::now();
             e->limite = e->desde + std::chrono::seconds(d->cfg.inactividadConexionSegundos);
         }
@@ -313,7 +380,14 @@ struct ServidorBD::Implementacion {
                     p->excedido = true;
                     std::string().swap(p->cuerpo);
                 }
-                if (!p->excedido)
+                if (!p->excedido && !p->sinMemoria && p->cuerpo.size() + *tamano > kCuerpoLibre &&
+                    p->cuerpo.size() + *tamano > p->memoria.Bytes() &&
+                    !p->memoria.Amplia(p->cuerpo.size() + *tamano + kPasoCuerpo)) {
+                    p->sinMemoria = true;
+                    std::string().swap(p->cuerpo);
+                    p->memoria.Suelta();
+                }
+                if (!p->excedido && !p->sinMemoria)
                     p->cuerpo.append(datos, *tamano);
                 p->recibidos += *tamano;
                 *tamano = 0;
@@ -326,6 +400,8 @@ struct ServidorBD::Implementacion {
             if (p->excedido)
                 return Responde(conexion,
                                 Error(413, "La petición excede el tamaño permitido", "BODY_TOO_LARGE"), true);
+            if (p->sinMemoria)
+                return d->Rechaza(conexion, e, p->metodo, p->ruta, Error(503, kOcupado, "SERVER_BUSY"));
             if (e) {
                 std::lock_guard<std::mutex> guarda(d->mutexConexiones);
                 e->fase = Fase::Atendiendo;
@@ -333,7 +409,13 @@ struct ServidorBD::Implementacion {
             d->enCurso.fetch_add(1);
             RespuestaHttp r;
             try {
-                r = d->despachador.Atiende(p->metodo, p->ruta, p->cuerpo, p->tipo, e ? e->direccion : "");
+                ContextoPeticion contexto(e ? e->direccion : std::string());
+                if (e)
+                    contexto.alTomarFlujo = [d, e](const std::shared_ptr<FlujoBD>& flujo) {
+                        std::lock_guard<std::mutex> guarda(d->mutexConexiones);
+                        e->flujo = flujo;
+                    };
+                r = d->despachador.Atiende(p->metodo, p->ruta, p->cuerpo, p->tipo, contexto);
             } catch (...) {
                 d->Termina();
                 throw;
@@ -342,6 +424,7 @@ struct ServidorBD::Implementacion {
             if (r.estado >= 400)
                 d->Registra(e, p->metodo, p->ruta, r.estado);
             std::string().swap(p->cuerpo);
+            p->memoria.Suelta();
             return Responde(conexion, std::move(r), false);
         } catch (const std::bad_alloc&) {
             if (p)
@@ -424,11 +507,20 @@ struct ServidorBD::Implementacion {
                            Error(401, "Credenciales del servicio inválidas", "AUTH_FAILED"));
         }
         freno.Acierto(direccion);
+        if (e) {
+            std::lock_guard<std::mutex> guarda(mutexConexiones);
+            e->autenticada = true;
+        }
         if (longitud > cfg.maxCuerpo)
             return Rechaza(conexion, e, verbo, ruta,
                            Error(413, "La petición excede el tamaño permitido", "BODY_TOO_LARGE"));
+        // The declared body is taken from the budget before a byte of it is read.
+        ReservaMemoria reservaCuerpo(memoria);
+        if (longitud > kCuerpoLibre && !reservaCuerpo.Amplia(longitud))
+            return Rechaza(conexion, e, verbo, ruta, Error(503, kOcupado, "SERVER_BUSY"));
         auto* p = new PeticionEnCurso;
         *contexto = p;
+        p->memoria = std::move(reservaCuerpo);
         p->metodo = verbo;
         p->ruta = ruta;
         auto tipo = encabezados.find("content-type");
@@ -477,6 +569,7 @@ struct ServidorBD::Implementacion {
                 // clients that open connections and send nothing (or a byte now and then) can't keep
                 // the tills out, whatever addresses they come from.
                 const bool casiLleno = conexiones.size() * 4 >= static_cast<size_t>(cfg.maxConexiones) * 3;
+                CancelaAbandonadas();
                 for (EstadoConexion* e : conexiones) {
                     const bool vencida = ahora > e->limite || (casiLleno && e->fase == Fase::Encabezados &&
                                                                ahora - e->desde > std::chrono::seconds(1));
@@ -501,6 +594,27 @@ struct ServidorBD::Implementacion {
             }
             candado.lock();
         }
+    }
+
+    // A client that closed its connection while its request runs will never read the answer: its
+    // statement, or its wait for the write lock, is ended and its stream closed (rolling back what
+    // it began), so a BEGIN IMMEDIATE queued for a till that left doesn't take the lock and hold
+    // every other writer until the transaction's idle timeout. The socket is only looked at, never
+    // read: the connection's own thread is busy with the request. Called with mutexConexiones held.
+    void CancelaAbandonadas() {
+        std::vector<pollfd> fds;
+        std::vector<EstadoConexion*> atendiendo;
+        for (EstadoConexion* e : conexiones)
+            if (e->fase == Fase::Atendiendo && e->fd != MHD_INVALID_SOCKET && !e->flujo.expired()) {
+                fds.push_back({e->fd, POLLRDHUP, 0});
+                atendiendo.push_back(e);
+            }
+        if (fds.empty() || poll(fds.data(), fds.size(), 0) <= 0)
+            return;
+        for (size_t i = 0; i < fds.size(); ++i)
+            if (fds[i].revents & (POLLRDHUP | POLLHUP | POLLERR))
+                if (auto flujo = atendiendo[i]->flujo.lock())
+                    flujo->Cancela();
     }
 
     // How long the watchdog's checkpoints wait for readers of old frames, unless told otherwise.
@@ -597,6 +711,7 @@ struct ServidorBD::Implementacion {
 
     ConfiguracionServidor cfg;
     Credenciales credenciales;
+    std::shared_ptr<PresupuestoMemoria> memoria;
     RegistroFlujos registro;
     ProcesadorPipeline procesador;
     DespachadorHrana despachador;
@@ -681,7 +796,7 @@ bool ServidorBD::Inicia() {
         d_->cfg.inactividadConexionSegundos < 1 || d_->cfg.expiraTransaccionSegundos < 1 ||
         d_->cfg.limiteSentenciaSegundos < 1 || d_->cfg.maxFlujos < 1 || d_->cfg.maxFlujosPorDireccion < 1 ||
         d_->cfg.maxConexionesPorDireccion < 1 || d_->cfg.esperaCuerpoSegundos < 1 ||
-        d_->cfg.maxPeticiones < 1 || d_->cfg.maxPasos < 1) {
+        d_->cfg.maxPeticiones < 1 || d_->cfg.maxPasos < 1 || d_->cfg.vidaTransaccionSegundos < 1) {
         d_->error = "los límites del servidor deben ser mayores que cero";
         return false;
     }
@@ -692,7 +807,10 @@ bool ServidorBD::Inicia() {
     if (d_->cfg.limiteMemoriaSQLite > 0) {
         sqlite3_hard_heap_limit64(d_->cfg.limiteMemoriaSQLite);
         sqlite3_soft_heap_limit64(d_->cfg.limiteMemoriaSQLite / 2);
+        // Statements kept prepared may take a quarter of it, in all streams together.
+        CacheSentencias::FijaLimiteTotal(static_cast<size_t>(d_->cfg.limiteMemoriaSQLite / 4));
     }
+    PreparaDevolucionMemoria();
 
     sockaddr_storage direccion{};
     addrinfo pista{}, *resultado = nullptr;
@@ -723,7 +841,7 @@ bool ServidorBD::Inicia() {
     d->http = MHD_start_daemon(
         banderas, puerto, nullptr, nullptr, &Implementacion::Acceso, d, MHD_OPTION_SOCK_ADDR, &direccion,
         MHD_OPTION_CONNECTION_LIMIT, static_cast<unsigned>(d->cfg.maxConexiones) + kMargenConexiones,
-        MHD_OPTION_PER_IP_CONNECTION_LIMIT, static_cast<unsigned>(d->cfg.maxConexionesPorDireccion),
+        MHD_OPTION_PER_IP_CONNECTION_LIMIT, static_cast<unsigned>(d->cfg.maxConexionesPorDireccion) * 2,
         MHD_OPTION_CONNECTION_TIMEOUT, static_cast<unsigned>(d->cfg.inactividadConexionSegundos),
         MHD_OPTION_NOTIFY_CONNECTION, &Implementacion::Notifica, d, MHD_OPTION_NOTIFY_COMPLETED,
         &Implementacion::Completada, d, MHD_OPTION_LISTEN_BACKLOG_SIZE, 1024u, MHD_OPTION_THREAD_STACK_SIZE,

@@ -22,7 +22,8 @@ const char* const kUso = R"(Usage:
                     [--max-streams-per-address N] [--max-connections-per-address N]
                     [--body-timeout SECONDS] [--min-body-rate BYTES] [--max-requests N] [--max-steps N]
                     [--max-stored-sql N] [--max-stored-sql-bytes BYTES] [--sqlite-heap-limit BYTES]
-                    [--max-wal BYTES] [--auth-failures N]
+                    [--max-wal BYTES] [--auth-failures N] [--max-memory BYTES]
+                    [--max-transaction-seconds S]
   velantro-dbserver --init --db FILE [--admin-password PASSWORD] [--company NAME] [--demo]
 
 Serves the database FILE over HTTP (Hrana over HTTP v2) at /ReglasNegocio/Quorvandel/v2 and /v2.
@@ -61,6 +62,13 @@ Serves the database FILE over HTTP (Hrana over HTTP v2) at /ReglasNegocio/Quorva
   --sqlite-heap-limit BYTES
                         heap SQLite may take in the whole server (default 1073741824)
   --max-wal BYTES       checkpoint the WAL when it grows past BYTES (default 16777216)
+  --max-memory BYTES    memory all answers being sent, bodies being read and stored SQL texts may
+                        hold together; past it a request waits half a second, then gets 503
+                        SERVER_BUSY (default an eighth of the machine's memory, at least 64 MiB)
+  --max-transaction-seconds S
+                        roll back a transaction, reading or writing, open longer than S seconds
+                        however busy its client keeps it; its stream answers TRANSACTION_TIMEOUT
+                        (default 60)
   --auth-failures N     wrong credentials from one address before it is slowed down (default 5)
   --synchronous MODE    full (default): every commit is on the disk before it is answered;
                         normal: faster commits, but a power cut may lose the last ones (the
@@ -195,6 +203,14 @@ int main(int argc, char** argv) {
             if (!valor(texto) || !Numero(texto, 1L << 20, 1L << 40, n))
                 return Falla("--max-wal needs a size in bytes from 1048576 to 1099511627776");
             cfg.maxWal = n;
+        } else if (opcion == "--max-memory") {
+            if (!valor(texto) || !Numero(texto, 1L << 20, 1L << 40, n))
+                return Falla("--max-memory needs a size in bytes from 1048576 to 1099511627776");
+            cfg.maxMemoria = static_cast<size_t>(n);
+        } else if (opcion == "--max-transaction-seconds") {
+            if (!valor(texto) || !Numero(texto, 1, 86400, n))
+                return Falla("--max-transaction-seconds needs seconds from 1 to 86400");
+            cfg.vidaTransaccionSegundos = static_cast<int>(n);
         } else if (opcion == "--auth-failures") {
             if (!valor(texto) || !Numero(texto, 1, 1000, n))
                 return Falla("--auth-failures needs a number from 1 to 1000");

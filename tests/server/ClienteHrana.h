@@ -46,10 +46,14 @@ inline json Cierra() {
 
 class ClienteHrana {
 public:
-    ClienteHrana(int puerto, std::string usuario, std::string contrasena)
+    // `origen`: the loopback address the client's connections come from (any of 127.0.0.0/8), so
+    // a test can play a till on its own address beside others.
+    ClienteHrana(int puerto, std::string usuario, std::string contrasena, const std::string& origen = {})
         : http_("127.0.0.1", puerto), usuario_(std::move(usuario)), contrasena_(std::move(contrasena)) {
         http_.set_read_timeout(30, 0);
         http_.set_tcp_nodelay(true); // as the desktop client: no Nagle wait between headers and body
+        if (!origen.empty())
+            http_.set_interface(origen);
     }
 
     // Raw POST of `cuerpo`; returns the HTTP status (-1 when there was no answer).

@@ -1,5 +1,7 @@
 // The server under many connections: slow and idle clients, the connection and stream caps,
-// request framing, and tills whose transactions span several round trips.
+// request framing, tills whose transactions span several round trips, and clients with the
+// service credentials that try to take what every till needs (memory, the write lock, the WAL,
+// the stream pool, the temporary storage).
 
 #include "ClienteHrana.h"
 #include "SocketPrueba.h"
@@ -10,9 +12,11 @@
 #include <QtTest>
 #include <atomic>
 #include <chrono>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <microhttpd.h>
+#include <sys/stat.h>
 #include <thread>
 #include <vector>
 
@@ -40,6 +44,332 @@ std::string Post(const std::string& cuerpo, const std::string& extra = "") {
     return "POST /v2/pipeline HTTP/1.1\r\nHost: prueba\r\n" + Autorizacion() +
            "Content-Type: application/json\r\nContent-Length: " + std::to_string(cuerpo.size()) + "\r\n" +
            extra + "\r\n" + cuerpo;
+}
+
+long EstatusKb(const char* campo) {
+    std::ifstream f("/proc/self/status");
+    std::string linea;
+    const std::string clave = std::string(campo) + ":";
+    while (std::getline(f, linea))
+        if (linea.compare(0, clave.size(), clave) == 0)
+            return std::stol(linea.substr(clave.size()));
+    return -1;
+}
+
+long long TamanoArchivo(const std::string& ruta) {
+    struct stat datos {};
+    return stat(ruta.c_str(), &datos) == 0 ? static_cast<long long>(datos.st_size) : 0;
+}
+
+// What a hostile pattern runs against: the server's port, and what it tells the case.
+struct Escena {
+    int puerto = 0;
+    velantro::ServidorBD* servidor = nullptr;
+    std::atomic<bool> fin{false};   // the till is done
+    std::atomic<bool> listo{false}; // the pattern is in place: the till goes now
+    std::string falla;              // what the pattern saw the server do wrong
+};
+
+// The code of the first result of a pipeline answer ("" when it worked), or of the HTTP error.
+std::string CodigoDe(int estado, const std::string& respuesta) {
+    const json j = json::parse(respuesta, nullptr, false);
+    if (estado != 200)
+        return j.is_object() ? j.value("code", std::string("?")) : "?";
+    if (!j.is_object() || !j.contains("results"))
+        return "?";
+    for (const json& r : j["results"])
+        if (r["type"] == "error")
+            return r["error"].value("code", std::string("?"));
+    return "";
+}
+
+std::string Origen(int i) {
+    return "127.0.3." + std::to_string(1 + i);
+}
+
+// 8 streams from 2 addresses preparing ever new statements of a thousand columns.
+void SentenciasGrandes(Escena& e) {
+    std::vector<std::thread> hilos;
+    std::atomic<int> preparadas{0};
+    for (int h = 0; h < 8; ++h)
+        hilos.emplace_back([&, h] {
+            ClienteHrana c(e.puerto, kUsuario, kContrasena, Origen(h % 2));
+            for (int k = 0; !e.fin; ++k) {
+                std::string sql = "select " + std::to_string(h * 1000000 + k);
+                for (int i = 0; i < 1000; ++i)
+                    sql += ", " + std::to_string(i) + " * ?1 as c" + std::to_string(i);
+                c.Pipeline({Ejecuta(sql, {}, {Entero(k)})});
+                if (++preparadas >= 8 * 160)
+                    e.listo = true;
+            }
+        });
+    for (auto& h : hilos)
+        h.join();
+}
+
+// 16 clients from 2 addresses ask for 12 MB answers and don't read them.
+void RespuestasSinLeer(Escena& e) {
+    std::vector<std::unique_ptr<SocketPrueba>> lectores;
+    for (int i = 0; i < 16; ++i) {
+        lectores.push_back(std::make_unique<SocketPrueba>(e.puerto, Origen(i % 2).c_str()));
+        lectores.back()->Envia(Post(Pipeline("with recursive c(x) as (select 1 union all select x + 1 from c "
+                                             "limit 300) select randomblob(30000) from c")));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    e.listo = true;
+    while (!e.fin)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+}
+
+// 12 clients from 2 addresses each send 11 of the 12 MB they declare, and wait.
+void CuerposAMedias(Escena& e) {
+    const std::string cabeza =
+        "POST /v2/pipeline HTTP/1.1\r\nHost: prueba\r\n" + Autorizacion() +
+        "Content-Type: application/json\r\nContent-Length: " + std::to_string(12 << 20) + "\r\n\r\n";
+    const std::string cuerpo(11 << 20, ' ');
+    std::vector<std::unique_ptr<SocketPrueba>> clientes;
+    std::vector<std::thread> hilos;
+    std::atomic<int> ocupado{0};
+    for (int i = 0; i < 12; ++i) {
+        clientes.push_back(std::make_unique<SocketPrueba>(e.puerto, Origen(i % 2).c_str()));
+        hilos.emplace_back([&, c = clientes.back().get()] {
+            // A body refused for memory is refused when its headers are in; one taken is sent.
+            c->Envia(cabeza);
+            const std::string r = c->Lee(std::chrono::milliseconds(1500));
+            if (r.find("SERVER_BUSY") != std::string::npos)
+                ++ocupado;
+            else
+                c->Envia(cuerpo);
+        });
+    }
+    for (auto& h : hilos)
+        h.join();
+    if (ocupado == 0)
+        e.falla = "ningún cuerpo se rechazó con SERVER_BUSY";
+    e.listo = true;
+    while (!e.fin)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+}
+
+// 64 streams from 4 addresses each store 4 texts of 1 MB.
+void TextosGuardados(Escena& e) {
+    std::vector<std::thread> hilos;
+    std::vector<std::unique_ptr<ClienteHrana>> clientes;
+    for (int i = 0; i < 64; ++i)
+        clientes.push_back(std::make_unique<ClienteHrana>(e.puerto, kUsuario, kContrasena, Origen(i % 4)));
+    std::atomic<int> ocupado{0};
+    const std::string texto = "select '" + std::string(1000000, 't') + "'";
+    for (int h = 0; h < 8; ++h)
+        hilos.emplace_back([&, h] {
+            for (int i = h; i < 64; i += 8)
+                for (int t = 0; t < 4; ++t) {
+                    json r = clientes[static_cast<size_t>(i)]->Pipeline(
+                        {{{"type", "store_sql"}, {"sql_id", t}, {"sql", texto}}});
+                    if (r.size() == 1 && r[0]["type"] == "error" && r[0]["error"]["code"] == "SERVER_BUSY")
+                        ++ocupado;
+                }
+        });
+    for (auto& h : hilos)
+        h.join();
+    if (ocupado == 0)
+        e.falla = "ningún texto se rechazó con SERVER_BUSY";
+    e.listo = true;
+    while (!e.fin)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+}
+
+// A till holds the write lock; another queues a BEGIN IMMEDIATE behind it and closes its
+// connection; the first commits.
+void ClienteQueSeFue(Escena& e) {
+    ClienteHrana dueno(e.puerto, kUsuario, kContrasena, Origen(0));
+    dueno.Uno(Ejecuta("begin immediate"));
+    dueno.Uno(Ejecuta("insert into Datos (origen) values ('dueño')"));
+    {
+        SocketPrueba sefue(e.puerto, Origen(1).c_str());
+        sefue.Envia(
+            Post(json{{"baton", nullptr},
+                      {"requests",
+                       {Ejecuta("begin immediate"), Ejecuta("insert into Datos (origen) values ('se fue')")}}}
+                     .dump()));
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(500)); // the server sees it gone
+    dueno.Uno(Ejecuta("commit"));
+    // Only the owner's stream is left: the one of the client that left was closed, not given the
+    // lock and then kept until its transaction's idle timeout.
+    for (int i = 0; i < 50 && e.servidor->FlujosAbiertos() > 1; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    if (e.servidor->FlujosAbiertos() > 1)
+        e.falla = "el flujo del cliente que se fue sigue abierto";
+    e.listo = true;
+    while (!e.fin)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ClienteHrana mira(e.puerto, kUsuario, kContrasena, Origen(2));
+    if (mira.Valor("select count(*) from Datos where origen = 'se fue'")["value"] != "0")
+        e.falla += "; lo del cliente que se fue quedó guardado";
+}
+
+// A till opens a write transaction and keeps it alive with a request every 200 ms.
+void TransaccionViva(Escena& e) {
+    ClienteHrana vivo(e.puerto, kUsuario, kContrasena, Origen(0));
+    vivo.Uno(Ejecuta("begin immediate"));
+    vivo.Uno(Ejecuta("insert into Datos (origen) values ('viva')"));
+    e.listo = true;
+    std::string codigo;
+    for (int i = 0; i < 100 && codigo.empty(); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        std::string r;
+        const int estado =
+            vivo.Envia(json{{"baton", vivo.Baton()}, {"requests", {Ejecuta("select 1")}}}.dump(), r);
+        codigo = CodigoDe(estado, r);
+        if (estado == 200)
+            vivo.Baton() = json::parse(r)["baton"];
+    }
+    if (codigo != "TRANSACTION_TIMEOUT")
+        e.falla = "la transacción mantenida viva terminó con «" + codigo + "»";
+    while (!e.fin)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ClienteHrana mira(e.puerto, kUsuario, kContrasena, Origen(2));
+    if (mira.Valor("select count(*) from Datos where origen = 'viva'")["value"] != "0")
+        e.falla += "; lo de la transacción vencida quedó guardado";
+}
+
+// A reader keeps a read transaction alive (and opens another when it's ended) while a writer adds
+// 128 KB every 20 ms, for 5 s.
+void LecturaViva(Escena& e) {
+    std::atomic<bool> basta{false};
+    std::thread escritor([&] {
+        ClienteHrana c(e.puerto, kUsuario, kContrasena, Origen(1));
+        while (!basta) {
+            c.Uno(Ejecuta("insert into Datos (b, origen) values (randomblob(131072), 'escritor')"));
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    });
+    ClienteHrana lector(e.puerto, kUsuario, kContrasena, Origen(0));
+    e.listo = true;
+    const auto hasta = Reloj::now() + std::chrono::seconds(5);
+    while (Reloj::now() < hasta || !e.fin) {
+        if (lector.Pipeline({Ejecuta("begin"), Ejecuta("select count(*) from Datos")}).empty())
+            lector.Baton() = nullptr; // TRANSACTION_TIMEOUT: a new stream, a new transaction
+        for (int i = 0; i < 10 && !lector.Baton().is_null(); ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            if (lector.Pipeline({Ejecuta("select count(*) from Datos")}).empty())
+                lector.Baton() = nullptr;
+        }
+    }
+    basta = true;
+    escritor.join();
+}
+
+// Two addresses open streams until the pool refuses them; `enTransaccion`: each inside a
+// transaction it leaves open (so none can be closed for being idle), all from one address.
+void FlujosAcaparados(Escena& e, bool enTransaccion) {
+    std::vector<std::unique_ptr<ClienteHrana>> clientes;
+    for (int i = 0; i < 64; ++i) {
+        clientes.push_back(std::make_unique<ClienteHrana>(e.puerto, kUsuario, kContrasena,
+                                                          Origen(enTransaccion ? 0 : i % 2)));
+        int estado = 0;
+        clientes.back()->Pipeline({Ejecuta(enTransaccion ? "begin" : "select 1"), Ejecuta("select 1")},
+                                  &estado);
+        if (estado == 503)
+            break;
+    }
+    if (clientes.size() == 64)
+        e.falla = "el servidor abrió 64 flujos con un tope de 32";
+    std::this_thread::sleep_for(std::chrono::milliseconds(1200)); // idle long enough to be closed
+    e.listo = true;
+    while (!e.fin)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+}
+
+// Temporary tables beyond what one stream may take.
+void TablasTemporales(Escena& e) {
+    ClienteHrana c(e.puerto, kUsuario, kContrasena, Origen(0));
+    json r =
+        c.Pipeline({Ejecuta("create temp table Grande (b blob)"),
+                    Ejecuta("insert into Grande with recursive c(x) as (select 1 union all select x + 1 from "
+                            "c limit 40) select randomblob(1000000) from c")});
+    if (r.size() != 2 || r[1]["type"] != "error" || r[1]["error"]["code"] != "SQLITE_FULL")
+        e.falla = "40 MB de tablas temporales: " + r.dump().substr(0, 300);
+    e.listo = true;
+}
+
+// A statement longer than SQLite takes is refused as too long, not as a lack of memory.
+void SentenciaLarga(Escena& e) {
+    ClienteHrana c(e.puerto, kUsuario, kContrasena, Origen(0));
+    json r = c.Pipeline({Ejecuta("select '" + std::string(1500000, 'x') + "'")});
+    if (r.size() != 1 || r[0]["type"] != "error" || r[0]["error"]["code"] != "SQLITE_TOOBIG")
+        e.falla = "una sentencia de 1.5 MB: " + r.dump().substr(0, 300);
+    e.listo = true;
+}
+
+// 16 connections from the till's own address (a proxy, a NAT) that send their headers a byte at a
+// time, each opened again as soon as the server closes it.
+void EncabezadosLentosDeLaCaja(Escena& e) {
+    std::vector<std::unique_ptr<SocketPrueba>> lentos;
+    for (int i = 0; i < 16; ++i)
+        lentos.push_back(std::make_unique<SocketPrueba>(e.puerto, "127.0.9.1"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    e.listo = true;
+    while (!e.fin) {
+        for (auto& l : lentos) {
+            bool cerrado = false;
+            l->Envia("P");
+            l->Lee(std::chrono::milliseconds(1), &cerrado);
+            if (cerrado)
+                l = std::make_unique<SocketPrueba>(e.puerto, "127.0.9.1");
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+}
+
+struct Abuso {
+    std::function<void(velantro::ConfiguracionServidor&)> ajusta;
+    std::function<void(Escena&)> juega;
+    long maxCreceMb;    // how much the resident peak may grow while it plays
+    long long maxWalMb; // the largest WAL
+    bool lecturaGrande; // the till also reads a 4 MB group_concat
+};
+
+const std::vector<std::pair<const char*, Abuso>>& Abusos() {
+    using C = velantro::ConfiguracionServidor;
+    static const std::vector<std::pair<const char*, Abuso>> abusos = {
+        {"sentencias grandes en 8 flujos",
+         {[](C& c) { c.limiteMemoriaSQLite = 64 << 20; }, SentenciasGrandes, 192, 8, true}},
+        {"respuestas de 12 MB sin leer",
+         {[](C& c) {
+              c.maxMemoria = 40 << 20;
+              c.maxRespuesta = 16 << 20;
+          },
+          RespuestasSinLeer, 256, 8, false}},
+        {"cuerpos de 12 MB a medias", {[](C& c) { c.maxMemoria = 32 << 20; }, CuerposAMedias, 96, 8, false}},
+        {"textos guardados en 64 flujos",
+         {[](C& c) { c.maxMemoria = 32 << 20; }, TextosGuardados, 128, 8, false}},
+        {"BEGIN IMMEDIATE de un cliente que se fue",
+         {[](C& c) {
+              c.expiraTransaccionSegundos = 20;
+              c.limiteSentenciaSegundos = 60;
+          },
+          ClienteQueSeFue, 64, 8, false}},
+        {"transacción mantenida viva",
+         {[](C& c) { c.vidaTransaccionSegundos = 2; }, TransaccionViva, 64, 8, false}},
+        {"lectura mantenida viva junto a un escritor",
+         {[](C& c) {
+              c.vidaTransaccionSegundos = 1;
+              c.maxWal = 2 << 20;
+          },
+          LecturaViva, 96, 24, false}},
+        {"flujos ociosos llenan el servidor",
+         {[](C& c) { c.maxFlujos = 32; }, [](Escena& e) { FlujosAcaparados(e, false); }, 64, 8, false}},
+        {"flujos en transacción de una dirección",
+         {[](C& c) { c.maxFlujos = 32; }, [](Escena& e) { FlujosAcaparados(e, true); }, 64, 8, false}},
+        {"tablas temporales de 40 MB",
+         {[](C& c) { c.limiteMemoriaSQLite = 64 << 20; }, TablasTemporales, 96, 8, false}},
+        {"sentencia más larga que el límite", {{}, SentenciaLarga, 64, 8, false}},
+        {"encabezados lentos desde la dirección de la caja",
+         {[](C& c) { c.maxConexionesPorDireccion = 16; }, EncabezadosLentosDeLaCaja, 64, 8, false}},
+    };
+    return abusos;
 }
 } // namespace
 
@@ -333,6 +663,80 @@ private slots:
         ClienteHrana c(s->Puerto(), kUsuario, kContrasena);
         QCOMPARE(c.Valor("select n from Contador")["value"].get<std::string>(),
                  std::to_string(cajas * kPorCaja));
+    }
+
+    void abusoNoDejaSinCaja_data() {
+        QTest::addColumn<int>("caso");
+        for (size_t i = 0; i < Abusos().size(); ++i)
+            QTest::newRow(Abusos()[i].first) << static_cast<int>(i);
+    }
+
+    // A client with the service credentials plays a hostile pattern from addresses of its own; a
+    // till on another address is served beside it (never refused for memory, the lock or the pool),
+    // the server's resident memory and its WAL stay bounded, and the pattern sees the server keep
+    // its limits.
+    void abusoNoDejaSinCaja() {
+        QFETCH(int, caso);
+        const Abuso& abuso = Abusos()[static_cast<size_t>(caso)].second;
+        auto s = Servidor(abuso.ajusta);
+        QVERIFY(s);
+        {
+            ClienteHrana c(s->Puerto(), kUsuario, kContrasena);
+            QVERIFY(!c.Uno(Ejecuta("create table Datos (id integer primary key, b blob, origen text)"))
+                         .is_null());
+            c.Pipeline({Cierra()});
+        }
+        const std::string wal = dir_.filePath(QString("carga%1.db-wal").arg(siguiente_)).toStdString();
+        std::ofstream("/proc/self/clear_refs") << "5"; // the peak from here on
+        const long antes = EstatusKb("VmRSS");
+        Escena e;
+        e.puerto = s->Puerto();
+        e.servidor = s.get();
+        std::atomic<long long> mayorWal{0};
+        std::atomic<bool> medir{true};
+        std::thread mide([&] {
+            while (medir) {
+                mayorWal = std::max(mayorWal.load(), TamanoArchivo(wal));
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
+        });
+        std::thread hostil([&] { abuso.juega(e); });
+        QTRY_VERIFY_WITH_TIMEOUT(e.listo.load(), 60000);
+
+        // The till: a read, a sale as one write transaction, and (when the pattern is about SQLite's
+        // heap) a 4 MB report.
+        std::vector<std::string> fallas;
+        ClienteHrana caja(s->Puerto(), kUsuario, kContrasena, "127.0.9.1");
+        const auto pide = [&](const std::vector<json>& peticiones) {
+            std::string r;
+            const int estado = caja.Envia(json{{"baton", caja.Baton()}, {"requests", peticiones}}.dump(), r);
+            const std::string codigo = CodigoDe(estado, r);
+            if (estado == 200)
+                caja.Baton() = json::parse(r)["baton"];
+            if (!codigo.empty())
+                fallas.push_back(std::to_string(estado) + " " + codigo);
+        };
+        pide({Ejecuta("select 1")});
+        pide({Ejecuta("begin immediate")});
+        pide({Ejecuta("insert into Datos (origen) values ('caja')")});
+        pide({Ejecuta("commit")});
+        if (abuso.lecturaGrande)
+            pide({Ejecuta("with recursive c(x) as (select 1 union all select x + 1 from c limit 2000) "
+                          "select length(group_concat(hex(randomblob(1000)))) from c")});
+        const long pico = EstatusKb("VmHWM");
+        e.fin = true;
+        hostil.join();
+        medir = false;
+        mide.join();
+        qInfo("resident %ld MB -> peak %ld MB, largest WAL %.1f MB", antes / 1024, pico / 1024,
+              mayorWal / 1048576.0);
+        QVERIFY2(fallas.empty(), qPrintable(QString::fromStdString(fallas.empty() ? "" : fallas.front())));
+        QVERIFY2(e.falla.empty(), e.falla.c_str());
+        QVERIFY2(pico - antes < abuso.maxCreceMb * 1024, qPrintable(QString::number((pico - antes) / 1024)));
+        QVERIFY2(mayorWal < (abuso.maxWalMb << 20), qPrintable(QString::number(mayorWal)));
+        ClienteHrana mira(s->Puerto(), kUsuario, kContrasena);
+        QCOMPARE(mira.Valor("select count(*) from Datos where origen = 'caja'")["value"].get<std::string>(),
+                 std::string("1"));
     }
 
     // Past the stream cap a new stream gets 503 STREAM_LIMIT; the open streams go on working, and

@@ -178,7 +178,9 @@ private slots:
     }
 
     // One address can't take the connections or the streams of all: past its cap it is refused,
-    // and a till at another address is served.
+    // and a till at another address is served. A till behind the same address as connections that
+    // never sent their headers takes the place of the oldest of them; one whose address holds
+    // only tills' connections is closed unanswered.
     void topesPorDireccion() {
         auto s = Servidor([](velantro::ConfiguracionServidor& c) {
             c.maxConexionesPorDireccion = 4;
@@ -191,9 +193,21 @@ private slots:
             QVERIFY(ociosos.back()->Conectado());
         }
         QTRY_COMPARE_WITH_TIMEOUT(s->ConexionesAbiertas(), size_t(4), 5000);
-        QCOMPARE(Estado(Pide(s->Puerto(), "127.0.0.5", Post(Consulta("select 1"), Autorizacion()))), -1);
+        QCOMPARE(Estado(Pide(s->Puerto(), "127.0.0.5", Post(Consulta("select 1"), Autorizacion()))), 200);
+        bool cerrado = false;
+        ociosos.front()->Lee(std::chrono::milliseconds(2000), &cerrado);
+        QVERIFY(cerrado); // the oldest idle one made room
         QCOMPARE(Estado(Pide(s->Puerto(), "127.0.0.6", Post(Consulta("select 1"), Autorizacion()))), 200);
         ociosos.clear();
+        QTRY_COMPARE_WITH_TIMEOUT(s->ConexionesAbiertas(), size_t(0), 5000);
+        std::vector<std::unique_ptr<SocketPrueba>> cajas;
+        for (int i = 0; i < 4; ++i) {
+            cajas.push_back(std::make_unique<SocketPrueba>(s->Puerto(), "127.0.0.5"));
+            QVERIFY(cajas.back()->Envia("GET /v2 HTTP/1.1\r\nHost: prueba\r\n" + Autorizacion() + "\r\n"));
+            QCOMPARE(Estado(cajas.back()->LeeRespuestas(1, std::chrono::milliseconds(5000))), 200);
+        }
+        QCOMPARE(Estado(Pide(s->Puerto(), "127.0.0.5", Post(Consulta("select 1"), Autorizacion()))), -1);
+        cajas.clear();
 
         std::vector<json> batones;
         for (int i = 0; i < 2; ++i) {
