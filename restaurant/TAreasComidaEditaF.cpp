@@ -121,6 +121,13 @@ void TAreasComidaEditaF::ItemClick(int fila) {
 
 void TAreasComidaEditaF::DescripcionChange() {
     const int fila = Vista->Seleccionada();
+    if (Descripcion->Tag == 0 && fila >= 0 && Descripcion->text().trimmed().isEmpty()) {
+        // An emptied clave or description empties its row, so that saving says which one is missing.
+        Vista->Fila(fila).Description.clear();
+        Vista->Refresca();
+        CierraDetalleFila();
+        return;
+    }
     TFormaEditor::DescripcionChange();
     if (fila >= 0 && !Vista->EnDetalle()) {
         Vista->Fila(fila).Description = Vista->Fila(fila).Description.trimmed();

@@ -374,12 +374,11 @@ void TAreasComidaF::BorrarRenglonTimer() {
     }
     const int id = BorrarRenglon->TagString.toInt();
     try {
-        const QString motivo = Datos().MotivoNoBorrarNodo(id);
+        const QString motivo = Datos().BorraNodo(id);
         if (!motivo.isEmpty()) {
             MuestraError(motivo);
             return;
         }
-        Datos().BorraNodo(id);
     } catch (const ErrorBD&) {
         MuestraError(kErrorDatos);
         return;

@@ -102,7 +102,8 @@ TComandasF::TComandasF(QWidget* parent) : TFormaBase("ComandasF", QStringLiteral
     AreasComida->CategoriasAlfanumericas = false;
     AreasComida->OpcionBorrar = false;
     AreasComida->hide();
-    ConsultaAreasComida->layout()->addWidget(AreasComida);
+    // The list takes the page; the stretch below only fills it while the persons panels show instead.
+    static_cast<QVBoxLayout*>(ConsultaAreasComida->layout())->addWidget(AreasComida, 1);
     GrupoAreasComida2 = new QFrame(ConsultaAreasComida);
     GrupoAreasComida2->setObjectName("GrupoAreasComida2");
     GrupoAreasComida2->setLayout(new QVBoxLayout());
@@ -504,6 +505,11 @@ void TComandasF::BotonAgregarCarritoCompraClick() {
     l.Comensal = NumeroComensal->value();
     l.Descripcion = QStringLiteral("Nota: ") + ObservacionProducto->text();
     l.PrecioUnitario = detalle_->PrecioVenta;
+    for (const QByteArray& f : detalle_->Fotos)
+        if (!f.isEmpty() && QPixmap().loadFromData(f)) {
+            l.Foto = f; // the first photo the detail page shows
+            break;
+        }
     l.Ingredientes = ingredientes_;
     for (QCheckBox* c : casillas_)
         l.Ingredientes[c->property("Indice").toInt()].Conservado = c->isChecked();
@@ -537,6 +543,14 @@ void TComandasF::DibujaCarrito() {
             auto* w = new QWidget();
             auto* lay = new QHBoxLayout(w);
             lay->setContentsMargins(l.Extra ? 20 : 0, 2, 2, 2);
+            auto* foto = new QLabel(w);
+            foto->setObjectName("Foto");
+            QPixmap p;
+            if (l.Foto.isEmpty() || !p.loadFromData(l.Foto))
+                p = IconoRecurso(QStringLiteral("Sinimagen")).pixmap(TListaVista::TamanoIcono());
+            foto->setPixmap(
+                p.scaled(TListaVista::TamanoIcono(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+            lay->addWidget(foto);
             auto* texto = new QLabel(l.Caption() + QStringLiteral("<br><font color=\"#1E90FF\"><b>") +
                                          l.Descripcion.toHtmlEscaped() + QStringLiteral("</b></font>"),
                                      w);
@@ -661,8 +675,10 @@ void TComandasF::RegistrarTransaccionBD() {
     token_ = TTokenDocumento::Genera();
     if (switches_.imprimeComandaAlGrabar) {
         try {
-            TicketCocina::Escribe(TicketCocina::Ticket(g.Folio, m.NodoID, c.Observaciones, c.Lineas),
-                                  TTicketEntorno::Actual());
+            // The order's notes as stored: a further section's screen still holds another table's.
+            TicketCocina::Escribe(
+                TicketCocina::Ticket(g.Folio, m.NodoID, Datos().Observaciones(g.Folio), c.Lineas),
+                TTicketEntorno::Actual());
         } catch (const std::exception&) {
             MuestraError(
                 QStringLiteral("La comanda se registró, pero no fue posible escribir el ticket de cocina"));
@@ -683,6 +699,10 @@ void TComandasF::GrupoCambiarMeseroClick() {
 void TComandasF::MeserosItemClick(int indice) {
     if (indice < 0 || indice >= meseros_.size() || !abierta_)
         return;
+    if (!switches_.permiteCambiarVendedorComanda) {
+        MuestraError(QStringLiteral("La empresa no permite cambiar el mesero de una comanda"));
+        return;
+    }
     ReproduceSonido("Click.mp3");
     PreguntaCambiarMesero->Muestra(
         QStringLiteral("¿Desea asignar la Comanda %1 al Mesero seleccionado?").arg(abierta_->folio));
@@ -690,7 +710,8 @@ void TComandasF::MeserosItemClick(int indice) {
         return;
     try {
         if (!Datos().CambiaMesero(UsuarioActual(), abierta_->id, abierta_->folio, meseros_[indice].UsuarioID))
-            MuestraError(QStringLiteral("La comanda ya no es de este mesero"));
+            MuestraError(QStringLiteral("La comanda ya no es de este mesero, o la empresa ya no permite "
+                                        "cambiar el mesero"));
     } catch (const ErrorBD&) {
         MuestraError(kErrorDatos);
         return;
@@ -705,8 +726,15 @@ void TComandasF::BotonPagarClick() {
 }
 
 void TComandasF::CierraCuenta() {
-    if (mesa_ < 0 || !abierta_)
+    if (mesa_ < 0)
         return;
+    if (!abierta_) {
+        // The table was read as open, but holds no open order of this waiter (changed on another device).
+        MuestraError(
+            QStringLiteral("No se encontró una comanda abierta de este mesero en el Nodo de Comida"));
+        TemporizadorInicial->start();
+        return;
+    }
     ReproduceSonido("Click.mp3");
     const int folio = abierta_->folio;
     try {

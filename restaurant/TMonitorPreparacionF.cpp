@@ -13,6 +13,7 @@
 #include "core/data/TModuloDeDatos.h"
 #include "core/session/TContextoSesion.h"
 #include "ui/Sonido.h"
+#include "ui/TListaVista.h"
 
 namespace {
 const QString kRenglones = QStringLiteral("KioskoMonitorPreparacionRenglones");
@@ -100,10 +101,10 @@ TMonitorPreparacionF::TMonitorPreparacionF(QWidget* parent)
     PaginaSiguiente = Boton(pie, "PaginaSiguiente", QStringLiteral("›"));
     ContenidoLayout()->addWidget(pie);
 
-    MensajeIngredientes = new TMensajes(this);
-    MensajeIngredientes->setObjectName("MensajeIngredientes");
-    MensajeIngredientes->Instruccion = QStringLiteral("Ingredientes");
-    MensajeIngredientes->Pie = Mensajes->Pie;
+    MostrarIngredientes = new TMensajes(this);
+    MostrarIngredientes->setObjectName("MostrarIngredientes");
+    MostrarIngredientes->Instruccion = QStringLiteral("Ingredientes");
+    MostrarIngredientes->Pie = Mensajes->Pie;
 
     renglones_ = qMax(1, LeeOEscribe(kRenglones, 2));
     columnas_ = qMax(1, LeeOEscribe(kColumnas, 1));
@@ -117,6 +118,8 @@ TMonitorPreparacionF::TMonitorPreparacionF(QWidget* parent)
     IncrementarMinutos->setObjectName("IncrementarMinutos");
     IncrementarMinutos->setInterval(60000);
     BorrarComanda = NuevoTemporizador("BorrarComanda");
+    ConsultaIngredientes = NuevoTemporizador("ConsultaIngredientes");
+    connect(ConsultaIngredientes, &QTimer::timeout, this, [this] { ConsultaIngredientesTimer(); });
     connect(ComandasNuevas, &QTimer::timeout, this, [this] { ComandasNuevasTimer(); });
     connect(IncrementarMinutos, &QTimer::timeout, this, [this] { IncrementarMinutosTimer(); });
     connect(BorrarComanda, &QTimer::timeout, this, [this] {
@@ -156,19 +159,19 @@ void TMonitorPreparacionF::Titulo() {
 
 void TMonitorPreparacionF::TemporizadorInicialTimer() {
     TemporizadorInicial->stop();
-    ComandasNuevas->stop();
     EtiquetaSubPanelTituloForma->setText(QStringLiteral("Comandas"));
     QVector<TFilaPendiente> filas;
     try {
         filas = Datos().Pendientes(area_);
     } catch (const ErrorBD&) {
+        // A poll already running goes on, so new orders still arrive after a failed reload.
         MuestraError(QStringLiteral("Error al obtener los datos, Intente de nuevo"));
         return;
     }
     tiles_ = MonitorPreparacion::Tiles(filas, QDateTime::currentDateTime());
     ComandasPendientes = tiles_.size();
     pagina_ = 0;
-    // The area filter: "TODAS" and the areas of what is pending now.
+    // The area filter: "TODAS" and the areas of what is pending now, none shown as chosen.
     for (QAbstractButton* b : SegmentosAreas->buttons()) {
         SegmentosAreas->removeButton(b);
         delete b;
@@ -179,7 +182,6 @@ void TMonitorPreparacionF::TemporizadorInicialTimer() {
         auto* b = new QToolButton(ListaAreasPreparacion);
         b->setText(a.second);
         b->setCheckable(true);
-        b->setChecked(a.first == area_ && area_ != 0);
         b->setProperty("ID", a.first);
         SegmentosAreas->addButton(b);
         ListaAreasPreparacion->layout()->addWidget(b);
@@ -266,7 +268,6 @@ QFrame* TMonitorPreparacionF::DibujaTile(int i) {
     botones->layout()->setContentsMargins(0, 0, 0, 0);
     auto* preparando = Boton(botones, "botonPreparando", QStringLiteral("Preparando"));
     auto* servida = Boton(botones, "botonServida", QStringLiteral("Servida"));
-    auto* ingredientes = Boton(botones, "botonIngredientes", QStringLiteral("Ingredientes"));
     auto* numero = new QLabel(botones);
     numero->setObjectName("numeroProductos");
     botones->layout()->addWidget(numero);
@@ -280,11 +281,6 @@ QFrame* TMonitorPreparacionF::DibujaTile(int i) {
             [this, folio, seccion] { BotonPreparandoClick(IndiceComanda(folio, seccion)); });
     connect(servida, &QToolButton::clicked, this,
             [this, folio, seccion] { BotonServidaClick(IndiceComanda(folio, seccion)); });
-    connect(ingredientes, &QToolButton::clicked, this, [this, folio, seccion, platos] {
-        if (platos->currentItem() && platos->currentItem()->data(RolPlato).isValid())
-            BotonIngredientesClick(IndiceComanda(folio, seccion),
-                                   platos->currentItem()->data(RolPlato).toInt());
-    });
     connect(platos, &QListWidget::itemClicked, this, [this, folio, seccion](QListWidgetItem* it) {
         if (it->data(RolPlato).isValid())
             ComandaItemSelected(IndiceComanda(folio, seccion), it->data(RolPlato).toInt());
@@ -310,7 +306,6 @@ void TMonitorPreparacionF::RedibujaTile(int i) {
     marco->findChild<QLabel*>("numeroProductos")->setText(t.Notas() + QStringLiteral(" Producto(s)"));
     auto* platos = marco->findChild<QListWidget*>("Platos");
     platos->clear();
-    bool paquete = false;
     for (int g = 0; g < t.Comensales.size(); ++g) {
         auto* grupo = new QListWidgetItem(QStringLiteral("Comensal %1").arg(t.Comensales[g]), platos);
         QFont f = grupo->font();
@@ -330,10 +325,31 @@ void TMonitorPreparacionF::RedibujaTile(int i) {
                 it->setForeground(QColor("#FF1493"));
             else if (d.Servida >= 2)
                 it->setForeground(QColor("#008000"));
-            paquete = paquete || d.Paquete;
+            if (d.Paquete)
+                platos->setItemWidget(it, BotonIngredientes(platos, t.Folio, d));
         }
     }
-    marco->findChild<QToolButton*>("botonIngredientes")->setVisible(paquete);
+}
+
+QWidget* TMonitorPreparacionF::BotonIngredientes(QWidget* padre, int folio, const TPlatoMonitor& plato) {
+    // The dish's right-hand area. The rest of the row lets a tap through to the list, where it advances
+    // the dish; a tap on the image only shows the ingredients.
+    auto* area = new QWidget(padre);
+    auto* lay = new QHBoxLayout(area);
+    lay->setContentsMargins(0, 0, 4, 0);
+    lay->addStretch(1);
+    auto* b = new QToolButton(area);
+    b->setObjectName("botonIngredientes");
+    b->setIcon(IconoRecurso(QStringLiteral("Consultar")));
+    b->setIconSize(QSize(24, 24));
+    b->setAutoRaise(true);
+    b->setToolTip(QStringLiteral("Ingredientes"));
+    b->setProperty("Tag", plato.Posicion);
+    b->setProperty("TagFloat", double(folio));
+    b->setProperty("TagString", QString::number(plato.ProductoID));
+    lay->addWidget(b, 0, Qt::AlignVCenter);
+    connect(b, &QToolButton::clicked, this, [this, b] { BotonIngredientesClick(b); });
+    return area;
 }
 
 int TMonitorPreparacionF::IndiceComanda(int folio, int seccion) const {
@@ -406,16 +422,30 @@ void TMonitorPreparacionF::QuitaTile(int i) {
     DibujaPagina();
 }
 
-void TMonitorPreparacionF::BotonIngredientesClick(int tile, int plato) {
-    if (tile < 0 || plato < 0 || plato >= tiles_[tile].Platos.size() || !tiles_[tile].Platos[plato].Paquete)
+void TMonitorPreparacionF::BotonIngredientesClick(QObject* sender) {
+    auto* b = qobject_cast<QToolButton*>(sender);
+    if (!b || b->objectName() != QStringLiteral("botonIngredientes"))
         return;
-    const TPlatoMonitor& d = tiles_[tile].Platos[plato];
+    ConsultaIngredientes->Tag = b->property("Tag").toInt();
+    ConsultaIngredientes->TagFloat = b->property("TagFloat").toDouble();
+    ConsultaIngredientes->TagString = b->property("TagString").toString();
+    ReproduceSonido("Click.mp3");
+    ConsultaIngredientes->start();
+}
+
+void TMonitorPreparacionF::ConsultaIngredientesTimer() {
+    ConsultaIngredientes->stop();
+    QStringList r;
     try {
-        const QStringList r = Datos().Ingredientes(tiles_[tile].Folio, d.ProductoID, d.Posicion);
-        MensajeIngredientes->Muestra(r.isEmpty() ? QStringLiteral("Sin ingredientes") : r.join('\n'));
+        r = Datos().Ingredientes(int(ConsultaIngredientes->TagFloat), ConsultaIngredientes->TagString.toInt(),
+                                 ConsultaIngredientes->Tag);
     } catch (const ErrorBD&) {
         MuestraError(QStringLiteral("Error al obtener los datos, Intente de nuevo"));
+        return;
     }
+    // A kit whose components were all removed has nothing to show.
+    if (!r.isEmpty())
+        MostrarIngredientes->Muestra(r.join('\n'));
 }
 
 void TMonitorPreparacionF::ListaAreasPreparacionSelectSegment(int areaID) {

@@ -32,7 +32,8 @@ public:
     QTimer* ComandasNuevas;
     QTimer* IncrementarMinutos;
     TTemporizador* BorrarComanda;
-    TMensajes* MensajeIngredientes;
+    TTemporizador* ConsultaIngredientes;
+    TMensajes* MostrarIngredientes;
     int ComandasPendientes = 0;
 
     const QVector<TTileMonitor>& Tiles() const { return tiles_; }
@@ -47,7 +48,10 @@ public:
     void ComandaItemSelected(int tile, int plato);
     void BotonPreparandoClick(int tile);
     void BotonServidaClick(int tile);
-    void BotonIngredientesClick(int tile, int plato);
+    // A kit dish's own ingredients image: its Tag is the dish's position, TagFloat the order's folio,
+    // TagString the product id. Anything else as sender does nothing.
+    void BotonIngredientesClick(QObject* sender);
+    void ConsultaIngredientesTimer();
     void ListaAreasPreparacionSelectSegment(int areaID);
     void GrupoRecargarComandasClick();
     void MasColumnasClick();
@@ -64,6 +68,7 @@ private:
     void Titulo();
     void DibujaPagina();
     QFrame* DibujaTile(int i);
+    QWidget* BotonIngredientes(QWidget* padre, int folio, const TPlatoMonitor& plato);
     void RedibujaTile(int i);
     void GuardaDiseno();
     void QuitaTile(int i);

@@ -1,7 +1,6 @@
 #include "tickets/TTicketComanda.h"
 
 #include "core/rules/Textos.h"
-#include "tickets/TTicketDiseno.h"
 
 TTicketDatos TTicketComanda::Contenido() const {
     TTicketDatos d;
@@ -14,6 +13,7 @@ TTicketDatos TTicketComanda::Contenido() const {
     d.Observaciones = Observaciones;
     d.ColumnaProducto.clear();  // a kitchen ticket has no column header
     d.LineasAlternadas = false; // and is all black
+    d.TamanosEn96 = true;
     int comensal = -1;
     for (const auto& l : Lineas) {
         if (l.Comensal != comensal) {
@@ -25,9 +25,4 @@ TTicketDatos TTicketComanda::Contenido() const {
     }
     d.Totales << QStringLiteral("Total de Productos: ") + QString::number(Lineas.size());
     return d;
-}
-
-double CalculaAltoTicketComanda(const TTicketComanda& ticket, const TTicketEntorno& entorno,
-                                TTicketMedidor& medidor, double& anchoImporte) {
-    return TTicketDiseno(entorno, medidor).Mide(ticket.Contenido(), anchoImporte);
 }

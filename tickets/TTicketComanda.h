@@ -3,9 +3,6 @@
 
 #include "tickets/TTicketDatos.h"
 
-class TTicketMedidor;
-struct TTicketEntorno;
-
 // The kitchen ticket of a restaurant order: no logo, no company block, no amounts; the lines grouped
 // by diner.
 class TTicketComanda {
@@ -22,6 +19,3 @@ public:
 
     TTicketDatos Contenido() const;
 };
-
-double CalculaAltoTicketComanda(const TTicketComanda& ticket, const TTicketEntorno& entorno,
-                                TTicketMedidor& medidor, double& anchoImporte);

@@ -4,7 +4,6 @@
 
 #include "core/rules/Redondeo.h"
 #include "core/rules/Textos.h"
-#include "tickets/TTicketDiseno.h"
 
 TTicketDatos TTicketCuenta::Contenido() const {
     TTicketDatos d;
@@ -13,6 +12,7 @@ TTicketDatos TTicketCuenta::Contenido() const {
     d.Titulo = QStringLiteral("Comanda: ") + Folio;
     d.Observaciones = Observaciones;
     d.LineasAlternadas = false; // the table bill is all black
+    d.TamanosEn96 = true;
 
     QSet<int> comensales;
     for (const auto& l : Lineas)
@@ -43,9 +43,4 @@ TTicketDatos TTicketCuenta::Contenido() const {
     cierraGrupo();
     d.Totales << QStringLiteral("Total: ") + total.Moneda();
     return d;
-}
-
-double CalculaAltoTicketCuenta(const TTicketCuenta& ticket, const TTicketEntorno& entorno,
-                               TTicketMedidor& medidor, double& anchoImporte) {
-    return TTicketDiseno(entorno, medidor).Mide(ticket.Contenido(), anchoImporte);
 }

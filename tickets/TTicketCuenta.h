@@ -4,9 +4,6 @@
 #include "core/rules/TDinero.h"
 #include "tickets/TTicketDatos.h"
 
-class TTicketMedidor;
-struct TTicketEntorno;
-
 // The table bill of a restaurant order: company block without logo, e-mail or additional text;
 // lines grouped by diner with a subtotal per diner when there is more than one.
 class TTicketCuenta {
@@ -24,6 +21,3 @@ public:
 
     TTicketDatos Contenido() const;
 };
-
-double CalculaAltoTicketCuenta(const TTicketCuenta& ticket, const TTicketEntorno& entorno,
-                               TTicketMedidor& medidor, double& anchoImporte);

@@ -33,9 +33,9 @@ struct TTicketDatos {
     // Print switches of the document's kind.
     bool ImprimeLogotipo = false;
     bool ImprimeEmail = false;
-    QString Adicional; // trimmed and capitalised by the layout
-    QString Pie;       // trimmed and capitalised by the layout
-    bool BloqueEmpresa = true;
+    QString Adicional;         // trimmed and capitalised by the layout
+    QString Pie;               // trimmed and capitalised by the layout
+    bool BloqueEmpresa = true; // false: neither the company block nor the rule under it
 
     QString Titulo;            // "Remisión: " + folio
     QString EtiquetaParte;     // "Cliente: "

@@ -103,9 +103,10 @@ double TTicketDiseno::Recorre(const TTicketDatos& d, Modo modo, double anchoImpo
             FilaEnvuelta(b, entorno_.Email.toLower().trimmed(), 0, regular, Qt::AlignHCenter, Negro);
         if (!d.Adicional.trimmed().isEmpty())
             FilaEnvuelta(b, CapitalizaTexto(d.Adicional.trimmed()), 0, regular, Qt::AlignHCenter, Negro);
+        // The rule closes the company block; a ticket without one starts with its date line.
+        Separador();
+        cursor_ += d.EspacioTrasSeparador;
     }
-    Separador();
-    cursor_ += d.EspacioTrasSeparador;
 
     const QString bc = QStringLiteral("Cabecera");
     FilaEnvuelta(bc, QStringLiteral("Fecha: ") + FormatoFecha(entorno_.Fecha), Margen, cabecera,

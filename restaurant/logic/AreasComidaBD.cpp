@@ -2,7 +2,6 @@
 
 #include "core/data/TConsultaBD.h"
 #include "core/rules/Auditoria.h"
-#include "restaurant/logic/EstadosRestaurante.h"
 
 namespace {
 
@@ -121,23 +120,29 @@ std::optional<TNodoComida> AreasComidaBD::LeeNodo(int id) const {
     return Nodo(q);
 }
 
-QString AreasComidaBD::MotivoNoBorrarNodo(int id) const {
-    TConsultaBD q(conexion_);
-    q.SQL.append(" Select Count(*) as Veces From Comanda Where empresaID = :empresaID and nodoComida = :id");
-    q.SetParam("empresaID", empresaID_);
-    q.SetParam("id", id);
-    q.Open();
-    if (q.FieldByName("Veces").AsInteger() > 0)
+QString AreasComidaBD::BorraNodo(int id) const {
+    // One request: the guarded delete, then the count that tells a refusal from a table already gone.
+    TLoteBD lote;
+    const TParametrosBD p{{":empresaID", empresaID_}, {":id", id}};
+    const int borra = lote.Agrega(
+        QStringLiteral("Delete From NodosComida Where empresaID = :empresaID and id = :id and Not Exists "
+                       "(Select 1 From Comanda Where empresaID = :empresaID and nodoComida = :id)"),
+        p);
+    const int veces = lote.Agrega(
+        QStringLiteral(
+            "Select Count(*) as Veces From Comanda Where empresaID = :empresaID and nodoComida = :id"),
+        p);
+    const TResultadoLoteBD r = conexion_->EjecutaLote(lote);
+    if (!r.Completo) {
+        const int f = r.PrimerFallo();
+        throw ErrorBD(ErrorBD::Sentencia,
+                      f >= 0 ? r.Pasos[f].Error : QStringLiteral("No se pudo eliminar el Nodo de Comida"));
+    }
+    const TResultadoBD& cuenta = r.Pasos[veces].Resultado;
+    if (r.Pasos[borra].Resultado.FilasAfectadas == 0 && !cuenta.Filas.isEmpty() &&
+        cuenta.Filas.first().value(0).toInt() > 0)
         return QStringLiteral("No puede eliminar un Nodo de Comida con Transacciones Registradas");
     return QString();
-}
-
-void AreasComidaBD::BorraNodo(int id) const {
-    TConsultaBD q(conexion_);
-    q.SQL.append(" Delete From NodosComida Where empresaID = :empresaID and id = :id");
-    q.SetParam("empresaID", empresaID_);
-    q.SetParam("id", id);
-    q.ExecSQL();
 }
 
 QVector<FilaLinea> AreasComidaBD::LineasProductos() const {
@@ -247,14 +252,6 @@ bool AreasComidaBD::ModificaNodo(int usuarioID, int id, const TValoresNodo& v) c
     return true;
 }
 
-bool AreasComidaBD::AbreNodo(int nodo) const {
-    TConsultaBD q(conexion_);
-    q.SQL.append(SentenciasRestaurante::AbreNodoLibre());
-    q.SetParam("empresaID", empresaID_);
-    q.SetParam("nodo", nodo);
-    return q.ExecSQL() == 1;
-}
-
 namespace EdicionNodo {
 
 TValoresNodo Nuevo(int numero) {
@@ -289,7 +286,8 @@ bool AplicaPersonas(const QString& texto, QString& valor) {
         return true;
     }
     bool ok = false;
-    const qlonglong n = t.toLongLong(&ok);
+    // A number the column cannot hold is refused like a negative one, never stored as another.
+    const int n = t.toInt(&ok);
     if (!ok || n < 0)
         return false;
     valor = QString::number(n);

@@ -59,10 +59,11 @@ public:
     // The tables of every area whose clave or description contains the text, by id.
     QVector<TNodoComida> BuscaNodos(const QString& texto) const;
     std::optional<TNodoComida> LeeNodo(int id) const;
-    // "No puede eliminar un Nodo de Comida con Transacciones Registradas" while any order (cancelled
-    // ones too) names the table; the empty text otherwise.
-    QString MotivoNoBorrarNodo(int id) const;
-    void BorraNodo(int id) const;
+    // Deletes the table unless any order (cancelled ones too) names it, in one guarded statement so
+    // that an order sent meanwhile from another device keeps its table. Answers "No puede eliminar un
+    // Nodo de Comida con Transacciones Registradas" when refused, the empty text otherwise (also for a
+    // table that was gone already).
+    QString BorraNodo(int id) const;
 
     // The product lines for the tree and every product of the company by name.
     QVector<FilaLinea> LineasProductos() const;
@@ -79,9 +80,6 @@ public:
     // Rewrites a table and audits it; false, with nothing audited, when the table is gone.
     bool ModificaNodo(int usuarioID, int id, const TValoresNodo& v) const;
 
-    // The guarded opening of a free table: true for the one device whose update took it.
-    bool AbreNodo(int nodo) const;
-
 private:
     TConexionBD* conexion_;
     int empresaID_;
@@ -93,8 +91,9 @@ TValoresNodo Nuevo(int numero);
 // The first failing check of a save, in the editor's order, or the empty text. `existeClave` is asked
 // only for a new table whose clave is not empty.
 QString Verifica(const TValoresNodo& v, bool nuevo, const std::function<bool(const QString&)>& existeClave);
-// The persons edit committed: an empty text empties the row; a whole number of 0 or more becomes the
-// row; anything else (a negative number) leaves the row as it was. Answers whether the row changed.
+// The persons edit committed: an empty text empties the row; a whole number from 0 to the largest the
+// column holds becomes the row; anything else (a negative or a too large number) leaves the row as it
+// was. Answers whether the row changed.
 bool AplicaPersonas(const QString& texto, QString& valor);
 // The list text of a table: bold description and, in blue, its persons.
 QString TextoNodo(const QString& descripcion, int numeroPersonas);

@@ -87,13 +87,23 @@ bool ComandasBD::CambiaMesero(int usuarioID, int comandaID, int folio, int nuevo
     TConsultaBD q(conexion_);
     q.SQL.append(
         "Update Comanda Set vendedor = :nuevo Where empresaID = :empresaID and id = :id and folio = :folio "
-        "and vendedor = :usuarioID and Ifnull(cancelada, 0) = 0");
+        "and vendedor = :usuarioID and Ifnull(cancelada, 0) = 0 and Exists (Select 1 From Configura Where "
+        "empresaID = :empresaID and Ifnull(permiteCambiarVendedorComanda, 0) = 1)");
     q.SetParam("empresaID", empresaID_);
     q.SetParam("nuevo", nuevo);
     q.SetParam("id", comandaID);
     q.SetParam("folio", folio);
     q.SetParam("usuarioID", usuarioID);
     return q.ExecSQL() == 1;
+}
+
+QString ComandasBD::Observaciones(qint64 folio) const {
+    TConsultaBD q(conexion_);
+    q.SQL.append("Select observaciones From Comanda Where empresaID = :empresaID and folio = :folio");
+    q.SetParam("empresaID", empresaID_);
+    q.SetParam("folio", folio);
+    q.Open();
+    return q.IsEmpty() ? QString() : q.FieldByName("observaciones").AsString();
 }
 
 namespace {

@@ -86,8 +86,12 @@ public:
     // This company's active mobile users other than the signed-in one, by name.
     QVector<TMesero> Meseros(int usuarioID) const;
     std::optional<TComandaAbierta> ComandaAbierta(int usuarioID, int nodo) const;
-    // Hands the waiter's open order to another waiter; false when it no longer matched.
+    // Hands the waiter's open order to another waiter while the company allows it
+    // (Configura.permiteCambiarVendedorComanda, read in the update itself); false when it no longer
+    // matched or the company does not allow it.
     bool CambiaMesero(int usuarioID, int comandaID, int folio, int nuevo) const;
+    // The order's notes as stored (the kitchen ticket of every section prints them).
+    QString Observaciones(qint64 folio) const;
 
     // Closing and reopening an account, each one transaction: the table's status changes only when the
     // order's update matched (the waiter's own, open or closed and unpaid, not cancelled). Answers whether

@@ -1,7 +1,5 @@
 #include "restaurant/logic/EstadosRestaurante.h"
 
-#include <QVariant>
-
 namespace FormasNodo {
 
 const QVector<TFormaNodo>& Todas() {
@@ -29,14 +27,6 @@ QString Imagen(int tipo) {
 
 namespace EstadoNodo {
 
-bool Listable(const QVariant& status) {
-    if (status.isNull() || !status.isValid())
-        return false;
-    bool ok = false;
-    const int s = status.toInt(&ok);
-    return ok && s >= Libre && s <= Cerrada;
-}
-
 QString Insignia(int status) {
     if (status == Abierta)
         return QStringLiteral("ND");
@@ -53,13 +43,6 @@ int SeccionNueva(int status, int seccionMayor) {
     if (status == EstadoNodo::Libre)
         return 1;
     return seccionMayor > 0 ? seccionMayor + 1 : 1;
-}
-
-QVector<int> Posiciones(int posicionMayor, int lineas) {
-    QVector<int> p;
-    for (int i = 1; i <= lineas; ++i)
-        p << qMax(0, posicionMayor) + i;
-    return p;
 }
 
 } // namespace NumeracionComanda

@@ -26,18 +26,16 @@ namespace EstadoNodo {
 constexpr int Libre = 0;   // no order
 constexpr int Abierta = 1; // an order is open
 constexpr int Cerrada = 2; // the account is closed, awaiting payment
-// Only tables in one of the three states are listed for service; a null or unknown status hides one.
-bool Listable(const QVariant& status);
 // The badge of the order screen: "ND" open, "CC" closed, none when free.
 QString Insignia(int status);
 } // namespace EstadoNodo
 
-// Sections and positions: a new order starts at section 1 and position 1; a further section of an open
-// order is its largest section + 1 (the same section again when it has no lines yet) and its lines
-// continue after the largest position, so a line of an order is addressed by its position alone.
+// Sections: a new order starts at section 1; a further section of an open order is its largest section
+// + 1 (the screen keeps the one it had when the order has no lines yet). Line positions run on from the
+// order's largest, numbered by the store plan inside its transaction, so a line of an order is addressed
+// by its position alone.
 namespace NumeracionComanda {
 int SeccionNueva(int status, int seccionMayor);
-QVector<int> Posiciones(int posicionMayor, int lineas);
 } // namespace NumeracionComanda
 
 namespace SentenciasRestaurante {

@@ -1,5 +1,5 @@
 // Dining areas and tables: the tree, the delete refusals, the table editor's rules and store, the
-// guarded opening of a free table, against a real server.
+// guarded opening of a free table by two devices, against a real server.
 #include <QLabel>
 #include <QTreeWidget>
 #include <QtTest>
@@ -7,10 +7,12 @@
 #include "TEntornoPrueba.h"
 #include "core/data/ErrorBD.h"
 #include "core/data/TModuloDeDatos.h"
+#include "core/rules/TTokenDocumento.h"
 #include "restaurant/TAreasComidaEditaF.h"
 #include "restaurant/TAreasComidaF.h"
 #include "restaurant/logic/AreasComidaBD.h"
 #include "restaurant/logic/EstadosRestaurante.h"
+#include "restaurant/logic/TGuardaComanda.h"
 #include "tests/catalogue/Ayudas.h"
 #include "ui/TDialogoTarea.h"
 #include "ui/TListaVista.h"
@@ -86,15 +88,17 @@ void TstAreasComida::rechazosDeBorrado() {
     for (const QString& s : preparacion.split(';', Qt::SkipEmptyParts))
         env.Sql(s);
     const AreasComidaBD bd = Bd();
-    const QString r = esMesa ? bd.MotivoNoBorrarNodo(1) : bd.MotivoNoBorrarArea(ArbolLineas(bd.Areas()), 1);
+    // A table is deleted by its guarded statement itself; an area is checked first.
+    const QString r = esMesa ? bd.BorraNodo(1) : bd.MotivoNoBorrarArea(ArbolLineas(bd.Areas()), 1);
     QCOMPARE(r, motivo);
-    if (!motivo.isEmpty())
-        return;
-    esMesa ? bd.BorraNodo(1) : bd.BorraArea(1);
+    if (!esMesa && motivo.isEmpty())
+        bd.BorraArea(1);
     QCOMPARE(env.Valor(esMesa ? "select count(*) from NodosComida where empresaID = 1"
                               : "select count(*) from AreasComida where ID = 1")
                  .toInt(),
-             0);
+             motivo.isEmpty() ? 0 : 1);
+    if (esMesa && motivo.isEmpty())
+        QCOMPARE(bd.BorraNodo(1), QString()); // gone already: nothing to refuse
 }
 
 void TstAreasComida::busquedaEnTodasLasAreasConApostrofe() {
@@ -169,6 +173,10 @@ void TstAreasComida::editorValoresNuevosYOrdenDeRevision() {
     QCOMPARE(personas, QStringLiteral("0"));
     QVERIFY(EdicionNodo::AplicaPersonas(" ", personas));
     QVERIFY(personas.isEmpty());
+    QVERIFY(EdicionNodo::AplicaPersonas("2147483647", personas));
+    QCOMPARE(personas, QStringLiteral("2147483647"));
+    QVERIFY(!EdicionNodo::AplicaPersonas("2147483648", personas));
+    QCOMPARE(personas, QStringLiteral("2147483647"));
 }
 
 void TstAreasComida::editorGuardaYAudita() {
@@ -186,8 +194,21 @@ void TstAreasComida::editorGuardaYAudita() {
     // Four tables, but clave 5 is taken: the proposed clave collides.
     e->BotonSiguienteClick();
     QCOMPARE(UltimoMensaje(), QStringLiteral("Ya existe esa Clave del Nodo de Comida"));
+    // An emptied clave or description empties its row, and saving names it.
+    EscribeFila(e, 0, "   ");
+    QCOMPARE(e->Vista->Fila(0).Description, QString());
+    QVERIFY(!e->Vista->EnDetalle());
+    e->BotonSiguienteClick();
+    QCOMPARE(UltimoMensaje(), QStringLiteral("No especificó la Clave del Nodo de Comida"));
     EscribeFila(e, 0, "  t-9 a  ");
     QCOMPARE(e->Vista->Fila(0).Description, QStringLiteral("T-9 A"));
+    EscribeFila(e, 1, "");
+    e->BotonSiguienteClick();
+    QCOMPARE(UltimoMensaje(), QStringLiteral("No especificó la Descripción del Nodo de Comida"));
+    EscribeFila(e, 1, "mesa 5");
+    // Ten digits fit the edit but not the column: refused like a negative number.
+    EscribeFila(e, 2, "9999999999");
+    QCOMPARE(e->Vista->Fila(2).Description, QStringLiteral("1"));
     EscribeFila(e, 2, "4");
     QCOMPARE(e->Vista->Fila(2).Description, QStringLiteral("4"));
     int guardado = 0;
@@ -237,16 +258,31 @@ void TstAreasComida::dosAperturasDeUnaMesaLibre() {
     TEntornoPrueba env;
     QVERIFY2(env.Listo(), qPrintable(env.Error()));
     env.Sql("insert into NodosComida (id, empresaID, area, clave, activo) values (7, 1, 1, 'M7', 1)");
-    // Two devices, each with its own connection, both saw the table free.
+    // Two devices, each with its own connection, both saw the table free and send a first section.
     TConexionBD otra;
     otra.ServerUri = QStringLiteral("http://127.0.0.1:%1/ReglasNegocio/Quorvandel/").arg(env.Puerto());
     otra.UserName = env.UsuarioServicio();
     otra.Password = env.ContrasenaServicio();
     otra.SetConnected(true);
-    QVERIFY(Bd().AbreNodo(7));
-    QVERIFY(!AreasComidaBD(&otra, 1).AbreNodo(7));
-    QVERIFY(!AreasComidaBD(&otra, 2).AbreNodo(7));
+    auto primera = [](int empresa, int usuario) {
+        TComandaPorGuardar c;
+        c.EmpresaID = empresa;
+        c.UsuarioID = usuario;
+        c.NodoID = 7;
+        TLineaComanda l;
+        l.ProductoID = 1;
+        c.Lineas = {l};
+        c.Token = TTokenDocumento::Genera();
+        return c;
+    };
+    QCOMPARE(TGuardaComanda::Guarda(*ModuloDeDatos->ConexionBD, primera(1, 1)).estado,
+             TComandaGuardada::Guardada);
+    QCOMPARE(TGuardaComanda::Guarda(otra, primera(1, 2)).estado, TComandaGuardada::MesaOcupada);
+    // Another company's order never takes this company's table.
+    QCOMPARE(TGuardaComanda::Guarda(otra, primera(2, 2)).estado, TComandaGuardada::MesaOcupada);
     QCOMPARE(env.Valor("select status from NodosComida where id = 7").toInt(), EstadoNodo::Abierta);
+    QCOMPARE(env.Valor("select count(*) || '/' || max(vendedor) from Comanda").toString(),
+             QStringLiteral("1/1"));
 }
 
 void TstAreasComida::borrarSinDerechoNoBorra() {

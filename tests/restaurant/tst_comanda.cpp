@@ -1,4 +1,5 @@
-// The order cart by diner, the send of a section as one store plan, and the kitchen ticket.
+// The order cart by diner, the send of a section as one store plan, the kitchen ticket and the bill's
+// sizes, closing without an open order and the change of waiter.
 #include <QPdfDocument>
 #include <QToolButton>
 #include <QtTest>
@@ -12,13 +13,19 @@
 #include "restaurant/logic/TGuardaComanda.h"
 #include "restaurant/logic/TicketCocina.h"
 #include "tests/catalogue/Ayudas.h"
+#include "tickets/TTicketCuenta.h"
+#include "tickets/TTicketDiseno.h"
 #include "tickets/TTicketEntorno.h"
+#include "tickets/TTicketMedidorQt.h"
 #include "tickets/TTicketPDF.h"
 #include "ui/TListaVista.h"
 
+#include <QBuffer>
+#include <QLabel>
 #include <QLineEdit>
 #include <QSpinBox>
 #include <QStackedWidget>
+#include <QTreeWidget>
 
 namespace {
 TLineaComanda Plato(int producto, int comensal, int cantidad = 1, const QString& nota = {}) {
@@ -30,6 +37,33 @@ TLineaComanda Plato(int producto, int comensal, int cantidad = 1, const QString&
     l.Descripcion = QStringLiteral("Nota: ") + nota;
     l.PrecioUnitario = TDinero::DeTexto(QStringLiteral("35.50"));
     return l;
+}
+
+QString TextoTicket() {
+    QPdfDocument pdf;
+    if (pdf.load(TTicketPDF::RutaArchivo()) != QPdfDocument::Error::None)
+        return QString();
+    return pdf.getAllText(0).text().simplified();
+}
+
+// The dish tapped, added as it is and the section sent.
+void EnviaPlato(TComandasF* c, int producto) {
+    c->ProductoElegido(producto);
+    Espera();
+    c->BotonAgregarCarritoCompraClick();
+    c->BotonCarritoCompraClick();
+    c->BotSiguienteExecute();
+    Espera();
+}
+
+// A restaurant with a default sales customer, its dishes and the kitchen ticket switched on.
+void Restaurante(TEntornoPrueba& env) {
+    env.Sql("update Configura set clienteDefaultRem = 5, desglosarem = 4, imprimeComandaAlGrabar = 1, "
+            "permiteCambiarVendedorComanda = 1 where empresaID = 1");
+    env.Sql("insert into Clientes (Id, empresaID, nombre, precioVenta) values (5, 1, 'PUBLICO', 1)");
+    env.Sql("insert into AreasComida (ID, empresaID, area) values (1, 1, 'SALON')");
+    env.Sql("insert into Productos (id, empresaID, clave, producto, precio, activo, MostrarKioskoPV) values "
+            "(10, 1, 'T', 'TACOS', 35, 1, 1)");
 }
 
 QString Resumen(const TCarritoComanda& c) {
@@ -51,6 +85,11 @@ private slots:
     void mesaTomadaYComandaAjena();
     void ticketDeCocinaLeido();
     void meseroTomaYEnviaDosComensales();
+    void ticketDeSeccionConLasNotasGuardadas();
+    void tamanosYRayaDeTicketYCuenta_data();
+    void tamanosYRayaDeTicketYCuenta();
+    void cerrarSinComandaAbiertaLoDice();
+    void cambioDeMeseroSoloSiLaEmpresaLoPermite();
 
 private:
     static void Mesa(TEntornoPrueba& env, int id) {
@@ -266,6 +305,13 @@ void TstComanda::meseroTomaYEnviaDosComensales() {
             "(1, 1, 1, '1', 'MESA 1', 0, 1), (2, 1, 1, '2', 'MESA 2', 1, 1)");
     env.Sql("insert into Productos (id, empresaID, clave, producto, precio, activo, MostrarKioskoPV) values "
             "(10, 1, 'T', 'TACOS', 35, 1, 1), (11, 1, 'I', 'INACTIVO', 5, 0, 1)");
+    QImage imagen(16, 16, QImage::Format_RGB32);
+    imagen.fill(Qt::red);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    imagen.save(&buffer, "PNG");
+    env.Sql("insert into ProductosFotos (ID, Posicion, Foto) values (10, 1, :f)", {{":f", png}});
     QFile::remove(TTicketPDF::RutaArchivo());
     TComandasF* c = TComandasF::Abre();
     Espera();
@@ -293,6 +339,12 @@ void TstComanda::meseroTomaYEnviaDosComensales() {
         c->BotonAgregarCarritoCompraClick();
     }
     QCOMPARE(Resumen(c->Carrito()), QStringLiteral("2:10x2 1:10x1"));
+    // Each line carries the dish's first photo, and the cart shows it.
+    QCOMPARE(c->Carrito().Lineas()[0].Foto, png);
+    Espera(); // the rows of the cart drawn before are gone
+    const QList<QLabel*> fotos = c->ProductosUsuario->findChildren<QLabel*>("Foto");
+    QCOMPARE(fotos.size(), 2);
+    QCOMPARE(fotos[0]->pixmap().toImage().pixelColor(4, 4), QColor(Qt::red));
     QCOMPARE(c->Carrito().TextoTotal(), QStringLiteral("Total= $105.00"));
     // Meanwhile another device opened the same table: nothing is stored and the cart is kept.
     env.Sql("update NodosComida set status = 1 where id = 1");
@@ -333,6 +385,166 @@ void TstComanda::meseroTomaYEnviaDosComensales() {
                 ++distintos;
         }
     QVERIFY2(distintos > 100, qPrintable(QString::number(distintos)));
+    delete c;
+}
+
+void TstComanda::ticketDeSeccionConLasNotasGuardadas() {
+    TEntornoPrueba env;
+    QVERIFY2(env.Listo(), qPrintable(env.Error()));
+    TMensajes::Historial.clear();
+    Restaurante(env);
+    // Table 2 holds this waiter's open order with notes of its own.
+    env.Sql("insert into NodosComida (id, empresaID, area, clave, descripcion, activo, status) values "
+            "(1, 1, 1, '1', 'MESA 1', 1, 0), (2, 1, 1, '2', 'MESA 2', 1, 1)");
+    env.Sql("insert into Comanda (id, empresaID, folio, nodoComida, vendedor, usuarioID, cancelada, "
+            "observaciones, numeroPersonas) values (5, 1, 5, 2, 1, 1, 0, 'para llevar', 2)");
+    env.Sql(
+        "insert into ComandaDetalle (id, comanda, empresaID, producto, cantidad, posicion, numerocomensal, "
+        "seccion) values (5, 5, 1, 10, 1, 1, 1, 1)");
+    TComandasF* c = TComandasF::Abre();
+    Espera();
+    c->AreasComidaItemClick(0);
+    c->NumeroPersonas->setText(QStringLiteral("2"));
+    c->ObservacionesComanda->setText(QStringLiteral("sin picante"));
+    c->BotSiguienteExecute();
+    Espera();
+    EnviaPlato(c, 10);
+    QVERIFY2(TextoTicket().contains(QStringLiteral("Observaciones: Sin picante")), qPrintable(TextoTicket()));
+    // A further section of the other table: its ticket carries that order's notes, whatever the screen
+    // still holds from the first one.
+    QCOMPARE(c->ObservacionesComanda->text(), QStringLiteral("sin picante"));
+    c->AreasComidaItemClick(1);
+    Espera();
+    EnviaPlato(c, 10);
+    QCOMPARE(env.Valor("select max(seccion) from ComandaDetalle where id = 5").toInt(), 2);
+    const QString texto = TextoTicket();
+    QVERIFY2(texto.contains(QStringLiteral("Comanda: 5")), qPrintable(texto));
+    QVERIFY2(texto.contains(QStringLiteral("Observaciones: Para llevar")), qPrintable(texto));
+    QVERIFY2(!texto.contains(QStringLiteral("picante")), qPrintable(texto));
+    delete c;
+}
+
+void TstComanda::tamanosYRayaDeTicketYCuenta_data() {
+    // Font sizes of the settings are in 1/96 inch: 16 prints at 12 points, 13 at 9 (9.75 truncated) and
+    // 0 counts as 12, so at 9.
+    QTest::addColumn<bool>("cuenta");
+    QTest::addColumn<QString>("primero"); // the block of the first drawing step
+    QTest::addColumn<QString>("tamanos"); // block=points of its texts
+    QTest::newRow("ticket de cocina") << false << "Cabecera"
+                                      << "Cabecera=12 Detalle=9 Cierre=9";
+    QTest::newRow("cuenta de la mesa") << true << "Empresa"
+                                       << "Empresa=9 Cabecera=12 Detalle=9 Cierre=9";
+}
+
+void TstComanda::tamanosYRayaDeTicketYCuenta() {
+    QFETCH(bool, cuenta);
+    QFETCH(QString, primero);
+    QFETCH(QString, tamanos);
+    TTicketEntorno e;
+    e.TamanoFuenteDatosEmpresa = 13;
+    e.TamanoFuenteCabecera = 16;
+    e.TamanoFuenteDatosDetalle = 12;
+    e.TamanoFuentePiePagina = 0;
+    e.NombreEmpresaLargo = QStringLiteral("La Fonda");
+    TTicketDatos d;
+    if (cuenta) {
+        TTicketCuenta t;
+        t.Folio = QStringLiteral("3");
+        t.Lineas.append({1, 2, QStringLiteral("TACOS"), TDinero(70)});
+        d = t.Contenido();
+    } else {
+        d = TicketCocina::Ticket(3, 1, QString(), {Plato(1, 1)}).Contenido();
+    }
+    TTicketMedidorQt medidor;
+    const TTicketDocumento doc = TTicketDiseno(e, medidor).Compone(d);
+    QVERIFY(!doc.Operaciones.isEmpty());
+    // The kitchen ticket has no company block, and no rule above its first line either.
+    QCOMPARE(doc.Operaciones.first().Bloque, primero);
+    QCOMPARE(doc.Operaciones.first().Rect.top(), 0.0);
+    QMap<QString, QSet<double>> vistos;
+    for (const TTicketOperacion& o : doc.Operaciones)
+        if (o.Tipo == TTicketOperacion::OpTexto || o.Tipo == TTicketOperacion::OpTextoEnvuelto)
+            vistos[o.Bloque].insert(o.Estilo.Tamano);
+    for (const QString& par : tamanos.split(' ')) {
+        const QStringList kv = par.split('=');
+        QCOMPARE(vistos.value(kv[0]), QSet<double>{kv[1].toDouble()});
+    }
+}
+
+void TstComanda::cerrarSinComandaAbiertaLoDice() {
+    TEntornoPrueba env;
+    QVERIFY2(env.Listo(), qPrintable(env.Error()));
+    TMensajes::Historial.clear();
+    TMensajes::RespuestaAutomatica = 100;
+    Restaurante(env);
+    // Shown open, but no order of this waiter is open there (changed on another device).
+    env.Sql("insert into NodosComida (id, empresaID, area, clave, descripcion, activo, status) values "
+            "(1, 1, 1, '1', 'MESA 1', 1, 1)");
+    TComandasF* c = TComandasF::Abre();
+    Espera();
+    c->AreasComidaItemClick(0);
+    Espera();
+    QVERIFY(c->BotonPagar->isVisibleTo(c));
+    c->BotonPagarClick();
+    Espera();
+    QCOMPARE(UltimoMensaje(),
+             QStringLiteral("No se encontró una comanda abierta de este mesero en el Nodo de Comida"));
+    QCOMPARE(c->PaginadorDatos->currentWidget(), c->ConsultaAreasComida);
+    QVERIFY(c->AreasComida->isVisibleTo(c));
+    QCOMPARE(env.Valor("select status from NodosComida where id = 1").toInt(), EstadoNodo::Abierta);
+    delete c;
+}
+
+void TstComanda::cambioDeMeseroSoloSiLaEmpresaLoPermite() {
+    TEntornoPrueba env;
+    QVERIFY2(env.Listo(), qPrintable(env.Error()));
+    TMensajes::Historial.clear();
+    TMensajes::RespuestaAutomatica = 100;
+    Restaurante(env);
+    env.Sql("update Configura set permiteCambiarVendedorComanda = 0 where empresaID = 1");
+    env.Sql("insert into Usuarios (usuarioID, nombre, nUsuario, activo, accesaMovil) values (2, 'BETO', "
+            "'beto', 1, 1)");
+    env.Sql("insert into UsuariosEmpresa (usuarioID, empresaID) values (2, 1)");
+    env.Sql("insert into NodosComida (id, empresaID, area, clave, descripcion, activo, status) values "
+            "(1, 1, 1, '1', 'MESA 1', 1, 1)");
+    env.Sql("insert into Comanda (id, empresaID, folio, nodoComida, vendedor, usuarioID, cancelada) values "
+            "(5, 1, 5, 1, 1, 1, 0)");
+    env.Sql(
+        "insert into ComandaDetalle (id, comanda, empresaID, producto, cantidad, posicion, numerocomensal, "
+        "seccion) values (5, 5, 1, 10, 1, 1, 1, 1)");
+    const auto vendedor = [&] { return env.Valor("select vendedor from Comanda where id = 5").toInt(); };
+    TComandasF* c = TComandasF::Abre();
+    Espera();
+    // Switched off: no button, and the change itself refuses.
+    c->AreasComidaItemClick(0);
+    Espera();
+    QVERIFY(!c->GrupoCambiarMesero->isVisibleTo(c));
+    c->MeserosItemClick(0);
+    QCOMPARE(UltimoMensaje(), QStringLiteral("La empresa no permite cambiar el mesero de una comanda"));
+    QCOMPARE(vendedor(), 1);
+    // Switched on when the tables were read, off again by the time the waiter chooses: the update
+    // itself reads the company's switch.
+    env.Sql("update Configura set permiteCambiarVendedorComanda = 1 where empresaID = 1");
+    c->GrupoRecargarAreasComidaClick();
+    Espera();
+    c->AreasComidaItemClick(0);
+    Espera();
+    QVERIFY(c->GrupoCambiarMesero->isVisibleTo(c));
+    env.Sql("update Configura set permiteCambiarVendedorComanda = 0 where empresaID = 1");
+    c->GrupoCambiarMeseroClick();
+    c->MeserosItemClick(0);
+    Espera();
+    QCOMPARE(vendedor(), 1);
+    env.Sql("update Configura set permiteCambiarVendedorComanda = 1 where empresaID = 1");
+    c->GrupoRecargarAreasComidaClick();
+    Espera();
+    c->AreasComidaItemClick(0);
+    Espera();
+    c->GrupoCambiarMeseroClick();
+    c->MeserosItemClick(0);
+    Espera();
+    QCOMPARE(vendedor(), 2);
+    QVERIFY(!c->Mesas()[0].Habilitado); // now another waiter's
     delete c;
 }
 

@@ -1,7 +1,12 @@
 // The preparation monitor: tiles from the pending rows, colours, the dish state cycle, the section
-// updates with an area filter, and the poll that adds only what is new.
+// updates with an area filter, the poll that adds only what is new and survives a failed reload, and
+// the ingredients of a kit dish.
+#include <QAbstractButton>
+#include <QButtonGroup>
 #include <QLabel>
+#include <QListWidget>
 #include <QTimer>
+#include <QToolButton>
 #include <QtTest>
 
 #include "TEntornoPrueba.h"
@@ -53,6 +58,8 @@ private slots:
     void cicloDelPlatillo();
     void seccionConFiltroDeArea();
     void sondeoAgregaSoloLoNuevo();
+    void recargaFallidaSigueSondeando();
+    void ingredientesDelPlatilloPendiente();
 
 private:
     static MonitorBD Bd() { return MonitorBD(ModuloDeDatos->ConexionBD, 1); }
@@ -195,6 +202,92 @@ void TstMonitor::sondeoAgregaSoloLoNuevo() {
     Espera();
     QCOMPARE(m->Tiles().size(), 2);
     QCOMPARE(m->ComandasPendientes, 2);
+    delete m;
+}
+
+void TstMonitor::recargaFallidaSigueSondeando() {
+    TEntornoPrueba env;
+    QVERIFY2(env.Listo(), qPrintable(env.Error()));
+    Restaurante(env);
+    auto* m = new TMonitorPreparacionF();
+    m->show();
+    Espera();
+    // Choosing an area reloads for it, and afterwards no segment shows as chosen.
+    m->ListaAreasPreparacionSelectSegment(1);
+    Espera();
+    QCOMPARE(m->Area(), 1);
+    QCOMPARE(m->SegmentosAreas->buttons().size(), 2); // "TODAS" and COCINA, the only area now pending
+    QVERIFY(!m->SegmentosAreas->checkedButton());
+    m->ListaAreasPreparacionSelectSegment(0);
+    Espera();
+    QVERIFY(!m->SegmentosAreas->checkedButton());
+    QVERIFY(m->ComandasNuevas->isActive());
+    // A reload that fails says so and leaves the poll running: the next section still arrives, with its
+    // sound.
+    env.Sql("alter table ComandaDetalle rename to Fuera");
+    m->GrupoRecargarComandasClick();
+    Espera();
+    QCOMPARE(UltimoMensaje(), QStringLiteral("Error al obtener los datos, Intente de nuevo"));
+    QVERIFY(m->ComandasNuevas->isActive());
+    QCOMPARE(m->Tiles().size(), 1);
+    env.Sql("alter table Fuera rename to ComandaDetalle");
+    env.Sql(
+        "insert into ComandaDetalle (id, comanda, empresaID, producto, cantidad, posicion, numerocomensal, "
+        "seccion) values (7, 7, 1, 1, 1, 4, 1, 2)");
+    const int sonidos = Sonidos().count("ComandaNueva.mp3");
+    m->ComandasNuevasTimer();
+    QCOMPARE(m->Tiles().size(), 2);
+    QCOMPARE(m->Tiles()[1].Seccion, 2);
+    QCOMPARE(Sonidos().count("ComandaNueva.mp3"), sonidos + 1);
+    QVERIFY(m->ComandasNuevas->isActive());
+    delete m;
+}
+
+void TstMonitor::ingredientesDelPlatilloPendiente() {
+    TEntornoPrueba env;
+    QVERIFY2(env.Listo(), qPrintable(env.Error()));
+    Restaurante(env);
+    // The soup is a kit sent with its bread and onion: the waiter removed the onion (quantity 0).
+    env.Sql("update Productos set esPaquete = 1 where id = 1");
+    env.Sql("insert into Unidades (id, empresaID, unidad) values (3, 1, 'PIEZA')");
+    env.Sql("insert into Productos (id, empresaID, clave, producto, unidad) values (8, 1, 'PAN', 'PAN', 3), "
+            "(9, 1, 'CEB', 'CEBOLLA', 3)");
+    env.Sql("insert into ComandaDetallePaquetes (empresaID, comanda, producto, posicion, clave, cantidad) "
+            "values (1, 7, 1, 1, 'PAN', 2), (1, 7, 1, 1, 'CEB', 0)");
+    auto* m = new TMonitorPreparacionF();
+    m->show();
+    Espera();
+    QCOMPARE(m->Tiles().size(), 1);
+    // Only the kit dish has its own image, carrying its position, folio and product.
+    const QList<QToolButton*> botones = m->ListaComandas->findChildren<QToolButton*>("botonIngredientes");
+    QCOMPARE(botones.size(), 1);
+    QToolButton* b = botones.first();
+    QCOMPARE(b->property("Tag").toInt(), 1);
+    QCOMPARE(b->property("TagFloat").toDouble(), 7.0);
+    QCOMPARE(b->property("TagString").toString(), QStringLiteral("1"));
+    QTRY_VERIFY(b->isVisible()); // placed in the row once the list lays its rows out
+    const int mostrados = TMensajes::Historial.size();
+    QTest::mouseClick(b, Qt::LeftButton);
+    Espera();
+    QCOMPARE(TMensajes::Historial.size(), mostrados + 1);
+    QCOMPARE(UltimoMensaje(), QStringLiteral("2 PIEZA PAN"));
+    // The tap showed the dish's ingredients and left it pending.
+    QCOMPARE(m->Tiles()[0].Platos[0].Servida, 0);
+    QCOMPARE(env.Valor("select servida from ComandaDetalle where posicion = 1").toInt(), 0);
+    // Another sender does nothing.
+    m->BotonIngredientesClick(m->GrupoRecargarComandas);
+    Espera();
+    QCOMPARE(TMensajes::Historial.size(), mostrados + 1);
+    // Every component removed: no dialog at all.
+    env.Sql("update ComandaDetallePaquetes set cantidad = 0");
+    QTest::mouseClick(b, Qt::LeftButton);
+    Espera();
+    QCOMPARE(TMensajes::Historial.size(), mostrados + 1);
+    // A tap on the rest of the kit dish's row still advances it.
+    QWidget* area = b->parentWidget();
+    QTest::mouseClick(area, Qt::LeftButton, {}, QPoint(10, area->height() / 2));
+    Espera();
+    QCOMPARE(m->Tiles()[0].Platos[0].Servida, 1);
     delete m;
 }
 
