@@ -154,7 +154,7 @@ QVector<TLineaComanda> TGuardaComanda::LineasNuevas(const QVector<TLineaComanda>
     return TLiquidacionDocumento::Excedente(
         enviadas, carrito, [](const TLineaComanda& a, const TLineaComanda& b) {
             return a.ProductoID == b.ProductoID && a.Comensal == b.Comensal && a.Extra == b.Extra &&
-                   a.NotaGuardada() == b.NotaGuardada() &&
+                   a.NotaGuardada() == b.NotaGuardada() && a.Ingredientes.size() == b.Ingredientes.size() &&
                    a.IngredientesConservados() == b.IngredientesConservados();
         });
 }

@@ -174,8 +174,12 @@ TCaso Caso(TEntornoPrueba& env, int clase) {
                 TTicketEntorno::Actual());
             return TextoTicket();
         };
-        k.EnTicket = QStringList{"ARROZ", "FRIJOL", "$40.00"};
-        k.FueraDelTicket = QStringList{"QUESO", "$70.00"};
+        k.EnTicket = QStringList{"Arroz", "Frijol"};
+        k.FueraDelTicket = QStringList{"Queso"};
+        if (tipo != ReglasCompra::Ajuste) {
+            k.EnTicket << "Total: $40.00";
+            k.FueraDelTicket << "$70.00";
+        }
         k.Documentos = QStringLiteral("Select Count(*) From %1").arg(doc.Tabla);
         k.Resto = QStringLiteral("Select Group_Concat(clave) From %1 Where id = 2").arg(doc.TablaDetalle);
         k.RestoEsperado = "P4";

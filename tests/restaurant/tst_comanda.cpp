@@ -357,8 +357,11 @@ void TstComanda::respuestaPerdidaYOtraMesa() {
     TRelevoRetenible relevo(env.Puerto());
     QVERIFY(relevo.Listo());
     TConexionBD& conexion = *ModuloDeDatos->ConexionBD;
+    conexion.SetConnected(false);
     conexion.ServerUri = QStringLiteral("http://127.0.0.1:%1/ReglasNegocio/Quorvandel/").arg(relevo.Puerto());
+    conexion.TiempoConexionMs = 1000;
     conexion.TiempoRespuestaMs = 1000;
+    conexion.SetConnected(true);
     auto texto = [] {
         QPdfDocument pdf;
         return pdf.load(TTicketPDF::RutaArchivo()) == QPdfDocument::Error::None
