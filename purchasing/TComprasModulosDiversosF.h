@@ -2,6 +2,7 @@
 #include <QMap>
 #include <memory>
 
+#include "core/rules/TDocumentoIncierto.h"
 #include "core/rules/TMotorVenta.h"
 #include "purchasing/IReceptorProveedor.h"
 #include "purchasing/logic/ComprasBD.h"
@@ -161,6 +162,8 @@ private:
     void MuestraTipoReposicionInventarioTimer();
     void AlmacenaDatosTimer();
     void EscribePDF(qint64 folio, const TCompraPorGuardar& doc, bool muestra);
+    QString EscribeGuardado(qint64 folio, const TCompraPorGuardar& doc, int opcion);
+    bool LiquidaPendiente();
 
     ComprasBD Datos() const;
 
@@ -171,6 +174,8 @@ private:
     QVector<TFilaBusquedaCompra> resultados_;
     QVector<TOpcionCompra> monedas_;
     QString token_; // the document being stored, kept until its store is known
+    TDocumentoIncierto<TCompraPorGuardar> incierta_;
+    int opcionIncierta_ = 202; // how the document whose answer was lost was to finish
     int productoDetalle_ = 0;
     QMap<int, int> proveedoresOrdenes_; // open orders listed: folio -> supplier id
     int monedaSeleccionada_ = -1;       // row of ListaMoneda, -1 none

@@ -27,8 +27,10 @@ using namespace ReglasCompra;
 
 // ---- Filling the cart ----
 
-// Replaces the cart with the lines, each at its own cost and quantity, without a discount.
+// Replaces the cart with the lines, each at its own cost and quantity, without a discount: a new
+// document, with a token of its own.
 void TComprasModulosDiversosF::LlenaCarrito(const QVector<TLineaLlenado>& lineas) {
+    token_.clear();
     ProductosUsuario->BeginUpdate();
     ProductosUsuario->Limpia();
     motor_.Detalles().Vacia();
@@ -208,43 +210,105 @@ void TComprasModulosDiversosF::AlmacenaDatosTimer() {
         MuestraError(error);
         return;
     }
+    // A document whose answer was lost is settled before this one is stored.
+    if (!LiquidaPendiente()) {
+        TerminarHiloProgreso();
+        return;
+    }
     // One token per document until its store is known, so a retry after a lost answer stores it once.
     if (token_.isEmpty())
         token_ = TTokenDocumento::Genera();
     const TCompraPorGuardar doc = Documento();
+    const int opcion = FinalizarOperacion->RadioButton();
     TCompraGuardada g;
     try {
         g = TGuardaCompra::Guarda(*ModuloDeDatos->ConexionBD, doc);
     } catch (const ErrorBD& e) {
+        if (e.ResultadoIncierto()) {
+            incierta_.Registra(doc.EmpresaID, TGuardaCompra::Clase(TipoOperacion), doc.Token, doc);
+            opcionIncierta_ = opcion;
+        }
         TerminarHiloProgreso();
         MuestraError(e.ResultadoIncierto() ? QStringLiteral("No se supo si la transacción se registró; al "
                                                             "intentar de nuevo no se registrará dos veces")
                                            : error);
         return;
     }
-    const int opcion = FinalizarOperacion->RadioButton();
-    // The document is stored: a PDF failure is told as such and never stores it again.
-    if (opcion == 200 || opcion == 201) {
-        try {
-            EscribePDF(g.Folio, doc, opcion == 201);
-        } catch (...) {
-            TerminarHiloProgreso();
-            ReiniciaDocumento();
-            MuestraError(QStringLiteral("El documento %1 se registró, pero no fue posible generar su PDF")
-                             .arg(g.Folio));
-            return;
-        }
-    }
-    QString impresion;
-    if (opcion == 200)
-        impresion = Impresoras::Imprime(TTicketPDF::RutaArchivo(), {ImpresoraCompras, NumeroCopiasCompras},
-                                        NombrePDF + QString::number(g.Folio));
+    // The document is stored: a PDF or print failure is told as such and never stores it again.
+    const QString falla = EscribeGuardado(g.Folio, doc, opcion);
     TerminarHiloProgreso();
     ReiniciaDocumento();
-    if (!impresion.isEmpty())
-        MuestraError(QStringLiteral("El documento %1 se registró, pero no se pudo imprimir: %2")
-                         .arg(g.Folio)
-                         .arg(impresion));
+    if (!falla.isEmpty())
+        MuestraError(falla);
+}
+
+QString TComprasModulosDiversosF::EscribeGuardado(qint64 folio, const TCompraPorGuardar& doc, int opcion) {
+    if (opcion == 200 || opcion == 201) {
+        try {
+            EscribePDF(folio, doc, opcion == 201);
+        } catch (...) {
+            return QStringLiteral("El documento %1 se registró, pero no fue posible generar su PDF")
+                .arg(folio);
+        }
+    }
+    if (opcion != 200)
+        return QString();
+    const QString impresion =
+        Impresoras::Imprime(TTicketPDF::RutaArchivo(), {ImpresoraCompras, NumeroCopiasCompras},
+                            NombrePDF + QString::number(folio));
+    if (impresion.isEmpty())
+        return QString();
+    return QStringLiteral("El documento %1 se registró, pero no se pudo imprimir: %2")
+        .arg(folio)
+        .arg(impresion);
+}
+
+// Stored, the document as sent is told by its folio and its PDF written from what was stored; the lines
+// added since stay in the cart as a new document, under the same supplier and currency. Not stored,
+// the document on screen may be stored with the same token. Answers whether the store may go on.
+bool TComprasModulosDiversosF::LiquidaPendiente() {
+    if (!incierta_.Pendiente())
+        return true;
+    const TDesenlaceIncierto d = incierta_.Liquida(*ModuloDeDatos->ConexionBD);
+    if (d.estado == TDesenlaceIncierto::Estado::SigueIncierta) {
+        MuestraError(d.Mensaje);
+        return false;
+    }
+    if (d.estado != TDesenlaceIncierto::Estado::Guardada)
+        return true;
+    const TCompraPorGuardar enviado = incierta_.Documento();
+    const bool mismo = enviado.Token == token_;
+    QString mensaje = d.Mensaje;
+    const QString falla = EscribeGuardado(d.Folio, enviado, opcionIncierta_);
+    if (!falla.isEmpty())
+        mensaje += QStringLiteral(". ") + falla;
+    if (!mismo) {
+        // The screen already holds another document with its own token: it is stored next.
+        MuestraMensaje(mensaje);
+        return true;
+    }
+    const QVector<TRenglonDetalle> nuevos =
+        TGuardaCompra::LineasNuevas(enviado.Renglones, motor_.Detalles().Renglones());
+    if (nuevos.isEmpty()) {
+        ReiniciaDocumento();
+        MuestraMensaje(mensaje);
+        return false;
+    }
+    token_.clear();
+    OrdenCompraRecibida = 0; // the stored receipt received it
+    ProductosUsuario->BeginUpdate();
+    ProductosUsuario->Limpia();
+    motor_.Detalles().Vacia();
+    for (TRenglonDetalle r : nuevos) {
+        ReglasPrecio::RecalculaImporte(r, motor_.ManejoIVA, true);
+        motor_.Detalles().Agrega(r);
+        AgregaEntrada(motor_.Detalles().Renglones().size() - 1, QByteArray());
+    }
+    ProductosUsuario->EndUpdate();
+    TotalizaVentaActual();
+    MuestraPagina(CarritoCompra);
+    MuestraMensaje(mensaje + QStringLiteral(". Los productos que no incluye quedan en un documento nuevo"));
+    return false;
 }
 
 void TComprasModulosDiversosF::EscribePDF(qint64 folio, const TCompraPorGuardar& doc, bool muestra) {

@@ -187,21 +187,51 @@ void TGastosF::BotonSiguienteClick() {
 
 void TGastosF::AlmacenaGastoTimer() {
     AlmacenaGasto->stop();
+    if (!LiquidaPendiente()) {
+        TerminarHiloProgreso();
+        return;
+    }
     // One token per expense on screen: a retry after an answer that never came cannot store it twice.
     if (token_.isEmpty())
         token_ = TTokenDocumento::Genera();
+    const TGastoCaptura g = Captura();
     try {
-        GastosBD(*ModuloDeDatos->ConexionBD, EmpresaSeleccionada())
-            .Guarda(UsuarioActual(), Captura(), token_);
+        GastosBD(*ModuloDeDatos->ConexionBD, EmpresaSeleccionada()).Guarda(UsuarioActual(), g, token_);
     } catch (const ErrorBD& e) {
         TerminarHiloProgreso();
         if (!e.ResultadoIncierto())
             token_.clear();
+        else
+            incierta_.Registra(EmpresaSeleccionada(), Gastos::Clase(), token_, g);
         MuestraError(QStringLiteral("Error al Registrar la transacción, Intente de nuevo"));
         return;
     }
     TerminarHiloProgreso();
     close();
+}
+
+// Stored, the expense as sent is told by its folio: unchanged since, the screen closes as after a store;
+// changed, what is on screen stays as a new expense under a new token. Not stored, the expense on screen
+// may be stored with the same token. Answers whether the store may go on.
+bool TGastosF::LiquidaPendiente() {
+    if (!incierta_.Pendiente())
+        return true;
+    const TDesenlaceIncierto d = incierta_.Liquida(*ModuloDeDatos->ConexionBD);
+    if (d.estado == TDesenlaceIncierto::Estado::SigueIncierta) {
+        MuestraError(d.Mensaje);
+        return false;
+    }
+    if (d.estado != TDesenlaceIncierto::Estado::Guardada)
+        return true;
+    token_.clear();
+    if (Gastos::MismoGasto(incierta_.Documento(), Captura())) {
+        MuestraMensaje(d.Mensaje);
+        close();
+    } else {
+        MuestraMensaje(d.Mensaje + QStringLiteral(". Lo que cambió después no se registró: queda en pantalla "
+                                                  "como un gasto nuevo"));
+    }
+    return false;
 }
 
 void TGastosF::BotonAnteriorClick() {

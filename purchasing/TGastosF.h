@@ -45,11 +45,13 @@ protected:
 
 private:
     void AlmacenaGastoTimer();
+    bool LiquidaPendiente();
     void Llena(TListaSeleccion* lista, QVector<TOpcionGasto>& destino, const QVector<TOpcionGasto>& opciones);
     QVector<TOpcionGasto> proveedores_;
     QVector<TOpcionGasto> monedas_;
     QVector<TOpcionGasto> metodos_;
     QString token_;
+    TDocumentoIncierto<TGastoCaptura> incierta_; // an expense whose answer was lost, as it was sent
 };
 
 extern TGastosF* GastosF;

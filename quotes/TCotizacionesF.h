@@ -8,6 +8,7 @@
 #include "core/rules/TMotorVenta.h"
 #include "quotes/logic/DatosInicioCotizacion.h"
 #include "quotes/logic/ReglasCotizacion.h"
+#include "quotes/logic/TGuardaCotizacion.h"
 #include "sales/logic/BusquedaProductos.h"
 #include "sales/logic/CargaDocumentoVenta.h"
 #include "sales/logic/EdicionLinea.h"
@@ -241,6 +242,9 @@ private:
     void CrearCotizacionTimer();
     void CargaDocumentoClonarTimer();
     void AlmacenaDatosTimer();
+    bool LiquidaPendiente(const TCotizacionPorGuardar& enPantalla);
+    QString EscribeGuardada(qint64 folio, const TCotizacionPorGuardar& c, int opcion, bool* pdf);
+    void TerminaGuardada(qint64 folio, bool pdf);
     void ReiniciarVentasTimer();
     void MuestraAlta(const TResultadoAlta& alta);
     void RedibujaCarrito();
@@ -278,4 +282,6 @@ private:
     int altoPanel_ = 210;
     // The quote's retry-safe token: made before the first attempt, kept until the quote is stored.
     QString token_;
+    TDocumentoIncierto<TCotizacionPorGuardar> incierta_; // a quote whose answer was lost, as it was sent
+    int opcionIncierta_ = 202;
 };

@@ -280,53 +280,112 @@ void TCotizacionesF::AlmacenaDatosTimer() {
     c.Totales = TTotalesCotizacion::De(totales_);
     // Only a quote that was loaded into this window is replaced; an edit whose load never came stores new.
     c.FolioEditado = modoCarga_ == 6 ? folioEditado_ : 0;
+    // A quote whose answer was lost is settled before this one is stored.
+    if (!LiquidaPendiente(c))
+        return;
     if (token_.isEmpty())
         token_ = TTokenDocumento::Genera();
     c.Token = token_;
     TCotizacionGuardada g;
     try {
         g = TGuardaCotizacion::Guarda(*ModuloDeDatos->ConexionBD, c);
-    } catch (const ErrorBD&) {
-        // The token stays: storing again finds the quote if this attempt did store it.
+    } catch (const ErrorBD& e) {
+        // The token stays: the quote is looked up by it before anything else is stored.
+        if (e.ResultadoIncierto()) {
+            incierta_.Registra(c.EmpresaID, TGuardaCotizacion::Clase(), c.Token, c);
+            opcionIncierta_ = IndiceFinalizarTransaccion;
+        }
         MuestraMensaje(TGuardaCotizacion::MensajeError());
         return;
     }
     token_.clear();
-    const QString folio = QString::number(g.Folio);
     bool pdf = false;
-    if (IndiceFinalizarTransaccion == 200 || IndiceFinalizarTransaccion == 201) {
-        try {
-            const auto ticket =
-                TicketCotizacionBD::Lee(ModuloDeDatos->ConexionBD, c.EmpresaID, int(g.Folio), c.ManejoIVA,
-                                        ajustes_.Impresion, motor_.Perfil().decimalesCantidad);
-            if (ticket) {
-                TicketCotizacionBD::Escribe(*ticket, TTicketEntorno::Actual());
-                pdf = true;
-            }
-        } catch (...) {
-            pdf = false;
+    const QString falla = EscribeGuardada(g.Folio, c, IndiceFinalizarTransaccion, &pdf);
+    if (!falla.isEmpty())
+        MuestraMensaje(falla);
+    TerminaGuardada(g.Folio, pdf);
+}
+
+// The stored quote's PDF, read back from what was stored (200 and 201), and its print (200). Answers
+// what to tell the user when either failed; the quote is stored either way, and storing it again
+// would double it.
+QString TCotizacionesF::EscribeGuardada(qint64 folio, const TCotizacionPorGuardar& c, int opcion, bool* pdf) {
+    *pdf = false;
+    if (opcion != 200 && opcion != 201)
+        return QString();
+    const QString texto = QString::number(folio);
+    try {
+        const auto ticket =
+            TicketCotizacionBD::Lee(ModuloDeDatos->ConexionBD, c.EmpresaID, int(folio), c.ManejoIVA,
+                                    ajustes_.Impresion, motor_.Perfil().decimalesCantidad);
+        if (ticket) {
+            TicketCotizacionBD::Escribe(*ticket, TTicketEntorno::Actual());
+            *pdf = true;
         }
-        // The quote is stored either way: only its PDF is missing, and storing again would double it.
-        if (!pdf)
-            MuestraMensaje(QStringLiteral("La cotización ") + folio +
-                           QStringLiteral(" se almacenó, pero no se pudo generar su PDF"));
-        else if (IndiceFinalizarTransaccion == 200) {
-            const TDestinoImpresion destino{
-                Sesion() ? Sesion()->LeeTexto(QStringLiteral("ImpresoraCotizacion"), QString()) : QString(),
-                NumeroCopiasCotizacion};
-            const QString error = Impresoras::Imprime(TTicketPDF::RutaArchivo(), destino,
-                                                      QStringLiteral("Cotización ") + folio);
-            if (!error.isEmpty())
-                MuestraMensaje(QStringLiteral("La cotización ") + folio +
-                               QStringLiteral(" se almacenó, pero no se pudo imprimir: ") + error);
-        }
+    } catch (...) {
+        *pdf = false;
     }
+    if (!*pdf)
+        return QStringLiteral("La cotización ") + texto +
+               QStringLiteral(" se almacenó, pero no se pudo generar su PDF");
+    if (opcion != 200)
+        return QString();
+    const TDestinoImpresion destino{
+        Sesion() ? Sesion()->LeeTexto(QStringLiteral("ImpresoraCotizacion"), QString()) : QString(),
+        NumeroCopiasCotizacion};
+    const QString error =
+        Impresoras::Imprime(TTicketPDF::RutaArchivo(), destino, QStringLiteral("Cotización ") + texto);
+    if (error.isEmpty())
+        return QString();
+    return QStringLiteral("La cotización ") + texto +
+           QStringLiteral(" se almacenó, pero no se pudo imprimir: ") + error;
+}
+
+// After a stored quote: the window starts the next one (and shows the PDF where chosen).
+void TCotizacionesF::TerminaGuardada(qint64 folio, bool pdf) {
     modoCarga_ = 5;
     folioEditado_ = 0;
     RegresaAlCarrito();
     ReiniciarVentas->Tag = 1;
-    ReiniciarVentas->TagString = pdf ? folio : QString();
+    ReiniciarVentas->TagString = pdf ? QString::number(folio) : QString();
     ReiniciarVentas->Habilita();
+}
+
+// Stored, the quote as sent is told by its folio and its PDF written from what was stored; unchanged
+// since, the window starts the next quote as after a store, changed, what is on screen stays to be
+// stored as a new quote under a new token. Not stored, the quote on screen may be stored with the same
+// token. Answers whether the store may go on.
+bool TCotizacionesF::LiquidaPendiente(const TCotizacionPorGuardar& enPantalla) {
+    if (!incierta_.Pendiente())
+        return true;
+    const TDesenlaceIncierto d = incierta_.Liquida(*ModuloDeDatos->ConexionBD);
+    if (d.estado == TDesenlaceIncierto::Estado::SigueIncierta) {
+        MuestraMensaje(d.Mensaje);
+        return false;
+    }
+    if (d.estado != TDesenlaceIncierto::Estado::Guardada)
+        return true;
+    const TCotizacionPorGuardar enviada = incierta_.Documento();
+    bool pdf = false;
+    QString mensaje = d.Mensaje;
+    const QString falla = EscribeGuardada(d.Folio, enviada, opcionIncierta_, &pdf);
+    if (!falla.isEmpty())
+        mensaje += QStringLiteral(". ") + falla;
+    if (enviada.Token != token_) {
+        // The window already holds another quote with its own token: it is stored next.
+        MuestraMensaje(mensaje);
+        return true;
+    }
+    token_.clear();
+    if (!TGuardaCotizacion::MismaCotizacion(enviada, enPantalla)) {
+        MuestraMensaje(mensaje +
+                       QStringLiteral(". Los cambios posteriores no quedaron registrados: siguen en "
+                                      "pantalla para registrarse como una cotización nueva"));
+        return false;
+    }
+    MuestraMensaje(mensaje);
+    TerminaGuardada(d.Folio, pdf);
+    return false;
 }
 
 void TCotizacionesF::ReiniciarVentasTimer() {

@@ -281,6 +281,9 @@ void TComandasF::TemporizadorInicialTimer() {
 }
 
 void TComandasF::CargaMesas(bool vaciaCarrito) {
+    if (!LiquidaPendiente())
+        return;
+    token_ = TTokenDocumento::Genera();
     EtiquetaSubPanelTituloForma->setText(QStringLiteral("Áreas de Comida"));
     PaginadorDatos->setCurrentWidget(ConsultaAreasComida);
     GrupoAreasComida1->hide();
@@ -340,9 +343,10 @@ void TComandasF::GrupoRecargarAreasComidaClick() {
 }
 
 void TComandasF::AreasComidaItemClick(int indice) {
-    if (indice < 0 || indice >= mesas_.size() || !mesas_[indice].Habilitado)
+    if (indice < 0 || indice >= mesas_.size() || !mesas_[indice].Habilitado || !LiquidaPendiente())
         return;
     ReproduceSonido("Click.mp3");
+    token_ = TTokenDocumento::Genera();
     GrupoRecargarAreasComida->hide();
     carrito_.Limpia();
     DibujaCarrito();
@@ -629,7 +633,7 @@ void TComandasF::ProductosUsuarioItemSelected(int linea) {
 }
 
 void TComandasF::RegistrarTransaccionBD() {
-    if (mesa_ < 0 || carrito_.Vacio())
+    if (mesa_ < 0 || carrito_.Vacio() || !LiquidaPendiente())
         return;
     const TRenglonMesa& m = mesas_[mesa_];
     TComandaPorGuardar c;
@@ -657,8 +661,10 @@ void TComandasF::RegistrarTransaccionBD() {
     CrearHiloProgreso(QStringLiteral("Registrando Comanda"));
     try {
         g = TGuardaComanda::Guarda(*ModuloDeDatos->ConexionBD, c);
-    } catch (const ErrorBD&) {
-        // The same token goes with the next attempt, so a store whose answer was lost is not repeated.
+    } catch (const ErrorBD& e) {
+        // A lost answer is settled from its token before anything else is done with this table.
+        if (e.ResultadoIncierto())
+            incierta_.Registra(c.EmpresaID, TGuardaComanda::Clase(), c.Token, c);
         TerminarHiloProgreso();
         MuestraError(QStringLiteral("Error al Registrar la comanda, Intente de nuevo"));
         return;
@@ -686,6 +692,55 @@ void TComandasF::RegistrarTransaccionBD() {
     }
     ReproduceSonido("FinalizarComanda.mp3");
     TemporizadorInicial->start();
+}
+
+// A section whose answer was lost is settled first: stored, its kitchen ticket is written from what was
+// sent under its token and the dishes added since go on as the next section of the stored order; not
+// stored, the section on screen may be sent with the same token. Answers whether the screen may go on.
+bool TComandasF::LiquidaPendiente() {
+    if (!incierta_.Pendiente() || !ModuloDeDatos)
+        return true;
+    const TDesenlaceIncierto d = incierta_.Liquida(*ModuloDeDatos->ConexionBD);
+    if (d.estado == TDesenlaceIncierto::Estado::SigueIncierta) {
+        MuestraError(d.Mensaje);
+        return false;
+    }
+    if (d.estado != TDesenlaceIncierto::Estado::Guardada)
+        return true;
+    const TComandaPorGuardar& enviada = incierta_.Documento();
+    QString mensaje = d.Mensaje;
+    if (switches_.imprimeComandaAlGrabar) {
+        try {
+            TicketCocina::Escribe(
+                TicketCocina::Ticket(d.Folio, enviada.NodoID, enviada.Observaciones, enviada.Lineas),
+                TTicketEntorno::Actual());
+        } catch (const std::exception&) {
+            mensaje += QStringLiteral(", pero no fue posible escribir el ticket de cocina");
+        }
+    }
+    ReproduceSonido("FinalizarComanda.mp3");
+    const bool mismaMesa = enviada.Token == token_ && mesa_ >= 0 && mesa_ < mesas_.size() &&
+                           mesas_[mesa_].NodoID == enviada.NodoID;
+    const QVector<TLineaComanda> nuevas =
+        mismaMesa ? TGuardaComanda::LineasNuevas(enviada.Lineas, carrito_.Lineas())
+                  : QVector<TLineaComanda>();
+    token_ = TTokenDocumento::Genera();
+    if (nuevas.isEmpty()) {
+        MuestraMensaje(mensaje);
+        TemporizadorInicial->start();
+        return false;
+    }
+    // The table now holds the stored order: what was added since is its next section.
+    carrito_.Limpia();
+    for (const TLineaComanda& l : nuevas)
+        carrito_.Agrega(l);
+    DibujaCarrito();
+    mesas_[mesa_].status = EstadoNodo::Abierta;
+    mesas_[mesa_].Insignia = EstadoNodo::Insignia(EstadoNodo::Abierta);
+    AreasComida->FijaInsignia(mesa_, mesas_[mesa_].Insignia);
+    MuestraMensaje(mensaje + QStringLiteral(". Los platillos que no incluye quedan en una sección nueva"));
+    ContinuaMesaAbierta();
+    return false;
 }
 
 void TComandasF::GrupoCambiarMeseroClick() {

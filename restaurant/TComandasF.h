@@ -6,6 +6,7 @@
 #include "core/rules/TMenuKiosko.h"
 #include "restaurant/logic/CarritoComanda.h"
 #include "restaurant/logic/ComandasBD.h"
+#include "restaurant/logic/TGuardaComanda.h"
 #include "ui/TFormaBase.h"
 
 class QCheckBox;
@@ -110,6 +111,7 @@ private:
     void CargaKioskoTimer();
     void CargarProductosDetalleTimer();
     void RegistrarTransaccionBD();
+    bool LiquidaPendiente();
     void ContinuaMesaAbierta();
     void MuestraFoto(int i);
     void DibujaCarrito();
@@ -131,7 +133,8 @@ private:
     QVector<QCheckBox*> casillas_;
     QVector<QPixmap> fotos_;
     int foto_ = 0;
-    QString token_;
+    QString token_; // the section on screen; a reload or another table takes a new one
+    TDocumentoIncierto<TComandaPorGuardar> incierta_;
 };
 
 extern TComandasF* ComandasF;

@@ -140,6 +140,7 @@ private:
     void AlmacenaDatosTimer();
     void MuestraPagina(QWidget* pagina, const QString& titulo);
     void ActualizaTrasPago(TPagoRegistrado& pago);
+    bool LiquidaPendiente(const TPagoPorGuardar& enPantalla);
     QString TituloDocumento() const;
     QString TextoParte(const TParteCuenta& p) const;
     QString TextoDocumento(const TDocumentoCuenta& d) const;
@@ -159,6 +160,7 @@ private:
     int metodo_ = -1;
     int moneda_ = -1;
     QString tokenPago_;
+    TDocumentoIncierto<TPagoRegistrado> incierta_; // a payment whose answer was lost, as it was sent
     int opcion_ = 202;
     bool unaParte_ = false;
 };

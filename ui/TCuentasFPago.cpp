@@ -291,10 +291,21 @@ void TCuentasF::AlmacenaDatosTimer() {
     p.Aplicado = r.Aplicado;
     p.Factor = r.Factor;
     p.Observaciones = Observaciones->text();
+    // A payment whose answer was lost is settled before this one is stored.
+    if (!LiquidaPendiente(p))
+        return;
     p.Token = tokenPago_;
+    pr.Resto = r.Resto;
+    pr.Metodo = metodos_[metodo_].Descripcion;
+    pr.Opcion = opcion_;
     try {
         pr.Guardado = TGuardaPagoCuenta::Guarda(*ModuloDeDatos->ConexionBD, p);
     } catch (const ErrorBD& e) {
+        if (e.ResultadoIncierto()) {
+            // What the receipt names, as the page holds it now, for a receipt written once it is known.
+            pr.NombreParte = parte_ >= 0 && parte_ < partes_.size() ? partes_[parte_].Nombre : d.NombreParte;
+            incierta_.Registra(p.EmpresaID, TGuardaPagoCuenta::Clase(p.Tipo), p.Token, pr);
+        }
         if (e.ResultadoIncierto())
             MuestraError(
                 QStringLiteral("No se recibió respuesta del servidor: el pago pudo quedar registrado. "
@@ -313,9 +324,6 @@ void TCuentasF::AlmacenaDatosTimer() {
                      pr.Guardado.Saldo.Moneda());
         return;
     }
-    pr.Resto = r.Resto;
-    pr.Metodo = metodos_[metodo_].Descripcion;
-    pr.Opcion = opcion_;
     ActualizaTrasPago(pr);
     tokenPago_.clear();
 
@@ -332,6 +340,61 @@ void TCuentasF::AlmacenaDatosTimer() {
     else
         MuestraMensaje(QStringLiteral("El Pago ha quedado registrado exitosamente"));
     documento_ = -1;
+}
+
+// Stored, the payment as sent is told by its folio, taken off the lists and its receipt written from the
+// stored row; unchanged since, the page goes back to the documents as after a store, changed, what is
+// on the page stays to be stored as a new payment under a new token. Not stored, the payment on the
+// page may be stored with the same token. Answers whether the store may go on.
+bool TCuentasF::LiquidaPendiente(const TPagoPorGuardar& enPantalla) {
+    if (!incierta_.Pendiente())
+        return true;
+    const TDesenlaceIncierto l = incierta_.Liquida(*ModuloDeDatos->ConexionBD);
+    if (l.estado == TDesenlaceIncierto::Estado::SigueIncierta) {
+        MuestraError(l.Mensaje);
+        return false;
+    }
+    if (l.estado != TDesenlaceIncierto::Estado::Guardada)
+        return true;
+    TPagoRegistrado pr = incierta_.Documento();
+    pr.Guardado.Folio = l.Folio;
+    // The lists move only when they still show its document; otherwise they are read again later.
+    const int actual = documento_;
+    documento_ = -1;
+    for (int i = 0; i < documentos_.size(); ++i)
+        if (documentos_[i].ID == pr.Pago.DocumentoID)
+            documento_ = i;
+    if (documento_ >= 0)
+        ActualizaTrasPago(pr);
+    documento_ = actual;
+    QString mensaje = l.Mensaje;
+    if (pr.Opcion == 200 || pr.Opcion == 201) {
+        const QString falla = EscribeRecibo(pr);
+        if (!falla.isEmpty())
+            mensaje += QStringLiteral(", pero su recibo no pudo escribirse: ") + falla;
+    }
+    if (pr.Pago.Token != tokenPago_) {
+        // The page already holds another payment with its own token: it is stored next.
+        MuestraMensaje(mensaje);
+        return true;
+    }
+    tokenPago_ = TTokenDocumento::Genera();
+    if (!TGuardaPagoCuenta::MismoPago(pr.Pago, enPantalla)) {
+        if (documento_ >= 0 && documento_ < documentos_.size()) {
+            TablaPago->Fila(FilaImporte).Description = documentos_[documento_].Saldo.Moneda();
+            TablaPago->Refresca();
+        }
+        MuestraMensaje(mensaje + QStringLiteral(". Lo que cambió después no se registró: sigue en la página "
+                                                "como un pago nuevo"));
+        return false;
+    }
+    MuestraPagina(ConsultaParte, QStringLiteral("Documentos"));
+    ListaDocumentos->LimpiaSeleccion();
+    GrupoBotonPagar->hide();
+    GrupoBotonSiguiente->hide();
+    MuestraMensaje(mensaje);
+    documento_ = -1;
+    return false;
 }
 
 void TCuentasF::ActualizaTrasPago(TPagoRegistrado& pr) {

@@ -40,6 +40,16 @@ QString TGuardaPagoCuenta::TipoToken(TTipoCuenta tipo) {
                                           : QStringLiteral("PagosOrdenCompra");
 }
 
+TClaseDocumento TGuardaPagoCuenta::Clase(TTipoCuenta tipo) {
+    return {TipoToken(tipo), QStringLiteral("el pago"), false};
+}
+
+bool TGuardaPagoCuenta::MismoPago(const TPagoPorGuardar& a, const TPagoPorGuardar& b) {
+    return a.Tipo == b.Tipo && a.DocumentoID == b.DocumentoID && a.MetodoID == b.MetodoID &&
+           a.MonedaID == b.MonedaID && a.TipoCambio == b.TipoCambio && a.Importe == b.Importe &&
+           a.Observaciones.trimmed() == b.Observaciones.trimmed();
+}
+
 TLoteBD TGuardaPagoCuenta::Plan(const TPagoPorGuardar& v, const QString& token, TPasosPlan* pasos) {
     TLoteBD lote;
     TPasosPlan p;

@@ -4,6 +4,7 @@
 #include "core/data/TConexionBD.h"
 #include "core/rules/TCuentasBD.h"
 #include "core/rules/TDinero.h"
+#include "core/rules/TDocumentoIncierto.h"
 
 // A payment on account as the payment page hands it to the store: on a sales note (receivables) or a
 // goods receipt (payables).
@@ -51,6 +52,10 @@ public:
     static TLoteBD Plan(const TPagoPorGuardar& pago, const QString& token, TPasosPlan* pasos = nullptr);
     // The token's document kind: the payment table's name.
     static QString TipoToken(TTipoCuenta tipo);
+    // How a payment whose answer was lost is named to the user.
+    static TClaseDocumento Clase(TTipoCuenta tipo);
+    // Whether the two store the same payment: document, method, currency and rate, amount and note.
+    static bool MismoPago(const TPagoPorGuardar& a, const TPagoPorGuardar& b);
 
 private:
     static void AgregaPago(TLoteBD& lote, const TPagoPorGuardar& pago, const QString& folio);

@@ -52,6 +52,15 @@ TDinero Importe(const TGastoCaptura& g) {
     return Numero(g.Importe).value_or(TDinero()).R2();
 }
 
+bool MismoGasto(const TGastoCaptura& a, const TGastoCaptura& b) {
+    return a.ProveedorID == b.ProveedorID && Importe(a) == Importe(b) && a.MonedaID == b.MonedaID &&
+           a.TipoCambio == b.TipoCambio && a.MetodoID == b.MetodoID && a.Nota.trimmed() == b.Nota.trimmed();
+}
+
+TClaseDocumento Clase() {
+    return {kTipoDocumento, QStringLiteral("el gasto"), false};
+}
+
 } // namespace Gastos
 
 QVector<TOpcionGasto> GastosBD::Opciones(const QString& sql, bool tipoCambio) const {

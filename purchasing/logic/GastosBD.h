@@ -5,6 +5,7 @@
 
 #include "core/data/TConexionBD.h"
 #include "core/rules/TDinero.h"
+#include "core/rules/TDocumentoIncierto.h"
 
 // The five rows of the expense screen as the store reads them: each row's value as shown and the id
 // or number kept with it (0 while nothing was picked).
@@ -39,6 +40,10 @@ std::optional<QString> ValorNota(const QString& texto);
 QString Revisa(const TGastoCaptura& g);
 // The amount stored: the shown value rounded half away from zero to cents.
 TDinero Importe(const TGastoCaptura& g);
+// Whether the two captures store the same expense (supplier, amount, currency and rate, method, note).
+bool MismoGasto(const TGastoCaptura& a, const TGastoCaptura& b);
+// How an expense whose answer was lost is named to the user.
+TClaseDocumento Clase();
 
 } // namespace Gastos
 

@@ -223,3 +223,26 @@ TCompraGuardada TGuardaCompra::Guarda(TConexionBD& conexion, const TCompraPorGua
     throw ErrorBD(ErrorBD::Sentencia,
                   fallo >= 0 ? r.Pasos[fallo].Error : QStringLiteral("El documento no se pudo guardar"));
 }
+
+TClaseDocumento TGuardaCompra::Clase(int tipo) {
+    const QString tabla = ReglasCompra::Documento(tipo).Tabla;
+    switch (tipo) {
+    case ReglasCompra::RecepcionMercancia:
+        return {tabla, QStringLiteral("la recepción de mercancía"), true};
+    case ReglasCompra::DevolucionMercancia:
+        return {tabla, QStringLiteral("la devolución de mercancía"), true};
+    case ReglasCompra::Ajuste:
+        return {tabla, QStringLiteral("el ajuste de inventario"), false};
+    default:
+        return {tabla, QStringLiteral("la orden de compra"), true};
+    }
+}
+
+QVector<TRenglonDetalle> TGuardaCompra::LineasNuevas(const QVector<TRenglonDetalle>& enviados,
+                                                     const QVector<TRenglonDetalle>& carrito) {
+    return TLiquidacionDocumento::Excedente(enviados, carrito,
+                                            [](const TRenglonDetalle& a, const TRenglonDetalle& b) {
+                                                return a.ID == b.ID && a.PCompra == b.PCompra &&
+                                                       a.Precio == b.Precio && a.Descuento == b.Descuento;
+                                            });
+}

@@ -1,5 +1,6 @@
 #pragma once
 #include "core/data/TConexionBD.h"
+#include "core/rules/TDocumentoIncierto.h"
 #include "purchasing/logic/TCompraPorGuardar.h"
 
 // What storing a purchase document gave back.
@@ -24,4 +25,11 @@ public:
     };
     // The statements Guarda sends, in order, as one batch (also run in-process by the bench).
     static TLoteBD Plan(const TCompraPorGuardar& compra, const QString& token, TPasosPlan* pasos = nullptr);
+
+    // How a document of the kind whose answer was lost is named to the user.
+    static TClaseDocumento Clase(int tipo);
+    // The lines of `carrito` beyond those of the stored document: a line of the same product, cost and
+    // discount keeps only the quantity it exceeds the stored one by.
+    static QVector<TRenglonDetalle> LineasNuevas(const QVector<TRenglonDetalle>& enviados,
+                                                 const QVector<TRenglonDetalle>& carrito);
 };

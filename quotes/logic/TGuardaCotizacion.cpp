@@ -232,3 +232,22 @@ TCotizacionGuardada TGuardaCotizacion::Guarda(TConexionBD& conexion, const TCoti
     throw ErrorBD(ErrorBD::Sentencia,
                   fallo >= 0 ? r.Pasos[fallo].Error : QStringLiteral("La cotización no se pudo guardar"));
 }
+
+TClaseDocumento TGuardaCotizacion::Clase() {
+    return {kTipoDocumento, QStringLiteral("la cotización"), true};
+}
+
+bool TGuardaCotizacion::MismaCotizacion(const TCotizacionPorGuardar& a, const TCotizacionPorGuardar& b) {
+    if (a.ClienteID != b.ClienteID || a.VendedorID != b.VendedorID || a.MonedaID != b.MonedaID ||
+        a.TipoCambio != b.TipoCambio || a.Vigencia != b.Vigencia ||
+        a.Observaciones.trimmed() != b.Observaciones.trimmed() || a.FolioEditado != b.FolioEditado ||
+        a.Renglones.size() != b.Renglones.size())
+        return false;
+    for (int i = 0; i < a.Renglones.size(); ++i) {
+        const TRenglonDetalle &x = a.Renglones[i], &y = b.Renglones[i];
+        if (x.ID != y.ID || x.Cantidad != y.Cantidad || x.Precio != y.Precio || x.Descuento != y.Descuento ||
+            x.Nota != y.Nota)
+            return false;
+    }
+    return true;
+}

@@ -5,6 +5,7 @@
 
 #include "core/data/TConexionBD.h"
 #include "core/rules/TDinero.h"
+#include "core/rules/TDocumentoIncierto.h"
 #include "core/rules/TRenglonDetalle.h"
 #include "core/rules/TTotalesDocumento.h"
 
@@ -67,6 +68,12 @@ public:
     // A line as stored: its price before VAT and its amount after the discount, before VAT.
     static TDinero PrecioAlmacenado(const TRenglonDetalle& r, int manejoIVA);
     static TDinero ImporteAlmacenado(const TRenglonDetalle& r, int manejoIVA);
+
+    // How a quote whose answer was lost is named to the user.
+    static TClaseDocumento Clase();
+    // Whether the two store the same quote: customer, salesperson, currency and rate, validity, notes,
+    // the quote it replaces and the lines (product, quantity, price, discount, note) in order.
+    static bool MismaCotizacion(const TCotizacionPorGuardar& a, const TCotizacionPorGuardar& b);
 
     static QString MensajeError() {
         return QStringLiteral("Error al Registrar la transacción, Intente de nuevo");

@@ -144,3 +144,17 @@ TComandaGuardada TGuardaComanda::Guarda(TConexionBD& conexion, const TComandaPor
     throw ErrorBD(ErrorBD::Sentencia,
                   f >= 0 ? r.Pasos[f].Error : QStringLiteral("La comanda no se pudo guardar"));
 }
+
+TClaseDocumento TGuardaComanda::Clase() {
+    return {kTipoDocumento, QStringLiteral("la comanda"), true};
+}
+
+QVector<TLineaComanda> TGuardaComanda::LineasNuevas(const QVector<TLineaComanda>& enviadas,
+                                                    const QVector<TLineaComanda>& carrito) {
+    return TLiquidacionDocumento::Excedente(
+        enviadas, carrito, [](const TLineaComanda& a, const TLineaComanda& b) {
+            return a.ProductoID == b.ProductoID && a.Comensal == b.Comensal && a.Extra == b.Extra &&
+                   a.NotaGuardada() == b.NotaGuardada() && a.Ingredientes.size() == b.Ingredientes.size() &&
+                   a.IngredientesConservados() == b.IngredientesConservados();
+        });
+}

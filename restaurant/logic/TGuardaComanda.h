@@ -3,6 +3,7 @@
 #include <QVector>
 
 #include "core/data/TConexionBD.h"
+#include "core/rules/TDocumentoIncierto.h"
 #include "restaurant/logic/CarritoComanda.h"
 
 // A section about to be sent to preparation: a new order on a free table, or the next section of the
@@ -48,4 +49,11 @@ public:
     };
     // The statements Guarda sends, in order, as one batch (also run in-process by the bench).
     static TLoteBD Plan(const TComandaPorGuardar& comanda, TPasosPlan* pasos = nullptr);
+
+    // How a section whose answer was lost is named to the waiter.
+    static TClaseDocumento Clase();
+    // The dishes of `carrito` beyond those of the stored section `enviadas`: a dish of the same product,
+    // diner, note and components keeps only the quantity it exceeds the stored one by.
+    static QVector<TLineaComanda> LineasNuevas(const QVector<TLineaComanda>& enviadas,
+                                               const QVector<TLineaComanda>& carrito);
 };

@@ -151,66 +151,49 @@ QString ImprimeTicket(qint64 folio, const TDestinoImpresion& destino) {
 
 } // namespace VentaGuardada
 
+TClaseDocumento TVentaIncierta::Clase() {
+    return {QStringLiteral("Remision"), QStringLiteral("la venta"), true};
+}
+
 void TVentaIncierta::Registra(const TVentaPorGuardar& venta, int opcion, int decimales,
                               const TTicketImpresion& impresion, const TDestinoImpresion& destino) {
-    venta_ = venta;
+    pendiente_.Registra(venta.EmpresaID, Clase(), venta.Token, venta);
     opcion_ = opcion;
     decimales_ = decimales;
     impresion_ = impresion;
     destino_ = destino;
-    pendiente_ = true;
 }
 
 QVector<TRenglonDetalle> TVentaIncierta::LineasNuevas(const QVector<TRenglonDetalle>& guardados,
                                                       const QVector<TRenglonDetalle>& carrito) {
-    QVector<TDinero> restante;
-    for (const auto& g : guardados)
-        restante.append(g.Cantidad);
-    QVector<TRenglonDetalle> nuevos;
-    for (TRenglonDetalle r : carrito) {
-        for (int i = 0; i < guardados.size() && r.Cantidad > TDinero(); ++i) {
-            if (restante[i] <= TDinero() || !Iguales(guardados[i], r))
-                continue;
-            const TDinero usado = TDinero::Minimo(restante[i], r.Cantidad);
-            restante[i] -= usado;
-            r.Cantidad -= usado;
-        }
-        if (r.Cantidad > TDinero())
-            nuevos.append(r);
-    }
-    return nuevos;
+    return TLiquidacionDocumento::Excedente(guardados, carrito, Iguales);
 }
 
 TVentaIncierta::TDesenlace TVentaIncierta::Liquida(TConexionBD& c, const QVector<TRenglonDetalle>& carrito) {
     TDesenlace d;
-    if (!pendiente_)
+    if (!pendiente_.Pendiente())
         return d;
     d.Opcion = opcion_;
-    std::optional<qint64> folio;
-    try {
-        folio = TTokenDocumento(venta_.EmpresaID, QStringLiteral("Remision"), venta_.Token).BuscaFolio(c);
-    } catch (const ErrorBD&) {
+    const TDesenlaceIncierto l = pendiente_.Liquida(c);
+    d.Mensaje = l.Mensaje;
+    if (l.estado == TDesenlaceIncierto::Estado::SigueIncierta) {
         d.estado = TDesenlace::Estado::SigueIncierta;
-        d.Mensaje =
-            QStringLiteral("El servidor aún no responde: no se sabe si la venta anterior quedó "
-                           "registrada. Intente de nuevo cuando responda; no se registrará dos veces");
         return d;
     }
-    pendiente_ = false;
-    if (!folio) {
+    if (l.estado != TDesenlaceIncierto::Estado::Guardada) {
         d.estado = TDesenlace::Estado::NoGuardada;
         return d;
     }
+    const TVentaPorGuardar& venta = pendiente_.Documento();
     d.estado = TDesenlace::Estado::Guardada;
-    d.Folio = *folio;
-    d.Nuevos = LineasNuevas(venta_.Renglones, carrito);
-    d.Mensaje = QStringLiteral("La venta anterior sí quedó registrada con el folio %1").arg(*folio);
+    d.Folio = l.Folio;
+    d.Nuevos = LineasNuevas(venta.Renglones, carrito);
     if (opcion_ == 200 || opcion_ == 201) {
         const QString error =
-            VentaGuardada::EscribeTicket(c, venta_.EmpresaID, *folio, decimales_, impresion_);
+            VentaGuardada::EscribeTicket(c, venta.EmpresaID, d.Folio, decimales_, impresion_);
         d.TicketEscrito = error.isEmpty();
         if (d.TicketEscrito && opcion_ == 200) {
-            const QString impresion = VentaGuardada::ImprimeTicket(*folio, destino_);
+            const QString impresion = VentaGuardada::ImprimeTicket(d.Folio, destino_);
             if (!impresion.isEmpty())
                 d.Mensaje += QStringLiteral(". ") + impresion;
         }

@@ -1,6 +1,7 @@
 #pragma once
 #include <QVector>
 
+#include "core/rules/TDocumentoIncierto.h"
 #include "core/rules/TRenglonDetalle.h"
 #include "sales/logic/TVentaPorGuardar.h"
 #include "tickets/TImpresoras.h"
@@ -37,9 +38,10 @@ public:
     // for 200, where the ticket is printed.
     void Registra(const TVentaPorGuardar& venta, int opcion, int decimales, const TTicketImpresion& impresion,
                   const TDestinoImpresion& destino = {});
-    bool Pendiente() const { return pendiente_; }
-    const TVentaPorGuardar& Venta() const { return venta_; }
-    void Olvida() { pendiente_ = false; }
+    bool Pendiente() const { return pendiente_.Pendiente(); }
+    const TVentaPorGuardar& Venta() const { return pendiente_.Documento(); }
+    void Olvida() { pendiente_.Olvida(); }
+    static TClaseDocumento Clase();
 
     struct TDesenlace {
         enum class Estado {
@@ -68,8 +70,7 @@ public:
                                                  const QVector<TRenglonDetalle>& carrito);
 
 private:
-    bool pendiente_ = false;
-    TVentaPorGuardar venta_;
+    TDocumentoIncierto<TVentaPorGuardar> pendiente_;
     int opcion_ = 202;
     int decimales_ = 3;
     TTicketImpresion impresion_;

@@ -5,6 +5,7 @@
 #include <QtTest>
 
 #include "TEntornoPrueba.h"
+#include "TRelevoRetenible.h"
 #include "core/data/TModuloDeDatos.h"
 #include "core/rules/TTokenDocumento.h"
 #include "restaurant/TComandasF.h"
@@ -90,6 +91,7 @@ private slots:
     void tamanosYRayaDeTicketYCuenta();
     void cerrarSinComandaAbiertaLoDice();
     void cambioDeMeseroSoloSiLaEmpresaLoPermite();
+    void respuestaPerdidaYOtraMesa();
 
 private:
     static void Mesa(TEntornoPrueba& env, int id) {
@@ -545,6 +547,112 @@ void TstComanda::cambioDeMeseroSoloSiLaEmpresaLoPermite() {
     Espera();
     QCOMPARE(vendedor(), 2);
     QVERIFY(!c->Mesas()[0].Habilitado); // now another waiter's
+    delete c;
+}
+
+// A table's order whose answer is lost after the server stored it, then the reload and another table's
+// order: each is stored once as it was sent, the first one told by its folio with its own kitchen
+// ticket; dishes added to a table after its lost answer go as the next section of its stored order.
+void TstComanda::respuestaPerdidaYOtraMesa() {
+    TEntornoPrueba env;
+    QVERIFY2(env.Listo(), qPrintable(env.Error()));
+    TMensajes::Historial.clear();
+    env.Sql("update Configura set clienteDefaultRem = 5, desglosarem = 4, imprimeComandaAlGrabar = 1 where "
+            "empresaID = 1");
+    env.Sql("insert into Clientes (Id, empresaID, nombre, precioVenta) values (5, 1, 'PUBLICO', 1)");
+    env.Sql("insert into AreasComida (ID, empresaID, area) values (1, 1, 'SALON')");
+    env.Sql("insert into NodosComida (id, empresaID, area, clave, descripcion, tipo, activo) values "
+            "(1, 1, 1, '1', 'MESA A', 0, 1), (2, 1, 1, '2', 'MESA B', 0, 1)");
+    env.Sql(
+        "insert into Productos (id, empresaID, clave, producto, precio, activo, MostrarKioskoPV) values "
+        "(10, 1, 'T', 'TACOS', 35, 1, 1), (11, 1, 'A', 'AGUA', 15, 1, 1), (12, 1, 'F', 'FLAN', 20, 1, 1)");
+    TRelevoRetenible relevo(env.Puerto());
+    QVERIFY(relevo.Listo());
+    TConexionBD& conexion = *ModuloDeDatos->ConexionBD;
+    conexion.SetConnected(false);
+    conexion.ServerUri = QStringLiteral("http://127.0.0.1:%1/ReglasNegocio/Quorvandel/").arg(relevo.Puerto());
+    conexion.TiempoConexionMs = 1000;
+    conexion.TiempoRespuestaMs = 1000;
+    conexion.SetConnected(true);
+    auto texto = [] {
+        QPdfDocument pdf;
+        return pdf.load(TTicketPDF::RutaArchivo()) == QPdfDocument::Error::None
+                   ? pdf.getAllText(0).text().simplified()
+                   : QString();
+    };
+    TComandasF* c = TComandasF::Abre();
+    Espera();
+    auto agrega = [&](int producto, int cantidad) {
+        c->ProductoElegido(producto);
+        Espera();
+        c->Cantidad->setValue(cantidad);
+        c->BotonAgregarCarritoCompraClick();
+    };
+    auto abreLibre = [&](int mesa) {
+        c->AreasComidaItemClick(mesa);
+        c->NumeroPersonas->setText(QStringLiteral("2"));
+        c->BotSiguienteExecute();
+        Espera();
+    };
+    auto envia = [&] {
+        c->BotonCarritoCompraClick();
+        c->BotSiguienteExecute();
+        Espera();
+    };
+
+    abreLibre(0);
+    agrega(10, 2);
+    relevo.RetieneRespuestas(true);
+    envia();
+    relevo.RetieneRespuestas(false);
+    QCOMPARE(UltimoMensaje(), QStringLiteral("Error al Registrar la comanda, Intente de nuevo"));
+    QCOMPARE(env.Valor("select count(*) from Comanda").toInt(), 1); // stored; the answer was lost
+
+    // The reload settles it first: A's folio, A's kitchen ticket; then table B's own order.
+    QFile::remove(TTicketPDF::RutaArchivo());
+    c->GrupoRecargarAreasComidaClick();
+    Espera();
+    QCOMPARE(UltimoMensaje(), QStringLiteral("La comanda anterior sí quedó registrada con el folio 1"));
+    QString ticket = texto();
+    for (const char* t : {"Comanda: 1", "Nodo de Comida: 1", "2 tacos"})
+        QVERIFY2(ticket.contains(QString::fromUtf8(t)), qPrintable(ticket));
+    QCOMPARE(c->Mesas()[0].status, EstadoNodo::Abierta);
+    abreLibre(1);
+    agrega(11, 3);
+    envia();
+    ticket = texto();
+    for (const char* t : {"Comanda: 2", "Nodo de Comida: 2", "3 agua"})
+        QVERIFY2(ticket.contains(QString::fromUtf8(t)), qPrintable(ticket));
+    QVERIFY2(!ticket.contains("tacos"), qPrintable(ticket));
+    QCOMPARE(env.Valor("select group_concat(folio || ':' || nodoComida, ' ') from (select * from Comanda "
+                       "order by folio)")
+                 .toString(),
+             QStringLiteral("1:1 2:2"));
+    QCOMPARE(env.Valor("select group_concat(comanda || ':' || producto || 'x' || cantidad || ':' || seccion, "
+                       "' ') from (select * from ComandaDetalle order by comanda, posicion)")
+                 .toString(),
+             QStringLiteral("1:10x2.0:1 2:11x3.0:1"));
+
+    // Table B again: a section lost, a dish added after it, and sent again: the lost section as it was
+    // sent, the added dish as the next one.
+    c->AreasComidaItemClick(1);
+    Espera();
+    agrega(12, 1);
+    relevo.RetieneRespuestas(true);
+    envia();
+    relevo.RetieneRespuestas(false);
+    agrega(10, 1);
+    envia();
+    QCOMPARE(UltimoMensaje(), QStringLiteral("La comanda anterior sí quedó registrada con el folio 2. Los "
+                                             "platillos que no incluye quedan en una sección nueva"));
+    QCOMPARE(Resumen(c->Carrito()), QStringLiteral("1:10x1"));
+    envia();
+    QVERIFY(c->Carrito().Vacio());
+    QCOMPARE(env.Valor("select group_concat(producto || 'x' || cantidad || ':' || seccion, ' ') from (select "
+                       "* from ComandaDetalle where comanda = 2 order by posicion)")
+                 .toString(),
+             QStringLiteral("11x3.0:1 12x1.0:2 10x1.0:3"));
+    QCOMPARE(env.Valor("select count(*) from Comanda").toInt(), 2);
     delete c;
 }
 
