@@ -13,6 +13,7 @@
 #include "ui/TEdicion.h"
 #include "ui/TListaVista.h"
 #include "ui/TVisorPDFF.h"
+#include "ui/TVistaRegistro.h"
 
 // The receivables screen over a small shop: one customer owing 60.00 on note 3 (90.00 with 30.00
 // already paid), paid off in two parts, the receipt read back, and the credit block.
