@@ -268,7 +268,7 @@ void TstMotor::moneda_data() {
         << 1 << 1.0 << 2 << 18.0 << 10.0 << 4 << 1 << V << 180.0 << 0.0 << 0.0 << 180.0 << false;
     QTest::newRow("misma moneda") << 2 << 17.12 << 2 << 17.0 << 10.0 << 4 << 1 << V << 10.0 << 0.0 << 0.0
                                   << 10.0 << false;
-    // The three peso products of 172.36 in all: $9.58, not 172.36 × 18.
+    // Three peso products of 172.36 in all quoted in dollars: $9.58, not 172.36 × 18.
     QTest::newRow("pesos en documento en dólares del editor")
         << 2 << 18.0 << 1 << 1.0 << 172.36 << 4 << 1 << V << 9.58 << 0.0 << 0.0 << 9.58 << false;
     QTest::newRow("pesos en documento que divide, tasa tal cual")
