@@ -334,6 +334,7 @@ void TPuntoVentaKioskoF::RevisaCobro() {
         revision.MonedaSeleccionada ? Redondeo::Literal(motor_.MonedaDocumento().TipoCambio) : QString();
     revision.PlazoPago = cobro_.Fila(TCobroVenta::FilaDias).Description;
     revision.LimiteCredito = DatosClienteSeleccionado.limiteCredito;
+    revision.RechazoTotales = TotalesDocumento::RevisaTotales(motor_.TotalizaVentaActual());
     QString rechazo;
     try {
         rechazo = cobro_.RevisaFinal(revision, [this] {

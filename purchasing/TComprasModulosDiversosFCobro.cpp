@@ -307,6 +307,7 @@ void TComprasModulosDiversosF::GrupoBotonSiguienteClick() {
     c.TipoCambio = TipoCambio->text();
     c.PlazoPago = PlazoPago->text();
     c.MetodoSeleccionado = metodoSeleccionado_ >= 0 && metodoSeleccionado_ < ListaFormaPago->Cuenta();
+    c.RechazoTotales = TotalesDocumento::RevisaTotales(motor_.TotalizaVentaActual());
     const TRevision r = Revisa(c);
     if (!r.Mensaje.isEmpty()) {
         MuestraError(r.Mensaje);

@@ -157,7 +157,10 @@ void TComprasModulosDiversosF::CantidadChange() {
         return;
     bool ok = false;
     const TDinero q = TDinero::DeTexto(Cantidad->text(), &ok);
-    if (ok && q > TDinero() && motor_.CambiaCantidad(productoDetalle_, q) == TResultadoCambio::Cambiado) {
+    if (ok && !DentroDeTope(q)) {
+        MuestraError(MensajeTopeCantidad());
+    } else if (ok && q > TDinero() &&
+               motor_.CambiaCantidad(productoDetalle_, q) == TResultadoCambio::Cambiado) {
         DatosGeneralesProducto->Fila(FilaCantidad).Description = q.Texto(2);
         DatosGeneralesProducto->Fila(FilaCantidad).TagFloat = q.ADouble();
         EscribeElementoCantidad(RegresaPosicionProducto(productoDetalle_));
@@ -173,7 +176,9 @@ void TComprasModulosDiversosF::CantidadAbiertaChange() {
     bool ok = false;
     const TDinero tecleado = TDinero::DeTexto(CantidadAbierta->text(), &ok);
     const TRenglonDetalle* r = motor_.Detalles().BuscaProducto(productoDetalle_);
-    if (ok && r && tecleado > TDinero()) {
+    if (ok && !DentroDeTope(tecleado)) {
+        MuestraError(MensajeTopeImporte());
+    } else if (ok && r && tecleado > TDinero()) {
         // The number is read as the row shows a cost (with VAT in modes 2 and 3, less the discount),
         // and kept as the line's cost before both.
         const TDinero costo = CostoCapturado(*r, motor_.ManejoIVA, tecleado);

@@ -119,6 +119,7 @@ void TCotizacionesF::GrupoBotonSiguienteClick() {
     c.HayMoneda = ListaMoneda->currentRow() >= 0;
     c.TipoCambio = TipoCambio->text();
     c.Vigencia = PlazoPago->text();
+    c.RechazoTotales = TotalesDocumento::RevisaTotales(motor_.TotalizaVentaActual());
     const QString falla = ReglasCotizacion::RevisaCobro(c);
     if (!falla.isEmpty()) {
         MuestraError(falla);

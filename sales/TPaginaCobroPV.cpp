@@ -174,6 +174,7 @@ bool TPaginaCobroPV::Siguiente() {
     r.TipoCambio = TipoCambio->text();
     r.PlazoPago = PlazoPago->text();
     r.LimiteCredito = ventana_.Cliente().limiteCredito;
+    r.RechazoTotales = TotalesDocumento::RevisaTotales(ventana_.Motor().TotalizaVentaActual());
     QString m;
     try {
         m = cobro_.RevisaFinal(r, [this] {

@@ -246,13 +246,14 @@ void TCuentasF::MuestraParteSeleccionada(int parteID) {
         ListaDocumentos->AgregaCategoria(cxc ? QString::fromUtf8("Remisión") : QStringLiteral("CFDI"));
         if (cxc)
             ListaDocumentos->AgregaCategoria(QStringLiteral("CFDI"));
-        // Balances in different currencies add up at each document's rate, as the portfolio does.
+        // Balances in different currencies add up in the base currency at each document's rate, as the
+        // portfolio does.
         TotalAdeudadoGlobal = TDinero();
         for (int i = 0; i < documentos_.size(); ++i) {
             const TDocumentoCuenta& d = documentos_[i];
             const int fila = ListaDocumentos->Agrega(TextoDocumento(d), i, QString(), d.Moneda);
             ListaDocumentos->FijaCategoria(fila, 0);
-            TotalAdeudadoGlobal += d.Saldo * d.TipoCambio;
+            TotalAdeudadoGlobal += TCuentasBD::EnBase(d.Saldo, d.TipoCambio, d.Multiplica);
         }
         ListaDocumentos->EstablecePie(QStringLiteral("Total Adeudado: ") + TotalAdeudadoGlobal.Moneda());
         ListaDocumentos->EndUpdate();
@@ -320,7 +321,7 @@ void TCuentasF::BotonVerProductosClick() {
                                                    descripcion.toHtmlEscaped() + "</font>",
                                                int(p.Folio), QString(), p.Moneda);
             Productos->FijaCategoria(fila, 1);
-            total += p.Importe * p.TipoCambio;
+            total += TCuentasBD::EnBase(p.Importe, p.TipoCambio, p.Multiplica);
         }
         Productos->EstablecePie(QStringLiteral("Total Pagos: ") + total.Moneda());
         Productos->EndUpdate();

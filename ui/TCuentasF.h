@@ -146,6 +146,9 @@ private:
     QString TextoDocumento(const TDocumentoCuenta& d) const;
     TDinero TipoCambioMoneda(int indice) const;
     void EligeOpcion(int fila, int& seleccion, int indice, const QString& caption);
+    // The balance in the chosen currency into the amount edit, and the amount's row with what it applies.
+    void PrellenaImporte();
+    void DescribeImporte();
     // The page's capture of the document shown (documento_ >= 0).
     TCapturaPago CapturaActual() const;
 
@@ -159,6 +162,7 @@ private:
     int documento_ = -1;
     int metodo_ = -1;
     int moneda_ = -1;
+    QString importePrellenado_; // the amount as the page last prefilled it
     QString tokenPago_;
     TDocumentoIncierto<TPagoRegistrado> incierta_; // a payment whose answer was lost, as it was sent
     int opcion_ = 202;

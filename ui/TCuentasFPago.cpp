@@ -129,11 +129,18 @@ void TCuentasF::BotonPagarClick() {
     TablaPago->BeginUpdate();
     metodo_ = metodoDefault_;
     TablaPago->Fila(FilaMetodo).Description = metodo_ >= 0 ? metodos_[metodo_].Descripcion : QString();
+    // The document's own currency, so that the balance prefilled is paid as it reads; the first one when
+    // the document's is gone.
     moneda_ = monedas_.isEmpty() ? -1 : 0;
-    TablaPago->Fila(FilaMoneda).Description = moneda_ >= 0 ? monedas_[0].Descripcion : QString();
-    ImportePagar->EscribeTexto(d.Saldo.Texto(2));
+    for (int i = 0; i < monedas_.size(); ++i)
+        if (monedas_[i].ID == d.MonedaID) {
+            moneda_ = i;
+            break;
+        }
+    TablaPago->Fila(FilaMoneda).Description = moneda_ >= 0 ? monedas_[moneda_].Descripcion : QString();
+    importePrellenado_.clear();
+    PrellenaImporte();
     Observaciones->EscribeTexto(QString());
-    TablaPago->Fila(FilaImporte).Description = d.Saldo.Moneda();
     TablaPago->Fila(FilaNotas).Description.clear();
     TablaPago->EstablecePie(QStringLiteral("Adeuda: ") + d.Saldo.Moneda());
     if (NumeroCopias) {
@@ -165,8 +172,38 @@ void TCuentasF::TablaMetodosPagoItemClick(int indice) {
 }
 
 void TCuentasF::TablaMonedasItemClick(int indice) {
-    if (indice >= 0 && indice < monedas_.size())
-        EligeOpcion(FilaMoneda, moneda_, indice, monedas_[indice].Descripcion);
+    if (indice < 0 || indice >= monedas_.size())
+        return;
+    EligeOpcion(FilaMoneda, moneda_, indice, monedas_[indice].Descripcion);
+    // An amount the user typed stays as typed; the balance prefilled follows the currency.
+    if (ImportePagar->text() == importePrellenado_)
+        PrellenaImporte();
+    else
+        DescribeImporte();
+    TablaPago->Refresca();
+}
+
+void TCuentasF::PrellenaImporte() {
+    if (documento_ < 0)
+        return;
+    const TDinero saldo = documentos_[documento_].Saldo;
+    TCapturaPago c = CapturaActual();
+    const std::optional<TDinero> importe = c.HayMoneda ? ReglasPagoCuenta::SaldoEnMonedaPago(c) : saldo;
+    importePrellenado_ = importe ? importe->Texto(2) : saldo.Texto(2);
+    ImportePagar->EscribeTexto(importePrellenado_);
+    DescribeImporte();
+}
+
+void TCuentasF::DescribeImporte() {
+    if (documento_ < 0)
+        return;
+    const TCapturaPago c = CapturaActual();
+    const std::optional<TDinero> v = ReglasPagoCuenta::LeeImporte(ImportePagar->text().trimmed());
+    if (!v || *v < TDinero())
+        return;
+    const QString aplicado = ReglasPagoCuenta::TextoAplicado(c, documentos_[documento_].Moneda);
+    TablaPago->Fila(FilaImporte).Description =
+        aplicado.isEmpty() ? v->Moneda() : v->Moneda() + " (" + aplicado + ")";
 }
 
 // A method or currency picked: it is the one stored, and its row shows it.
@@ -179,11 +216,8 @@ void TCuentasF::EligeOpcion(int fila, int& seleccion, int indice, const QString&
 }
 
 void TCuentasF::ImportePagarChange() {
-    const std::optional<TDinero> v = ReglasPagoCuenta::LeeImporte(ImportePagar->text().trimmed());
-    if (v && *v >= TDinero()) {
-        TablaPago->Fila(FilaImporte).Description = v->Moneda();
-        TablaPago->Refresca();
-    }
+    DescribeImporte();
+    TablaPago->Refresca();
     TablaPago->CierraDetalle();
     GrupoBotonSiguiente->show();
 }
@@ -223,6 +257,7 @@ TCapturaPago TCuentasF::CapturaActual() const {
     }
     c.MonedaDocumento = d.MonedaID;
     c.TipoCambioDocumento = d.TipoCambio;
+    c.MultiplicaDocumento = d.Multiplica;
     c.Saldo = d.Saldo;
     return c;
 }
@@ -400,7 +435,7 @@ bool TCuentasF::LiquidaPendiente(const TPagoPorGuardar& enPantalla) {
 void TCuentasF::ActualizaTrasPago(TPagoRegistrado& pr) {
     TDocumentoCuenta& d = documentos_[documento_];
     // The lists move by what the payment took off, at the document's rate as their totals do.
-    const TDinero enBase = pr.Pago.Aplicado * d.TipoCambio;
+    const TDinero enBase = TCuentasBD::EnBase(pr.Pago.Aplicado, d.TipoCambio, d.Multiplica);
     d.Saldo = pr.Resto;
     const int fila = ListaDocumentos->BuscaTag(documento_);
     if (fila >= 0) {

@@ -151,7 +151,9 @@ void RetiraPuntos(const QString& empresa, const QString& folio) {
     u->Close();
     u->SQL.clear();
     u->SQL.append(" Update Clientes");
-    u->SQL.append(" Set Puntos = Ifnull(Puntos, 0) - " + puntos.Literal());
+    // As whole millionths, so the balance does not drift in REAL.
+    u->SQL.append(" Set Puntos = (Cast(Round(Ifnull(Puntos, 0) * 1000000) As Integer) - " +
+                  QString::number(puntos.Millonesimas()) + ") / 1000000.0");
     u->SQL.append(" Where Id = " + QString::number(q->FieldByName("cliente").AsLargeInt()));
     u->SQL.append(" and empresaID = " + empresa);
     u->ExecSQL();

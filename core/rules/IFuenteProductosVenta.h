@@ -34,7 +34,8 @@ struct TMoneda {
     QString abreviacionPAC;
     TDinero tipoCambioCompra;
     TDinero tipoCambioVenta;
-    bool multiplica = true; // a price in this currency × the rate gives the base currency; false: ÷
+    bool multiplica =
+        true; // an amount of the base currency × r2(rate) is one of this currency; false: ÷ rate
 };
 
 // Where the engine reads products, their ranges and the currencies. The screens give the database's;

@@ -4,6 +4,7 @@
 #include <QJsonDocument>
 
 #include "core/data/TConexionBD.h"
+#include "core/rules/TTotalesDocumento.h"
 
 namespace {
 
@@ -12,6 +13,15 @@ namespace {
 const char* const kAbierta =
     "R.empresaID = :EmpresaID and ifnull(R.cancelada, 0) = 0 and R.pagada = 0 and R.saldoPendiente > 0.01";
 
+// Each open balance in the base currency, summed exactly.
+QString SaldoEnBaseSql() {
+    return QStringLiteral("ifnull(%1, 0)")
+        .arg(TotalesDocumento::SumaMillonesimasSql(
+            TotalesDocumento::ABaseSql("R.saldoPendiente", "R.tipoCambio", "M.multiplica")));
+}
+
+const char* const kMonedaDocumento = "Left Join Monedas M On M.empresaID = R.empresaID and M.id = R.moneda ";
+
 QString ResumenSqlDe(TTipoCuenta t) {
     if (t == TTipoCuenta::PorCobrar)
         return QStringLiteral(
@@ -19,19 +29,19 @@ QString ResumenSqlDe(TTipoCuenta t) {
                    "nombre, "
                    "ifnull(C.rfc, '') as rfc, ifnull(C.limiteCredito, 0) as limiteCredito, "
                    "ifnull(C.esHombre, 1) "
-                   "as esHombre, ifnull(Sum(R.saldoPendiente * R.tipoCambio), 0) as saldo, "
+                   "as esHombre, %2 as saldo, "
                    "ifnull(C.bloquearCredito, 0) as bloqueo "
-                   "From Remision R Join Clientes C On C.empresaID = R.empresaID and C.Id = R.cliente "
+                   "From Remision R Join Clientes C On C.empresaID = R.empresaID and C.Id = R.cliente %3"
                    "Where %1 Group By R.cliente")
-            .arg(QLatin1String(kAbierta));
+            .arg(QLatin1String(kAbierta), SaldoEnBaseSql(), QLatin1String(kMonedaDocumento));
     return QStringLiteral("Select P.id as ID, ifnull(P.codigoAlterno, '') as codigoAlterno, ifnull(P.nombre, "
                           "'') as nombre, "
                           "ifnull(P.rfc, '') as rfc, ifnull(P.limiteCredito, 0) as limiteCredito, "
                           "ifnull(P.esHombre, 1) as "
-                          "esHombre, ifnull(Sum(R.saldoPendiente * R.tipoCambio), 0) as saldo, 0 as bloqueo "
+                          "esHombre, %2 as saldo, 0 as bloqueo "
                           "From OrdenCompra R Join Proveedores P On P.empresaID = R.empresaID and P.id = "
-                          "R.proveedor Where %1 Group By R.proveedor")
-        .arg(QLatin1String(kAbierta));
+                          "R.proveedor %3Where %1 Group By R.proveedor")
+        .arg(QLatin1String(kAbierta), SaldoEnBaseSql(), QLatin1String(kMonedaDocumento));
 }
 
 QString DocumentosSql(TTipoCuenta t) {
@@ -39,7 +49,8 @@ QString DocumentosSql(TTipoCuenta t) {
     return QStringLiteral(
                "Select R.id, R.folio, ifnull(R.saldoPendiente, 0), 0, ifnull(P.nombre, ''), "
                "ifnull(M.abreviacionPAC, ''), strftime('%d/%m/%Y', date(R.fecha, '+' || ifnull(R.plazoPago, "
-               "0) || ' days')), ifnull(R.moneda, 0), ifnull(R.tipoCambio, 0), ifnull(R.%1, 0), R.%2 "
+               "0) || ' days')), ifnull(R.moneda, 0), ifnull(R.tipoCambio, 0), ifnull(R.%1, 0), R.%2, "
+               "ifnull(M.multiplica, 0) "
                "From %3 R Left Join %4 P On P.empresaID = R.empresaID and P.id = R.%2 "
                "Left Join Monedas M On M.empresaID = R.empresaID and M.id = R.moneda "
                "Where %5 and R.%2 = :ParteID Order By R.fecha, R.folio")
@@ -72,7 +83,8 @@ QString PagosSql(TTipoCuenta t) {
     const bool cxc = t == TTipoCuenta::PorCobrar;
     return QStringLiteral("Select P.folio, strftime('%d/%m/%Y', P.fecha), ifnull(P.observaciones, ''), "
                           "ifnull(P.importe, 0), ifnull(P.tipoCambio, 0), ifnull(F.descripcion, ''), "
-                          "ifnull(U.nombre, ''), ifnull(M.abreviacionPAC, '') From %1 P "
+                          "ifnull(U.nombre, ''), ifnull(M.abreviacionPAC, ''), ifnull(M.multiplica, 0) "
+                          "From %1 P "
                           "Left Join FEMetodosPago F On F.empresaID = P.empresaID and F.id = P.feMetodoID "
                           "Left Join Usuarios U On U.usuarioID = P.usuarioID "
                           "Left Join Monedas M On M.empresaID = P.empresaID and M.id = P.moneda "
@@ -104,7 +116,7 @@ QVector<TParteCuenta> TCuentasBD::LeeResumen(const QString& json) {
         p.Rfc = f.at(3).toString();
         p.LimiteCredito = TDinero::DeDouble(f.at(4).toDouble());
         p.EsHombre = f.at(5).toInt() == 1;
-        p.Saldo = TDinero::DeDouble(f.at(6).toDouble());
+        p.Saldo = TDinero::DeMillonesimas(f.at(6).toInteger());
         p.Bloqueado = f.at(7).toInt() == 1;
         partes << p;
     }
@@ -135,6 +147,7 @@ QVector<TDocumentoCuenta> TCuentasBD::Documentos(int parteID) const {
         d.TipoCambio = TDinero::DeVariant(f.value(8));
         d.Total = TDinero::DeVariant(f.value(9));
         d.ParteID = f.value(10).toInt();
+        d.Multiplica = f.value(11).toInt() == 1;
         docs << d;
     }
     return docs;
@@ -173,6 +186,7 @@ QVector<TPagoCuentaGuardado> TCuentasBD::Pagos(qint64 folio) const {
         p.Metodo = f.value(5).toString();
         p.Usuario = f.value(6).toString();
         p.Moneda = f.value(7).toString();
+        p.Multiplica = f.value(8).toInt() == 1;
         pagos << p;
     }
     return pagos;
@@ -237,4 +251,8 @@ void TCuentasBD::FijaBloqueo(int clienteID, int bloqueo) const {
         QStringLiteral("Update Clientes Set bloquearCredito = :Bloqueo Where empresaID = :EmpresaID and "
                        "Id = :ClienteID"),
         {{":Bloqueo", bloqueo}, {":EmpresaID", empresaID_}, {":ClienteID", clienteID}});
+}
+
+TDinero TCuentasBD::EnBase(TDinero importe, TDinero tipoCambio, bool multiplica) {
+    return TotalesDocumento::ABase(importe, tipoCambio, multiplica).value_or(TDinero());
 }

@@ -18,7 +18,7 @@ struct TParteCuenta {
     QString Rfc;
     TDinero LimiteCredito;
     bool EsHombre = true;
-    TDinero Saldo; // the open balances, each times its document's rate
+    TDinero Saldo; // the open balances, each taken into the base currency at its document's rate
     bool Bloqueado = false;
 };
 
@@ -35,6 +35,7 @@ struct TDocumentoCuenta {
     TDinero TipoCambio;
     TDinero Total;
     int ParteID = 0;
+    bool Multiplica = false; // the flag of the document's currency
 };
 
 struct TLineaCuenta {
@@ -59,6 +60,7 @@ struct TPagoCuentaGuardado {
     QString Metodo;
     QString Usuario;
     QString Moneda;
+    bool Multiplica = false; // the flag of the payment's currency
 };
 
 struct TMetodoCuenta {
@@ -104,6 +106,9 @@ public:
     // on account (0 when none).
     QVector<TMetodoCuenta> Metodos(int* metodoDefault = nullptr) const;
     QVector<TMonedaCuenta> Monedas() const;
+    // An amount of a document or payment in the base currency, as the portfolio sums it (0 for a rate
+    // of 0, which the sum leaves out).
+    static TDinero EnBase(TDinero importe, TDinero tipoCambio, bool multiplica);
 
     // Receivables only.
     TPermisosCxC Permisos(int usuarioID) const;

@@ -230,9 +230,10 @@ double TDinero::ADouble() const {
     // Through the decimal text, so the double is the nearest one to the exact value (m_ / 1e6 could
     // be one ulp off).
     char buf[40];
-    const int64_t a = m_ < 0 ? -m_ : m_;
-    const auto n = std::snprintf(buf, sizeof buf, "%s%lld.%06lld", m_ < 0 ? "-" : "",
-                                 static_cast<long long>(a / Escala), static_cast<long long>(a % Escala));
+    const uint64_t a = m_ < 0 ? 0 - static_cast<uint64_t>(m_) : static_cast<uint64_t>(m_);
+    const auto n = std::snprintf(buf, sizeof buf, "%s%llu.%06llu", m_ < 0 ? "-" : "",
+                                 static_cast<unsigned long long>(a / Escala),
+                                 static_cast<unsigned long long>(a % Escala));
     return std::strtod(std::string(buf, n).c_str(), nullptr);
 }
 
@@ -310,4 +311,17 @@ TDinero TDinero::Porcentaje(TDinero porcentaje) const {
 
 TDinero operator""_d(const char* texto) {
     return TDinero::DeNumero(QString::fromLatin1(texto));
+}
+
+QString MensajeTopeCantidad() {
+    return QStringLiteral("La cantidad no puede ser mayor de ") + TopeDocumento.TextoAgrupado(0);
+}
+
+QString MensajeTopeImporte() {
+    return QStringLiteral("El importe no puede ser mayor de ") + TopeDocumento.Moneda();
+}
+
+QString MensajeTopeTotal() {
+    return QStringLiteral("Los importes del documento pasan del máximo permitido (") +
+           TopeDocumento.Moneda() + QStringLiteral("): revise cantidades, precios y descuentos");
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include <QString>
 #include <QVariant>
+#include <climits>
 #include <cstdint>
 #include <vector>
 
@@ -70,24 +71,36 @@ public:
 
     constexpr bool EsCero() const { return m_ == 0; }
     constexpr bool Negativo() const { return m_ < 0; }
-    constexpr TDinero Abs() const { return DeMillonesimas(m_ < 0 ? -m_ : m_); }
+    constexpr TDinero Abs() const { return m_ < 0 ? -*this : *this; }
 
-    constexpr TDinero operator-() const { return DeMillonesimas(-m_); }
-    constexpr TDinero operator+(TDinero o) const { return DeMillonesimas(m_ + o.m_); }
-    constexpr TDinero operator-(TDinero o) const { return DeMillonesimas(m_ - o.m_); }
-    TDinero& operator+=(TDinero o) {
-        m_ += o.m_;
-        return *this;
+    // Every operation is checked: past the type's range (about 9.2 × 10¹² units) a result saturates at
+    // the nearest end instead of wrapping, which is far past the document bound below, so an overflowed
+    // figure is always caught by it and never turns into a small or negative amount.
+    constexpr TDinero operator-() const { return DeMillonesimas(m_ == INT64_MIN ? INT64_MAX : -m_); }
+    constexpr TDinero operator+(TDinero o) const {
+        int64_t r = 0;
+        if (__builtin_add_overflow(m_, o.m_, &r))
+            return DeMillonesimas(o.m_ > 0 ? INT64_MAX : INT64_MIN);
+        return DeMillonesimas(r);
     }
-    TDinero& operator-=(TDinero o) {
-        m_ -= o.m_;
-        return *this;
+    constexpr TDinero operator-(TDinero o) const {
+        int64_t r = 0;
+        if (__builtin_sub_overflow(m_, o.m_, &r))
+            return DeMillonesimas(o.m_ < 0 ? INT64_MAX : INT64_MIN);
+        return DeMillonesimas(r);
     }
+    TDinero& operator+=(TDinero o) { return *this = *this + o; }
+    TDinero& operator-=(TDinero o) { return *this = *this - o; }
     // Product and quotient rounded once to 6 decimals, half away from zero. A quotient by 0 gives 0:
     // callers check a divisor (a rate, a VAT factor) before they divide.
     TDinero operator*(TDinero o) const;
     TDinero operator/(TDinero o) const;
-    TDinero operator*(int n) const { return DeMillonesimas(m_ * n); }
+    TDinero operator*(int n) const {
+        int64_t r = 0;
+        if (__builtin_mul_overflow(m_, int64_t(n), &r))
+            return DeMillonesimas((m_ < 0) != (n < 0) ? INT64_MIN : INT64_MAX);
+        return DeMillonesimas(r);
+    }
     TDinero& operator*=(TDinero o) { return *this = *this * o; }
     TDinero& operator/=(TDinero o) { return *this = *this / o; }
     // value × percentage / 100, rounded once to 6 decimals.
@@ -114,6 +127,19 @@ private:
 
 // One cent: the balance rule closes a document once no more than this is owed.
 inline constexpr TDinero UnCentavo = TDinero::DeMillonesimas(10000);
+
+// The largest quantity, price or amount a document takes, in any currency: 100,000,000,000. No shop comes
+// near it, and it stays far enough inside the type's range that the sums and products of a document's
+// figures cannot leave it unnoticed: a figure past it is refused where it is typed, and a document whose
+// figures pass it is not stored.
+inline constexpr TDinero TopeDocumento = TDinero::DeMillonesimas(int64_t(100000000000) * TDinero::Escala);
+constexpr bool DentroDeTope(TDinero v) {
+    return v >= -TopeDocumento && v <= TopeDocumento;
+}
+// The refusals of a figure past the bound, as the editors and checkouts show them.
+QString MensajeTopeCantidad();
+QString MensajeTopeImporte();
+QString MensajeTopeTotal();
 
 // An exact amount written in the code: 12.50_d is 12.50 to the millionth (the literal's digits are read
 // as text, never through a double).

@@ -123,6 +123,9 @@ TRespuestaTeclado TTecladoCantidad::Confirma() {
     // A lone "." (or anything else that is no number) is no quantity either.
     if (!ok || !(valor > 0))
         return {TRespuestaTeclado::Rechaza, MensajeCantidad, -1, false};
+    if (!DentroDeTope(valor))
+        return {TRespuestaTeclado::Rechaza, esDinero_ ? MensajeTopeImporte() : MensajeTopeCantidad(), -1,
+                false};
 
     const auto& perfil = motor_.Perfil();
     auto& detalles = motor_.Detalles();

@@ -1,6 +1,7 @@
 #include "purchasing/logic/ComprasBD.h"
 
 #include "core/data/TConsultaBD.h"
+#include "core/rules/TTotalesDocumento.h"
 #include "purchasing/logic/ReglasCompra.h"
 
 namespace {
@@ -201,13 +202,17 @@ QVector<TLineaLlenado> ComprasBD::Reposicion(int modo) const {
 
 TDinero ComprasBD::SaldoPendiente(int proveedorID) const {
     TConsultaBD q(c_);
-    q.SQL.append("Select Total(Ifnull(saldoPendiente, 0) * Ifnull(tipoCambio, 1)) as saldo From OrdenCompra "
-                 "Where empresaID = :EmpresaID and proveedor = :proveedorID and Ifnull(cancelada, 0) = 0 and "
-                 "Ifnull(Pagada, 0) = 0 and saldoPendiente > 0");
+    // In the base currency, summed as whole millionths so a balance at the limit compares exactly.
+    q.SQL.append("Select ifnull(" +
+                 TotalesDocumento::SumaMillonesimasSql(TotalesDocumento::ABaseSql(
+                     "Ifnull(A.saldoPendiente, 0)", "Ifnull(A.tipoCambio, 1)", "M.multiplica")) +
+                 ", 0) as saldo From OrdenCompra A Left Join Monedas M On M.empresaID = A.empresaID and "
+                 "M.id = A.moneda Where A.empresaID = :EmpresaID and A.proveedor = :proveedorID and "
+                 "Ifnull(A.cancelada, 0) = 0 and Ifnull(A.Pagada, 0) = 0 and A.saldoPendiente > 0");
     q.SetParam("EmpresaID", empresa_);
     q.SetParam("proveedorID", proveedorID);
     q.Open();
-    return q.IsEmpty() ? TDinero() : Dinero(q, "saldo");
+    return q.IsEmpty() ? TDinero() : TDinero::DeMillonesimas(q.FieldByName("saldo").Value().toLongLong());
 }
 
 TDocumentoCompraGuardado ComprasBD::Documento(int tipo, qint64 folio) const {

@@ -41,6 +41,8 @@ QString Revisa(const TGastoCaptura& g) {
         return QStringLiteral("Debe Introducir un Proveedor");
     if (!(Numero(g.Importe).value_or(TDinero()) > TDinero()))
         return QStringLiteral("Debe Introducir un Importe superior a CERO");
+    if (!DentroDeTope(*Numero(g.Importe)))
+        return MensajeTopeImporte();
     if (g.Moneda.trimmed().isEmpty())
         return QStringLiteral("Debe Seleccionar la Moneda del Importe del Gasto");
     if (g.FormaPago.trimmed().isEmpty())

@@ -76,6 +76,8 @@ TRevision Revisa(const TCheckout& c) {
         r.Mensaje = QStringLiteral("Debe Introducir un Tipo de Cambio");
     else if (!ok || !(tasa > TDinero()))
         r.Mensaje = QStringLiteral("El Tipo de Cambio debe ser mayor o igual que cero");
+    else if (!c.RechazoTotales.isEmpty())
+        r.Mensaje = c.RechazoTotales;
     else if (c.PlazoPago.trimmed().isEmpty())
         r.Mensaje = QStringLiteral("Debe introducir los días de pago");
     else if (c.Tipo == RecepcionMercancia && !c.MetodoSeleccionado)
@@ -86,8 +88,8 @@ TRevision Revisa(const TCheckout& c) {
 }
 
 QString RevisaCredito(TDinero total, TDinero tipoCambio, bool multiplica, TDinero limite, TDinero saldo) {
-    const TDinero tasa = TotalesDocumento::TasaEfectiva(tipoCambio, multiplica);
-    const TDinero totalBase = multiplica ? total * tasa : total / tasa;
+    // The checks before have refused a rate of 0.
+    const TDinero totalBase = TotalesDocumento::ABase(total, tipoCambio, multiplica).value_or(total);
     const TDinero disponible = limite - saldo;
     if (totalBase > disponible)
         return QStringLiteral("El límite de crédito es: ") + disponible.Moneda();

@@ -42,6 +42,8 @@ struct TCheckout {
     QString TipoCambio; // as typed
     QString PlazoPago;  // days of credit as typed
     bool MetodoSeleccionado = false;
+    // The refusal of the document's totals (TotalesDocumento::RevisaTotales).
+    QString RechazoTotales;
 };
 struct TRevision {
     QString Mensaje;            // the first refusal, empty when none

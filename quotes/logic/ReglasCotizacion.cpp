@@ -63,6 +63,8 @@ QString RevisaCobro(const TCobroCotizacion& c) {
     // A rate that is not a number is refused as a rate of 0: nothing is stored from it.
     if (!Numero(c.TipoCambio, &tasa) || tasa <= 0)
         return QStringLiteral("El Tipo de Cambio debe ser mayor o igual que cero");
+    if (!c.RechazoTotales.isEmpty())
+        return c.RechazoTotales;
     double dias = 0;
     if (c.Vigencia.trimmed().isEmpty() || !Numero(c.Vigencia, &dias) || dias < 0)
         return QStringLiteral("Debe introducir la vigencia");

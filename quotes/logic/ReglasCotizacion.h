@@ -32,6 +32,8 @@ struct TCobroCotizacion {
     bool HayMoneda = false;
     QString TipoCambio;
     QString Vigencia;
+    // The refusal of the quote's totals (TotalesDocumento::RevisaTotales).
+    QString RechazoTotales;
 };
 
 // The rules of the quote window apart from its widgets.

@@ -38,6 +38,8 @@ QString Revisa(const TMovimientoCajaChica& m) {
         return QStringLiteral("Debe Introducir un Monto para el Ingreso/Retiro de Efectivo");
     if (Numero(m.Cantidad).value_or(0) <= 0)
         return QStringLiteral("Debe Introducir un Monto superior a CERO");
+    if (!DentroDeTope(*Numero(m.Cantidad)))
+        return MensajeTopeImporte();
     if (m.Nota.trimmed().isEmpty())
         return QStringLiteral("Debe Introducir un Motivo para el Ingreso/Retiro de Efectivo");
     return QString();

@@ -209,6 +209,11 @@ bool TCobroVenta::TecleaImporte(int fila, const QString& texto) {
     if (!EsFilaPago(fila) || !Numero(texto, v) || v < 0)
         return false;
     aviso_.clear();
+    if (!DentroDeTope(v)) {
+        // Refused as typed: the row keeps what it had.
+        aviso_ = MensajeTopeImporte();
+        return true;
+    }
     if (fila == PrimeraFilaPago)
         for (int i = PrimeraFilaPago + 1; i < PrimeraFilaPago + numeroPagos_; ++i)
             LimpiaPago(filas_[i], false);
@@ -317,6 +322,8 @@ QString TCobroVenta::RevisaFinal(const TRevisionCobro& r,
         return QStringLiteral("'%1' no es un valor numérico válido").arg(r.TipoCambio.trimmed());
     if (tasa <= 0)
         return QStringLiteral("El Tipo de Cambio debe ser mayor o igual que cero");
+    if (!r.RechazoTotales.isEmpty())
+        return r.RechazoTotales;
     if (r.PlazoPago.trimmed().isEmpty())
         return QStringLiteral("Debe introducir los días de pago");
     bool ok = false;
@@ -354,17 +361,23 @@ TDinero TCobroVenta::MonederoAplicado() const {
 }
 
 TSaldoCliente LeeSaldoCliente(TConexionBD& conexion, int empresaID, int clienteID) {
-    const QString sql = QStringLiteral(
-        "select ifnull((select sum(A.saldoPendiente * A.tipoCambio) from Remision A"
-        " where A.empresaID = :EmpresaID and A.cliente = :ClienteID and ifnull(A.cancelada, 0) = 0"
-        " and ifnull(A.pagada, 0) = 0 and A.saldoPendiente > 0), 0) as SaldoPendiente,"
-        " ifnull((select B.bloquearCredito from Clientes B where B.empresaID = :EmpresaID and B.Id = "
-        ":ClienteID),"
-        " 0) as BloquearCredito");
+    // The open balances in the base currency, summed as whole millionths so a balance at the limit
+    // compares exactly.
+    const QString sql =
+        QStringLiteral(
+            "select ifnull((select %1 from Remision A"
+            " Left Join Monedas M On M.empresaID = A.empresaID and M.id = A.moneda"
+            " where A.empresaID = :EmpresaID and A.cliente = :ClienteID and ifnull(A.cancelada, 0) = 0"
+            " and ifnull(A.pagada, 0) = 0 and A.saldoPendiente > 0), 0) as SaldoPendiente,"
+            " ifnull((select B.bloquearCredito from Clientes B where B.empresaID = :EmpresaID and "
+            "B.Id = :ClienteID),"
+            " 0) as BloquearCredito")
+            .arg(TotalesDocumento::SumaMillonesimasSql(
+                TotalesDocumento::ABaseSql("A.saldoPendiente", "A.tipoCambio", "M.multiplica")));
     const TResultadoBD r = conexion.Ejecuta(sql, {{"EmpresaID", empresaID}, {"ClienteID", clienteID}});
     TSaldoCliente s;
     if (!r.Filas.isEmpty()) {
-        s.Saldo = TDinero::DeVariant(r.Filas[0].value(0));
+        s.Saldo = TDinero::DeMillonesimas(r.Filas[0].value(0).toLongLong());
         s.BloquearCredito = r.Filas[0].value(1).toInt() == 1;
     }
     return s;

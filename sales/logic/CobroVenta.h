@@ -49,6 +49,9 @@ struct TRevisionCobro {
     QString TipoCambio; // the rate editor's text
     QString PlazoPago;  // the days editor's text
     TDinero LimiteCredito;
+    // The refusal of the sale's totals (TotalesDocumento::RevisaTotales): a currency that does not
+    // convert, figures past the bound.
+    QString RechazoTotales;
 };
 
 // The checkout of a sale: its rows, the allocation of the typed amounts to the total, the change or

@@ -51,6 +51,8 @@ TResultadoEdicion CambiaCantidad(TMotorVenta& motor, int productoID, const QStri
     const auto q = Numero(texto);
     if (!q || *q <= 0)
         return Hecho(false);
+    if (!DentroDeTope(*q))
+        return Rechazo(MensajeTopeCantidad());
     switch (motor.CambiaCantidad(productoID, *q)) {
     case TResultadoCambio::Cambiado:
         return Hecho(true);
@@ -67,6 +69,8 @@ TResultadoEdicion CambiaPrecioAbierto(TMotorVenta& motor, int productoID, const 
     const TRenglonDetalle* r = motor.Detalles().BuscaProducto(productoID);
     if (!p || *p <= 0 || !r || r->precioAbierto != 1)
         return Hecho(false);
+    if (!DentroDeTope(*p))
+        return Rechazo(MensajeTopeImporte());
     return Hecho(motor.CambiaPrecio(productoID, *p));
 }
 

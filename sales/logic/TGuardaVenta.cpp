@@ -228,14 +228,15 @@ TLoteBD TGuardaVenta::Plan(const TVentaPorGuardar& v, const QString& token, TPas
     const TDinero ganados = v.PuntosObtenidos();
     const TDinero usados = v.PuntosUsados();
     if (ganados > 0 || usados > 0)
-        // A customer with no row gets no update, as the points of a vanished customer go nowhere.
-        lote.Agrega(
-            QStringLiteral("Update Clientes Set Puntos = Ifnull(Puntos, 0) + :ganados - :usados Where "
-                           "empresaID = :empresaID and Id = :cliente"),
-            {empresa,
-             {":ganados", ganados.AVariant()},
-             {":usados", usados.AVariant()},
-             {":cliente", v.ClienteID}});
+        // A customer with no row gets no update, as the points of a vanished customer go nowhere. The
+        // balance moves as whole millionths: in REAL it drifts a little with every sale.
+        lote.Agrega(QStringLiteral(
+                        "Update Clientes Set Puntos = (Cast(Round(Ifnull(Puntos, 0) * 1000000) As Integer) + "
+                        ":ganados - :usados) / 1000000.0 Where empresaID = :empresaID and Id = :cliente"),
+                    {empresa,
+                     {":ganados", QVariant(qint64(ganados.Millonesimas()))},
+                     {":usados", QVariant(qint64(usados.Millonesimas()))},
+                     {":cliente", v.ClienteID}});
 
     // The stock move of a sale in one statement: each stocked product down by what its lines sold.
     lote.Agrega(

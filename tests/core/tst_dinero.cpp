@@ -80,6 +80,51 @@ private slots:
         QCOMPARE(TDinero::DeVariant(QVariant(QString("12.50"))), TDinero::DeTexto("12.5"));
     }
 
+    // Past the type's range an operation saturates at the nearest end, never wraps to a small or
+    // negative amount, and the document bound catches it.
+    void desborde_data() {
+        QTest::addColumn<TDinero>("resultado");
+        QTest::addColumn<bool>("positivo");
+        const TDinero maximo = TDinero::DeMillonesimas(std::numeric_limits<qint64>::max());
+        const TDinero minimo = TDinero::DeMillonesimas(std::numeric_limits<qint64>::min());
+        const TDinero cincoBillones = TDinero::DeTexto("5000000000000");
+        QTest::newRow("dos líneas de 5e12") << cincoBillones + cincoBillones << true;
+        QTest::newRow("resta hacia abajo") << -cincoBillones - cincoBillones << false;
+        QTest::newRow("suma acumulada") << [&] {
+            TDinero t = cincoBillones;
+            t += cincoBillones;
+            return t;
+        }() << true;
+        QTest::newRow("1e8 × 99,999.99")
+            << TDinero::DeTexto("100000000") * TDinero::DeTexto("99999.99") << true;
+        QTest::newRow("producto exacto")
+            << TDinero::Producto({TDinero::DeTexto("100000000"), TDinero::DeTexto("99999.99")}) << true;
+        QTest::newRow("por entero") << maximo * 2 << true;
+        QTest::newRow("por entero negativo") << maximo * -2 << false;
+        QTest::newRow("negativo del mínimo") << -minimo << true;
+        QTest::newRow("valor absoluto del mínimo") << minimo.Abs() << true;
+        QTest::newRow("máximo menos negativo") << maximo - TDinero(-1) << true;
+    }
+    void desborde() {
+        QFETCH(TDinero, resultado);
+        QFETCH(bool, positivo);
+        QCOMPARE(resultado.Negativo(), !positivo);
+        QVERIFY(!DentroDeTope(resultado));
+        QVERIFY(resultado.Abs() > TopeDocumento);
+    }
+
+    void tope() {
+        QVERIFY(DentroDeTope(TDinero::DeTexto("100000000000")));
+        QVERIFY(DentroDeTope(TDinero::DeTexto("-100000000000")));
+        QVERIFY(!DentroDeTope(TDinero::DeTexto("100000000000.000001")));
+        QCOMPARE(MensajeTopeCantidad(), QString("La cantidad no puede ser mayor de 100,000,000,000"));
+        QCOMPARE(MensajeTopeImporte(), QString("El importe no puede ser mayor de $100,000,000,000.00"));
+        // The extremes still read and write without overflow.
+        const TDinero minimo = TDinero::DeMillonesimas(std::numeric_limits<qint64>::min());
+        QVERIFY(minimo.Texto(0).startsWith("-9223372036"));
+        QVERIFY(minimo.ADouble() < -9.2e12);
+    }
+
     void formatos() {
         QCOMPARE(TDinero::DeTexto("1234567.125").Moneda(), QString("$1,234,567.13"));
         QCOMPARE(TDinero(-20).Moneda(), QString("-$20.00"));

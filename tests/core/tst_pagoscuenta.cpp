@@ -19,13 +19,13 @@ Q_DECLARE_METATYPE(TCapturaPago)
 class TstPagosCuenta : public QObject {
     Q_OBJECT
 
-    // Currencies of company 1: 1 the peso, 2 the dollar at 20 (multiplies), 3 a currency that divides
-    // (0.05 of it buys a peso).
+    // Currencies of company 1: 1 the peso; 2 the dollar at 20 pesos as the currencies editor makes it
+    // (`multiplica` 0); 3 a dollar that multiplies (0.05 of it per peso).
     static void Catalogos(TEntornoPrueba& env) {
         env.Sql(
             "Insert Into Monedas (id, empresaID, descripcion, abreviacionPAC, tipoCambioCompra, "
             "tipoCambioVenta, multiplica) Values (1, 1, 'PESO', 'MXN', 1, 1, 1), (2, 1, 'DOLAR', 'USD', 19, "
-            "20, 1), (3, 1, 'DIVIDE', 'DIV', 0.05, 0.05, 0)");
+            "20, 0), (3, 1, 'DOLAR POR PESO', 'USX', 0.05, 0.05, 1)");
         env.Sql("Delete From FEMetodosPago");
         env.Sql("Insert Into FEMetodosPago (id, empresaID, descripcion, claveSAT) Values (1, 1, 'EFECTIVO', "
                 "'01')");
@@ -76,7 +76,7 @@ class TstPagosCuenta : public QObject {
     }
 
     static TCapturaPago Captura(const QString& importe, double saldo, int moneda = 1, double tipoCambio = 1,
-                                bool multiplica = true) {
+                                bool multiplica = false) {
         TCapturaPago c;
         c.HayMetodo = true;
         c.HayMoneda = true;
@@ -87,6 +87,13 @@ class TstPagosCuenta : public QObject {
         c.MonedaDocumento = 1;
         c.TipoCambioDocumento = 1;
         c.Saldo = TDinero::DeDouble(saldo);
+        return c;
+    }
+    // The same on a document in another currency.
+    static TCapturaPago EnDocumento(TCapturaPago c, int moneda, double tipoCambio, bool multiplica) {
+        c.MonedaDocumento = moneda;
+        c.TipoCambioDocumento = TDinero::DeDouble(tipoCambio);
+        c.MultiplicaDocumento = multiplica;
         return c;
     }
 
@@ -139,9 +146,35 @@ private slots:
             << Captura("3.01", 60, 2, 20)
             << QString::fromUtf8("El Importe del Pago debe ser menor ó igual al Adeudo") << ""
             << "" << false;
-        QTest::newRow("moneda que divide") << Captura("1", 60, 3, 0.05, false) << ""
-                                           << "20.00"
-                                           << "40.00" << false;
+        // Out of a currency into the document's: the inverse of the documents' rule, then the rule.
+        QTest::newRow("dólares del editor sobre una nota en pesos") << Captura("10", 200, 2, 18) << ""
+                                                                    << "180.00"
+                                                                    << "20.00" << false;
+        QTest::newRow("dólares que multiplican sobre una nota en pesos")
+            << Captura("1", 60, 3, 0.05, true) << ""
+            << "20.00"
+            << "40.00" << false;
+        // A receipt of 100 USD at 20 paid in full, in its own currency or in pesos.
+        QTest::newRow("dólares sobre un recibo en dólares")
+            << EnDocumento(Captura("100", 100, 2, 20), 2, 20, false) << ""
+            << "100.00"
+            << "0.00" << true;
+        QTest::newRow("pesos sobre un recibo en dólares del editor")
+            << EnDocumento(Captura("2000", 100), 2, 20, false) << ""
+            << "100.00"
+            << "0.00" << true;
+        QTest::newRow("pesos sobre un recibo en dólares que multiplican")
+            << EnDocumento(Captura("2000", 100), 3, 0.05, true) << ""
+            << "100.00"
+            << "0.00" << true;
+        QTest::newRow("pesos de menos sobre un recibo en dólares")
+            << EnDocumento(Captura("1000", 100), 2, 20, false) << ""
+            << "50.00"
+            << "50.00" << false;
+        QTest::newRow("importe arriba del tope")
+            << Captura("100000000000.01", 60) << "El importe no puede ser mayor de $100,000,000,000.00"
+            << ""
+            << "" << false;
         QTest::newRow("sin tipo de cambio")
             << Captura("1", 60, 2, 0)
             << "No es posible convertir el pago a la moneda del documento: revise el tipo "
@@ -166,6 +199,43 @@ private slots:
         QCOMPARE(r.Aplicado.Texto(2), aplicado);
         QCOMPARE(r.Resto.Literal(), TDinero::DeTexto(resto).Literal());
         QCOMPARE(r.Liquida, liquida);
+    }
+
+    // The balance prefilled in the chosen currency, and what the page says it will apply.
+    void prellenado_data() {
+        QTest::addColumn<TCapturaPago>("captura");
+        QTest::addColumn<QString>("importe");
+        QTest::addColumn<QString>("aplicado");
+        QTest::newRow("misma moneda") << Captura("60", 60) << "60.00"
+                                      << "";
+        QTest::newRow("recibo en dólares, pago en pesos")
+            << EnDocumento(Captura("2000.00", 100), 2, 20, false) << "2000.00"
+            << QString::fromUtf8("Se aplicarán $100.00 USD al documento");
+        // 60 / 18 = 3.333…: 3.33 dollars, which apply 59.94, never more than is owed.
+        QTest::newRow("nota en pesos, pago en dólares")
+            << Captura("3.33", 60, 2, 18) << "3.33"
+            << QString::fromUtf8("Se aplicarán $59.94 MXN al documento");
+        // 1712.345 rounds up to 1712.35, which applies 100.000292 and so 100.00.
+        QTest::newRow("tasa de cinco decimales")
+            << EnDocumento(Captura("1712.35", 100), 2, 17.12345, false) << "1712.35"
+            << QString::fromUtf8("Se aplicarán $100.00 USD al documento");
+        QTest::newRow("sin tipo de cambio") << Captura("1", 60, 2, 0) << ""
+                                            << "No es posible convertir el pago a la moneda del documento";
+    }
+    void prellenado() {
+        QFETCH(TCapturaPago, captura);
+        QFETCH(QString, importe);
+        QFETCH(QString, aplicado);
+        const std::optional<TDinero> s = ReglasPagoCuenta::SaldoEnMonedaPago(captura);
+        QCOMPARE(s ? s->Texto(2) : QString(), importe);
+        QCOMPARE(ReglasPagoCuenta::TextoAplicado(captura, captura.MonedaDocumento == 1 ? "MXN" : "USD"),
+                 aplicado);
+        if (s) {
+            // The amount prefilled passes the page's checks.
+            TCapturaPago c = captura;
+            c.ImporteTexto = s->Texto(2);
+            QVERIFY(ReglasPagoCuenta::Revisa(c).Correcto());
+        }
     }
 
     // Each case on a sales note and on a goods receipt, through the one store.

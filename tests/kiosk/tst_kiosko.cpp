@@ -709,7 +709,7 @@ namespace {
 void PreparaCobro(TEntornoPrueba& e) {
     Prepara(e);
     e.Sql("insert into Monedas (id, empresaID, descripcion, abreviacionPAC, tipoCambioVenta, multiplica)"
-          " values (2, 1, 'Dólar', 'USD', 20, 1)");
+          " values (2, 1, 'Dólar', 'USD', 20, 0)");
     e.Sql("delete from FEMetodosPago");
     e.Sql("insert into FEMetodosPago (ID, empresaID, descripcion, claveSAT, usaCuenta) values"
           " (1, 1, 'EFECTIVO', '01', 1)");

@@ -4,16 +4,17 @@
 #include "core/rules/TRenglonDetalle.h"
 
 // The shop the purchasing tests buy for: unit 1 PIEZA, currencies 1 PESOS (rate 1) and 2 DOLARES
-// (purchase rate 20, multiplying), the company's payment methods (the first one the default), suppliers 5
-// "ABARROTES DEL NORTE" (limit 10,000) and 6 "LACTEOS SUR"; products P1 ARROZ (stock 10, cost 10), P2 FRIJOL
-// (stock 3, cost 20, min 5, max 20), S3 ENVIO (no stock, cost 50) and P4 QUESO (stock 8, min 5, max 0).
+// (purchase rate 20 pesos per dollar, `multiplica` 0 as the currencies editor makes it), the company's
+// payment methods (the first one the default), suppliers 5 "ABARROTES DEL NORTE" (limit 10,000) and 6
+// "LACTEOS SUR"; products P1 ARROZ (stock 10, cost 10), P2 FRIJOL (stock 3, cost 20, min 5, max 20), S3 ENVIO
+// (no stock, cost 50) and P4 QUESO (stock 8, min 5, max 0).
 namespace TiendaCompras {
 
 inline void Llena(TEntornoPrueba& env) {
     env.Sql("Insert Into Unidades (id, empresaID, unidad) Values (1, 1, 'PIEZA')");
     env.Sql(
         "Insert Into Monedas (ID, empresaID, descripcion, abreviacionPAC, tipoCambioCompra, tipoCambioVenta, "
-        "multiplica) Values (1, 1, 'PESOS', 'MXN', 1, 1, 1), (2, 1, 'DOLARES', 'USD', 20, 20, 1)");
+        "multiplica) Values (1, 1, 'PESOS', 'MXN', 1, 1, 1), (2, 1, 'DOLARES', 'USD', 20, 20, 0)");
     env.Sql("Update Configura Set monedaIDRM = 1, desglosaRM = 2, feMetodoIDRM = (Select Min(ID) From "
             "FEMetodosPago Where empresaID = 1) Where empresaID = 1");
     env.Sql(

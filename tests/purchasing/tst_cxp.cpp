@@ -20,7 +20,7 @@ private slots:
         env.Sql("Insert Into Monedas (id, empresaID, descripcion, abreviacionPAC, tipoCambioCompra, "
                 "tipoCambioVenta, multiplica) Values (1, 1, 'PESO', 'MXN', 1, 1, 1), (2, 1, 'DOLAR', 'USD', "
                 "20, 21, "
-                "1)");
+                "0)");
         env.Sql("Delete From FEMetodosPago");
         env.Sql("Insert Into FEMetodosPago (id, empresaID, descripcion, claveSAT) Values (1, 1, 'EFECTIVO', "
                 "'01')");
@@ -43,8 +43,12 @@ private slots:
         QCOMPARE(f->EtiquetaSubPanelTituloForma->text(), QString("CFDI 57"));
         f->BotonPagarClick();
         QCOMPARE(f->MetodoSeleccionado(), -1); // payables preset no method
+        // The receipt's own currency first, its balance as it reads; pesos prefill the balance in pesos.
+        QCOMPARE(f->MonedaSeleccionada(), 1);
         QCOMPARE(f->ImportePagar->text(), QString("100.00"));
         f->TablaMetodosPagoItemClick(0);
+        f->TablaMonedasItemClick(0);
+        QCOMPARE(f->ImportePagar->text(), QString("2000.00"));
         // 2,000 pesos settle 100 dollars at the purchase rate.
         f->ImportePagar->setText("2000");
         f->BotonEnviarPagoClick();

@@ -61,6 +61,9 @@ private slots:
         g.Importe = QStringLiteral("0.00");
         QTest::newRow("importe inicial") << g << "Debe Introducir un Importe superior a CERO";
         g = Completo();
+        g.Importe = QStringLiteral("100000000000.01");
+        QTest::newRow("importe arriba del tope") << g << MensajeTopeImporte();
+        g = Completo();
         g.Moneda = QStringLiteral("  ");
         QTest::newRow("sin moneda") << g << "Debe Seleccionar la Moneda del Importe del Gasto";
         g = Completo();

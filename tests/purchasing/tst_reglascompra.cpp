@@ -35,8 +35,9 @@ private slots:
             << 2 << 100.0 << 10.0 << 208.8 << "200.00/20.00/14.40/31.10/225.50";
         QTest::newRow("modo 1: el costo lleva el IVA")
             << 1 << 116.0 << 0.0 << 232.0 << "200.00/0.00/16.00/34.56/250.56";
-        // Mode 4 adds no VAT at all, on the IEPS either, as sales do.
-        QTest::newRow("modo 4 sin IVA") << 4 << 100.0 << 0.0 << 200.0 << "200.00/0.00/16.00/0.00/216.00";
+        // Mode 4 adds no VAT on the net, but the VAT on the IEPS still (16 % of 16.00), as sales do.
+        QTest::newRow("modo 4, IVA sobre el IEPS")
+            << 4 << 100.0 << 0.0 << 200.0 << "200.00/0.00/16.00/2.56/218.56";
         QTest::newRow("descuento total") << 2 << 100.0 << 100.0 << 0.0 << "200.00/200.00/0.00/0.00/0.00";
     }
     void totales() {
@@ -138,6 +139,8 @@ private slots:
                                               << "0" << true << "" << false;
         QTest::newRow("recepción a crédito") << 1 << 5 << true << "17.25"
                                              << "30" << true << "" << true;
+        QTest::newRow("totales rechazados") << 0 << 5 << true << "1"
+                                            << "0" << true << "No es posible convertir" << false;
     }
     void revisa() {
         QFETCH(int, tipo);
@@ -148,13 +151,15 @@ private slots:
         QFETCH(bool, metodo);
         QFETCH(QString, mensaje);
         QFETCH(bool, credito);
-        const TRevision r = Revisa({tipo, proveedor, moneda, tasa, dias, metodo});
+        const TRevision r = Revisa(
+            {tipo, proveedor, moneda, tasa, dias, metodo, mensaje.startsWith("No es") ? mensaje : QString()});
         QCOMPARE(r.Mensaje, mensaje);
         QCOMPARE(r.RevisaCredito, credito);
     }
 
-    // Limit 10,000.00 with 9,000.00 open: 1,000.00 passes, a cent more does not; a total in a
-    // multiplying currency is compared in the base currency.
+    // Limit 10,000.00 with 9,000.00 open: 1,000.00 passes, a cent more does not; a total in another
+    // currency is compared in the base currency (out of a currency without `multiplica` × rate, out of
+    // one with it ÷ r2(rate)).
     void credito_data() {
         QTest::addColumn<QString>("total");
         QTest::addColumn<QString>("tasa");
@@ -165,11 +170,14 @@ private slots:
         QTest::newRow("un centavo de más") << "1000.01"
                                            << "1" << true << "El límite de crédito es: $1,000.00";
         QTest::newRow("en dólares a 20") << "50.01"
-                                         << "20" << true << "El límite de crédito es: $1,000.00";
+                                         << "20" << false << "El límite de crédito es: $1,000.00";
         QTest::newRow("en dólares que caben") << "50"
-                                              << "20" << true << "";
-        QTest::newRow("moneda que divide") << "20000"
-                                           << "20" << false << "";
+                                              << "20" << false << "";
+        QTest::newRow("moneda que multiplica") << "50"
+                                               << "0.05" << true << "";
+        QTest::newRow("moneda que multiplica, un centavo de más")
+            << "50.01"
+            << "0.05" << true << "El límite de crédito es: $1,000.00";
     }
     void credito() {
         QFETCH(QString, total);

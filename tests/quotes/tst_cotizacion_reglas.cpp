@@ -21,7 +21,7 @@ class TstCotizacionReglas : public QObject {
         TProductoVenta p = Producto(x.captured(1).toInt(), x.captured(3).toDouble(), x.captured(4).toDouble(),
                                     x.captured(5).toDouble());
         p.Moneda = x.captured(7).toInt();
-        p.tipoCambioVenta = p.Moneda == 2 ? 20 : p.Moneda == 3 ? 22 : 1;
+        p.tipoCambioVenta = p.Moneda == 2 ? 20 : p.Moneda == 3 ? 22 : p.Moneda == 4 ? 0.05_d : TDinero(1);
         f.productos.insert(p.ID, p);
         QVERIFY(m.AgregaPorId(p.ID).Encontrado);
         QCOMPARE(m.CambiaCantidad(p.ID, D(x.captured(2).toDouble())), TResultadoCambio::Cambiado);
@@ -40,15 +40,23 @@ private slots:
             << 2 << QStringList{"1x2@50 16 0 -10 $1"} << 1 << QVector<double>{100, 10, 14.4, 0, 104.4};
         QTest::newRow("modo 2, IEPS lleva IVA")
             << 2 << QStringList{"1x1@100 16 8 -0 $1"} << 1 << QVector<double>{100, 0, 17.28, 8, 125.28};
-        // Mode 4 adds no VAT at all, on the IEPS either: the quote totals what the sale will.
-        QTest::newRow("modo 4, sin IVA sobre IEPS")
-            << 4 << QStringList{"1x1@100 16 8 -0 $1"} << 1 << QVector<double>{100, 0, 0, 8, 108};
+        // Mode 4 adds no VAT on the line, but the VAT on the IEPS still: 100 + 8 + 1.28.
+        QTest::newRow("modo 4, IVA sobre el IEPS")
+            << 4 << QStringList{"1x1@100 16 8 -0 $1"} << 1 << QVector<double>{100, 0, 1.28, 8, 109.28};
         QTest::newRow("dos líneas en dólares, IEPS convertido una vez")
             << 4 << QStringList{"1x1@10 0 8 -0 $2", "2x2@5 0 8 -0 $2"} << 1
             << QVector<double>{400, 0, 0, 32, 432};
         // A euro line in a dollar quote goes through the peso by its own rate: 10 × 22 / 20.
         QTest::newRow("tercera moneda por su propio tipo")
             << 4 << QStringList{"1x1@10 0 0 -0 $3"} << 2 << QVector<double>{11, 0, 0, 0, 11};
+        // A dollar made in the currencies editor (pesos per dollar) divides a peso line; one that
+        // multiplies (dollars per peso) multiplies it.
+        QTest::newRow("pesos en cotización en dólares del editor")
+            << 4 << QStringList{"1x1@100 0 0 -0 $1"} << 2 << QVector<double>{5, 0, 0, 0, 5};
+        QTest::newRow("pesos en cotización en dólares que multiplican")
+            << 4 << QStringList{"1x1@100 0 0 -0 $1"} << 4 << QVector<double>{5, 0, 0, 0, 5};
+        QTest::newRow("dólares que multiplican en cotización en pesos")
+            << 4 << QStringList{"1x1@5 0 0 -0 $4"} << 1 << QVector<double>{100, 0, 0, 0, 100};
     }
     void totales() {
         QFETCH(int, modo);
@@ -57,8 +65,9 @@ private slots:
         QFETCH(QVector<double>, esperado);
         FuenteFalsa f;
         f.monedas = {{1, "PESO", "MXN", 1, 1, true},
-                     {2, "DOLAR", "USD", 20, 20, true},
-                     {3, "EURO", "EUR", 22, 22, true}};
+                     {2, "DOLAR", "USD", 20, 20, false},
+                     {3, "EURO", "EUR", 22, 22, false},
+                     {4, "DOLAR POR PESO", "USX", 0.05_d, 0.05_d, true}};
         TMotorVenta m(TPerfilMotor::Para(TipoCarrito::Cotizacion), &f);
         m.ManejoIVA = modo;
         m.PermiteSinExistencias = true;
@@ -217,6 +226,9 @@ private slots:
         QTest::newRow("vigencia vacía") << 10 << true << "17.5"
                                         << ""
                                         << "Debe introducir la vigencia";
+        QTest::newRow("totales rechazados") << 10 << true << "1"
+                                            << "0"
+                                            << "No es posible convertir";
     }
     void revisaCobro() {
         QFETCH(int, cliente);
@@ -224,7 +236,9 @@ private slots:
         QFETCH(QString, tasa);
         QFETCH(QString, vigencia);
         QFETCH(QString, mensaje);
-        QCOMPARE(ReglasCotizacion::RevisaCobro({cliente, moneda, tasa, vigencia}), mensaje);
+        QCOMPARE(ReglasCotizacion::RevisaCobro(
+                     {cliente, moneda, tasa, vigencia, mensaje.startsWith("No es") ? mensaje : QString()}),
+                 mensaje);
     }
 
     void visibilidad() {

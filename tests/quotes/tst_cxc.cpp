@@ -192,6 +192,56 @@ private slots:
         f->close();
     }
 
+    // A note of 100 dollars at 20 (a dollar as the currencies editor makes it, `multiplica` 0): the page
+    // preselects the note's currency and prefills its balance; choosing pesos prefills the balance in
+    // pesos and says what it applies. Paid in full either way, the balance reaches 0.
+    void pagoEnOtraMoneda_data() {
+        QTest::addColumn<int>("moneda"); // the row picked, -1 for the one preselected
+        QTest::addColumn<QString>("importe");
+        QTest::addColumn<int>("monedaPago");
+        QTest::newRow("la moneda del documento") << -1 << "100.00" << 2;
+        QTest::newRow("pesos") << 0 << "2000.00" << 1;
+    }
+    void pagoEnOtraMoneda() {
+        QFETCH(int, moneda);
+        QFETCH(QString, importe);
+        QFETCH(int, monedaPago);
+        TEntornoPrueba env;
+        QVERIFY2(env.Listo(), qPrintable(env.Error()));
+        Datos(env);
+        env.Sql("Insert Into Monedas (id, empresaID, descripcion, abreviacionPAC, tipoCambioCompra, "
+                "tipoCambioVenta, multiplica) Values (2, 1, 'DOLAR AMERICANO', 'USD', 20, 20, 0)");
+        env.Sql("Update Remision Set moneda = 2, tipoCambio = 20, saldoPendiente = 100");
+        auto* f = new TCxCF();
+        QTRY_COMPARE(f->ListaResumen->Cuenta(), 1);
+        QCOMPARE(f->ListaResumen->TextoPie(), QString("Total Cartera: $2,000.00"));
+        f->ListaResumenItemClick(0);
+        QTRY_COMPARE(f->PaginadorDatos->currentWidget(), f->ConsultaParte);
+        f->ListaDocumentosItemClick(0);
+        QTRY_COMPARE(f->PaginadorDatos->currentWidget(), f->ConsultaDetalles);
+        f->BotonPagarClick();
+        QCOMPARE(f->MonedaSeleccionada(), 1);
+        QCOMPARE(f->ImportePagar->text(), QString("100.00"));
+        if (moneda >= 0) {
+            f->TablaMonedasItemClick(moneda);
+            QCOMPARE(f->ImportePagar->text(), importe);
+            QVERIFY2(f->TablaPago->Fila(1).Description.contains(
+                         QString::fromUtf8("Se aplicarán $100.00 USD al documento")),
+                     qPrintable(f->TablaPago->Fila(1).Description));
+        }
+        f->BotonEnviarPagoClick();
+        QTRY_VERIFY(f->FinalizarOperacion->isVisible());
+        f->FinalizarOperacion->EstableceRadio(202);
+        f->FinalizarOperacion->Pulsa(100);
+        QTRY_COMPARE(f->PaginadorDatos->currentWidget(), f->ConsultaParte);
+        QCOMPARE(TMensajes::Historial.last(), QString("El Pago ha quedado registrado exitosamente"));
+        QCOMPARE(env.Valor("Select saldoPendiente From Remision").toDouble(), 0.0);
+        QCOMPARE(env.Valor("Select moneda || ':' || importe From PagosRemision Where folio = 5").toString(),
+                 QString::number(monedaPago) + ":" + QString::number(importe.toDouble(), 'f', 1));
+        QCOMPARE(f->ListaResumen->TextoPie(), QString("Total Cartera: $0.00"));
+        f->close();
+    }
+
     // Who may block: an administrator both ways; a user by his profile's row, none without one.
     void derechos_data() {
         QTest::addColumn<QString>("perfil"); // "": no row

@@ -23,7 +23,7 @@ namespace {
 // at level 1; currencies 1 pesos and 2 dollars.
 void LlenaTienda(TEntornoPrueba& env) {
     env.Sql("Insert Into Monedas (id, empresaID, descripcion, abreviacionPAC, tipoCambioVenta, multiplica) "
-            "Values (1, 1, 'PESO', 'MXN', 1, 1), (2, 1, 'DOLAR', 'USD', 18, 1)");
+            "Values (1, 1, 'PESO', 'MXN', 1, 1), (2, 1, 'DOLAR', 'USD', 18, 0)");
     env.Sql("Insert Into Unidades (id, empresaID, unidad) Values (1, 1, 'PZA')");
     env.Sql("Insert Into Productos (ID, empresaID, Clave, producto, unidad, moneda, precio, precio2, "
             "porcentajeImpuesto, ieps, Existencia, manejaInventarios, activo) Values "

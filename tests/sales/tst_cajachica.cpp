@@ -86,6 +86,8 @@ void TstCajaChica::revisa_data() {
                                 << "" << sinMotivo;
     QTest::newRow("motivo de blancos") << "10.50"
                                        << "   " << sinMotivo;
+    QTest::newRow("monto arriba del tope") << "100000000000.01"
+                                           << "cambio" << MensajeTopeImporte();
     QTest::newRow("correcto") << "10.50"
                               << "cambio"
                               << "";

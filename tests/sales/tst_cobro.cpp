@@ -198,6 +198,23 @@ private slots:
         QCOMPARE(c.EtiquetaCambio(), QString("Cambio= $0.00"));
         QVERIFY(!c.TecleaImporte(12, "-1"));
         QVERIFY(!c.TecleaImporte(9, "5")); // not a payment row
+        // An amount past the document bound is refused as typed: the row keeps what it had.
+        Teclea(c, "12=70");
+        QVERIFY(c.TecleaImporte(12, "100000000000.01"));
+        QCOMPARE(c.AvisoImporte(), MensajeTopeImporte());
+        QCOMPARE(c.Fila(12).TagFloat, 70.0);
+    }
+
+    // Totals the engine could not trust stop the checkout once the rate is sound.
+    void rechazoDeTotales() {
+        TCobroVenta c = Cobro(100);
+        Teclea(c, "12=100");
+        TRevisionCobro r{5, true, "1", "0", 0};
+        QCOMPARE(c.RevisaFinal(r, {}), QString());
+        r.RechazoTotales = MensajeTopeTotal();
+        QCOMPARE(c.RevisaFinal(r, {}), MensajeTopeTotal());
+        r.TipoCambio = "0";
+        QCOMPARE(c.RevisaFinal(r, {}), QString("El Tipo de Cambio debe ser mayor o igual que cero"));
     }
 
     void revisiones_data() {
@@ -298,6 +315,20 @@ private slots:
             QVERIFY(b.BloquearCredito);
             QCOMPARE(ReglaCredito(1, 5000, b), QString("El cliente tiene el crédito bloqueado"));
         }
+        // Each note into pesos by its currency's rule, summed as whole millionths: 100 dollars of the
+        // currencies editor at 17 (× 17), 5 of a multiplying currency at 0.05 (÷ 0.05), and 0.1 ten
+        // times, which REAL would sum to 0.9999999999999999.
+        e.Sql("insert into Monedas (id, empresaID, descripcion, abreviacionPAC, tipoCambioVenta, multiplica) "
+              "values (2, 1, 'DOLAR', 'USD', 17, 0), (3, 1, 'DOLAR POR PESO', 'USX', 0.05, 1)");
+        e.Sql(
+            "insert into Clientes (Id, empresaID, nombre, limiteCredito) values (13, 1, 'EN DOLARES', 5000)");
+        e.Sql("insert into Remision (empresaID, folio, cliente, cancelada, pagada, saldoPendiente, moneda, "
+              "tipoCambio) values (1, 7, 13, 0, 0, 100, 2, 17), (1, 8, 13, 0, 0, 5, 3, 0.05)");
+        for (int i = 0; i < 10; ++i)
+            e.Sql("insert into Remision (empresaID, folio, cliente, cancelada, pagada, saldoPendiente, "
+                  "tipoCambio) values (1, :f, 13, 0, 0, 0.1, 1)",
+                  {{":f", 20 + i}});
+        QCOMPARE(LeeSaldoCliente(e.Conexion(), 1, 13).Saldo, TDinero(1801));
         const TSaldoCliente nadie = LeeSaldoCliente(e.Conexion(), 1, 99);
         QCOMPARE(nadie.Saldo, 0.0);
         QVERIFY(!nadie.BloquearCredito);

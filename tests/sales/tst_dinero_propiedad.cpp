@@ -80,7 +80,8 @@ TTotalesDocumento Figuras(const QVector<Linea>& lineas, int modo) {
         ieps = ieps + (e * q * p * neto * centesimo * centesimo).R(6);
         if (modo >= 1 && modo <= 3)
             iva = iva + ((q * p * neto * centesimo).R(6) * i * centesimo).R(6);
-        if (l.iva > 0 && modo != 4)
+        // The VAT on the IEPS in every mode, mode 4 included.
+        if (l.iva > 0)
             iva = iva + (i * e * q * p * neto * centesimo * centesimo * centesimo).R(6);
     }
     TTotalesDocumento t;

@@ -52,6 +52,7 @@ private slots:
     void cantidad_data();
     void cantidad();
     void cantidadConRangos();
+    void topeDeCaptura();
     void precioAbierto_data();
     void precioAbierto();
     void descuento_data();
@@ -141,6 +142,22 @@ void TstEdicionLinea::cantidadConRangos() {
     QCOMPARE(c.Linea(3).Precio, 100.0);
     QCOMPARE(c.Linea(3).PLista, 1);
     QCOMPARE(c.Linea(3).Importe, 900.0);
+}
+
+// A quantity or an open price past the document bound is refused as typed, with its message, and the
+// line keeps what it had.
+void TstEdicionLinea::topeDeCaptura() {
+    Carrito c;
+    c.motor.PermiteSinExistencias = true;
+    TResultadoEdicion e = EdicionLinea::CambiaCantidad(c.motor, 1, QStringLiteral("100000000000.01"));
+    QCOMPARE(e.tipo, TResultadoEdicion::Tipo::Rechazado);
+    QCOMPARE(e.mensaje, MensajeTopeCantidad());
+    QCOMPARE(c.Linea(1).Cantidad, 1.0);
+    QVERIFY(EdicionLinea::CambiaCantidad(c.motor, 1, QStringLiteral("100000000000")).Cambio());
+    e = EdicionLinea::CambiaPrecioAbierto(c.motor, 2, QStringLiteral("999999999999"));
+    QCOMPARE(e.tipo, TResultadoEdicion::Tipo::Rechazado);
+    QCOMPARE(e.mensaje, MensajeTopeImporte());
+    QCOMPARE(c.Linea(2).Precio, 0.0);
 }
 
 void TstEdicionLinea::precioAbierto_data() {

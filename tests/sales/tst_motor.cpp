@@ -24,6 +24,8 @@ private slots:
     void totales();
     void moneda_data();
     void moneda();
+    void desborde_data();
+    void desborde();
     void revisaSeleccion_data();
     void revisaSeleccion();
     void textos();
@@ -199,9 +201,14 @@ void TstMotor::totales_data() {
                                      << 31.1 << 225.5;
     QTest::newRow("modo 4") << 4 << 100.0 << 16.0 << 0.0 << 2.0 << 10.0 << 200.0 << 20.0 << 0.0 << 0.0
                             << 180.0;
-    // No VAT in mode 4, on the IEPS either.
+    // No VAT on the line in mode 4, but the VAT on the IEPS is still added: 16 % of 14.40.
     QTest::newRow("modo 4 con IEPS") << 4 << 100.0 << 16.0 << 8.0 << 2.0 << 10.0 << 200.0 << 20.0 << 14.4
-                                     << 0.0 << 194.4;
+                                     << 2.3 << 196.7;
+    // 100 + IEPS 8.00 + VAT on the IEPS 1.28.
+    QTest::newRow("modo 4, 100 con IVA 16 e IEPS 8")
+        << 4 << 100.0 << 16.0 << 8.0 << 1.0 << 0.0 << 100.0 << 0.0 << 8.0 << 1.28 << 109.28;
+    QTest::newRow("modo 4, IEPS sin IVA")
+        << 4 << 100.0 << 0.0 << 8.0 << 1.0 << 0.0 << 100.0 << 0.0 << 8.0 << 0.0 << 108.0;
     QTest::newRow("modo desconocido")
         << 0 << 100.0 << 16.0 << 8.0 << 2.0 << 10.0 << 0.0 << 0.0 << 0.0 << 0.0 << 0.0;
     QTest::newRow("descuento 100%") << 2 << 100.0 << 16.0 << 8.0 << 2.0 << 100.0 << 200.0 << 200.0 << 0.0
@@ -253,31 +260,94 @@ void TstMotor::moneda_data() {
     QTest::addColumn<double>("total");
     QTest::addColumn<bool>("incompleta");
 
-    // Currencies: 1 pesos (multiplies, 1), 2 dollars (multiplies), 3 a currency that divides.
+    // Currencies: 1 pesos (multiplies, rate 1); 2 dollars as the currencies editor makes them (pesos per
+    // dollar, `multiplica` 0: into it ÷ rate, out of it × rate); 3 dollars that multiply (dollars per
+    // peso: into it × r2(rate), out of it ÷ r2(rate)).
     const auto V = TipoCarrito::Venta;
-    QTest::newRow("dólares en documento en pesos a 1.00")
-        << 1 << 1.0 << 2 << 17.0 << 10.0 << 4 << 1 << V << 170.0 << 0.0 << 0.0 << 170.0 << false;
+    QTest::newRow("dólares en documento en pesos")
+        << 1 << 1.0 << 2 << 18.0 << 10.0 << 4 << 1 << V << 180.0 << 0.0 << 0.0 << 180.0 << false;
     QTest::newRow("misma moneda") << 2 << 17.12 << 2 << 17.0 << 10.0 << 4 << 1 << V << 10.0 << 0.0 << 0.0
                                   << 10.0 << false;
-    QTest::newRow("pesos en documento en dólares, tasa a 2 decimales")
-        << 2 << 17.1234 << 1 << 1.0 << 171.2 << 4 << 1 << V << 10.0 << 0.0 << 0.0 << 10.0 << false;
+    // Three peso products of 172.36 in all quoted in dollars: $9.58, not 172.36 × 18.
+    QTest::newRow("pesos en documento en dólares del editor")
+        << 2 << 18.0 << 1 << 1.0 << 172.36 << 4 << 1 << V << 9.58 << 0.0 << 0.0 << 9.58 << false;
     QTest::newRow("pesos en documento que divide, tasa tal cual")
-        << 3 << 0.0525 << 1 << 1.0 << 100.0 << 4 << 1 << V << 5.25 << 0.0 << 0.0 << 5.25 << false;
-    QTest::newRow("línea en moneda que divide a pesos")
+        << 2 << 17.1234 << 1 << 1.0 << 171.234 << 4 << 1 << V << 10.0 << 0.0 << 0.0 << 10.0 << false;
+    QTest::newRow("pesos en documento que multiplica, tasa a 2 decimales")
+        << 3 << 0.0525 << 1 << 1.0 << 100.0 << 4 << 1 << V << 5.0 << 0.0 << 0.0 << 5.0 << false;
+    QTest::newRow("línea en moneda que multiplica a pesos")
         << 1 << 1.0 << 3 << 0.05 << 5.0 << 4 << 1 << V << 100.0 << 0.0 << 0.0 << 100.0 << false;
+    // A third currency goes through the line's own rate first: 10 × 18 = 180 pesos, × 0.05.
+    QTest::newRow("dólares del editor en documento que multiplica")
+        << 3 << 0.05 << 2 << 18.0 << 10.0 << 4 << 1 << V << 9.0 << 0.0 << 0.0 << 9.0 << false;
     // Each line's IEPS converted once: 2 × (170 + 13.60 IEPS + 27.20 VAT + 2.176 VAT on IEPS).
     QTest::newRow("dos líneas en dólares con IEPS")
         << 1 << 1.0 << 2 << 17.0 << 10.0 << 2 << 2 << V << 340.0 << 27.2 << 58.75 << 425.95 << false;
     QTest::newRow("moneda desconocida")
         << 1 << 1.0 << 9 << 17.0 << 10.0 << 4 << 1 << V << 10.0 << 0.0 << 0.0 << 10.0 << true;
     QTest::newRow("tasa del documento 0")
-        << 3 << 0.0 << 1 << 1.0 << 10.0 << 4 << 1 << V << 10.0 << 0.0 << 0.0 << 10.0 << true;
+        << 2 << 0.0 << 1 << 1.0 << 10.0 << 4 << 1 << V << 10.0 << 0.0 << 0.0 << 10.0 << true;
+    QTest::newRow("tasa de la línea 0")
+        << 1 << 1.0 << 2 << 0.0 << 10.0 << 4 << 1 << V << 10.0 << 0.0 << 0.0 << 10.0 << true;
     QTest::newRow("verificador no convierte")
         << 1 << 1.0 << 2 << 17.0 << 10.0 << 4 << 1 << TipoCarrito::Verificador << 10.0 << 0.0 << 0.0 << 10.0
         << false;
     QTest::newRow("compra por su tasa de compra")
         << 1 << 1.0 << 2 << 16.5 << 10.0 << 4 << 1 << TipoCarrito::Compra << 165.0 << 0.0 << 0.0 << 165.0
         << false;
+    QTest::newRow("compra: pesos en documento en dólares del editor")
+        << 2 << 18.0 << 1 << 1.0 << 180.0 << 4 << 1 << TipoCarrito::Compra << 10.0 << 0.0 << 0.0 << 10.0
+        << false;
+    QTest::newRow("compra: pesos en documento que multiplica")
+        << 3 << 0.05 << 1 << 1.0 << 100.0 << 4 << 1 << TipoCarrito::Compra << 5.0 << 0.0 << 0.0 << 5.0
+        << false;
+    QTest::newRow("cotización: dólares del editor en documento en pesos")
+        << 1 << 1.0 << 2 << 18.0 << 10.0 << 4 << 1 << TipoCarrito::Cotizacion << 180.0 << 0.0 << 0.0 << 180.0
+        << false;
+    QTest::newRow("kiosko: pesos en documento en dólares del editor")
+        << 2 << 18.0 << 1 << 1.0 << 180.0 << 4 << 1 << TipoCarrito::Kiosko << 10.0 << 0.0 << 0.0 << 10.0
+        << false;
+}
+
+// Figures past the document bound leave the totals marked, and checkout refuses them; a document
+// at the bound itself is sound.
+void TstMotor::desborde_data() {
+    QTest::addColumn<QString>("cantidad");
+    QTest::addColumn<QString>("precio");
+    QTest::addColumn<int>("lineas");
+    QTest::addColumn<QString>("descuento");
+    QTest::addColumn<bool>("fuera");
+    QTest::newRow("1e8 a 99,999.99") << "100000000"
+                                     << "99999.99" << 1 << "0" << true;
+    QTest::newRow("dos líneas de 5e12") << "1"
+                                        << "5000000000000" << 2 << "0" << true;
+    QTest::newRow("descuento sobre una línea enorme") << "1000000"
+                                                      << "9000000000" << 1 << "50" << true;
+    QTest::newRow("dos líneas que juntas pasan") << "1"
+                                                 << "60000000000" << 2 << "0" << true;
+    QTest::newRow("justo en el tope") << "1"
+                                      << "100000000000" << 1 << "0" << false;
+}
+
+void TstMotor::desborde() {
+    QFETCH(QString, cantidad);
+    QFETCH(QString, precio);
+    QFETCH(int, lineas);
+    QFETCH(QString, descuento);
+    QFETCH(bool, fuera);
+    TMotorVenta motor;
+    motor.ManejoIVA = 2;
+    for (int i = 1; i <= lineas; ++i) {
+        motor.AgregaProducto(Producto(i, TDinero::DeTexto(precio)), {});
+        motor.Detalles().Renglon(i - 1).Cantidad = TDinero::DeTexto(cantidad);
+        motor.CambiaDescuento(i, TDinero::DeTexto(descuento));
+    }
+    const TTotalesDocumento t = motor.TotalizaVentaActual();
+    QCOMPARE(t.FueraDeTope, fuera);
+    QCOMPARE(TotalesDocumento::RevisaTotales(t), fuera ? MensajeTopeTotal() : QString());
+    if (!fuera)
+        QCOMPARE(t.TotalDocumento, TopeDocumento);
+    QVERIFY(!t.TotalDocumento.Negativo());
 }
 
 void TstMotor::moneda() {
@@ -292,9 +362,9 @@ void TstMotor::moneda() {
     TMotorVenta motor(TPerfilMotor::Para(tipo));
     motor.ManejoIVA = modo;
     motor.FijaMonedas({{1, "PESOS", "MXN", 1, 1, true},
-                       {2, "DOLARES", "USD", 16.5_d, 17, true},
-                       {3, "DIV", "DIV", 0.05_d, 0.05_d, false}});
-    bool multiplica = docID != 3;
+                       {2, "DOLAR AMERICANO", "USD", 17.5_d, 18, false},
+                       {3, "DOLAR POR PESO", "USX", 0.05_d, 0.05_d, true}});
+    const bool multiplica = docID != 2;
     motor.FijaMonedaDocumento({true, docID, multiplica, docTasa});
     for (int i = 1; i <= lineas; ++i) {
         auto p = Producto(i, precio, 16, 8);
@@ -312,6 +382,11 @@ void TstMotor::moneda() {
     QTEST_DINERO(t.IvaDocumento, "tIva");
     QTEST_DINERO(t.TotalDocumento, "total");
     QTEST(t.ConversionIncompleta, "incompleta");
+    // Checkout refuses a document that did not convert, naming the currency.
+    const QString rechazo = TotalesDocumento::RevisaTotales(t);
+    QCOMPARE(rechazo.isEmpty(), !t.ConversionIncompleta);
+    if (t.ConversionIncompleta)
+        QVERIFY2(rechazo.contains(lineaMoneda == 9 ? "clave 9" : "DOLAR AMERICANO"), qPrintable(rechazo));
 }
 
 void TstMotor::revisaSeleccion_data() {

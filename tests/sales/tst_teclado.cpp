@@ -54,6 +54,9 @@ void TstTeclado::entrada_data() {
                           << "0" << int(TRespuestaTeclado::Rechaza) << TTecladoCantidad::MensajeCantidad;
     QTest::newRow("acepta") << 100.0 << "3 Enter"
                             << "3" << int(TRespuestaTeclado::Cierra) << "";
+    QTest::newRow("arriba del tope") << 1e13 << "1 0 0 0 0 0 0 0 0 0 0 0 0 Enter"
+                                     << "1000000000000" << int(TRespuestaTeclado::Rechaza)
+                                     << MensajeTopeCantidad();
 }
 
 void TstTeclado::entrada() {

@@ -23,7 +23,7 @@ namespace {
 void Prepara(TEntornoPrueba& e) {
     QVERIFY2(e.Listo(), qPrintable(e.Error()));
     e.Sql("insert into Monedas (id, empresaID, descripcion, abreviacionPAC, tipoCambioVenta, multiplica)"
-          " values (1, 1, 'Peso', 'MXN', 1, 1), (2, 1, 'Dolar', 'USD', 17.5, 1)");
+          " values (1, 1, 'Peso', 'MXN', 1, 1), (2, 1, 'Dolar', 'USD', 17.5, 0)");
     e.Sql("insert into Configura (empresaID) select 1 where not exists"
           " (select 1 from Configura where empresaID = 1)");
     e.Sql("update Configura set desglosarem = 4 where empresaID = 1");
