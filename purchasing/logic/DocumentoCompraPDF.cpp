@@ -31,6 +31,8 @@ TTicketDocumentoCompra Ticket(int tipo, qint64 folio, const TDocumentoCompraGuar
         t.Iva = g.Iva;
         t.Ieps = ieps;
         t.Total = g.Total;
+    } else {
+        t.Total = g.Total;
     }
     for (const auto& l : g.Lineas)
         t.Lineas.append({l.Cantidad.ADouble(), l.Unidad, l.Producto, l.Importe});
