@@ -172,13 +172,15 @@ private slots:
         QCOMPARE(pdf.load(TTicketPDF::RutaArchivo()), QPdfDocument::Error::None);
         texto = pdf.getAllText(0).text().simplified();
         QVERIFY2(texto.contains("Ajuste de Salida: 1"), qPrintable(texto));
-        // Each line at the product's cost by the company's tax mode (2: VAT added), as the cart showed it.
+        // Each line at the product's cost by the company's tax mode (2: VAT added), as the cart showed it;
+        // the receipt above made ARROZ cost 100.
         const TDocumentoCompraGuardado g = bd.Documento(3, ajuste);
         QCOMPARE(g.Lineas.size(), 2);
         QCOMPARE(g.Lineas[0].Importe, TDinero(100));
-        QCOMPARE(g.Lineas[1].Importe, TDinero::DeTexto("23.20"));
-        QCOMPARE(g.Total, TDinero::DeTexto("123.20"));
-        for (const char* t : {"5.00 Pieza Frijol", "$100.00", "2.00 Pieza Arroz", "$23.20", "Total: $123.20"})
+        QCOMPARE(g.Lineas[1].Importe, TDinero(232));
+        QCOMPARE(g.Total, TDinero(332));
+        for (const char* t :
+             {"5.00 Pieza Frijol", "$100.00", "2.00 Pieza Arroz", "$232.00", "Total: $332.00"})
             QVERIFY2(texto.contains(QString::fromUtf8(t)),
                      qPrintable(QString::fromUtf8(t) + " en: " + texto));
         // Its document title is "Ajuste" and the folio; the title line names the direction.

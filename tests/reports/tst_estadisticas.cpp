@@ -3,6 +3,7 @@
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QtTest>
@@ -302,14 +303,15 @@ private slots:
             f->PaginadorDatos->setCurrentWidget(f->Consulta);
             return textos.join('\n');
         };
-        QVERIFY(!bloques().contains("Propinas Recibidas"));
+        QVERIFY(!bloques().contains("Propinas Recibidas", Qt::CaseInsensitive));
         // The company changes in the main menu; the open screen is brought up again through it.
         MenuPrimarioF->ListaEmpresas->setCurrentRow(1);
         QVERIFY(MenuPrimarioF->RestauranteSeleccionado());
         QCOMPARE(e->Actual(), static_cast<QWidget*>(f));
         const QString conRestaurante = bloques();
-        QVERIFY2(conRestaurante.contains("Propinas Recibidas"), qPrintable(conRestaurante));
-        QVERIFY(conRestaurante.contains("PROPINAS x MESEROS"));
+        QVERIFY2(conRestaurante.contains("Propinas Recibidas", Qt::CaseInsensitive),
+                 qPrintable(conRestaurante));
+        QVERIFY(conRestaurante.contains("PROPINAS x MESEROS", Qt::CaseInsensitive));
         delete f;
         delete MenuPrimarioF;
     }

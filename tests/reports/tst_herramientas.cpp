@@ -202,11 +202,11 @@ void TstHerramientas::asistenteIncremento() {
         QCOMPARE(UltimoMensaje(), QString("'%1' no es un valor numérico válido").arg(malo));
         QCOMPARE(f->TablaParametros->Fila(2).Description, QString("0.00"));
     }
-    f->BotonAnteriorClick(); // a refused text keeps the editor open, going back or not
+    f->BotonAnterior->click(); // a refused text keeps the editor open, going back or not
     QVERIFY(f->PorcentajeIncremento->isVisible());
     // Going back from the editor keeps what was typed, as Enter does.
     f->PorcentajeIncremento->setText("10");
-    f->BotonAnteriorClick();
+    f->BotonAnterior->click();
     QVERIFY(!f->PorcentajeIncremento->isVisible());
     QCOMPARE(f->TablaParametros->Fila(2).Description, QString("10"));
     QVERIFY(f->isVisible());
