@@ -3,7 +3,6 @@ BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
 # A rebuild of an unchanged file comes from ccache when it is installed; paths are taken relative to the
 # checkout, so another clone of the same tree finds the same objects.
-LAUNCHER := $(if $(shell command -v ccache),-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 export CCACHE_BASEDIR := $(CURDIR)
 export CCACHE_NOHASHDIR := 1
 
@@ -14,8 +13,16 @@ all: build
 deps:
 	@bash scripts/install-deps.sh
 
+# The launcher is decided here, after deps may have installed ccache. A build folder already configured
+# with the same launcher is left alone: the build step configures again by itself when a CMakeLists.txt
+# changes, and a configure run for nothing would cost every `make run` its seconds.
 configure: deps
-	@cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(LAUNCHER) >/dev/null
+	@launcher=$$(command -v ccache >/dev/null 2>&1 && echo ccache || true); \
+	cache=$(BUILD_DIR)/CMakeCache.txt; \
+	if [ ! -f "$$cache" ] || { [ ! -f $(BUILD_DIR)/Makefile ] && [ ! -f $(BUILD_DIR)/build.ninja ]; } || \
+	   [ "$$(sed -n 's/^CMAKE_CXX_COMPILER_LAUNCHER:[A-Z]*=//p' "$$cache")" != "$$launcher" ]; then \
+	  cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER_LAUNCHER=$$launcher >/dev/null; \
+	fi
 
 build: configure
 	@cmake --build $(BUILD_DIR) -j $(JOBS)

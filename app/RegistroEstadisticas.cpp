@@ -29,5 +29,12 @@ void RegistraPantallasEstadisticas() {
                                                                    FijaContexto(EstadisticasF);
                                                                    return EstadisticasF;
                                                                },
-                                                               []() -> QWidget* { return EstadisticasF; }});
+                                                               []() -> QWidget* {
+                                                                   // The open screen is brought up again
+                                                                   // through here: the company may have
+                                                                   // changed since it was made.
+                                                                   if (EstadisticasF)
+                                                                       FijaContexto(EstadisticasF);
+                                                                   return EstadisticasF;
+                                                               }});
 }

@@ -32,7 +32,9 @@ bool Llena(sqlite3* db) {
     bool bien =
         Ejecuta(db, "BEGIN") &&
         Ejecuta(db, "INSERT INTO Empresa (empresaID, nombreEmpresaCorto) VALUES (1, 'BANCO'), (2, 'OTRA')") &&
-        Ejecuta(db, "INSERT INTO Configura (empresaID) VALUES (1), (2)") &&
+        Ejecuta(db, "INSERT INTO Configura (empresaID, monedaIDProductos) VALUES (1, 1), (2, 1)") &&
+        Ejecuta(db, "INSERT INTO Monedas (id, empresaID, descripcion, abreviacionPAC) VALUES (1, 1, 'PESO', "
+                    "'MXN')") &&
         Ejecuta(db, "INSERT INTO Lineas (ID, empresaID, linea, padre) VALUES (1, 1, 'ABARROTES', 0)") &&
         Ejecuta(db, "INSERT INTO Unidades (id, empresaID, unidad) VALUES (1, 1, 'PIEZA')");
     for (int l = 0; bien && l < 20; ++l) {

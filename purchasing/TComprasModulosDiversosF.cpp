@@ -402,6 +402,12 @@ void TComprasModulosDiversosF::MenuLateralClick(QToolButton* boton) {
     } else if (boton == BotonSeleccionaProveedor && TipoOperacion != Ajuste) {
         AsignaProveedor->start();
     } else if (boton == BotonDescuentoGlobal) {
+        // The button is hidden without the right, but the right is what counts when it is used.
+        if (!TieneDerecho(AplicaDescuento)) {
+            MuestraError(QStringLiteral("No tiene permiso para aplicar descuentos"));
+            VerPedidoUpdate();
+            return;
+        }
         PreguntaDescuentoGlobal->Muestra();
         CantidadDescuentoGlobal->setFocus();
     } else if (boton == BotonRecibirOrdenCompra && TipoOperacion == RecepcionMercancia &&
@@ -649,8 +655,7 @@ void TComprasModulosDiversosF::CargaProductosDetalleTimer() {
         EscribeElementoCantidad(RegresaPosicionProducto(motor_.Detalles().Renglon(alta.Indice).ID));
     TotalizaVentaActual();
     ReproduceSonido("MostrarResultados.mp3");
-    if (PaginadorDatos->currentWidget() == ConsultaProductos)
-        MuestraPagina(CarritoCompra);
+    // The results page stays up, so several products are added one after another.
     VerPedidoUpdate();
     TerminarHiloProgreso();
     if (alta.AbreTeclado)
@@ -689,6 +694,10 @@ void TComprasModulosDiversosF::BorrarRenglonTimer() {
 void TComprasModulosDiversosF::PreguntaDescuentoGlobalDialogButtonClick(int boton) {
     if (boton != 100 || CantidadDescuentoGlobal->text().trimmed().isEmpty() || motor_.Detalles().IsEmpty())
         return;
+    if (!TieneDerecho(AplicaDescuento)) {
+        MuestraError(QStringLiteral("No tiene permiso para aplicar descuentos"));
+        return;
+    }
     TDinero p;
     // A percentage above 100 would make the lines negative: only 0 to 100 is taken.
     if (!DescuentoValido(CantidadDescuentoGlobal->text(), &p)) {

@@ -17,6 +17,7 @@ class QLineEdit;
 class QStackedWidget;
 class TDialogoTarea;
 class TEdicion;
+class TFotosProducto;
 class TListaSeleccion;
 class TListaVista;
 class TVistaRegistro;
@@ -72,7 +73,7 @@ public:
         *BotonRecibirOrdenCompra, *BotonTipoReposicionInventarios;
     TVistaRegistro* DatosGeneralesProducto;
     TEdicion *Cantidad, *CantidadAbierta, *NotaProductoDetalle;
-    QLabel *ImagenProducto, *EtiquetaFoto;
+    TFotosProducto* PanelFoto;
     TVistaRegistro* TablaFinalizarTransaccion;
     TEdicion *PlazoPago, *TipoCambio, *ListaEmail, *Observaciones, *NumeroCopias;
     TListaSeleccion *ListaMoneda, *ListaFormaPago;

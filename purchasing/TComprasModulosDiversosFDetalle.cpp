@@ -1,7 +1,5 @@
 // The purchase editor's product detail page: the product's data and photos, and the line's cost,
 // quantity and note.
-#include <QLabel>
-#include <QPixmap>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -9,9 +7,11 @@
 #include "core/rules/ReglasPrecio.h"
 #include "purchasing/TComprasModulosDiversosF.h"
 #include "purchasing/logic/ReglasCompra.h"
+#include "sales/logic/EdicionLinea.h"
 #include "sales/logic/FuenteProductosBD.h"
 #include "ui/Sonido.h"
 #include "ui/TEdicion.h"
+#include "ui/TFotosProducto.h"
 #include "ui/TListaVista.h"
 #include "ui/TVisorFotosF.h"
 #include "ui/TVistaRegistro.h"
@@ -34,15 +34,14 @@ void TComprasModulosDiversosF::ConstruyeDetalle() {
     ConsultaProductosDetalles = new QWidget(PaginadorDatos);
     ConsultaProductosDetalles->setObjectName("ConsultaProductosDetalles");
     auto* lay = new QVBoxLayout(ConsultaProductosDetalles);
-    ImagenProducto = new QLabel(ConsultaProductosDetalles);
-    ImagenProducto->setObjectName("ImagenProducto");
-    ImagenProducto->setAlignment(Qt::AlignCenter);
-    ImagenProducto->setFixedHeight(140);
-    lay->addWidget(ImagenProducto);
-    EtiquetaFoto = new QLabel(ConsultaProductosDetalles);
-    EtiquetaFoto->setObjectName("EtiquetaFoto");
-    EtiquetaFoto->setAlignment(Qt::AlignCenter);
-    lay->addWidget(EtiquetaFoto);
+    // The product's photos one at a time, paged, the placeholder without one; a tap opens the viewer.
+    PanelFoto = new TFotosProducto(ConsultaProductosDetalles, QStringLiteral("SinFoto"));
+    PanelFoto->setFixedHeight(180);
+    lay->addWidget(PanelFoto);
+    connect(PanelFoto, &TFotosProducto::ImagenProductoClick, this, [this] {
+        ReproduceSonido("Click.mp3");
+        TVisorFotosF::Abre(productoDetalle_);
+    });
     DatosGeneralesProducto =
         new TVistaRegistro(QStringLiteral("DatosGeneralesProducto"), ConsultaProductosDetalles);
     DatosGeneralesProducto->AgregaCategoria(0, QStringLiteral("Detalles del Producto"));
@@ -91,7 +90,7 @@ void TComprasModulosDiversosF::CargaDetallesProductoTimer() {
     CargaDetallesProducto->stop();
     productoDetalle_ = CargaDetallesProducto->Tag;
     MuestraPagina(ConsultaProductosDetalles, QStringLiteral("Detalle"));
-    ImagenProducto->clear();
+    PanelFoto->Limpia();
     Cantidad->EscribeTexto(QStringLiteral("1.00"));
     CantidadAbierta->EscribeTexto(QString());
     NotaProductoDetalle->EscribeTexto(QString());
@@ -110,7 +109,6 @@ void TComprasModulosDiversosF::CargaDetallesProductoTimer() {
         v->Fila(FilaCosto).Description = costo.Moneda();
         v->Fila(FilaCosto).TagString = costo.Literal();
     }
-    EtiquetaFoto->clear();
     try {
         const std::optional<TProductoVenta> p =
             fuente_->DetalleProducto(productoDetalle_, QStringLiteral("0"));
@@ -119,11 +117,9 @@ void TComprasModulosDiversosF::CargaDetallesProductoTimer() {
             v->Fila(FilaDescripcion).Description = p->producto;
             v->Fila(FilaExistencia).Description = p->Existencia.Texto(2);
             v->Fila(FilaUnidad).Description = p->Unidad;
-            QPixmap foto;
-            if (!p->Foto.isEmpty() && foto.loadFromData(p->Foto)) {
-                ImagenProducto->setPixmap(foto.scaled(ImagenProducto->size(), Qt::KeepAspectRatio));
-                EtiquetaFoto->setText(QStringLiteral("Foto 1/1"));
-            }
+            const std::optional<TDetalleProducto> d =
+                EdicionLinea::LeeDetalle(*ModuloDeDatos->ConexionBD, EmpresaSeleccionada(), productoDetalle_);
+            PanelFoto->Muestra(d ? d->fotos : QVector<QByteArray>());
         }
     } catch (const ErrorBD&) {
         v->Refresca();

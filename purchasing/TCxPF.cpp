@@ -12,6 +12,8 @@ TConfiguracionCuentas TCxPF::Ajustes() {
     c.Parte = QStringLiteral("Proveedor");
     // What the company pays a supplier in another currency converts at that currency's purchase rate.
     c.TasaCompra = true;
+    // The payables screen shares nothing.
+    c.Compartir = false;
     return c;
 }
 

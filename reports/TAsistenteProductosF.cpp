@@ -1,4 +1,5 @@
 #include "reports/TAsistenteProductosF.h"
+#include "reports/SoloAdministrador.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -69,11 +70,11 @@ TAsistenteProductosF::TAsistenteProductosF(const QString& nombre, const QString&
     connect(TablaParametros, &TVistaRegistro::ItemClick, this,
             [this](int f) { TablaParametrosItemClick(f); });
     connect(ListaLineas, &TListaSeleccion::ItemClick, this, [this](int i) { ListaLineasItemClick(i); });
-    connect(PorcentajeIncremento, &QLineEdit::returnPressed, this, [this] { PorcentajeIncrementoChange(); });
-}
-
-const TablaReporte& TAsistenteProductosF::Vista() const {
-    return modelo_->Tabla();
+    // Enter or leaving the editor takes what was typed, as the other editors do.
+    connect(PorcentajeIncremento, &QLineEdit::editingFinished, this, [this] {
+        if (PorcentajeIncremento->isVisible())
+            PorcentajeIncrementoChange();
+    });
 }
 
 void TAsistenteProductosF::AgregaFila(int categoria, const QString& caption, int tag, const QString& icono,
@@ -151,32 +152,37 @@ void TAsistenteProductosF::EligeOpcion(TListaSeleccion* lista, int indice) {
     GrupoBotonSiguiente->show();
 }
 
-void TAsistenteProductosF::PorcentajeIncrementoChange() {
+bool TAsistenteProductosF::PorcentajeIncrementoChange() {
     if (cargandoPorcentaje_)
-        return;
+        return true;
     const int fila = TablaParametros->Seleccionada();
-    if (fila < 0)
-        return;
+    if (fila < 0 || TablaParametros->Fila(fila).Tag != FilaPorcentaje)
+        return true;
     const QString texto = PorcentajeIncremento->text().trimmed();
     TFilaRegistro& f = TablaParametros->Fila(fila);
     if (texto.isEmpty()) {
         f.Description.clear();
         f.TagFloat = 0;
     } else {
+        // Read once, exactly as the preview and the store read the row: a text only a floating-point
+        // reader takes ("1e1") would be 0 there, so it is refused here.
         bool ok = false;
-        const double v = texto.toDouble(&ok);
+        const TDinero v = TDinero::DeNumero(texto, &ok);
         if (!ok) {
             // Not a number: the row keeps its value and the editor stays open.
             MuestraError(QStringLiteral("'%1' no es un valor numérico válido").arg(texto));
-            return;
+            return false;
         }
-        if (v >= 0) {
-            f.Description = PorcentajeIncremento->text();
-            f.TagFloat = v;
+        if (v >= TDinero()) {
+            f.Description = texto;
+            f.TagFloat = v.ADouble();
         }
     }
+    cargandoPorcentaje_ = true; // closing the editor takes its focus: no second commit
     TablaParametros->CierraDetalle();
+    cargandoPorcentaje_ = false;
     GrupoBotonSiguiente->show();
+    return true;
 }
 
 void TAsistenteProductosF::GrupoBotonSiguienteClick() {
@@ -228,6 +234,8 @@ void TAsistenteProductosF::CargaProductosTimer() {
 
 void TAsistenteProductosF::AlmacenaDatosTimer() {
     AlmacenaDatos->stop();
+    if (!SoloAdministrador(*this))
+        return;
     try {
         Almacena(ids_);
     } catch (const ErrorBD& e) {
@@ -245,6 +253,9 @@ void TAsistenteProductosF::BotonAnteriorClick() {
         return;
     }
     if (TablaParametros->EnDetalle()) {
+        // A percentage typed and left by going back is kept, as when it is confirmed.
+        if (PorcentajeIncremento->isVisible() && !PorcentajeIncrementoChange())
+            return;
         TablaParametros->CierraDetalle();
         GrupoBotonSiguiente->show();
         return;

@@ -35,12 +35,10 @@ public:
     TTemporizador* CargaProductos;
     TTemporizador* AlmacenaDatos;
 
-    const TablaReporte& Vista() const;
-    int ProductosVista() const { return ids_.size(); }
-
     void TablaParametrosItemClick(int fila);
     void ListaLineasItemClick(int indice);
-    void PorcentajeIncrementoChange();
+    // Takes the typed percentage into its row; false when the text is refused (the editor stays open).
+    bool PorcentajeIncrementoChange();
     void GrupoBotonSiguienteClick();
     void FinalizarOperacionDialogButtonClick(int boton);
 

@@ -251,6 +251,8 @@ void TEstadisticasF::DibujaGrafica() {
     QFont letra = ejeX->labelsFont();
     letra.setPointSizeF(letra.pointSizeF() * 0.7);
     ejeX->setLabelsFont(letra);
+    // On a narrow window the axis would cut a caption to "Compr…": it is drawn whole instead.
+    ejeX->setTruncateLabels(false);
     chart_->addAxis(ejeX, Qt::AlignBottom);
     Series1->attachAxis(ejeX);
     auto* ejeY = new QValueAxis();

@@ -1,4 +1,5 @@
 #include "reports/TImportadorExcelF.h"
+#include "reports/SoloAdministrador.h"
 
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -126,13 +127,21 @@ void TImportadorExcelF::TablaTipoOperacionItemClick(int indice) {
     if (ruta.trimmed().isEmpty())
         return;
     QString error;
-    if (!LeeHojaXls(ruta, hoja_, error)) {
+    // A large workbook takes a while to read and lay out: the veil says so meanwhile.
+    CrearHiloProgreso(QStringLiteral("Leyendo Archivo XLS"));
+    const bool leido = LeeHojaXls(ruta, hoja_, error);
+    if (leido) {
+        hoja_.Normaliza();
+        MuestraHoja();
+    }
+    TerminarHiloProgreso();
+    if (!leido) {
+        hoja_ = HojaXls();
+        modelo_->Limpia();
         MuestraError(error);
         return;
     }
-    hoja_.Normaliza();
     NombreArchivo = QFileInfo(ruta).fileName();
-    MuestraHoja();
     GrupoBotonSiguiente->show();
     PaginadorDatos->setCurrentWidget(Importador);
     MuestraMensaje(QStringLiteral("Archivo XLS cargado Exitosamente"));
@@ -157,6 +166,8 @@ void TImportadorExcelF::GrupoBotonSiguienteClick() {
         MuestraMensaje(QStringLiteral("No hay registros por introducir"));
         return;
     }
+    if (!SoloAdministrador(*this))
+        return;
     importacion_ = std::make_unique<TImportacionExcel>(*ModuloDeDatos->ConexionBD, tipo, hoja_,
                                                        EmpresaSeleccionada(), UsuarioActual());
     try {
@@ -186,7 +197,13 @@ void TImportadorExcelF::InsertarRegistrosTimer() {
     if (!importacion_)
         return;
     if (ImportacionCancelada) {
-        Termina(QStringLiteral("Operación Cancelada"), false);
+        // A batch already sent when the cancel came is stored whole: say which rows are in.
+        QString mensaje = QStringLiteral("Operación Cancelada");
+        if (importacion_->Siguiente() > 1)
+            mensaje += QStringLiteral(". Quedaron importados los renglones %1 a %2")
+                           .arg(importacion_->PrimerRenglon())
+                           .arg(importacion_->UltimoRenglonGuardado());
+        Termina(mensaje, false);
         return;
     }
     if (importacion_->Terminado()) {

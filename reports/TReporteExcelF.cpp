@@ -71,7 +71,10 @@ void TReporteExcelF::GeneraArchivoXLSTimer() {
     const QString ruta = DialogosArchivo::GuardarXls(this, RutaArchivoExcel);
     if (ruta.trimmed().isEmpty())
         return;
-    if (!modelo_->Tabla().GuardaXls(ruta)) {
+    CrearHiloProgreso(QStringLiteral("Generando Archivo XLS"));
+    const bool escrito = modelo_->Tabla().GuardaXls(ruta);
+    TerminarHiloProgreso();
+    if (!escrito) {
         MuestraError(QStringLiteral("No se pudo escribir el archivo ") + ruta);
         return;
     }

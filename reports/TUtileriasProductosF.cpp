@@ -1,4 +1,5 @@
 #include "reports/TUtileriasProductosF.h"
+#include "reports/SoloAdministrador.h"
 
 #include <QLabel>
 #include <QToolButton>
@@ -62,6 +63,8 @@ void TUtileriasProductosF::TablaTipoOperacionItemClick(int indice) {
     const int fila = TablaTipoOperacion->Elemento(indice).Tag;
     if (fila == FilaDescuentos)
         return; // not offered: no sound, nothing opens
+    if (!SoloAdministrador(*this))
+        return;
     ReproduceSonido("Click.mp3");
     SeleccionMenuPrincipal->Tag = fila;
     SeleccionMenuPrincipal->start();

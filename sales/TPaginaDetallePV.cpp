@@ -8,10 +8,10 @@
 #include "core/rules/ReglasPrecio.h"
 #include "core/session/TContextoSesion.h"
 #include "sales/IVentanaVenta.h"
-#include "sales/TFotosProductoPV.h"
 #include "ui/Sonido.h"
 #include "ui/TEdicion.h"
 #include "ui/TFormaBase.h"
+#include "ui/TFotosProducto.h"
 #include "ui/TTemporizador.h"
 #include "ui/TVisorFotosF.h"
 #include "ui/TVistaRegistro.h"
@@ -35,7 +35,7 @@ TPaginaDetallePV::TPaginaDetallePV(IVentanaVenta& ventana, QWidget* parent) : QW
     // The photo above the rows, so that the rows keep the width of a narrow till screen.
     auto* lay = new QVBoxLayout(this);
     DatosGeneralesProducto = new TVistaRegistro(QStringLiteral("DatosGeneralesProducto"), this);
-    PanelFoto = new TFotosProductoPV(this);
+    PanelFoto = new TFotosProducto(this);
     PanelFoto->setMaximumHeight(200);
     lay->addWidget(PanelFoto);
     lay->addWidget(DatosGeneralesProducto, 1);
@@ -84,7 +84,7 @@ TPaginaDetallePV::TPaginaDetallePV(IVentanaVenta& ventana, QWidget* parent) : QW
     connect(CantidadAbierta, &TEdicion::Confirmado, this, &TPaginaDetallePV::CantidadAbiertaChange);
     connect(Descuento, &TEdicion::Confirmado, this, &TPaginaDetallePV::DescuentoChange);
     connect(NotaProductoDetalle, &TEdicion::Confirmado, this, &TPaginaDetallePV::NotaProductoDetalleChange);
-    connect(PanelFoto, &TFotosProductoPV::ImagenProductoClick, this, [this] {
+    connect(PanelFoto, &TFotosProducto::ImagenProductoClick, this, [this] {
         ReproduceSonido(QStringLiteral("Click.mp3"));
         TVisorFotosF::Abre(ProductoID());
     });

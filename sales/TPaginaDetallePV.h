@@ -7,7 +7,7 @@
 class IVentanaVenta;
 class QListWidget;
 class TEdicion;
-class TFotosProductoPV;
+class TFotosProducto;
 class TTemporizador;
 class TVistaRegistro;
 
@@ -29,7 +29,7 @@ public:
     TEdicion* CantidadAbierta;
     TEdicion* Descuento;
     TEdicion* NotaProductoDetalle;
-    TFotosProductoPV* PanelFoto;
+    TFotosProducto* PanelFoto;
     TTemporizador* CargaDetallesProducto;
 
     // Opens the page for the cart line of the product (the cart badge).

@@ -1,8 +1,10 @@
 #include "server/InicializaBD.h"
 
+#include "common/EmpresaInicial.h"
 #include "server/ConexionSQLite.h"
 #include "server/EsquemaBD.h"
 #include "server/HashContrasena.h"
+#include "server/Migraciones.h"
 #include "server/TiendaDemo.h"
 
 #include <memory>
@@ -12,6 +14,9 @@
 namespace velantro {
 
 namespace {
+
+// The migration whose statements point a company's configuration at its own catalogues.
+constexpr int kMigracionCatalogos = 20;
 
 struct CierraConexion {
     void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
@@ -66,7 +71,7 @@ bool TieneDatos(sqlite3* db, std::string& error) {
 const char* const kDemo = R"(
 INSERT INTO Empresa (empresaID, nombreEmpresaCorto, nombreEmpresa, Rfc, esHombre, activo)
     VALUES (2, 'RESTAURANTE DEMO', 'Restaurante Demostración, S.A. de C.V.', 'RDE010101AB1', 1, 1);
-INSERT INTO Configura (empresaID, controlRestaurantes, DecimalesCantKioskoPV) VALUES (2, 1, 3);
+INSERT INTO Configura (ID, empresaID, controlRestaurantes, DecimalesCantKioskoPV) VALUES (2, 2, 1, 3);
 INSERT INTO UsuariosEmpresa (usuarioID, empresaID) SELECT usuarioID, 2 FROM Usuarios WHERE nUsuario = 'admin';
 )";
 
@@ -169,6 +174,8 @@ INSERT INTO AjusteProductos (empresaID, folio, esAjusteEntrada, fecha, observaci
 INSERT INTO AjusteProductosDetalle (id, posicion, clave, empresaID, cantidad) VALUES (1, 1, 'DEMO-001', 1, 3);
 INSERT INTO Gastos (empresaID, folio, observaciones, importe, moneda, tipoCambio, usuarioID, proveedor)
     VALUES (1, 1, 'Servicio de luz', 350, 1, 1, 1, 9001);
+INSERT INTO FlujoEfectivo (tipoFlujo, usuarioID, empresaID, importe, comentarios) VALUES
+    (0, 1, 1, 500, 'Fondo de caja'), (1, 1, 1, 120, 'Compra de garrafones');
 
 UPDATE Configura SET FolioCot = 2, FolioRem = 3, folioPagosRemision = 2, FolioOC = 2, FolioRM = 2,
     FolioDevolucionOC = 2, FolioAjustes = 2, FolioGasto = 2, folioPagosOC = 2, folioComanda = 2 WHERE empresaID = 1;
@@ -218,10 +225,36 @@ bool SiembraDocumentos(sqlite3* db, std::string& error) {
             (EjecutaSQL(db, kDemoMoneda, error) && EjecutaSQL(db, kDemoVenta, error)));
 }
 
-// The root lines a new company starts with, as the new-company set-up gives them.
-const char* const kLineasIniciales = R"(
-INSERT INTO Lineas (empresaID, linea, padre) VALUES (1, 'PRODUCTOS', 0), (1, 'SERVICIOS', 0);
-)";
+bool EjecutaTexto(sqlite3* db, const std::string& sql, std::string& error) {
+    return EjecutaSQL(db, sql.c_str(), error);
+}
+
+// What every company starts with and the demo does not bring its own of: the dining area and the
+// print-settings row.
+bool CatalogosEmpresaUno(sqlite3* db, std::string& error) {
+    return EjecutaTexto(db, EmpresaInicial::AreaComida(1), error) &&
+           EjecutaTexto(db, EmpresaInicial::Impresiones(1), error);
+}
+
+// A company made without the demo gets the peso, the unit, the walk-in customer and the root lines a
+// new company gets; the demo stocks its own.
+bool CatalogosSinDemo(sqlite3* db, std::string& error) {
+    return EjecutaTexto(db, EmpresaInicial::MonedaPeso(1), error) &&
+           EjecutaTexto(db, EmpresaInicial::UnidadPieza(1), error) &&
+           EjecutaTexto(db, EmpresaInicial::ClientePublico(1), error) &&
+           EjecutaTexto(db, EmpresaInicial::LineaProductos(1), error) &&
+           EjecutaTexto(db, EmpresaInicial::LineaServicios(1), error);
+}
+
+// The configuration's currencies, payment methods, unit and customers pointed at the catalogues just
+// written, by the very statements that mended the databases made before: one text, one behaviour.
+bool ApuntaCatalogos(sqlite3* db, std::string& error) {
+    for (const Migracion& m : MigracionesEmbebidas())
+        if (m.numero == kMigracionCatalogos)
+            return EjecutaTexto(db, m.sql, error);
+    error = "falta la migración que apunta la configuración a los catálogos";
+    return false;
+}
 
 } // namespace
 
@@ -269,8 +302,8 @@ bool InicializaBD::Ejecuta(const OpcionesInicializacion& opciones, std::string& 
             "VALUES (1, ?1, ?1, '', 1, 1)",
             {&nombre}, error) &&
         // Three quantity decimals, so a weighed 1.5 kg reads as such in the cart and on the ticket.
-        EjecutaCon(db.get(), "INSERT INTO Configura (empresaID, DecimalesCantKioskoPV) VALUES (1, 3)", {},
-                   error) &&
+        EjecutaCon(db.get(), "INSERT INTO Configura (ID, empresaID, DecimalesCantKioskoPV) VALUES (1, 1, 3)",
+                   {}, error) &&
         EjecutaCon(db.get(),
                    "INSERT INTO Usuarios (nombre, nUsuario, Contrasena, esAdmin, activo, accesaMovil) "
                    "VALUES ('ADMINISTRADOR', 'admin', ?1, 1, 1, 1)",
@@ -281,7 +314,8 @@ bool InicializaBD::Ejecuta(const OpcionesInicializacion& opciones, std::string& 
         (opciones.demo
              ? EjecutaSQL(db.get(), kDemo, error) && LlenaTiendaDemo(db.get(), error) &&
                    SiembraDocumentos(db.get(), error) && EjecutaSQL(db.get(), kDemoRestaurante, error)
-             : EjecutaSQL(db.get(), kLineasIniciales, error)) &&
+             : CatalogosSinDemo(db.get(), error)) &&
+        CatalogosEmpresaUno(db.get(), error) && ApuntaCatalogos(db.get(), error) &&
         EjecutaSQL(db.get(), "COMMIT", error);
     if (!bien) {
         std::string ignorado;

@@ -42,6 +42,7 @@ struct TTicketDatos {
     QString NombreParte;       // capitalised by the layout; no party line when empty
     bool ParteSiempre = false; // the party line even without a name (the sales note's "Cliente: ")
     QString EtiquetaUsuario = QStringLiteral("Atendió: ");
+    QString EtiquetaObservaciones = QStringLiteral("Observaciones: ");
     QString Observaciones;     // trimmed and capitalised by the layout
     QStringList FilasCabecera; // right under the date line ("Vigencia: " of a quote)
 

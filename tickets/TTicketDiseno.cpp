@@ -121,8 +121,8 @@ double TTicketDiseno::Recorre(const TTicketDatos& d, Modo modo, double anchoImpo
         bc, d.EtiquetaUsuario + entorno_.NombreDeUsuario + " (" + QString::number(entorno_.IDusuario) + ")",
         Margen, cabecera, Qt::AlignLeft, Negro);
     if (!d.Observaciones.trimmed().isEmpty())
-        FilaEnvuelta(bc, QStringLiteral("Observaciones: ") + CapitalizaTexto(d.Observaciones.trimmed()),
-                     Margen, cabecera, Qt::AlignLeft, Negro);
+        FilaEnvuelta(bc, d.EtiquetaObservaciones + CapitalizaTexto(d.Observaciones.trimmed()), Margen,
+                     cabecera, Qt::AlignLeft, Negro);
 
     Separador();
     cursor_ += 10;

@@ -24,16 +24,17 @@ QString TTicketDocumentoCompra::Sufijo(Clase tipo) {
 
 TTicketDatos TTicketDocumentoCompra::Contenido() const {
     struct Nombres {
-        const char16_t* documento;
+        const char16_t* documento; // the PDF's title, with the folio
+        const char16_t* linea;     // the title line, with ": " and the folio
         const char16_t* visor;
         const char16_t* usuario;
     };
     static const Nombres n[] = {
-        {u"Órden de Compra", u"OrdenCompra_", u"Atendió: "},
-        {u"Recepción de Mercancía", u"RecepciónMercancía_", u"Recibió: "},
-        {u"Devolución de Mercancía", u"DevoluciónMercancía_", u"Devolvió: "},
-        {u"Ajuste de Entrada", u"Ajuste_", u"Atendió: "},
-        {u"Ajuste de Salida", u"Ajuste_", u"Atendió: "},
+        {u"Órden de Compra", u"Órden de Compra", u"OrdenCompra_", u"Atendió: "},
+        {u"Recepción de Mercancía", u"Recepción de Mercancía", u"RecepciónMercancía_", u"Recibió: "},
+        {u"Devolución de Mercancía", u"Devolución de Mercancía", u"DevoluciónMercancía_", u"Devolvió: "},
+        {u"Ajuste", u"Ajuste de Entrada", u"Ajuste_", u"Atendió: "},
+        {u"Ajuste", u"Ajuste de Salida", u"Ajuste_", u"Atendió: "},
     };
     const Nombres& k = n[Tipo];
     TTicketDatos d;
@@ -46,7 +47,10 @@ TTicketDatos TTicketDocumentoCompra::Contenido() const {
         d.Adicional = Impresion.Adicional;
         d.Pie = Impresion.Pie;
     }
-    d.Titulo = d.NombreDocumento + QStringLiteral(": ") + Folio;
+    d.Titulo = QString::fromUtf16(k.linea) + QStringLiteral(": ") + Folio;
+    // Every kind but the order writes its observations label with a leading blank.
+    if (Tipo != OrdenCompra)
+        d.EtiquetaObservaciones = QStringLiteral(" Observaciones: ");
     d.EtiquetaParte = QStringLiteral("Proveedor: ");
     d.NombreParte = Proveedor;
     d.EtiquetaUsuario = QString::fromUtf16(k.usuario);
@@ -66,9 +70,4 @@ TTicketDatos TTicketDocumentoCompra::Contenido() const {
     }
     d.Totales << QStringLiteral("Total: ") + FormatoMoneda(Total);
     return d;
-}
-
-double CalculaAltoDocumento(const TTicketDocumentoCompra& documento, const TTicketEntorno& entorno,
-                            TTicketMedidor& medidor, double& anchoImporte) {
-    return TTicketDiseno(entorno, medidor).Mide(documento.Contenido(), anchoImporte);
 }

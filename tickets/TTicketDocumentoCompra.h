@@ -5,9 +5,6 @@
 #include "tickets/TTicketDatos.h"
 #include "tickets/TTicketImpresion.h"
 
-class TTicketMedidor;
-struct TTicketEntorno;
-
 // Purchase documents: purchase order ("OC"), goods receipt ("RM"), return to supplier ("DM") and
 // inventory adjustments (no settings of their own: no logo, e-mail or texts).
 class TTicketDocumentoCompra {
@@ -34,6 +31,3 @@ public:
 
     TTicketDatos Contenido() const;
 };
-
-double CalculaAltoDocumento(const TTicketDocumentoCompra& documento, const TTicketEntorno& entorno,
-                            TTicketMedidor& medidor, double& anchoImporte);

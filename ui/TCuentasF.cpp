@@ -258,7 +258,7 @@ void TCuentasF::MuestraParteSeleccionada(int parteID) {
         ListaDocumentos->EstablecePie(QStringLiteral("Total Adeudado: ") + TotalAdeudadoGlobal.Moneda());
         ListaDocumentos->EndUpdate();
         MuestraPagina(ConsultaParte, QStringLiteral("Documentos"));
-        GrupoBotonDescarga->show();
+        GrupoBotonDescarga->setVisible(Configuracion.Compartir);
     } catch (const ErrorBD&) {
         MuestraError(QStringLiteral("Error al obtener los datos, Intente de nuevo"));
     }
@@ -443,7 +443,7 @@ void TCuentasF::AtrasTimer() {
         GrupoBotonPagar->hide();
         GrupoBotonSiguiente->hide();
         MuestraPagina(ConsultaParte, QStringLiteral("Documentos"));
-        GrupoBotonDescarga->show();
+        GrupoBotonDescarga->setVisible(Configuracion.Compartir);
     } else if (actual == ConsultaParte) {
         ReproduceSonido("Deslizar.mp3");
         if (UsuarioActual() <= 0) {

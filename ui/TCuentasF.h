@@ -28,6 +28,7 @@ struct TConfiguracionCuentas {
     bool Finalizar = false;     // storing asks how to finish (receipt or not)
     bool Copias = false;        // the payment page has the copies row
     bool TasaCompra = false;    // a payment's currency converts at its purchase rate (else the sale rate)
+    bool Compartir = true;      // the documents page has the share button
 };
 
 // A payment just stored, for the receipt.

@@ -255,15 +255,30 @@ private:
 
 } // namespace
 
+namespace {
+QStringList& Faltantes() {
+    static QStringList faltantes;
+    return faltantes;
+}
+} // namespace
+
 QIcon IconoRecurso(const QString& nombre) {
     static QHash<QString, QIcon> cache;
     auto it = cache.constFind(nombre);
     if (it != cache.constEnd())
         return *it;
     const QString ruta = QStringLiteral(":/images/%1.svg").arg(nombre);
-    const QIcon icono = QFile::exists(ruta) ? QIcon(ruta) : QIcon();
+    const bool existe = QFile::exists(ruta);
+    const QIcon icono = existe ? QIcon(ruta) : QIcon();
+    // An empty name asks for no picture; any other without its file is a picture a screen lacks.
+    if (!existe && !nombre.isEmpty())
+        Faltantes().append(nombre);
     cache.insert(nombre, icono);
     return icono;
+}
+
+QStringList IconosFaltantes() {
+    return Faltantes();
 }
 
 TListaVista* TListaVista::MenuFijo(const QString& nombre, QWidget* parent) {

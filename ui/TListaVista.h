@@ -1,6 +1,7 @@
 #pragma once
 #include <QIcon>
 #include <QString>
+#include <QStringList>
 #include <QVector>
 #include <QWidget>
 
@@ -141,3 +142,5 @@ void QuitaFiltroLista(TListaVista* lista);
 
 // An image of the program's resources (":/images/<nombre>.svg"), or an empty icon.
 QIcon IconoRecurso(const QString& nombre);
+// The names asked of IconoRecurso that have no image in the resources, in the order first asked.
+QStringList IconosFaltantes();

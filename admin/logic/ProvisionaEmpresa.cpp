@@ -2,6 +2,8 @@
 
 #include <QStringList>
 
+#include "common/EmpresaInicial.h"
+
 int ProvisionaEmpresa::Id(const QString& sql) {
     const TResultadoBD r = c_.Ejecuta(sql);
     return r.Filas.isEmpty() || r.Filas.first().isEmpty() ? 0 : r.Filas.first().first().toInt();
@@ -141,34 +143,15 @@ int ProvisionaEmpresa::Ejecuta(int seleccionada, const TDatosEmpresa& datos) {
     const int metodo =
         Id(" Select id from FEMetodosPago Where empresaID = " + n + " and descripcion = 'EFECTIVO'");
 
-    c_.Ejecuta(" Insert Into Lineas (empresaID, linea, usuarioID, padre) "
-               " Values (" +
-               n + ", 'PRODUCTOS', 1, 0)");
-    c_.Ejecuta(" Insert Into Lineas (empresaID, linea, usuarioID, padre) "
-               " Values (" +
-               n + ", 'SERVICIOS', 1, 0)");
-
-    c_.Ejecuta(
-        " Insert Into Clientes (empresaID, nombre, rfc, cp, precioVenta, pais, personaFisica, retencionIVA, "
-        "retencionISR, puntos, feUsoCFDI, diasCredito, feRegimenFiscal, estado, limiteCredito, "
-        "bloquearCredito, esHombre)"
-        " Values (" +
-        n +
-        ", 'VENTA AL PUBLICO EN GENERAL', 'XAXX010101000', '00000', 1, 'MÉXICO', 1, 0, 0, 0, 'S01', 0, "
-        "616, 12, 0, 0, 1)");
+    // The catalogues the server's first company gets too, from the same texts.
+    auto ejecuta = [this](const std::string& sql) { c_.Ejecuta(QString::fromStdString(sql)); };
+    ejecuta(EmpresaInicial::LineaProductos(nueva));
+    ejecuta(EmpresaInicial::LineaServicios(nueva));
+    ejecuta(EmpresaInicial::ClientePublico(nueva));
     const int cliente = Id(" Select id from Clientes Where empresaID = " + n);
 
-    c_.Ejecuta(" Insert Into AreasComida (empresaID, area, padre, usuarioID, copiasImpresion, esTicket)"
-               " Values (" +
-               n + ", 'PRINCIPAL', 0, 0, 0, 0 )");
-
-    c_.Ejecuta(
-        " Insert Into ConfiguraImpresiones (empresaID, imprimeLogotipoCotizacion, imprimeEmailCotizacion, "
-        "imprimeQRCotizacion, imprimeLogotipoRemision, imprimeEmailRemision, imprimeQRRemision, "
-        "imprimeLogotipoCFDI, imprimeEmailCFDI, imprimeLogotipoOC, imprimeEmailOC, imprimeLogotipoRM, "
-        "imprimeEmailRM, imprimeLogotipoDM, imprimeEmailDM, imprimeLogotipoCC, imprimeEmailCC, "
-        "imprimeLogotipoCP, imprimeEmailCP) Values (" +
-        n + ", 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0)");
+    ejecuta(EmpresaInicial::AreaComida(nueva));
+    ejecuta(EmpresaInicial::Impresiones(nueva));
 
     c_.Ejecuta(" Insert Into ReportesCarpetas (empresaID, nombre, nodoPadre)"
                " Select " +

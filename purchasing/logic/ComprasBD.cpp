@@ -2,6 +2,7 @@
 
 #include "core/data/TConsultaBD.h"
 #include "core/rules/TTotalesDocumento.h"
+#include "core/rules/ReglasPrecio.h"
 #include "purchasing/logic/ReglasCompra.h"
 
 namespace {
@@ -52,7 +53,6 @@ TInicioCompras ComprasBD::Inicio(int usuarioID, bool esAdmin) const {
         q.SetParam("usuarioID", usuarioID);
         q.Open();
         if (!q.IsEmpty()) {
-            r.ProveedorNuevo = q.FieldByName("ProveedorNuevo").AsInteger() == 1;
             r.Descuento = q.FieldByName("Descuento").AsInteger() == 1;
         }
     }
@@ -137,7 +137,7 @@ QVector<TOrdenAbierta> ComprasBD::OrdenesAbiertas() const {
     TConsultaBD q(c_);
     q.SQL.append(
         "Select A.id, A.folio, A.fecha, Ifnull(A.totalRequisicion, 0) as totalRequisicion, B.nombre, "
-        "B.id as ProveedorID, C.abreviacionPAC From Requisicion A, Proveedores B, Monedas C Where "
+        "B.id as ProveedorID From Requisicion A, Proveedores B, Monedas C Where "
         "A.empresaID = :EmpresaID and Ifnull(A.cancelada, 0) = 0 and Ifnull(A.consolidada, 0) = 0 "
         "and B.empresaID = A.empresaID and B.id = A.proveedor and C.empresaID = A.empresaID and "
         "C.id = A.moneda Order By A.folio");
@@ -147,7 +147,7 @@ QVector<TOrdenAbierta> ComprasBD::OrdenesAbiertas() const {
     for (q.First(); !q.Eof(); q.Next())
         r.append({q.FieldByName("folio").AsInteger(), q.FieldByName("fecha").AsString(),
                   Dinero(q, "totalRequisicion"), q.FieldByName("nombre").AsString(),
-                  q.FieldByName("ProveedorID").AsInteger(), q.FieldByName("abreviacionPAC").AsString()});
+                  q.FieldByName("ProveedorID").AsInteger()});
     return r;
 }
 
@@ -247,9 +247,13 @@ TDocumentoCompraGuardado ComprasBD::Documento(int tipo, qint64 folio) const {
         d.Iva = Dinero(h, "iva");
         d.Total = Dinero(h, "total");
     }
+    // An adjustment's lines store no amount: each is valued as the cart valued it, the product's
+    // purchase cost by the company's tax mode (an adjustment changes no cost), and the total is theirs.
     TConsultaBD l(c_);
     l.SQL.append(
-        QStringLiteral("Select Ifnull(B.cantidad, 0) as cantidad, %1 as importe, A.producto, U.unidad "
+        QStringLiteral("Select Ifnull(B.cantidad, 0) as cantidad, %1 as importe, A.producto, U.unidad, "
+                       "Ifnull(A.pCompra, 0) as costo, Ifnull(A.porcentajeImpuesto, 0) as impuesto, "
+                       "(Select Ifnull(desglosaRM, 4) From Configura Where empresaID = B.empresaID) as modo "
                        "From %2 B Left Join Productos A On A.empresaID = B.empresaID and A.clave = "
                        "B.clave Left Join Unidades U On U.empresaID = A.empresaID and U.id = A.unidad "
                        "Where B.empresaID = :EmpresaID and B.id = :folio Order By B.posicion")
@@ -258,8 +262,19 @@ TDocumentoCompraGuardado ComprasBD::Documento(int tipo, qint64 folio) const {
     l.SetParam("EmpresaID", empresa_);
     l.SetParam("folio", folio);
     l.Open();
-    for (l.First(); !l.Eof(); l.Next())
-        d.Lineas.append({Dinero(l, "cantidad"), Dinero(l, "importe"), l.FieldByName("unidad").AsString(),
+    for (l.First(); !l.Eof(); l.Next()) {
+        TDinero importe = Dinero(l, "importe");
+        if (tipo == Ajuste) {
+            importe =
+                ReglasPrecio::ImporteLinea(Dinero(l, "cantidad"), Dinero(l, "costo"), Dinero(l, "impuesto"),
+                                           TDinero(), l.FieldByName("modo").AsInteger())
+                    .value_or(TDinero());
+            d.Total += importe;
+        }
+        d.Lineas.append({Dinero(l, "cantidad"), importe, l.FieldByName("unidad").AsString(),
                          l.FieldByName("producto").AsString()});
+    }
+    if (tipo == Ajuste)
+        d.Total = d.Total.R2();
     return d;
 }

@@ -22,8 +22,8 @@ struct TInicioCompras {
     QVector<TMoneda> Monedas;
     QVector<TOpcionCompra> ListaMonedas;
     int MonedaDefault = -1;
-    int ManejoIVA = 4; // desglosaRM when the company has a currency
-    bool ProveedorNuevo = false, Descuento = false;
+    int ManejoIVA = 4;      // desglosaRM when the company has a currency
+    bool Descuento = false; // the profile may give discounts on purchase documents
 };
 
 // A search result of the purchase cart.
@@ -43,7 +43,6 @@ struct TOrdenAbierta {
     TDinero Total;
     QString Proveedor;
     int ProveedorID = 0;
-    QString Moneda;
 };
 
 // A line that fills the cart from stored data: the product as the add step reads it (its cost the

@@ -30,8 +30,9 @@ TTicketDocumentoCompra Ticket(int tipo, qint64 folio, const TDocumentoCompraGuar
         t.Descuento = descuento;
         t.Iva = g.Iva;
         t.Ieps = ieps;
-        t.Total = g.Total;
     }
+    // An adjustment's total is that of its lines as they were valued on reading it back.
+    t.Total = g.Total;
     for (const auto& l : g.Lineas)
         t.Lineas.append({l.Cantidad.ADouble(), l.Unidad, l.Producto, l.Importe});
     return t;

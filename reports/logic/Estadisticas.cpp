@@ -400,24 +400,21 @@ TTotalesEstadistica Totales(const QVector<QVariant>& fila) {
 }
 
 QVector<TBarraEstadistica> Barras(const TTotalesEstadistica& t, bool esAdmin, const TBarrasVisibles& v) {
+    // In the order of the bar indexes, which name the captions.
     const struct {
-        QString etiqueta;
         quint32 color;
         TDinero valor;
         bool visible;
     } def[] = {
-        {QStringLiteral("Ventas"), 0xFF008000u, t.Ventas, v.Ventas},
-        {QStringLiteral("Compras"), 0xFFFFFF00u, t.Compras, v.Compras},
-        {QStringLiteral("CxC"), 0xFFFF0000u, t.CxC, v.CxC},
-        {QStringLiteral("CxP"), 0xFF0000FFu, t.CxP, v.CxP},
-        {QStringLiteral("Gastos"), 0xFFFFA500u, t.Gastos, v.Compras},
-        {QStringLiteral("Efectivo"), 0xFF8A2BE2u, t.Efectivo, v.Ventas},
+        {0xFF008000u, t.Ventas, v.Ventas},  {0xFFFFFF00u, t.Compras, v.Compras},
+        {0xFFFF0000u, t.CxC, v.CxC},        {0xFF0000FFu, t.CxP, v.CxP},
+        {0xFFFFA500u, t.Gastos, v.Compras}, {0xFF8A2BE2u, t.Efectivo, v.Ventas},
     };
     QVector<TBarraEstadistica> barras;
     for (int i = 0; i < 6; ++i) {
         if (!esAdmin && !def[i].visible)
             continue;
-        barras.push_back({i, def[i].etiqueta, def[i].color, def[i].valor});
+        barras.push_back({i, EtiquetaBarra(i), def[i].color, def[i].valor});
     }
     return barras;
 }
@@ -431,14 +428,19 @@ QString Subtitulo(const QDate& inicio, const QDate& fin) {
            fin.toString(QStringLiteral("dd/MM/yyyy"));
 }
 
-int IndiceBarra(const QString& etiqueta) {
+namespace {
+const QStringList& EtiquetasBarras() {
     static const QStringList etiquetas = {"Ventas", "Compras", "CxC", "CxP", "Gastos", "Efectivo"};
-    return etiquetas.indexOf(etiqueta);
+    return etiquetas;
+}
+} // namespace
+
+int IndiceBarra(const QString& etiqueta) {
+    return EtiquetasBarras().indexOf(etiqueta);
 }
 
 QString EtiquetaBarra(int indice) {
-    static const QStringList etiquetas = {"Ventas", "Compras", "CxC", "CxP", "Gastos", "Efectivo"};
-    return indice >= 0 && indice < etiquetas.size() ? etiquetas[indice] : QString();
+    return indice >= 0 && indice < EtiquetasBarras().size() ? EtiquetasBarras()[indice] : QString();
 }
 
 QStringList Bloques(int barra, bool esAdmin, bool restaurante, bool sumaPorClave) {

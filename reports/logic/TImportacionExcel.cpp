@@ -1,5 +1,7 @@
 #include "reports/logic/TImportacionExcel.h"
 
+#include <optional>
+
 #include <QPair>
 
 #include "core/data/TConsultaBD.h"
@@ -263,72 +265,119 @@ bool TImportacionExcel::Prepara(int fila, FilaPreparada& p, QString& error) {
     return true;
 }
 
+void TImportacionExcel::AnotaFaltantes(const FilaPreparada& p, QVector<QPair<Catalogo*, QString>>& faltan) {
+    if (tipo_ == TipoImportacion::Productos) {
+        AnotaFaltante(lineas_, hoja_.Celda(p.Fila, 0), faltan);
+        AnotaFaltante(unidades_, hoja_.Celda(p.Fila, 3), faltan);
+        AnotaFaltante(proveedores_, hoja_.Celda(p.Fila, 28), faltan);
+    } else {
+        AnotaFaltante(estados_, hoja_.Celda(p.Fila, 10), faltan);
+    }
+}
+
+bool TImportacionExcel::Envia(QVector<FilaPreparada>& lista, int& fallida, QString& mensaje) {
+    fallida = -1;
+    QVector<QPair<Catalogo*, QString>> faltan;
+    for (const FilaPreparada& p : lista)
+        AnotaFaltantes(p, faltan);
+    // The names go in with the rows that use them: should a row be refused, the names only the rows
+    // after it give are rolled back together with those rows. Batches that name nothing new (nearly
+    // all of a large workbook) stay the one request they are.
+    std::optional<TTransaccionBD> t;
+    if (!faltan.isEmpty())
+        t.emplace(c_);
+    auto olvida = [&faltan] {
+        for (const auto& f : faltan)
+            f.first->Ids.remove(f.second.toLower());
+    };
+    if (!InsertaFaltantes(faltan)) {
+        mensaje = error_;
+        return false;
+    }
+    for (FilaPreparada& p : lista)
+        for (const IdPendiente& i : p.Pendientes)
+            p.Parametros[i.Parametro].second = IdDe(*i.Cat, i.Celda);
+    // Each row's update and its insert when the key is new; a refused step skips the rest.
+    TLoteBD lote;
+    QVector<int> filaDelPaso;
+    for (int k = 0; k < lista.size(); ++k) {
+        const FilaPreparada& p = lista[k];
+        if (!p.ConRegistro)
+            continue;
+        TParametrosBD actualiza, inserta;
+        for (const auto& par : p.Parametros) {
+            if (nombresActualiza_.contains(par.first))
+                actualiza.append(par);
+            if (nombresInserta_.contains(par.first))
+                inserta.append(par);
+        }
+        lote.Agrega(actualiza_, actualiza);
+        lote.Agrega(inserta_, inserta);
+        filaDelPaso << k << k;
+    }
+    if (lote.Tamano() > 0) {
+        if (AlEnviar)
+            AlEnviar(lote);
+        const TResultadoLoteBD r = c_.EjecutaLote(lote);
+        if (!r.Completo) {
+            const int paso = qMax(0, r.PrimerFallo());
+            fallida = filaDelPaso.value(paso);
+            mensaje = r.Pasos.value(paso).Error;
+            olvida();
+            return false;
+        }
+    }
+    if (t)
+        t->Confirma();
+    return true;
+}
+
 bool TImportacionExcel::ImportaLote(int filas) {
     error_.clear();
+    if (Terminado())
+        return true;
+    if (tipo_ == TipoImportacion::Productos && moneda_ == 0) {
+        // A product stored with currency 0 is found by the searches but no sale can add it.
+        error_ = QStringLiteral("%1: La empresa no tiene definida la Moneda de los Productos en la "
+                                "Configuración del Sistema")
+                     .arg(NombreFila(siguiente_));
+        return false;
+    }
     const int hasta = qMin<int>(hoja_.Filas.size(), siguiente_ + qMax(1, filas));
-    // The rows read once, up to the first that cannot be, noting the names they give that the
-    // catalogues lack; those go in first, and then the rows get their ids.
-    QVector<QPair<Catalogo*, QString>> faltan;
+    // The rows read once, up to the first that cannot be; a row without its key stores nothing but
+    // still gives the catalogues the names it holds.
     QVector<FilaPreparada> listas;
     listas.reserve(hasta - siguiente_);
     int fin = hasta;
     QString errorFila;
     for (int f = siguiente_; f < hasta; ++f) {
-        if (tipo_ == TipoImportacion::Productos) {
-            AnotaFaltante(lineas_, hoja_.Celda(f, 0), faltan);
-            AnotaFaltante(unidades_, hoja_.Celda(f, 3), faltan);
-            AnotaFaltante(proveedores_, hoja_.Celda(f, 28), faltan);
-        } else {
-            AnotaFaltante(estados_, hoja_.Celda(f, 10), faltan);
-        }
         FilaPreparada p;
         if (Prepara(f, p, errorFila)) {
             listas.append(std::move(p));
         } else if (!errorFila.isEmpty()) {
             fin = f;
             break;
+        } else {
+            p.Fila = f;
+            p.ConRegistro = false;
+            listas.append(std::move(p));
         }
     }
-    if (!InsertaFaltantes(faltan))
-        return false;
-    for (FilaPreparada& p : listas)
-        for (const IdPendiente& i : p.Pendientes)
-            p.Parametros[i.Parametro].second = IdDe(*i.Cat, i.Celda);
-    // Each row's update and its insert when the key is new; a refused step leaves the batch undone, so
-    // the rows before the failing one are sent again on their own.
-    auto envia = [this](const QVector<FilaPreparada>& lista, int& filaFallida, QString& mensaje) {
-        if (lista.isEmpty())
-            return true;
-        TLoteBD lote;
-        for (const FilaPreparada& p : lista) {
-            TParametrosBD actualiza, inserta;
-            for (const auto& par : p.Parametros) {
-                if (nombresActualiza_.contains(par.first))
-                    actualiza.append(par);
-                if (nombresInserta_.contains(par.first))
-                    inserta.append(par);
-            }
-            lote.Agrega(actualiza_, actualiza);
-            lote.Agrega(inserta_, inserta);
-        }
-        if (AlEnviar)
-            AlEnviar(lote);
-        const TResultadoLoteBD r = c_.EjecutaLote(lote);
-        if (r.Completo)
-            return true;
-        const int paso = qMax(0, r.PrimerFallo());
-        filaFallida = paso / 2;
-        mensaje = r.Pasos.value(paso).Error;
-        return false;
-    };
     int fallida = -1;
     QString mensaje;
-    if (!envia(listas, fallida, mensaje)) {
+    if (!Envia(listas, fallida, mensaje)) {
+        if (fallida < 0) {
+            // A name the server refused: nothing of the batch is stored.
+            siguiente_ = listas.isEmpty() ? fin : listas.first().Fila;
+            return false;
+        }
+        // The rows before the refused one are sent again on their own.
+        QVector<FilaPreparada> antes = listas.mid(0, fallida);
         int otra = -1;
         QString m2;
-        if (!envia(listas.mid(0, fallida), otra, m2)) {
-            error_ = QStringLiteral("%1: %2").arg(NombreFila(listas[otra].Fila), m2);
-            siguiente_ = listas[otra].Fila;
+        if (!Envia(antes, otra, m2)) {
+            siguiente_ = otra < 0 ? listas.first().Fila : antes[otra].Fila;
+            error_ = otra < 0 ? m2 : QStringLiteral("%1: %2").arg(NombreFila(antes[otra].Fila), m2);
             return false;
         }
         error_ = QStringLiteral("%1: %2").arg(NombreFila(listas[fallida].Fila), mensaje);

@@ -15,9 +15,10 @@
 // when no such record exists, every value bound. A row updates only the columns whose cell is usable;
 // a blank or unusable cell leaves the stored value alone.
 //
-// A batch runs as one transaction on the server. When a row fails (a cell a whole-number column cannot
-// take, a statement the server refuses), the rows before it are stored, the run stops and Error() names
-// the row as the workbook numbers it and its column.
+// A batch runs as one transaction on the server, the names it creates included. When a row fails (a
+// cell a whole-number column cannot take, a statement the server refuses), the rows before it are
+// stored with the names they give, the run stops and Error() names the row as the workbook numbers it
+// and its column. Products are refused while the company has no product currency.
 class TImportacionExcel {
 public:
     TImportacionExcel(TConexionBD& conexion, TipoImportacion tipo, const HojaXls& hoja, int empresaID,
@@ -29,11 +30,12 @@ public:
     // Imports up to `filas` rows from Siguiente(); false when the run stopped on a failure.
     bool ImportaLote(int filas);                 // raises ErrorBD for an unreachable server
     int Siguiente() const { return siguiente_; } // next grid row (data rows start at 1)
+    // The workbook's numbers of the rows stored so far ("Renglón 2" is the first data row).
+    int PrimerRenglon() const { return 2 + hoja_.FilasQuitadas; }
+    int UltimoRenglonGuardado() const { return siguiente_ + hoja_.FilasQuitadas; }
     int Total() const { return hoja_.Filas.size() - 1; }
     bool Terminado() const { return siguiente_ >= hoja_.Filas.size(); }
     QString Error() const { return error_; }
-
-    int MonedaProductos() const { return moneda_; }
 
     // Sees each batch of rows before it is sent (the bench replays them in-process).
     std::function<void(const TLoteBD&)> AlEnviar;
@@ -55,9 +57,14 @@ private:
         int Fila = 0;
         TParametrosBD Parametros;
         QVector<IdPendiente> Pendientes;
+        bool ConRegistro = true; // false: a row without its key, which only names catalogue entries
     };
     bool Prepara(int fila, FilaPreparada& preparada, QString& error);
     void AnotaFaltante(Catalogo& cat, const QString& celda, QVector<QPair<Catalogo*, QString>>& faltan);
+    void AnotaFaltantes(const FilaPreparada& p, QVector<QPair<Catalogo*, QString>>& faltan);
+    // The names `lista` gives that the catalogues lack and its rows, in one transaction; on a refused
+    // row, `fallida` is its index in `lista` (-1 when a name was refused) and nothing is stored.
+    bool Envia(QVector<FilaPreparada>& lista, int& fallida, QString& mensaje);
     bool InsertaFaltantes(const QVector<QPair<Catalogo*, QString>>& faltan);
     QVariant IdDe(const Catalogo& cat, const QString& celda) const;
     QString NombreDe(const Catalogo& cat, const QString& celda) const;

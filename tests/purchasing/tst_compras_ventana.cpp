@@ -6,9 +6,11 @@
 #include <QtTest>
 
 #include "TiendaCompras.h"
+#include "common/EmpresaInicial.h"
 #include "purchasing/TComprasF.h"
 #include "purchasing/TComprasModulosDiversosF.h"
 #include "purchasing/TProveedoresF.h"
+#include "server/Migraciones.h"
 #include "tests/catalogue/Ayudas.h"
 #include "ui/TDialogoTarea.h"
 #include "ui/TEdicion.h"
@@ -41,6 +43,22 @@ private slots:
         delete ProveedoresF;
         delete ComprasModulosDiversosF;
         delete ComprasF;
+        // Every picture a screen asked for is in the resources.
+        QVERIFY2(IconosFaltantes().isEmpty(), qPrintable(IconosFaltantes().join(", ")));
+    }
+
+    // The pictures the purchase screens name: the kinds, the stock marks, the pickers, the placeholder.
+    void imagenesNombradas_data() {
+        QTest::addColumn<QString>("nombre");
+        for (const char* n : {"Hay", "NoHay", "OrdenCompra", "RecepcionMercancia", "DevolucionMercancia",
+                              "Ajustes", "Gastos", "SinFoto", "Proveedor", "FormaPago", "Compartir"})
+            QTest::newRow(n) << QString::fromLatin1(n);
+    }
+    void imagenesNombradas() {
+        QFETCH(QString, nombre);
+        const QIcon icono = IconoRecurso(nombre);
+        QVERIFY(!icono.isNull());
+        QVERIFY(!icono.pixmap(40, 40).toImage().isNull());
     }
 
     // A row without its right shows "ND" and opens nothing; a second kind while an editor is open is
@@ -150,6 +168,76 @@ private slots:
         QCOMPARE(v->OrdenCompraRecibida, 0);
         QCOMPARE(v->PaginadorDatos->currentWidget(), v->CarritoCompra);
         QCOMPARE(QuorvandelF->LeeEntero("IndiceFinalizarTransaccion", -1), 202);
+    }
+
+    // The global discount needs its right when it is applied, not only to show its button.
+    void descuentoGlobalSinDerecho() {
+        TEntornoPrueba env;
+        QVERIFY2(env.Listo(), qPrintable(env.Error()));
+        TiendaCompras::Llena(env);
+        QuorvandelF->EsAdmin = 0;
+        QuorvandelF->PermisoOrdenCompra = true;
+        TComprasModulosDiversosF* v = Abre(0);
+        Busca(v, "FRIJOL");
+        QCOMPARE(v->TotalDocumento, TDinero(20));
+        v->MenuLateralClick(v->BotonDescuentoGlobal);
+        QCOMPARE(UltimoMensaje(), QStringLiteral("No tiene permiso para aplicar descuentos"));
+        v->CantidadDescuentoGlobal->setText("50");
+        v->PreguntaDescuentoGlobalDialogButtonClick(100);
+        QCOMPARE(UltimoMensaje(), QStringLiteral("No tiene permiso para aplicar descuentos"));
+        QCOMPARE(v->TotalDocumento, TDinero(20));
+        QuorvandelF->EsAdmin = 1;
+        v->PreguntaDescuentoGlobalDialogButtonClick(100);
+        QCOMPARE(v->TotalDocumento, TDinero(10));
+    }
+
+    // A company set up as the first company is (its peso, and its configuration pointed at it): a user
+    // who is not an administrator receives an order without typing a rate.
+    void recibeOrdenSinAdministrador() {
+        TEntornoPrueba env;
+        QVERIFY2(env.Listo(), qPrintable(env.Error()));
+        env.Sql(QString::fromStdString(EmpresaInicial::MonedaPeso(1)));
+        env.Sql(QString::fromStdString(EmpresaInicial::UnidadPieza(1)));
+        for (const velantro::Migracion& m : velantro::MigracionesEmbebidas())
+            if (m.numero == 20)
+                for (QString paso : QString::fromStdString(m.sql).split(";\n")) {
+                    QStringList lineas;
+                    for (const QString& l : paso.split('\n'))
+                        if (!l.trimmed().startsWith("--"))
+                            lineas << l;
+                    paso = lineas.join('\n').trimmed();
+                    if (!paso.isEmpty())
+                        env.Sql(paso);
+                }
+        QVERIFY(env.Valor("Select monedaIDRM From Configura Where empresaID = 1").toInt() > 0);
+        env.Sql("Insert Into Proveedores (id, empresaID, nombre) Values (5, 1, 'ABARROTES DEL NORTE')");
+        env.Sql("Insert Into Productos (ID, empresaID, Clave, producto, unidad, moneda, Existencia, "
+                "manejaInventarios, pCompra, porcentajeImpuesto, activo) Values "
+                "(2, 1, 'P2', 'FRIJOL', (Select min(id) From Unidades), 1, 3, 1, 10, 0, 1)");
+        env.Sql(
+            "Insert Into Requisicion (empresaID, folio, fecha, proveedor, moneda, cancelada, consolidada, "
+            "totalRequisicion) Values (1, 12, '2026-03-04', 5, 1, 0, 0, 30)");
+        env.Sql(
+            "Insert Into RequisicionDetalle (id, requisicion, clave, empresaID, cantidad, posicion, costo) "
+            "Values (12, 12, 'P2', 1, 3, 1, 10)");
+        QuorvandelF->EsAdmin = 0;
+        QuorvandelF->PermisoRecepcionMercancia = true;
+        TComprasModulosDiversosF* v = Abre(1);
+        v->MenuLateralClick(v->BotonRecibirOrdenCompra);
+        Espera();
+        v->ListaOrdenesCompraItemClick(0);
+        Espera();
+        QCOMPARE(v->TotalDocumento, TDinero(30));
+        v->GrupoBotonSiguienteClick();
+        QCOMPARE(v->PaginadorDatos->currentWidget(), v->FinalizarTransaccion);
+        QCOMPARE(v->TablaFinalizarTransaccion->Fila(v->FilaCheckout(3)).Description, QStringLiteral("$1.00"));
+        v->GrupoBotonSiguienteClick();
+        v->FinalizarOperacion->EstableceRadio(202);
+        v->FinalizarOperacionDialogButtonClick(100);
+        Espera();
+        QCOMPARE(env.Valor("Select count(*) || ',' || tipoCambio From OrdenCompra").toString(),
+                 QString("1,1.0"));
+        QCOMPARE(env.Valor("Select Existencia From Productos Where ID = 2").toDouble(), 6.0);
     }
 
     // An adjustment goes from its checkout to the finish question without supplier or currency, and

@@ -165,15 +165,31 @@ private slots:
         TCompraPorGuardar a;
         a.Tipo = 3;
         a.EmpresaID = a.UsuarioID = 1;
-        a.Renglones = {Renglon(2, 5, 0)};
+        a.Renglones = {Renglon(2, 5, 0), Renglon(1, 2, 0)};
         const qint64 ajuste = TGuardaCompra::Guarda(env.Conexion(), a).Folio;
         TTicketPDF::Escribe(
             DocumentoCompraPDF::Ticket(3, ajuste, bd.Documento(3, ajuste), {}, {}, 2, {}).Contenido(), e);
         QCOMPARE(pdf.load(TTicketPDF::RutaArchivo()), QPdfDocument::Error::None);
         texto = pdf.getAllText(0).text().simplified();
         QVERIFY2(texto.contains("Ajuste de Salida: 1"), qPrintable(texto));
-        QVERIFY(texto.contains("5.00 Pieza Frijol"));
-        QVERIFY(texto.contains("Total: $0.00"));
+        // Each line at the product's cost by the company's tax mode (2: VAT added), as the cart showed it;
+        // the receipt above made ARROZ cost 100.
+        const TDocumentoCompraGuardado g = bd.Documento(3, ajuste);
+        QCOMPARE(g.Lineas.size(), 2);
+        QCOMPARE(g.Lineas[0].Importe, TDinero(100));
+        QCOMPARE(g.Lineas[1].Importe, TDinero(232));
+        QCOMPARE(g.Total, TDinero(332));
+        for (const char* t :
+             {"5.00 Pieza Frijol", "$100.00", "2.00 Pieza Arroz", "$232.00", "Total: $332.00"})
+            QVERIFY2(texto.contains(QString::fromUtf8(t)),
+                     qPrintable(QString::fromUtf8(t) + " en: " + texto));
+        // Its document title is "Ajuste" and the folio; the title line names the direction.
+        const TTicketDatos datos = DocumentoCompraPDF::Ticket(3, ajuste, g, {}, {}, 2, {}).Contenido();
+        QCOMPARE(datos.NombreDocumento + " " + datos.Folio, QString("Ajuste 1"));
+        QCOMPARE(datos.Titulo, QString("Ajuste de Salida: 1"));
+        QCOMPARE(datos.EtiquetaObservaciones, QString(" Observaciones: "));
+        QCOMPARE(DocumentoCompraPDF::Ticket(0, 7, g, {}, {}, 2, {}).Contenido().EtiquetaObservaciones,
+                 QString("Observaciones: "));
         QVERIFY(!texto.contains("Subtotal") && !texto.contains("Proveedor"));
     }
 };

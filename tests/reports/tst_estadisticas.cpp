@@ -3,14 +3,19 @@
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QtTest>
 
 #include "TEntornoPrueba.h"
+#include "app/RegistroEstadisticas.h"
 #include "core/session/TContextoSesion.h"
 #include "reports/TEstadisticasF.h"
 #include "reports/logic/Estadisticas.h"
+#include "shell/TMenuPrimarioF.h"
+#include "shell/TQuorvandelF.h"
+#include "shell/TRegistroPantallas.h"
 #include "ui/TMensajes.h"
 
 namespace {
@@ -327,6 +332,52 @@ private slots:
         QCOMPARE(f->PaginadorDatos->currentWidget(), f->ResultadoGrafica);
         QVERIFY(f->ElementosDetalle().isEmpty());
         delete f;
+    }
+
+    // The restaurant blocks follow the selected company each time the open screen is brought up again,
+    // not only when it was first made.
+    void restauranteTrasCambiarDeEmpresa() {
+        TEntornoPrueba env;
+        QVERIFY2(env.Listo(), qPrintable(env.Error()));
+        LlenaTienda(env);
+        QVector<TFilaEmpresaSesion> empresas(2);
+        empresas[0].empresaID = 1;
+        empresas[0].NombreEmpresa = QStringLiteral("MI TIENDA");
+        empresas[1].empresaID = 2;
+        empresas[1].NombreEmpresa = QStringLiteral("RESTAURANTE");
+        empresas[1].controlRestaurantes = true;
+        MenuPrimarioF = new TMenuPrimarioF(empresas, QStringLiteral("Servidor: 127.0.0.1 [80]"));
+        MenuPrimarioF->Inicia();
+        QTRY_VERIFY(!MenuPrimarioF->TemporizadorInicial->isActive());
+        MenuPrimarioF->ListaEmpresas->setCurrentRow(0);
+        RegistraPantallasEstadisticas();
+        const RegistroPantallas::Entrada* e = RegistroPantallas::Busca(17);
+        QVERIFY(e);
+        auto* f = static_cast<TEstadisticasF*>(e->Abre());
+        f->show();
+        auto bloques = [f] {
+            f->TablaFechasItemClick(2);
+            QTest::qWaitFor([f] { return f->PaginadorDatos->currentWidget() == f->ResultadoGrafica; });
+            f->GraficaClickSeries(0); // Ventas
+            if (!QTest::qWaitFor([f] { return f->PaginadorDatos->currentWidget() == f->ResultadoDetalle; }))
+                return QStringLiteral("<sin desglose>");
+            QStringList textos;
+            for (const TElementoDetalle& d : f->ElementosDetalle())
+                textos << d.Texto;
+            f->PaginadorDatos->setCurrentWidget(f->Consulta);
+            return textos.join('\n');
+        };
+        QVERIFY(!bloques().contains("Propinas Recibidas", Qt::CaseInsensitive));
+        // The company changes in the main menu; the open screen is brought up again through it.
+        MenuPrimarioF->ListaEmpresas->setCurrentRow(1);
+        QVERIFY(MenuPrimarioF->RestauranteSeleccionado());
+        QCOMPARE(e->Actual(), static_cast<QWidget*>(f));
+        const QString conRestaurante = bloques();
+        QVERIFY2(conRestaurante.contains("Propinas Recibidas", Qt::CaseInsensitive),
+                 qPrintable(conRestaurante));
+        QVERIFY(conRestaurante.contains("PROPINAS x MESEROS", Qt::CaseInsensitive));
+        delete f;
+        delete MenuPrimarioF;
     }
 };
 

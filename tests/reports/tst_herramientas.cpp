@@ -13,6 +13,7 @@
 #include "reports/TIncrementoPreciosF.h"
 #include "reports/TUtileriasProductosF.h"
 #include "reports/TValorInventarioF.h"
+#include "shell/TQuorvandelF.h"
 #include "tests/catalogue/Ayudas.h"
 #include "ui/TListaSeleccion.h"
 #include "ui/TListaVista.h"
@@ -72,6 +73,8 @@ class TstHerramientas : public QObject {
     Q_OBJECT
 private slots:
     void init() { TMensajes::Historial.clear(); }
+    // Every picture a screen asked for (the utilities menu's rows among them) is in the resources.
+    void cleanup() { QVERIFY2(IconosFaltantes().isEmpty(), qPrintable(IconosFaltantes().join(", "))); }
     void nuevoPrecio_data();
     void nuevoPrecio();
     void vistaYActualizacion();
@@ -192,9 +195,21 @@ void TstHerramientas::asistenteIncremento() {
     EscribePorcentaje(f, 3, "");
     f->GrupoBotonSiguienteClick();
     QCOMPARE(UltimoMensaje(), QString("Debe introducir al menos un porcentaje de incremento"));
-    EscribePorcentaje(f, 2, "abc");
-    QCOMPARE(f->TablaParametros->Fila(2).Description, QString("0.00"));
-    EscribePorcentaje(f, 2, "10");
+    // What only a floating-point reader takes is refused, as any other text that is not a number: the
+    // preview and the store read the row exactly.
+    for (const char* malo : {"abc", "1e1", "1,5", "0x10"}) {
+        EscribePorcentaje(f, 2, malo);
+        QCOMPARE(UltimoMensaje(), QString("'%1' no es un valor numérico válido").arg(malo));
+        QCOMPARE(f->TablaParametros->Fila(2).Description, QString("0.00"));
+    }
+    f->BotonAnterior->click(); // a refused text keeps the editor open, going back or not
+    QVERIFY(f->PorcentajeIncremento->isVisible());
+    // Going back from the editor keeps what was typed, as Enter does.
+    f->PorcentajeIncremento->setText("10");
+    f->BotonAnterior->click();
+    QVERIFY(!f->PorcentajeIncremento->isVisible());
+    QCOMPARE(f->TablaParametros->Fila(2).Description, QString("10"));
+    QVERIFY(f->isVisible());
     f->GrupoBotonSiguienteClick();
     QTRY_COMPARE(f->PaginadorDatos->currentWidget(), f->GridProductos);
     QCOMPARE(f->EtiquetaTotalProductos->text(), QString("Total Productos: 2"));
@@ -229,12 +244,20 @@ void TstHerramientas::asistenteMonedero() {
     EligeLinea(f, "TODOS LOS PRODUCTOS");
     f->GrupoBotonSiguienteClick();
     QCOMPARE(UltimoMensaje(), QString("Debe seleccionar un porcentaje de monedero electrónico"));
+    EscribePorcentaje(f, 1, "1e1");
+    QCOMPARE(UltimoMensaje(), QString("'1e1' no es un valor numérico válido"));
     EscribePorcentaje(f, 1, "2.5");
     f->GrupoBotonSiguienteClick();
     QTRY_COMPARE(f->PaginadorDatos->currentWidget(), f->GridProductos);
     QCOMPARE(f->GridExcel->model()->rowCount(), 3);
     QCOMPARE(f->GridExcel->model()->index(2, 3).data().toString(), QString("2.50"));
     TMensajes::RespuestaAutomatica = 100;
+    // A signed-in user who is not an administrator stores nothing, however the screen was reached.
+    QuorvandelF->EsAdmin = 0;
+    f->GrupoBotonSiguienteClick();
+    QTRY_COMPARE(UltimoMensaje(), QString("Esta operación sólo la puede realizar un Administrador"));
+    QCOMPARE(env.Valor("select count(*) from Productos where bonificaPuntos = 1").toInt(), 0);
+    QuorvandelF->EsAdmin = 1;
     f->GrupoBotonSiguienteClick();
     QTRY_COMPARE(UltimoMensaje(), QString("Proceso finalizado con éxito"));
     QCOMPARE(
@@ -260,6 +283,11 @@ void TstHerramientas::menuUtilerias() {
     QCOMPARE(m->TablaTipoOperacion->Elemento(2).Insignia, QString("ND"));
     m->TablaTipoOperacionItemClick(2);
     QVERIFY(!m->SeleccionMenuPrincipal->isActive());
+    QuorvandelF->EsAdmin = 0;
+    m->TablaTipoOperacionItemClick(0);
+    QVERIFY(!m->SeleccionMenuPrincipal->isActive());
+    QCOMPARE(UltimoMensaje(), QString("Esta operación sólo la puede realizar un Administrador"));
+    QuorvandelF->EsAdmin = 1;
     m->TablaTipoOperacionItemClick(1);
     QTRY_VERIFY(kardex);
     QVERIFY(kardex->ModoKardex());
@@ -289,6 +317,8 @@ void TstHerramientas::pantallaImportador() {
         filas.append(QJsonArray{"ABARROTES", QString("K%1").arg(i), "Producto"});
     const QString ruta = env.Carpeta() + "/productos.xls";
     QVERIFY(CreaLibroXlwt(ruta, filas));
+    env.Sql("insert into Monedas (id, empresaID, descripcion, abreviacionPAC) values (1, 1, 'PESO', 'MXN')");
+    env.Sql("update Configura set monedaIDProductos = 1 where empresaID = 1");
     QString elegido;
     DialogosArchivo::AbrirXls = [&elegido](QWidget*) { return elegido; };
 
@@ -323,6 +353,34 @@ void TstHerramientas::pantallaImportador() {
     f->GrupoOperacionCanceladaClick();
     QTRY_COMPARE(UltimoMensaje(), QString("Operación Cancelada"));
     QVERIFY(env.Valor("select count(*) from Productos").toInt() < 12);
+
+    // Cancelled while the rows go in: the rows of the batch in flight are stored whole, and the
+    // message names exactly the rows that are in.
+    filas = QJsonArray{cabecera};
+    for (int i = 0; i < 200; ++i)
+        filas.append(QJsonArray{"ABARROTES", QString("M%1").arg(i), "Producto"});
+    QVERIFY(CreaLibroXlwt(ruta, filas));
+    env.Sql("delete from Productos");
+    f->TablaTipoOperacion->PulsaOpcion(1);
+    f->FilasPorLote = 2;
+    f->GrupoBotonSiguienteClick();
+    QTRY_VERIFY(env.Valor("select count(*) from Productos").toInt() >= 10);
+    f->GrupoOperacionCanceladaClick();
+    QTRY_VERIFY(UltimoMensaje().startsWith("Operación Cancelada"));
+    const int escritos = env.Valor("select count(*) from Productos").toInt();
+    QVERIFY(escritos >= 10 && escritos < 200);
+    QCOMPARE(UltimoMensaje(),
+             QString("Operación Cancelada. Quedaron importados los renglones 2 a %1").arg(escritos + 1));
+
+    // Only an administrator imports, whatever way the screen was reached.
+    QuorvandelF->EsAdmin = 0;
+    env.Sql("delete from Productos");
+    f->TablaTipoOperacion->PulsaOpcion(1);
+    f->GrupoBotonSiguienteClick();
+    QCOMPARE(UltimoMensaje(), QString("Esta operación sólo la puede realizar un Administrador"));
+    QVERIFY(!f->BarraProgreso->isVisible());
+    QCOMPARE(env.Valor("select count(*) from Productos").toInt(), 0);
+    QuorvandelF->EsAdmin = 1;
     delete f;
 }
 

@@ -5,9 +5,11 @@
 #include "LibrosPrueba.h"
 #include "TEntornoPrueba.h"
 #include "core/data/TModuloDeDatos.h"
+#include "core/rules/TMotorVenta.h"
 #include "reports/logic/DisenoImportacion.h"
 #include "reports/logic/LectorXls.h"
 #include "reports/logic/TImportacionExcel.h"
+#include "sales/logic/FuenteProductosBD.h"
 
 namespace {
 
@@ -61,8 +63,19 @@ QString Productos(TEntornoPrueba& env) {
     return r.join("\n");
 }
 
-bool Importa(TEntornoPrueba&, TipoImportacion t, const HojaXls& hoja, QString* error = nullptr,
+// The company's peso as its product currency, as every company set up gets it.
+void MonedaProductos(TEntornoPrueba& env) {
+    env.Sql("insert into Monedas (id, empresaID, descripcion, abreviacionPAC, tipoCambioCompra, "
+            "tipoCambioVenta, multiplica) select 3, 1, 'PESO MEXICANO', 'MXN', 1, 1, 1 where not exists "
+            "(select 1 from Monedas where empresaID = 1)");
+    env.Sql("update Configura set monedaIDProductos = 3 where empresaID = 1 and ifnull(monedaIDProductos, 0) "
+            "= 0");
+}
+
+bool Importa(TEntornoPrueba& env, TipoImportacion t, const HojaXls& hoja, QString* error = nullptr,
              int lote = 100) {
+    if (t == TipoImportacion::Productos)
+        MonedaProductos(env);
     TImportacionExcel imp(*ModuloDeDatos->ConexionBD, t, hoja, 1, 1);
     imp.CargaCatalogos();
     while (!imp.Terminado())
@@ -91,6 +104,8 @@ private slots:
     void clientesYProveedores();
     void renglonFallido_data();
     void renglonFallido();
+    void productoImportadoSeVende();
+    void sinMonedaDeProductos();
 };
 
 void TstImportacion::esNumerico_data() {
@@ -374,6 +389,51 @@ void TstImportacion::renglonFallido() {
     QCOMPARE(
         env.Valor("select group_concat(clave) from (select clave from Productos order by clave)").toString(),
         QString("P0,P1"));
+    // The lines go in with the rows that use them: none for the refused row or the rows after it.
+    QCOMPARE(
+        env.Valor("select group_concat(linea) from (select linea from Lineas order by linea)").toString(),
+        QString("L0,L1"));
+}
+
+// A product the workbook brings is at once in the company's currency, so a sale adds it.
+void TstImportacion::productoImportadoSeVende() {
+    TEntornoPrueba env;
+    QVERIFY2(env.Listo(), qPrintable(env.Error()));
+    const QVector<QMap<QString, QJsonValue>> filas{{{"LINEA", "ABARROTES"},
+                                                    {"CLAVE", "N0001"},
+                                                    {"DESCRIPCION", "Nuevo"},
+                                                    {"UNIDAD", "PIEZA"},
+                                                    {"PRECIO1", 12.5},
+                                                    {"INVENTARIABLE", 0},
+                                                    {"CODIGOBARRA", "7500000000001"}}};
+    QVERIFY(
+        Importa(env, TipoImportacion::Productos, Libro(env.Carpeta(), TipoImportacion::Productos, filas)));
+    QCOMPARE(env.Valor("select moneda from Productos where clave = 'N0001'").toInt(), 3);
+    FuenteProductosBD fuente(ModuloDeDatos->ConexionBD, 1);
+    TMotorVenta motor(TPerfilMotor::Para(TipoCarrito::Venta), &fuente);
+    motor.PermiteSinExistencias = true;
+    const TResultadoAlta alta = motor.AgregaPorCodigo("7500000000001");
+    QVERIFY(alta.Encontrado);
+    QCOMPARE(motor.Detalles().Renglon(alta.Indice).Precio, TDinero::DeTexto("12.5"));
+}
+
+// Without a product currency the rows are refused with a message and nothing is written: a product
+// of currency 0 would be found by the searches and refused by every sale.
+void TstImportacion::sinMonedaDeProductos() {
+    TEntornoPrueba env;
+    QVERIFY2(env.Listo(), qPrintable(env.Error()));
+    const HojaXls hoja = Libro(env.Carpeta(), TipoImportacion::Productos,
+                               {{{"LINEA", "NUEVA"}, {"CLAVE", "N0001"}, {"DESCRIPCION", "Nuevo"}}});
+    TImportacionExcel imp(*ModuloDeDatos->ConexionBD, TipoImportacion::Productos, hoja, 1, 1);
+    imp.CargaCatalogos();
+    QVERIFY(!imp.ImportaLote(100));
+    QVERIFY2(imp.Error().startsWith("Renglón 2: La empresa no tiene definida la Moneda de los Productos"),
+             qPrintable(imp.Error()));
+    QCOMPARE(env.Valor("select count(*) from Productos").toInt(), 0);
+    QCOMPARE(env.Valor("select count(*) from Lineas").toInt(), 0);
+    // Customers need no currency.
+    QVERIFY(Importa(env, TipoImportacion::Clientes,
+                    Libro(env.Carpeta(), TipoImportacion::Clientes, {{{"NOMBRE", "Ana"}}})));
 }
 
 QTEST_MAIN(TstImportacion)

@@ -159,7 +159,11 @@ void TstReportes::catalogoGuardadoYReimportado() {
                 QCOMPARE(x.toString(), g.Texto);
         }
 
-    // Imported back, the catalogue passes the header test and changes nothing.
+    // Imported back, the catalogue passes the header test and changes nothing (its products are in the
+    // company's product currency, which the import writes).
+    env.Sql("insert into Monedas (id, empresaID, descripcion, abreviacionPAC) values (1, 1, 'PESO', 'MXN')");
+    env.Sql("update Configura set monedaIDProductos = 1 where empresaID = 1");
+    env.Sql("update Productos set moneda = 1 where empresaID = 1");
     const QString antes = Productos(env);
     HojaXls hoja;
     QString error;

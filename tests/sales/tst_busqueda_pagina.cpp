@@ -12,11 +12,11 @@
 
 #include "../catalogue/Ayudas.h"
 #include "TEntornoPrueba.h"
-#include "sales/TFotosProductoPV.h"
 #include "sales/TPaginaBusquedaPV.h"
 #include "sales/TPaginaDetallePV.h"
 #include "sales/TPuntoVentaF.h"
 #include "ui/TEdicion.h"
+#include "ui/TFotosProducto.h"
 #include "ui/TListaVista.h"
 #include "ui/TVistaRegistro.h"
 

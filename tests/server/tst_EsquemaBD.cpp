@@ -55,6 +55,7 @@ class TstEsquemaBD : public QObject {
     Q_OBJECT
     QTemporaryDir dir_;
     int archivos_ = 0;
+    QString sinDemo_, conDemo_; // the databases --init made, shared by the rows of one table
     QString Nueva() { return dir_.filePath(QString("bd%1.db").arg(++archivos_)); }
 
 private slots:
@@ -323,6 +324,109 @@ private slots:
             Valor(db.get(),
                   "select count(*) from Empresa e join Configura c using (empresaID) where e.activo = 1"),
             QString("2"));
+    }
+
+    // The first company, demo or not, gets what a new company gets: its configuration points at its own
+    // peso, cash, unit PIEZA and walk-in customer, and it has its print-settings row.
+    void primeraEmpresaComoNueva_data() {
+        QTest::addColumn<bool>("demo");
+        QTest::addColumn<QString>("columna");
+        QTest::addColumn<QString>("esperado"); // a query of company 1's catalogues
+        const QString moneda = "select id from Monedas where empresaID = 1 and abreviacionPAC = 'MXN'";
+        const QString metodo =
+            "select id from FEMetodosPago where empresaID = 1 and descripcion = 'EFECTIVO'";
+        const QString unidad = "select min(id) from Unidades where empresaID = 1 and unidad = 'PIEZA'";
+        const QString cliente = "select min(id) from Clientes where empresaID = 1 and nombre like '%PUBLICO "
+                                "EN GENERAL'";
+        for (const bool demo : {false, true}) {
+            const char* d = demo ? "demo " : "";
+            for (const char* c : {"monedaIDProductos", "monedaIDCot", "monedaIDRem", "monedaIDRM",
+                                  "monedaIDFac", "monedaIDNom"})
+                QTest::addRow("%s%s", d, c) << demo << c << moneda;
+            for (const char* c : {"femetodoidrem", "FEmetodoIDRM", "feMetodoIDCxCRem"})
+                QTest::addRow("%s%s", d, c) << demo << c << metodo;
+            QTest::addRow("%sunidadIDProductos", d) << demo << "unidadIDProductos" << unidad;
+            QTest::addRow("%sclienteDefaultRem", d) << demo << "clienteDefaultRem" << cliente;
+            QTest::addRow("%sClienteDefaultCot", d) << demo << "ClienteDefaultCot" << cliente;
+            QTest::addRow("%sID", d) << demo << "ID"
+                                     << "select 1";
+            QTest::addRow("%sDecimalesCantKioskoPV", d) << demo << "DecimalesCantKioskoPV"
+                                                        << "select 3";
+        }
+    }
+    void primeraEmpresaComoNueva() {
+        QFETCH(bool, demo);
+        QFETCH(QString, columna);
+        QFETCH(QString, esperado);
+        QString& ruta = demo ? conDemo_ : sinDemo_;
+        if (ruta.isEmpty()) {
+            velantro::OpcionesInicializacion op;
+            op.rutaBD = Nueva().toStdString();
+            op.contrasenaAdmin = "Prueba#1234";
+            op.demo = demo;
+            std::string generada, error;
+            QVERIFY2(velantro::InicializaBD::Ejecuta(op, generada, error), error.c_str());
+            ruta = QString::fromStdString(op.rutaBD);
+        }
+        BD db = Abre(ruta);
+        const QString valor =
+            Valor(db.get(), ("select " + columna + " from Configura where empresaID = 1").toStdString());
+        QVERIFY2(valor.toInt() > 0, qPrintable(valor));
+        QCOMPARE(valor, Valor(db.get(), esperado.toStdString()));
+        QCOMPARE(Valor(db.get(), "select count(*) from ConfiguraImpresiones where empresaID = 1"),
+                 QString("1"));
+        QCOMPARE(
+            Valor(db.get(), "select count(*) from AreasComida where empresaID = 1 and area = 'PRINCIPAL'"),
+            QString("1"));
+        // The peso sells at rate 1, so a receipt or a sale shows a rate nobody has to type.
+        QCOMPARE(Valor(db.get(), "select tipoCambioCompra || '|' || tipoCambioVenta from Monedas where "
+                                 "empresaID = 1 and abreviacionPAC = 'MXN'"),
+                 QString("1.0|1.0"));
+        if (demo) // the restaurant company too
+            QCOMPARE(Valor(db.get(),
+                           "select monedaIDProductos || '|' || (select count(*) from "
+                           "ConfiguraImpresiones where empresaID = 2) from Configura where empresaID = 2"),
+                     QString("9101|1"));
+    }
+
+    // An older database is mended where a value is empty and the company has the catalogue row; a value
+    // the shop set stays, and a company without a peso keeps its empty currency.
+    void migracionApuntaCatalogosVacios() {
+        const QString ruta = Nueva();
+        BD db = Abre(ruta);
+        std::vector<velantro::Migracion> antes, todas = velantro::MigracionesEmbebidas();
+        for (const velantro::Migracion& m : todas)
+            if (m.numero < 20)
+                antes.push_back(m);
+        std::string error;
+        QVERIFY2(velantro::EsquemaBD::Aplica(db.get(), antes, error), error.c_str());
+        QVERIFY(
+            Ejecuta(db.get(),
+                    "insert into Empresa (empresaID, nombreEmpresaCorto, activo) values (1, 'UNO', 1), "
+                    "(2, 'DOS', 1);"
+                    "insert into Configura (empresaID, monedaIDRem, unidadIDProductos) values (1, 5, 0), "
+                    "(2, null, null);"
+                    "insert into Monedas (id, empresaID, descripcion, abreviacionPAC) values "
+                    "(4, 1, 'DOLAR', 'USD'), (5, 1, 'PESO', 'MXN');"
+                    "insert into Unidades (empresaID, unidad) values (1, 'KILO'), (1, 'PIEZA'), (2, 'PIEZA');"
+                    "insert into Clientes (Id, empresaID, nombre) values (30, 1, 'ANA'), "
+                    "(31, 1, 'VENTA AL PUBLICO EN GENERAL');"
+                    "insert into ConfiguraImpresiones (empresaID, imprimeQRCotizacion) values (2, 1);"
+                    "update Configura set monedaIDCot = 4 where empresaID = 1;"));
+        QVERIFY2(velantro::EsquemaBD::Aplica(db.get(), todas, error), error.c_str());
+        QCOMPARE(Valor(db.get(),
+                       "select monedaIDProductos || monedaIDRM || monedaIDRem || '|' || monedaIDCot || "
+                       "'|' || unidadIDProductos || '|' || clienteDefaultRem || ClienteDefaultCot || "
+                       "'|' || (feMetodoIDRM = (select id from FEMetodosPago where empresaID = 1 and "
+                       "descripcion = 'EFECTIVO')) from Configura where empresaID = 1"),
+                 QString("555|4|2|3131|1"));
+        QCOMPARE(Valor(db.get(), "select ifnull(monedaIDProductos, 'vacía') || '|' || unidadIDProductos from "
+                                 "Configura where empresaID = 2"),
+                 QString("vacía|3"));
+        QCOMPARE(Valor(db.get(),
+                       "select group_concat(empresaID || ':' || imprimeQRCotizacion) from (select * "
+                       "from ConfiguraImpresiones order by empresaID)"),
+                 QString("1:0,2:1"));
     }
 
     void inicializaRechazaArchivoConDatos() {

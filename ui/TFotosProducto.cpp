@@ -1,4 +1,4 @@
-#include "sales/TFotosProductoPV.h"
+#include "ui/TFotosProducto.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -10,7 +10,7 @@
 #include "ui/Sonido.h"
 #include "ui/TListaVista.h"
 
-TFotosProductoPV::TFotosProductoPV(QWidget* parent) : QWidget(parent) {
+TFotosProducto::TFotosProducto(QWidget* parent, const QString& sinFoto) : QWidget(parent), sinFoto_(sinFoto) {
     setObjectName(QStringLiteral("PanelFoto"));
     auto* v = new QVBoxLayout(this);
     ImagenProducto = new QLabel(this);
@@ -38,7 +38,7 @@ TFotosProductoPV::TFotosProductoPV(QWidget* parent) : QWidget(parent) {
     Limpia();
 }
 
-void TFotosProductoPV::Limpia() {
+void TFotosProducto::Limpia() {
     imagenes_.clear();
     indice_ = 0;
     ImagenProducto->clear();
@@ -47,7 +47,7 @@ void TFotosProductoPV::Limpia() {
     Siguiente->setVisible(false);
 }
 
-void TFotosProductoPV::Muestra(const QVector<QByteArray>& fotos) {
+void TFotosProducto::Muestra(const QVector<QByteArray>& fotos) {
     Limpia();
     for (const QByteArray& f : fotos) {
         QPixmap p;
@@ -56,13 +56,13 @@ void TFotosProductoPV::Muestra(const QVector<QByteArray>& fotos) {
     }
     if (imagenes_.isEmpty()) {
         // The placeholder of a product without a photo.
-        ImagenProducto->setPixmap(IconoRecurso(QStringLiteral("Sinimagen")).pixmap(128, 128));
+        ImagenProducto->setPixmap(IconoRecurso(sinFoto_).pixmap(128, 128));
         return;
     }
     Ve(0);
 }
 
-void TFotosProductoPV::Ve(int indice) {
+void TFotosProducto::Ve(int indice) {
     if (indice < 0 || indice >= imagenes_.size())
         return;
     indice_ = indice;
@@ -75,14 +75,14 @@ void TFotosProductoPV::Ve(int indice) {
     Siguiente->setEnabled(indice_ < imagenes_.size() - 1);
 }
 
-void TFotosProductoPV::Pasa(int indice) {
+void TFotosProducto::Pasa(int indice) {
     if (indice < 0 || indice >= imagenes_.size())
         return;
     ReproduceSonido(QStringLiteral("Deslizar.mp3"));
     Ve(indice);
 }
 
-bool TFotosProductoPV::eventFilter(QObject* objeto, QEvent* evento) {
+bool TFotosProducto::eventFilter(QObject* objeto, QEvent* evento) {
     if (objeto == ImagenProducto && evento->type() == QEvent::MouseButtonRelease)
         emit ImagenProductoClick();
     return QWidget::eventFilter(objeto, evento);

@@ -1,5 +1,6 @@
 #pragma once
 #include <QByteArray>
+#include <QString>
 #include <QVector>
 #include <QWidget>
 
@@ -8,10 +9,11 @@ class QToolButton;
 
 // The photo panel of the product detail page: one product's thumbnails, one at a time, with the photo
 // number and the previous / next buttons (shown only when there is more than one photo).
-class TFotosProductoPV : public QWidget {
+class TFotosProducto : public QWidget {
     Q_OBJECT
 public:
-    explicit TFotosProductoPV(QWidget* parent = nullptr);
+    // `sinFoto`: the resource image shown for a product without a photo.
+    explicit TFotosProducto(QWidget* parent = nullptr, const QString& sinFoto = QStringLiteral("Sinimagen"));
 
     // The product's thumbnails by position; none shows the placeholder and an empty label.
     void Muestra(const QVector<QByteArray>& fotos);
@@ -33,6 +35,7 @@ protected:
 private:
     void Ve(int indice);
     void Pasa(int indice); // a paging button: "Deslizar.mp3", then the photo
+    QString sinFoto_;
     QVector<QPixmap> imagenes_;
     int indice_ = 0;
 };
