@@ -247,7 +247,9 @@ void LecturaViva(Escena& e) {
     });
     ClienteHrana lector(e.puerto, kUsuario, kContrasena, Origen(0));
     e.listo = true;
-    const auto hasta = Reloj::now() + std::chrono::seconds(5);
+    // Ten seconds of a writer at up to 12 MB/s: a WAL the reader kept from being checkpointed would pass
+    // 100 MB; one checkpointed at each transaction's end stays at what a second or two of writes adds.
+    const auto hasta = Reloj::now() + std::chrono::seconds(10);
     while (Reloj::now() < hasta || !e.fin) {
         if (lector.Pipeline({Ejecuta("begin"), Ejecuta("select count(*) from Datos")}).empty())
             lector.Baton() = nullptr; // TRANSACTION_TIMEOUT: a new stream, a new transaction
@@ -358,7 +360,7 @@ const std::vector<std::pair<const char*, Abuso>>& Abusos() {
               c.vidaTransaccionSegundos = 1;
               c.maxWal = 2 << 20;
           },
-          LecturaViva, 96, 24, false}},
+          LecturaViva, 96, 48, false}},
         {"flujos ociosos llenan el servidor",
          {[](C& c) { c.maxFlujos = 32; }, [](Escena& e) { FlujosAcaparados(e, false); }, 64, 8, false}},
         {"flujos en transacción de una dirección",
