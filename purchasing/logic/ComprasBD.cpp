@@ -1,8 +1,8 @@
 #include "purchasing/logic/ComprasBD.h"
 
 #include "core/data/TConsultaBD.h"
-#include "core/rules/TTotalesDocumento.h"
 #include "core/rules/ReglasPrecio.h"
+#include "core/rules/TTotalesDocumento.h"
 #include "purchasing/logic/ReglasCompra.h"
 
 namespace {
