@@ -41,8 +41,6 @@ TAuditoriasF::TAuditoriasF(QWidget* parent)
     CargarResultados = NuevoTemporizador("CargarResultados");
     connect(CargarResultados, &QTimer::timeout, this, [this] { CargarResultadosTimer(); });
     connect(TablaFechas, &TVistaRegistro::ItemClick, this, [this](int fila) { TablaFechasItemClick(fila); });
-    connect(FechaInicio, &QDateEdit::dateChanged, this, [this] { FechaInicioClosePicker(); });
-    connect(FechaFin, &QDateEdit::dateChanged, this, [this] { FechaFinClosePicker(); });
 }
 
 TAuditoriasF::~TAuditoriasF() {
@@ -54,16 +52,6 @@ void TAuditoriasF::TablaFechasItemClick(int fila) {
     ReproduceSonido("Click.mp3");
     if (fila == 2)
         BotonConsultaClick();
-}
-
-void TAuditoriasF::FechaInicioClosePicker() {
-    MuestraFecha(0);
-    TablaFechas->CierraDetalle();
-}
-
-void TAuditoriasF::FechaFinClosePicker() {
-    MuestraFecha(1);
-    TablaFechas->CierraDetalle();
 }
 
 void TAuditoriasF::BotonConsultaClick() {

@@ -19,8 +19,6 @@ public:
     TTemporizador* CargarResultados;
 
     void TablaFechasItemClick(int fila);
-    void FechaInicioClosePicker();
-    void FechaFinClosePicker();
     void BotonConsultaClick();
     // The badge of a result row (by position among the result rows).
     void ListaDetalleItemAccessoryClick(int renglon);

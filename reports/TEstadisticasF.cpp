@@ -82,8 +82,6 @@ TEstadisticasF::TEstadisticasF(const TBarrasVisibles& visibles, bool restaurante
     connect(FiltrarTexto, &QTimer::timeout, this, [this] { FiltrarTextoTimer(); });
     connect(LimpiarFiltro, &QTimer::timeout, this, [this] { LimpiarFiltroTimer(); });
     connect(TablaFechas, &TVistaRegistro::ItemClick, this, [this](int fila) { TablaFechasItemClick(fila); });
-    connect(FechaInicio, &QDateEdit::dateChanged, this, [this] { FechaInicioClosePicker(); });
-    connect(FechaFin, &QDateEdit::dateChanged, this, [this] { FechaFinClosePicker(); });
     connect(BuscarTexto, &QLineEdit::returnPressed, this, [this] { BuscarTextoClickFind(); });
     connect(BuscarTexto, &QLineEdit::textEdited, this, [this](const QString& t) {
         // Clearing the box (its clear button, or the last character erased) removes the filter.
@@ -123,14 +121,6 @@ void TEstadisticasF::TablaFechasItemClick(int fila) {
         return;
     }
     CargarResultados->start();
-}
-
-void TEstadisticasF::FechaInicioClosePicker() {
-    MuestraFecha(0);
-}
-
-void TEstadisticasF::FechaFinClosePicker() {
-    MuestraFecha(1);
 }
 
 void TEstadisticasF::CargarResultadosTimer() {

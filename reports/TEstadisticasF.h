@@ -38,8 +38,6 @@ public:
     TTemporizador* LimpiarFiltro;
 
     void TablaFechasItemClick(int fila);
-    void FechaInicioClosePicker();
-    void FechaFinClosePicker();
     // A click on the bar at a position of the chart (-1: none hit).
     void GraficaClickSeries(int posicion);
     void BuscarTextoClickFind();

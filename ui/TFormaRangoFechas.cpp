@@ -54,6 +54,8 @@ TFormaRangoFechas::TFormaRangoFechas(const QString& nombre, const QString& capti
     Atras = NuevoTemporizador("Atras");
     Atras->Tag = 1;
     connect(Atras, &QTimer::timeout, this, [this] { AtrasTimer(); });
+    connect(FechaInicio, &QDateEdit::dateChanged, this, [this] { FechaInicioClosePicker(); });
+    connect(FechaFin, &QDateEdit::dateChanged, this, [this] { FechaFinClosePicker(); });
     TemporizadorInicial->stop();
 }
 
@@ -64,6 +66,16 @@ QString TFormaRangoFechas::FechaCorta(const QDate& fecha) {
 void TFormaRangoFechas::MuestraFecha(int fila) {
     TablaFechas->Fila(fila).Description = FechaCorta((fila == 0 ? FechaInicio : FechaFin)->date());
     TablaFechas->Refresca();
+}
+
+void TFormaRangoFechas::FechaInicioClosePicker() {
+    MuestraFecha(0);
+    TablaFechas->CierraDetalle();
+}
+
+void TFormaRangoFechas::FechaFinClosePicker() {
+    MuestraFecha(1);
+    TablaFechas->CierraDetalle();
 }
 
 void TFormaRangoFechas::BotonAnteriorClick() {
