@@ -16,57 +16,8 @@
 
 TAuditoriasF* AuditoriasF = nullptr;
 
-namespace {
-const QString TituloInicial = QStringLiteral("Seleccione Rango de Fechas");
-QString FechaCorta(const QDate& d) {
-    return d.toString(QStringLiteral("dd/MM/yyyy"));
-}
-} // namespace
-
 TAuditoriasF::TAuditoriasF(QWidget* parent)
-    : TFormaBase("AuditoriasF", QStringLiteral("Bitácoras del Sistema"), parent) {
-    EtiquetaSubPanelTituloForma->setText(TituloInicial);
-    BotonAccion->hide();
-
-    PaginadorDatos = new QStackedWidget(Contenido());
-    PaginadorDatos->setObjectName("PaginadorDatos");
-    Consulta = new QWidget(PaginadorDatos);
-    Consulta->setObjectName("Consulta");
-    auto* layC = new QVBoxLayout(Consulta);
-    layC->setContentsMargins(0, 0, 0, 0);
-    TablaFechas = new TVistaRegistro("TablaFechas", Consulta);
-    layC->addWidget(TablaFechas);
-    FechaInicio = new QDateEdit(QDate::currentDate(), this);
-    FechaInicio->setObjectName("FechaInicio");
-    FechaFin = new QDateEdit(QDate::currentDate(), this);
-    FechaFin->setObjectName("FechaFin");
-    for (QDateEdit* e : {FechaInicio, FechaFin}) {
-        e->setCalendarPopup(true);
-        e->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-    }
-    TablaFechas->AgregaCategoria(0, QStringLiteral("Fecha de Inicio"));
-    TablaFechas->AgregaCategoria(1, QStringLiteral("Fecha de Fin"));
-    TablaFechas->AgregaCategoria(2, QStringLiteral("Mostrar Resultados"));
-    TFilaRegistro f;
-    f.Caption = QStringLiteral("Presione aquí para modificar fecha");
-    f.Icono = QStringLiteral("Fecha");
-    f.Categoria = 0;
-    f.Tag = 0;
-    f.Detalle = FechaInicio;
-    TablaFechas->AgregaFila(f);
-    f.Categoria = 1;
-    f.Tag = 1;
-    f.Detalle = FechaFin;
-    TablaFechas->AgregaFila(f);
-    f.Caption = QStringLiteral("Presione aquí para Consultar");
-    f.Icono = QStringLiteral("Consultar");
-    f.Categoria = 2;
-    f.Tag = 2;
-    f.Detalle = nullptr;
-    TablaFechas->AgregaFila(f);
-    MuestraFecha(0, FechaInicio->date());
-    MuestraFecha(1, FechaFin->date());
-
+    : TFormaRangoFechas("AuditoriasF", QStringLiteral("Bitácoras del Sistema"), parent) {
     ResultadoDetalle = new QWidget(PaginadorDatos);
     ResultadoDetalle->setObjectName("ResultadoDetalle");
     auto* layR = new QVBoxLayout(ResultadoDetalle);
@@ -85,20 +36,11 @@ TAuditoriasF::TAuditoriasF(QWidget* parent)
     pie_->setObjectName("PieListaDetalle");
     pie_->setStyleSheet(QStringLiteral("background:#1E90FF;color:white;padding:6px"));
     layR->addWidget(pie_);
-    PaginadorDatos->addWidget(Consulta);
     PaginadorDatos->addWidget(ResultadoDetalle);
-    ContenidoLayout()->addWidget(PaginadorDatos, 1);
 
     CargarResultados = NuevoTemporizador("CargarResultados");
-    Atras = NuevoTemporizador("Atras");
-    Atras->Tag = 1;
     connect(CargarResultados, &QTimer::timeout, this, [this] { CargarResultadosTimer(); });
-    connect(Atras, &QTimer::timeout, this, [this] { AtrasTimer(); });
     connect(TablaFechas, &TVistaRegistro::ItemClick, this, [this](int fila) { TablaFechasItemClick(fila); });
-    connect(FechaInicio, &QDateEdit::dateChanged, this, [this] { FechaInicioClosePicker(); });
-    connect(FechaFin, &QDateEdit::dateChanged, this, [this] { FechaFinClosePicker(); });
-    // Nothing is read until the user asks: the start timer has nothing to do.
-    TemporizadorInicial->stop();
 }
 
 TAuditoriasF::~TAuditoriasF() {
@@ -106,25 +48,10 @@ TAuditoriasF::~TAuditoriasF() {
         AuditoriasF = nullptr;
 }
 
-void TAuditoriasF::MuestraFecha(int fila, const QDate& fecha) {
-    TablaFechas->Fila(fila).Description = FechaCorta(fecha);
-    TablaFechas->Refresca();
-}
-
 void TAuditoriasF::TablaFechasItemClick(int fila) {
     ReproduceSonido("Click.mp3");
     if (fila == 2)
         BotonConsultaClick();
-}
-
-void TAuditoriasF::FechaInicioClosePicker() {
-    MuestraFecha(0, FechaInicio->date());
-    TablaFechas->CierraDetalle();
-}
-
-void TAuditoriasF::FechaFinClosePicker() {
-    MuestraFecha(1, FechaFin->date());
-    TablaFechas->CierraDetalle();
 }
 
 void TAuditoriasF::BotonConsultaClick() {
@@ -202,26 +129,4 @@ void TAuditoriasF::ListaDetalleItemAccessoryClick(int renglon) {
     if (renglon < 0 || renglon >= renglones_.size() || renglones_[renglon]->Insignia.isEmpty())
         return;
     MuestraMensaje(renglones_[renglon]->Datos);
-}
-
-void TAuditoriasF::BotonAnteriorClick() {
-    if (Atras->Tag == 1) {
-        Atras->start();
-        return;
-    }
-    Atras->Tag = 1;
-    if (PaginadorDatos->currentWidget() == ResultadoDetalle) {
-        ReproduceSonido("Deslizar.mp3");
-        EtiquetaSubPanelTituloForma->setText(TituloInicial);
-        PaginadorDatos->setCurrentWidget(Consulta);
-        return;
-    }
-    ReproduceSonido("Regresar.mp3");
-    close();
-}
-
-void TAuditoriasF::AtrasTimer() {
-    Atras->stop();
-    Atras->Tag = 0;
-    BotonAnteriorClick();
 }

@@ -2,25 +2,16 @@
 
 #include "catalogue/ValidaCliente.h"
 #include "core/data/TModuloDeDatos.h"
-#include "ui/Sonido.h"
 
 TClientesEditaF* ClientesEditaF = nullptr;
 
 TClientesEditaF::TClientesEditaF(int id, QWidget* parent)
-    : TFormaEditor("ClientesEditaF", QStringLiteral("Edición de Cliente"), "Cliente", id, parent) {
-    InsertarCliente = NuevoTemporizador("InsertarCliente");
-    CambiarCliente = NuevoTemporizador("CambiarCliente");
-    connect(InsertarCliente, &QTimer::timeout, this, [this] { InsertarClienteTimer(); });
-    connect(CambiarCliente, &QTimer::timeout, this, [this] { CambiarClienteTimer(); });
-
-    NuevaCantidad();
-    NuevaCantidadSinDecimal();
+    : TFormaEditorTercero("ClientesEditaF", QStringLiteral("Edición de Cliente"), "Cliente", id, parent,
+                          FilaRazonSocial, FilaLimiteCredito) {
     TablaPrecios = NuevaLista("TablaPrecios", QStringLiteral("Seleccione el Precio de Venta"));
     for (int i = 1; i <= 5; ++i)
         TablaPrecios->Agrega(QStringLiteral("Precio %1").arg(i), QString::number(i));
-    ListaGeneros = NuevaLista("ListaGeneros", QStringLiteral("Seleccione el Género"));
-    ListaGeneros->Agrega(QStringLiteral("SÍ"), "1");
-    ListaGeneros->Agrega(QStringLiteral("NO"), "2");
+    ListaGeneros = NuevaListaGeneros();
     ListaEstados = NuevaLista("ListaEstados", QStringLiteral("Seleccione el Estado de la República"));
     ListaMetodosPagos = NuevaLista("ListaMetodosPagos", QStringLiteral("Seleccione el Método de Pago"));
     ListaFormasPagos = NuevaLista("ListaFormasPagos", QStringLiteral("Seleccione la Forma de Pago"));
@@ -28,29 +19,9 @@ TClientesEditaF::TClientesEditaF(int id, QWidget* parent)
     ListaRegimenesFiscales =
         NuevaLista("ListaRegimenesFiscales", QStringLiteral("Seleccione el Régimen Fiscal"));
 
-    Vista->AgregaCategoria(0, QStringLiteral("Generales"));
-    Vista->AgregaCategoria(1, QStringLiteral("Operativos"));
-    Vista->AgregaCategoria(2, QStringLiteral("Fiscales"));
-    struct Def {
-        const char* caption;
-        int grupo;
-        int tag;
-        const char* icono;
-        QWidget* detalle;
-    };
-    const Def filas[] = {
-        {"Nombre (Requerido)", 0, 0, "EditarCliente", Descripcion},
-        {"Dirección", 0, 0, "Direccion", Descripcion},
-        {"Número Exterior", 0, 0, "Numero", Descripcion},
-        {"Número Interior", 0, 0, "Numero", Descripcion},
-        {"Referencia de Domicilio", 0, 0, "Nota", Descripcion},
-        {"Colonia", 0, 0, "Colonia", Descripcion},
-        {"Municipio", 0, 0, "Colonia", Descripcion},
-        {"Localidad", 0, 0, "Colonia", Descripcion},
-        {"Código Postal (Requerido)", 0, 0, "CodigoPostal", Descripcion},
-        {"Estado", 0, 8, "Estados", ListaEstados},
-        {"País", 0, 0, "Estados", Descripcion},
-        {"Teléfono 1 Local", 0, 7, "TelefonoLocal", CantidadSinDecimal},
+    AgregaDomicilio({"Código Postal (Requerido)", 0, 0, "CodigoPostal", Descripcion},
+                    {"Estado", 0, 8, "Estados", ListaEstados}, {"País", 0, 0, "Estados", Descripcion});
+    AgregaFilas({
         {"Teléfono 2 Celular", 0, 7, "TelefonoLocal", CantidadSinDecimal},
         {"Email", 0, 0, "Email", Descripcion},
         {"Contacto", 0, 0, "Clientes", Descripcion},
@@ -66,37 +37,13 @@ TClientesEditaF::TClientesEditaF(int id, QWidget* parent)
         {"Régimen Fiscal (Requerido)", 2, 6, "SAT", ListaRegimenesFiscales},
         {"Retención ISR", 2, 1, "Impuestos", Cantidad},
         {"Retención IVA", 2, 1, "Impuestos", Cantidad},
-    };
-    for (const Def& d : filas) {
-        const QString caption = QString::fromUtf8(d.caption);
-        AgregaFila(d.grupo, caption, d.tag, d.icono, caption.contains(QStringLiteral("(Requerido)")),
-                   d.detalle);
-    }
+    });
     CrearHiloProgreso(QStringLiteral("Cargando Información"));
 }
 
 TClientesEditaF::~TClientesEditaF() {
     if (ClientesEditaF == this)
         ClientesEditaF = nullptr;
-}
-
-QStringList TClientesEditaF::Descripciones() const {
-    QStringList r;
-    for (int i = 0; i < Vista->Cuenta(); ++i)
-        r << Vista->Fila(i).Description;
-    return r;
-}
-
-void TClientesEditaF::DescripcionChange() {
-    const int fila = Vista->Seleccionada();
-    if (Descripcion->Tag != 0 || fila < 0)
-        return;
-    const QString texto = MayusculasAZ(Descripcion->text()).trimmed();
-    Vista->Fila(fila).Description = texto;
-    // A new customer's legal name starts as the first text typed.
-    if (EsNuevo() && Vista->Fila(FilaRazonSocial).Description.trimmed().isEmpty())
-        Vista->Fila(FilaRazonSocial).Description = texto;
-    CierraDetalleFila();
 }
 
 void TClientesEditaF::CantidadSinDecimalChange() {
@@ -115,20 +62,6 @@ void TClientesEditaF::CantidadSinDecimalChange() {
     TFormaEditor::CantidadSinDecimalChange();
 }
 
-void TClientesEditaF::BotonSiguienteClick() {
-    const QString error = ValidaCliente(Descripciones());
-    if (!error.isEmpty()) {
-        MuestraError(error);
-        return;
-    }
-    ReproduceSonido("Click.mp3");
-    if (Vista->Fila(FilaLimiteCredito).Description.trimmed().isEmpty())
-        Vista->Fila(FilaLimiteCredito).Description = QStringLiteral("0.00");
-    if (!EsNuevo()) {
-        CrearHiloProgreso(QStringLiteral("Modificando Cliente"));
-        CambiarCliente->start();
-    } else {
-        CrearHiloProgreso(QStringLiteral("Insertando Cliente"));
-        InsertarCliente->start();
-    }
+QString TClientesEditaF::ErrorCaptura() const {
+    return ValidaCliente(Descripciones());
 }

@@ -1,28 +1,17 @@
 #pragma once
 #include "catalogue/logic/ClientesBD.h"
 #include "core/data/TConsultaBD.h"
-#include "ui/TFormaEditor.h"
+#include "ui/TFormaEditorTercero.h"
 
 // The editor of one customer: id is the customer's (0 = a new customer). It stores through ClientesBD
 // and announces the stored customer with Guardado; the list decides what follows (reload, rewrite the
 // row, or in picker mode hand the customer to the window that asked for one).
-class TClientesEditaF : public TFormaEditor {
+class TClientesEditaF : public TFormaEditorTercero {
     Q_OBJECT
 public:
+    // After the name and address rows (TFormaEditorTercero).
     enum Fila {
-        FilaNombre,
-        FilaCalle,
-        FilaNumeroExterior,
-        FilaNumeroInterior,
-        FilaReferencia,
-        FilaColonia,
-        FilaMunicipio,
-        FilaLocalidad,
-        FilaCP,
-        FilaEstado,
-        FilaPais,
-        FilaTelefono,
-        FilaCelular,
+        FilaCelular = FilasDomicilio,
         FilaEmail,
         FilaContacto,
         FilaEsHombre,
@@ -42,9 +31,6 @@ public:
     explicit TClientesEditaF(int id = 0, QWidget* parent = nullptr);
     ~TClientesEditaF() override;
 
-    TTemporizador* InsertarCliente;
-    TTemporizador* CambiarCliente;
-
     TListaSeleccion* TablaPrecios;
     TListaSeleccion* ListaGeneros;
     TListaSeleccion* ListaEstados;
@@ -53,14 +39,13 @@ public:
     TListaSeleccion* ListaUsosCFDI;
     TListaSeleccion* ListaRegimenesFiscales;
 
-    void DescripcionChange() override;
     void CantidadSinDecimalChange() override;
-    void BotonSiguienteClick() override;
-
-    QStringList Descripciones() const;
 
 protected:
     void TemporizadorInicialTimer() override;
+    QString ErrorCaptura() const override;
+    int InsertaTercero(const QString& nombre) override;
+    bool ModificaTercero(const QString& nombre) override;
 
 private:
     ClientesBD Datos() const;
@@ -69,8 +54,6 @@ private:
     void MuestraCliente(const TFichaCliente& cliente, const TListasCliente& listas);
     // Gives the row the item of the list whose TagString is the value; an unknown value empties the row.
     void EligeDeLista(int fila, TListaSeleccion* lista, const QString& valor);
-    void InsertarClienteTimer();
-    void CambiarClienteTimer();
 };
 
 extern TClientesEditaF* ClientesEditaF;

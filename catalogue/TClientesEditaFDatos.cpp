@@ -77,20 +77,10 @@ void TClientesEditaF::TemporizadorInicialTimer() {
 void TClientesEditaF::MuestraCliente(const TFichaCliente& c, const TListasCliente& l) {
     auto campo = [&c](const char* n) { return c.Texto(n); };
     Vista->BeginUpdate();
-    const std::pair<int, const char*> textos[] = {{FilaNombre, "Nombre"},
-                                                  {FilaCalle, "calle"},
-                                                  {FilaNumeroExterior, "numeroExterior"},
-                                                  {FilaNumeroInterior, "numeroInterior"},
-                                                  {FilaReferencia, "refDomicilio"},
-                                                  {FilaColonia, "colonia"},
-                                                  {FilaLocalidad, "localidad"},
-                                                  {FilaCP, "cp"},
-                                                  {FilaTelefono, "telefono"},
-                                                  {FilaCelular, "telefonoCelular"},
-                                                  {FilaEmail, "Email"},
-                                                  {FilaContacto, "contacto"},
-                                                  {FilaRazonSocial, "RazonSocial"},
-                                                  {FilaRFC, "Rfc"}};
+    MuestraDomicilio(campo);
+    const std::pair<int, const char*> textos[] = {
+        {FilaNombre, "Nombre"},     {FilaCelular, "telefonoCelular"}, {FilaEmail, "Email"},
+        {FilaContacto, "contacto"}, {FilaRazonSocial, "RazonSocial"}, {FilaRFC, "Rfc"}};
     for (const auto& t : textos)
         Vista->Fila(t.first).Description = campo(t.second);
     const QString mun = campo("municipio");
@@ -124,15 +114,10 @@ ClientesBD TClientesEditaF::Datos() const {
     return ClientesBD(ModuloDeDatos ? ModuloDeDatos->ConexionBD : nullptr, EmpresaSeleccionada());
 }
 
-void TClientesEditaF::InsertarClienteTimer() {
-    InsertarCliente->stop();
-    const QString nombre = LimpiaTexto(Vista->Fila(FilaNombre).Description.trimmed());
-    GuardaNuevo([&] { return Datos().Inserta(UsuarioActual(), nombre, ValoresCliente(Vista)); });
+int TClientesEditaF::InsertaTercero(const QString& nombre) {
+    return Datos().Inserta(UsuarioActual(), nombre, ValoresCliente(Vista));
 }
 
-void TClientesEditaF::CambiarClienteTimer() {
-    CambiarCliente->stop();
-    const QString nombre = LimpiaTexto(Vista->Fila(FilaNombre).Description.trimmed());
-    GuardaCambio(
-        [&] { return Datos().Modifica(UsuarioActual(), IdRegistro(), nombre, ValoresCliente(Vista)); });
+bool TClientesEditaF::ModificaTercero(const QString& nombre) {
+    return Datos().Modifica(UsuarioActual(), IdRegistro(), nombre, ValoresCliente(Vista));
 }

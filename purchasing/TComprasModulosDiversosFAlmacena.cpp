@@ -267,15 +267,10 @@ QString TComprasModulosDiversosF::EscribeGuardado(qint64 folio, const TCompraPor
 // added since stay in the cart as a new document, under the same supplier and currency. Not stored,
 // the document on screen may be stored with the same token. Answers whether the store may go on.
 bool TComprasModulosDiversosF::LiquidaPendiente() {
-    if (!incierta_.Pendiente())
-        return true;
-    const TDesenlaceIncierto d = incierta_.Liquida(*ModuloDeDatos->ConexionBD);
-    if (d.estado == TDesenlaceIncierto::Estado::SigueIncierta) {
-        MuestraError(d.Mensaje);
-        return false;
-    }
+    const TDesenlaceIncierto d = incierta_.Liquida(ModuloDeDatos ? ModuloDeDatos->ConexionBD : nullptr,
+                                                   [this](const QString& m) { MuestraError(m); });
     if (d.estado != TDesenlaceIncierto::Estado::Guardada)
-        return true;
+        return d.estado != TDesenlaceIncierto::Estado::SigueIncierta;
     const TCompraPorGuardar enviado = incierta_.Documento();
     const bool mismo = enviado.Token == token_;
     QString mensaje = d.Mensaje;

@@ -214,15 +214,10 @@ void TGastosF::AlmacenaGastoTimer() {
 // changed, what is on screen stays as a new expense under a new token. Not stored, the expense on screen
 // may be stored with the same token. Answers whether the store may go on.
 bool TGastosF::LiquidaPendiente() {
-    if (!incierta_.Pendiente())
-        return true;
-    const TDesenlaceIncierto d = incierta_.Liquida(*ModuloDeDatos->ConexionBD);
-    if (d.estado == TDesenlaceIncierto::Estado::SigueIncierta) {
-        MuestraError(d.Mensaje);
-        return false;
-    }
+    const TDesenlaceIncierto d = incierta_.Liquida(ModuloDeDatos ? ModuloDeDatos->ConexionBD : nullptr,
+                                                   [this](const QString& m) { MuestraError(m); });
     if (d.estado != TDesenlaceIncierto::Estado::Guardada)
-        return true;
+        return d.estado != TDesenlaceIncierto::Estado::SigueIncierta;
     token_.clear();
     if (Gastos::MismoGasto(incierta_.Documento(), Captura())) {
         MuestraMensaje(d.Mensaje);

@@ -5,79 +5,38 @@
 #include "core/data/TConsultaBD.h"
 #include "core/data/TModuloDeDatos.h"
 #include "core/rules/TDinero.h"
-#include "core/rules/Textos.h"
-#include "ui/Sonido.h"
 
 TProveedoresEditaF* ProveedoresEditaF = nullptr;
 
 using namespace EdicionProveedor;
 
 TProveedoresEditaF::TProveedoresEditaF(int id, QWidget* parent)
-    : TFormaEditor("ProveedoresEditaF", QStringLiteral("Edición de Proveedor"), "Proveedor", id, parent) {
+    : TFormaEditorTercero("ProveedoresEditaF", QStringLiteral("Edición de Proveedor"), "Proveedor", id,
+                          parent, FilaRazonSocial, FilaLimiteCredito) {
     ConsultaEstados = new TConsultaBD(ModuloDeDatos ? ModuloDeDatos->ConexionBD : nullptr, this);
     ConsultaEstados->setObjectName("ConsultaEstados");
     ConsultaEstados->SQL.append("select id, estado from Estados order by estado");
-    InsertarProveedor = NuevoTemporizador("InsertarProveedor");
-    CambiarProveedor = NuevoTemporizador("CambiarProveedor");
-    connect(InsertarProveedor, &QTimer::timeout, this, [this] { InsertarProveedorTimer(); });
-    connect(CambiarProveedor, &QTimer::timeout, this, [this] { CambiarProveedorTimer(); });
-
-    NuevaCantidad();
-    NuevaCantidadSinDecimal();
     ListaEstados = NuevaLista("ListaEstados", QStringLiteral("Seleccione el Estado de la República"));
-    ListaGeneros = NuevaLista("ListaGeneros", QStringLiteral("Seleccione el Género"));
-    ListaGeneros->Agrega(QStringLiteral("SÍ"), "1");
-    ListaGeneros->Agrega(QStringLiteral("NO"), "2");
+    ListaGeneros = NuevaListaGeneros();
 
-    Vista->AgregaCategoria(0, QStringLiteral("Generales"));
-    Vista->AgregaCategoria(1, QStringLiteral("Operativos"));
-    Vista->AgregaCategoria(2, QStringLiteral("Fiscales"));
-    struct Def {
-        const char* caption;
-        int grupo;
-        int tag;
-        const char* icono;
-        QWidget* detalle;
-    };
-    const Def filas[] = {
-        {"Nombre (Requerido)", 0, 0, "EditarCliente", Descripcion},
-        {"Dirección", 0, 0, "Direccion", Descripcion},
-        {"Número Exterior", 0, 0, "Numero", Descripcion},
-        {"Número Interior", 0, 0, "Numero", Descripcion},
-        {"Referencia de Domicilio", 0, 0, "Nota", Descripcion},
-        {"Colonia", 0, 0, "Colonia", Descripcion},
-        {"Municipio", 0, 0, "Colonia", Descripcion},
-        {"Localidad", 0, 0, "Colonia", Descripcion},
-        {"Código Postal", 0, 7, "CodigoPostal", CantidadSinDecimal},
-        {"Estado (Requerido)", 0, 8, "Estados", ListaEstados},
-        // The country is fixed: no detail control, so the row opens nothing.
-        {"País", 0, -1, "Estados", nullptr},
-        {"Teléfono 1 Local", 0, 7, "TelefonoLocal", CantidadSinDecimal},
+    // The country is fixed: no detail control, so the row opens nothing.
+    AgregaDomicilio({"Código Postal", 0, 7, "CodigoPostal", CantidadSinDecimal},
+                    {"Estado (Requerido)", 0, 8, "Estados", ListaEstados},
+                    {"País", 0, -1, "Estados", nullptr});
+    AgregaFilas({
         {"Email", 0, 0, "Email", Descripcion},
         {"Contacto", 0, 0, "Clientes", Descripcion},
         {"¿Es Hombre?", 0, 9, "Sexo", ListaGeneros},
         {"Límite de Crédito", 1, 1, "LimiteCredito", Cantidad},
         {"Razón Social (Requerido)", 2, 0, "SAT", Descripcion},
         {"RFC (Requerido)", 2, 0, "SAT", Descripcion},
-    };
-    for (const Def& d : filas) {
-        const QString caption = QString::fromUtf8(d.caption);
-        AgregaFila(d.grupo, caption, d.tag, d.icono, caption.contains(QStringLiteral("(Requerido)")),
-                   d.detalle);
-    }
+    });
     CrearHiloProgreso(QStringLiteral("Cargando Información"));
 }
 
 TProveedoresEditaF::~TProveedoresEditaF() {
     if (ProveedoresEditaF == this)
         ProveedoresEditaF = nullptr;
-}
-
-QStringList TProveedoresEditaF::Descripciones() const {
-    QStringList r;
-    for (int i = 0; i < Vista->Cuenta(); ++i)
-        r << Vista->Fila(i).Description;
-    return r;
 }
 
 ProveedoresBD TProveedoresEditaF::Datos() const {
@@ -119,20 +78,10 @@ void TProveedoresEditaF::CargaProveedor() {
         return;
     auto campo = [&r](const char* n) { return r->value(QString::fromLatin1(n)).toString(); };
     Vista->BeginUpdate();
-    const std::pair<int, const char*> textos[] = {{FilaNombre, "nombre"},
-                                                  {FilaCalle, "calle"},
-                                                  {FilaNumeroExterior, "numeroExterior"},
-                                                  {FilaNumeroInterior, "numeroInterior"},
-                                                  {FilaReferencia, "refDomicilio"},
-                                                  {FilaColonia, "colonia"},
-                                                  {FilaMunicipio, "municipio"},
-                                                  {FilaLocalidad, "localidad"},
-                                                  {FilaCP, "cp"},
-                                                  {FilaTelefono, "telefono"},
-                                                  {FilaEmail, "email"},
-                                                  {FilaContacto, "contacto"},
-                                                  {FilaRazonSocial, "razonSocial"},
-                                                  {FilaRFC, "rfc"}};
+    MuestraDomicilio(campo);
+    const std::pair<int, const char*> textos[] = {
+        {FilaNombre, "nombre"},     {FilaMunicipio, "municipio"},     {FilaEmail, "email"},
+        {FilaContacto, "contacto"}, {FilaRazonSocial, "razonSocial"}, {FilaRFC, "rfc"}};
     for (const auto& t : textos)
         Vista->Fila(t.first).Description = campo(t.second);
     const QString estado = campo("estado").trimmed();
@@ -153,18 +102,6 @@ void TProveedoresEditaF::ItemClick(int fila) {
     if (fila == FilaPais)
         return;
     TFormaEditor::ItemClick(fila);
-}
-
-void TProveedoresEditaF::DescripcionChange() {
-    const int fila = Vista->Seleccionada();
-    if (Descripcion->Tag != 0 || fila < 0)
-        return;
-    const QString texto = MayusculasAZ(Descripcion->text()).trimmed();
-    Vista->Fila(fila).Description = texto;
-    // A new supplier's legal name starts as the first text confirmed.
-    if (EsNuevo() && Vista->Fila(FilaRazonSocial).Description.trimmed().isEmpty())
-        Vista->Fila(FilaRazonSocial).Description = texto;
-    CierraDetalleFila();
 }
 
 void TProveedoresEditaF::CantidadChange() {
@@ -200,34 +137,16 @@ void TProveedoresEditaF::CantidadSinDecimalChange() {
     CierraDetalleFila();
 }
 
-void TProveedoresEditaF::BotonSiguienteClick() {
-    const QString error = Valida(Descripciones());
-    if (!error.isEmpty()) {
-        MuestraError(error);
-        return;
-    }
-    ReproduceSonido("Click.mp3");
-    if (Vista->Fila(FilaLimiteCredito).Description.trimmed().isEmpty())
-        Vista->Fila(FilaLimiteCredito).Description = QStringLiteral("0.00");
-    if (EsNuevo()) {
-        CrearHiloProgreso(QStringLiteral("Insertando Proveedor"));
-        InsertarProveedor->start();
-    } else {
-        CrearHiloProgreso(QStringLiteral("Modificando Proveedor"));
-        CambiarProveedor->start();
-    }
+QString TProveedoresEditaF::ErrorCaptura() const {
+    return Valida(Descripciones());
 }
 
-void TProveedoresEditaF::InsertarProveedorTimer() {
-    InsertarProveedor->stop();
-    const QString nombre = LimpiaTexto(Vista->Fila(FilaNombre).Description.trimmed());
-    const TParametrosBD valores = Valores(Descripciones(), Vista->Fila(FilaEstado).TagString);
-    GuardaNuevo([&] { return Datos().Inserta(UsuarioActual(), nombre, valores); });
+int TProveedoresEditaF::InsertaTercero(const QString& nombre) {
+    return Datos().Inserta(UsuarioActual(), nombre,
+                           Valores(Descripciones(), Vista->Fila(FilaEstado).TagString));
 }
 
-void TProveedoresEditaF::CambiarProveedorTimer() {
-    CambiarProveedor->stop();
-    const QString nombre = LimpiaTexto(Vista->Fila(FilaNombre).Description.trimmed());
-    const TParametrosBD valores = Valores(Descripciones(), Vista->Fila(FilaEstado).TagString);
-    GuardaCambio([&] { return Datos().Modifica(UsuarioActual(), IdRegistro(), nombre, valores); });
+bool TProveedoresEditaF::ModificaTercero(const QString& nombre) {
+    return Datos().Modifica(UsuarioActual(), IdRegistro(), nombre,
+                            Valores(Descripciones(), Vista->Fila(FilaEstado).TagString));
 }

@@ -25,57 +25,14 @@
 TEstadisticasF* EstadisticasF = nullptr;
 
 namespace {
-const QString TituloInicial = QStringLiteral("Seleccione Rango de Fechas");
 const QString TituloGraficaPagina = QStringLiteral("Estadísticas");
 } // namespace
 
 TEstadisticasF::TEstadisticasF(const TBarrasVisibles& visibles, bool restaurante, QWidget* parent)
-    : TFormaBase("EstadisticasF", QStringLiteral("Estadísticas"), parent), visibles_(visibles),
+    : TFormaRangoFechas("EstadisticasF", QStringLiteral("Estadísticas"), parent), visibles_(visibles),
       restaurante_(restaurante) {
-    EtiquetaSubPanelTituloForma->setText(TituloInicial);
     // The download button has nothing to do on this screen.
     BotonAccion->setObjectName("BotonDescarga");
-    BotonAccion->hide();
-
-    PaginadorDatos = new QStackedWidget(Contenido());
-    PaginadorDatos->setObjectName("PaginadorDatos");
-
-    Consulta = new QWidget(PaginadorDatos);
-    Consulta->setObjectName("Consulta");
-    auto* layC = new QVBoxLayout(Consulta);
-    layC->setContentsMargins(0, 0, 0, 0);
-    TablaFechas = new TVistaRegistro("TablaFechas", Consulta);
-    layC->addWidget(TablaFechas);
-    FechaInicio = new QDateEdit(QDate::currentDate(), this);
-    FechaInicio->setObjectName("FechaInicio");
-    FechaFin = new QDateEdit(QDate::currentDate(), this);
-    FechaFin->setObjectName("FechaFin");
-    for (QDateEdit* e : {FechaInicio, FechaFin}) {
-        e->setCalendarPopup(true);
-        e->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-    }
-    TablaFechas->AgregaCategoria(0, QStringLiteral("Fecha de Inicio"));
-    TablaFechas->AgregaCategoria(1, QStringLiteral("Fecha de Fin"));
-    TablaFechas->AgregaCategoria(2, QStringLiteral("Mostrar Resultados"));
-    TFilaRegistro f;
-    f.Caption = QStringLiteral("Presione aquí para modificar fecha");
-    f.Icono = QStringLiteral("Fecha");
-    f.Categoria = 0;
-    f.Tag = 0;
-    f.Detalle = FechaInicio;
-    TablaFechas->AgregaFila(f);
-    f.Categoria = 1;
-    f.Tag = 1;
-    f.Detalle = FechaFin;
-    TablaFechas->AgregaFila(f);
-    f.Caption = QStringLiteral("Presione aquí para Consultar");
-    f.Icono = QStringLiteral("Consultar");
-    f.Categoria = 2;
-    f.Tag = 2;
-    f.Detalle = nullptr;
-    TablaFechas->AgregaFila(f);
-    MuestraFecha(0, FechaInicio->date());
-    MuestraFecha(1, FechaFin->date());
 
     ResultadoGrafica = new QWidget(PaginadorDatos);
     ResultadoGrafica->setObjectName("ResultadoGrafica");
@@ -113,33 +70,24 @@ TEstadisticasF::TEstadisticasF(const TBarrasVisibles& visibles, bool restaurante
     ListaDetalle->header()->setSectionResizeMode(0, QHeaderView::Stretch);
     layD->addWidget(ListaDetalle, 1);
 
-    PaginadorDatos->addWidget(Consulta);
     PaginadorDatos->addWidget(ResultadoGrafica);
     PaginadorDatos->addWidget(ResultadoDetalle);
-    ContenidoLayout()->addWidget(PaginadorDatos, 1);
 
     CargarResultados = NuevoTemporizador("CargarResultados");
     CargarResultadosDetalles = NuevoTemporizador("CargarResultadosDetalles");
-    Atras = NuevoTemporizador("Atras");
-    Atras->Tag = 1;
     FiltrarTexto = NuevoTemporizador("FiltrarTexto");
     LimpiarFiltro = NuevoTemporizador("LimpiarFiltro");
     connect(CargarResultados, &QTimer::timeout, this, [this] { CargarResultadosTimer(); });
     connect(CargarResultadosDetalles, &QTimer::timeout, this, [this] { CargarResultadosDetallesTimer(); });
-    connect(Atras, &QTimer::timeout, this, [this] { AtrasTimer(); });
     connect(FiltrarTexto, &QTimer::timeout, this, [this] { FiltrarTextoTimer(); });
     connect(LimpiarFiltro, &QTimer::timeout, this, [this] { LimpiarFiltroTimer(); });
     connect(TablaFechas, &TVistaRegistro::ItemClick, this, [this](int fila) { TablaFechasItemClick(fila); });
-    connect(FechaInicio, &QDateEdit::dateChanged, this, [this] { FechaInicioClosePicker(); });
-    connect(FechaFin, &QDateEdit::dateChanged, this, [this] { FechaFinClosePicker(); });
     connect(BuscarTexto, &QLineEdit::returnPressed, this, [this] { BuscarTextoClickFind(); });
     connect(BuscarTexto, &QLineEdit::textEdited, this, [this](const QString& t) {
         // Clearing the box (its clear button, or the last character erased) removes the filter.
         if (t.isEmpty())
             BuscarTextoClickClear();
     });
-    // Nothing is read until the user asks.
-    TemporizadorInicial->stop();
 }
 
 TEstadisticasF::~TEstadisticasF() {
@@ -163,11 +111,6 @@ TConsultaEstadistica TEstadisticasF::ConsultaActual() const {
     return c;
 }
 
-void TEstadisticasF::MuestraFecha(int fila, const QDate& fecha) {
-    TablaFechas->Fila(fila).Description = fecha.toString(QStringLiteral("dd/MM/yyyy"));
-    TablaFechas->Refresca();
-}
-
 void TEstadisticasF::TablaFechasItemClick(int fila) {
     if (fila != 2)
         return;
@@ -178,14 +121,6 @@ void TEstadisticasF::TablaFechasItemClick(int fila) {
         return;
     }
     CargarResultados->start();
-}
-
-void TEstadisticasF::FechaInicioClosePicker() {
-    MuestraFecha(0, FechaInicio->date());
-}
-
-void TEstadisticasF::FechaFinClosePicker() {
-    MuestraFecha(1, FechaFin->date());
 }
 
 void TEstadisticasF::CargarResultadosTimer() {
@@ -372,12 +307,7 @@ int TEstadisticasF::CuentaElementosFiltrados() const {
     return n;
 }
 
-void TEstadisticasF::BotonAnteriorClick() {
-    if (Atras->Tag == 1) {
-        Atras->start();
-        return;
-    }
-    Atras->Tag = 1;
+void TEstadisticasF::RegresaPagina() {
     BotonAccion->hide();
     if (PaginadorDatos->currentWidget() == ResultadoDetalle) {
         ReproduceSonido("Deslizar.mp3");
@@ -386,18 +316,5 @@ void TEstadisticasF::BotonAnteriorClick() {
         PaginadorDatos->setCurrentWidget(ResultadoGrafica);
         return;
     }
-    if (PaginadorDatos->currentWidget() == ResultadoGrafica) {
-        ReproduceSonido("Deslizar.mp3");
-        EtiquetaSubPanelTituloForma->setText(TituloInicial);
-        PaginadorDatos->setCurrentWidget(Consulta);
-        return;
-    }
-    ReproduceSonido("Regresar.mp3");
-    close();
-}
-
-void TEstadisticasF::AtrasTimer() {
-    Atras->stop();
-    Atras->Tag = 0;
-    BotonAnteriorClick();
+    TFormaRangoFechas::RegresaPagina();
 }

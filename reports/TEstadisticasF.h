@@ -3,22 +3,19 @@
 
 #include "core/rules/TFiltroLista.h"
 #include "reports/logic/Estadisticas.h"
-#include "ui/TFormaBase.h"
+#include "ui/TFormaRangoFechas.h"
 
 class QBarSet;
 class QChart;
 class QChartView;
-class QDateEdit;
 class QLineEdit;
 class QStackedBarSeries;
-class QStackedWidget;
 class QTreeWidget;
 class QTreeWidgetItem;
-class TVistaRegistro;
 
 // The statistics of the selected company (main menu item 17): a range of days, then six money totals
 // as a bar chart, then the drill-down of a bar. It only reads, apart from its own scratch rows.
-class TEstadisticasF : public TFormaBase {
+class TEstadisticasF : public TFormaRangoFechas {
     Q_OBJECT
 public:
     // The menu items that decide a user's bars and the company's restaurant control are the main
@@ -29,26 +26,18 @@ public:
 
     void FijaContexto(const TBarrasVisibles& visibles, bool restaurante);
 
-    QStackedWidget* PaginadorDatos;
-    QWidget* Consulta;
     QWidget* ResultadoGrafica;
     QWidget* ResultadoDetalle;
-    TVistaRegistro* TablaFechas;
-    QDateEdit* FechaInicio;
-    QDateEdit* FechaFin;
     QChartView* Grafica;
     QStackedBarSeries* Series1;
     QLineEdit* BuscarTexto;
     QTreeWidget* ListaDetalle;
     TTemporizador* CargarResultados;
     TTemporizador* CargarResultadosDetalles;
-    TTemporizador* Atras;
     TTemporizador* FiltrarTexto;
     TTemporizador* LimpiarFiltro;
 
     void TablaFechasItemClick(int fila);
-    void FechaInicioClosePicker();
-    void FechaFinClosePicker();
     // A click on the bar at a position of the chart (-1: none hit).
     void GraficaClickSeries(int posicion);
     void BuscarTextoClickFind();
@@ -63,16 +52,14 @@ public:
     const QVector<TElementoDetalle>& ElementosDetalle() const { return elementos_; }
 
 protected:
-    void BotonAnteriorClick() override;
+    void RegresaPagina() override;
 
 private:
     TConsultaEstadistica ConsultaActual() const;
     void CargarResultadosTimer();
     void CargarResultadosDetallesTimer();
-    void AtrasTimer();
     void FiltrarTextoTimer();
     void LimpiarFiltroTimer();
-    void MuestraFecha(int fila, const QDate& fecha);
     void DibujaGrafica();
     void LlenaDetalle();
     void LimpiaDetalle();

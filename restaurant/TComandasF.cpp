@@ -698,15 +698,10 @@ void TComandasF::RegistrarTransaccionBD() {
 // sent under its token and the dishes added since go on as the next section of the stored order; not
 // stored, the section on screen may be sent with the same token. Answers whether the screen may go on.
 bool TComandasF::LiquidaPendiente() {
-    if (!incierta_.Pendiente() || !ModuloDeDatos)
-        return true;
-    const TDesenlaceIncierto d = incierta_.Liquida(*ModuloDeDatos->ConexionBD);
-    if (d.estado == TDesenlaceIncierto::Estado::SigueIncierta) {
-        MuestraError(d.Mensaje);
-        return false;
-    }
+    const TDesenlaceIncierto d = incierta_.Liquida(ModuloDeDatos ? ModuloDeDatos->ConexionBD : nullptr,
+                                                   [this](const QString& m) { MuestraError(m); });
     if (d.estado != TDesenlaceIncierto::Estado::Guardada)
-        return true;
+        return d.estado != TDesenlaceIncierto::Estado::SigueIncierta;
     const TComandaPorGuardar& enviada = incierta_.Documento();
     QString mensaje = d.Mensaje;
     if (switches_.imprimeComandaAlGrabar) {

@@ -382,15 +382,10 @@ void TCuentasF::AlmacenaDatosTimer() {
 // on the page stays to be stored as a new payment under a new token. Not stored, the payment on the
 // page may be stored with the same token. Answers whether the store may go on.
 bool TCuentasF::LiquidaPendiente(const TPagoPorGuardar& enPantalla) {
-    if (!incierta_.Pendiente())
-        return true;
-    const TDesenlaceIncierto l = incierta_.Liquida(*ModuloDeDatos->ConexionBD);
-    if (l.estado == TDesenlaceIncierto::Estado::SigueIncierta) {
-        MuestraError(l.Mensaje);
-        return false;
-    }
+    const TDesenlaceIncierto l = incierta_.Liquida(ModuloDeDatos ? ModuloDeDatos->ConexionBD : nullptr,
+                                                   [this](const QString& m) { MuestraError(m); });
     if (l.estado != TDesenlaceIncierto::Estado::Guardada)
-        return true;
+        return l.estado != TDesenlaceIncierto::Estado::SigueIncierta;
     TPagoRegistrado pr = incierta_.Documento();
     pr.Guardado.Folio = l.Folio;
     // The lists move only when they still show its document; otherwise they are read again later.

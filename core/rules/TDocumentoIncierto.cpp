@@ -60,3 +60,13 @@ TDesenlaceIncierto TLiquidacionDocumento::Liquida(TConexionBD& c) {
     d.Mensaje = MensajeGuardada(clase_, *folio);
     return d;
 }
+
+TDesenlaceIncierto TLiquidacionDocumento::Liquida(TConexionBD* conexion,
+                                                  const std::function<void(const QString&)>& avisa) {
+    if (!conexion)
+        return TDesenlaceIncierto();
+    const TDesenlaceIncierto d = Liquida(*conexion);
+    if (d.estado == TDesenlaceIncierto::Estado::SigueIncierta && avisa)
+        avisa(d.Mensaje);
+    return d;
+}

@@ -1,6 +1,7 @@
 #pragma once
 #include <QString>
 #include <QVector>
+#include <functional>
 #include <type_traits>
 #include <utility>
 
@@ -40,6 +41,11 @@ public:
 
     // Looks the token up. Once settled (any state but SigueIncierta) nothing is pending any more.
     TDesenlaceIncierto Liquida(TConexionBD& conexion);
+
+    // The start every screen's settling shares: the token looked up over the screen's connection (none:
+    // nothing is looked up) and, while the server still does not answer, its message handed to `avisa`.
+    // The screen goes on unless the answer is still unknown, and tells a Guardada document first.
+    TDesenlaceIncierto Liquida(TConexionBD* conexion, const std::function<void(const QString&)>& avisa);
 
     // "La comanda anterior sí quedó registrada con el folio 12".
     static QString MensajeGuardada(const TClaseDocumento& clase, qint64 folio);

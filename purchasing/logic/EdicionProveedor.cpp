@@ -12,15 +12,10 @@ QString Valor(const QStringList& filas, int i) {
 } // namespace
 
 QString Valida(const QStringList& filas) {
-    if (Valor(filas, FilaNombre).isEmpty())
-        return QStringLiteral("No especificó el Nombre del Proveedor");
-    if (Valor(filas, FilaRazonSocial).isEmpty())
-        return QStringLiteral("No especificó la Razón Social del Proveedor");
-    const QString rfc = Valor(filas, FilaRFC);
-    if (rfc.isEmpty())
-        return QStringLiteral("No especificó el RFC del Proveedor");
-    if (rfc.size() < 12 || rfc.size() > 13)
-        return QStringLiteral("La longitud del RFC debe ser de 12 ó 13 posiciones");
+    const QString identidad = ValidaIdentidad(Valor(filas, FilaNombre), Valor(filas, FilaRazonSocial),
+                                              Valor(filas, FilaRFC), QStringLiteral("Proveedor"));
+    if (!identidad.isEmpty())
+        return identidad;
     if (Valor(filas, FilaEstado).isEmpty())
         return QStringLiteral("No especificó el Estado de la República del Proveedor");
     return QString();

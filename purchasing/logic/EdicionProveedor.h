@@ -3,25 +3,16 @@
 #include <QStringList>
 
 #include "core/data/TConexionBD.h"
+#include "core/rules/Terceros.h"
 
 // The supplier editor's rows, apart from its window: their order, the checks of the save button and the
 // values an insert or update binds.
 namespace EdicionProveedor {
 
+// The rows: the name and address rows every party has, then the supplier's own.
+using namespace Terceros;
 enum Fila {
-    FilaNombre,
-    FilaCalle,
-    FilaNumeroExterior,
-    FilaNumeroInterior,
-    FilaReferencia,
-    FilaColonia,
-    FilaMunicipio,
-    FilaLocalidad,
-    FilaCP,
-    FilaEstado,
-    FilaPais,
-    FilaTelefono,
-    FilaEmail,
+    FilaEmail = FilasDomicilio,
     FilaContacto,
     FilaEsHombre,
     FilaLimiteCredito,

@@ -1,17 +1,7 @@
 #pragma once
-#include <QString>
 #include <QVector>
 
-// One row of the sales operation picker.
-struct TFilaOperacion {
-    int Fila = 0;
-    QString Caption;
-    QString Descripcion;
-    QString Icono;
-    bool Seleccionable = true;
-    bool Visible = true;
-    QString Insignia; // "ND" on a row the user may not choose
-};
+#include "core/rules/TFilaOperacion.h"
 
 // The user's rights the picker looks at.
 struct TDerechosVentas {

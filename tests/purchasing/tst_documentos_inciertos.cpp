@@ -389,6 +389,40 @@ private slots:
             QCOMPARE(env.Valor(k.Resto).toString(), k.RestoEsperado);
     }
 
+    // The opening every screen's settling shares: without a connection or a pending document nothing is
+    // asked and nothing is said; a server that does not answer keeps the document pending and the screen
+    // is told why, once.
+    void aperturaDeLaLiquidacion_data() {
+        QTest::addColumn<bool>("pendiente");
+        QTest::addColumn<bool>("conexion");
+        QTest::addColumn<int>("estado");
+        QTest::addColumn<int>("avisos");
+        QTest::newRow("sin conexión") << true << false << int(Estado::Ninguna) << 0;
+        QTest::newRow("nada pendiente") << false << true << int(Estado::Ninguna) << 0;
+        QTest::newRow("servidor mudo") << true << true << int(Estado::SigueIncierta) << 1;
+    }
+
+    void aperturaDeLaLiquidacion() {
+        QFETCH(bool, pendiente);
+        QFETCH(bool, conexion);
+        QFETCH(int, estado);
+        QFETCH(int, avisos);
+        TDocumentoIncierto<int> incierto;
+        if (pendiente)
+            incierto.Registra(1, TClaseDocumento{QStringLiteral("Gasto"), QStringLiteral("el gasto"), false},
+                              TTokenDocumento::Genera(), 0);
+        TConexionBD sinServidor;
+        sinServidor.ServerUri = QStringLiteral("http://127.0.0.1:1/ReglasNegocio/Quorvandel/");
+        QStringList dichos;
+        const TDesenlaceIncierto d =
+            incierto.Liquida(conexion ? &sinServidor : nullptr, [&](const QString& m) { dichos << m; });
+        QCOMPARE(int(d.estado), estado);
+        QCOMPARE(dichos.size(), avisos);
+        if (avisos > 0)
+            QCOMPARE(dichos.first(), d.Mensaje);
+        QCOMPARE(incierto.Pendiente(), pendiente);
+    }
+
     // The store failed on the server and its answer was lost: the token is not there, so the document
     // on screen may be stored with it, once.
     void respuestaPerdidaDeUnDocumentoNoGuardado() {

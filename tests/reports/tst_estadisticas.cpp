@@ -17,6 +17,7 @@
 #include "shell/TQuorvandelF.h"
 #include "shell/TRegistroPantallas.h"
 #include "ui/TMensajes.h"
+#include "ui/TVistaRegistro.h"
 
 namespace {
 
@@ -283,6 +284,28 @@ private slots:
                            "Descripcion = 'GASTOS'")
                      .toInt(),
                  1);
+    }
+
+    void fechaElegidaVuelveALasFilas_data() {
+        QTest::addColumn<int>("fila");
+        QTest::newRow("inicio") << 0;
+        QTest::newRow("fin") << 1;
+    }
+
+    // A date picked in its calendar shows in its row and brings the rows back, so that the other date
+    // and the query can be reached without leaving the screen.
+    void fechaElegidaVuelveALasFilas() {
+        QFETCH(int, fila);
+        auto* f = new TEstadisticasF();
+        f->show();
+        f->TablaFechas->PulsaFila(fila);
+        QVERIFY(f->TablaFechas->EnDetalle());
+        (fila == 0 ? f->FechaInicio : f->FechaFin)->setDate(QDate(2024, 3, 5));
+        QVERIFY(!f->TablaFechas->EnDetalle());
+        QCOMPARE(f->TablaFechas->Fila(fila).Description, QStringLiteral("05/03/2024"));
+        QCOMPARE(f->TablaFechas->Fila(1 - fila).Description, QDate::currentDate().toString("dd/MM/yyyy"));
+        QCOMPARE(f->PaginadorDatos->currentWidget(), f->Consulta);
+        delete f;
     }
 
     void pantallaDibujaYDesglosa() {

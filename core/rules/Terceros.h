@@ -1,0 +1,31 @@
+#pragma once
+#include <QString>
+
+// What the customer and the supplier editors share: their first rows, in the order both show them, and
+// the checks of who the party is.
+namespace Terceros {
+
+// The name, the address and the first telephone; each editor's own rows follow FilasDomicilio.
+enum FilaDomicilio {
+    FilaNombre,
+    FilaCalle,
+    FilaNumeroExterior,
+    FilaNumeroInterior,
+    FilaReferencia,
+    FilaColonia,
+    FilaMunicipio,
+    FilaLocalidad,
+    FilaCP,
+    FilaEstado,
+    FilaPais,
+    FilaTelefono,
+    FilasDomicilio
+};
+
+// The first failing check of the name, the legal name and the RFC, in the order the user is told, or the
+// empty text; quien names the party in the messages ("Cliente", "Proveedor"). Blanks around a value do
+// not count.
+QString ValidaIdentidad(const QString& nombre, const QString& razonSocial, const QString& rfc,
+                        const QString& quien);
+
+} // namespace Terceros
