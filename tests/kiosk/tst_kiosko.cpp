@@ -15,9 +15,9 @@
 
 #include "../catalogue/Ayudas.h"
 #include "TEntornoPrueba.h"
+#include "core/rules/LadoPanelKiosko.h"
 #include "core/session/TContextoSesion.h"
 #include "kiosk/TPuntoVentaKioskoF.h"
-#include "kiosk/logic/LadoPanelKiosko.h"
 #include "kiosk/logic/VentanasKiosko.h"
 #include "sales/logic/CobroVenta.h"
 #include "ui/TGrupoKioskoPV.h"
