@@ -43,12 +43,6 @@ TOpcionesCarrito Opciones(int numero) {
     o.VentanaNueva = QStringLiteral("Venta Nueva");
     o.AvisoEspera = QStringLiteral("Venta en Espera");
     o.EncabezadoCarrito = QStringLiteral("Productos Seleccionados");
-    o.FilasDetalle = {QStringLiteral("Clave"),         QStringLiteral("Descripción"),
-                      QStringLiteral("Existencia"),    QStringLiteral("Unidad de Medida"),
-                      QStringLiteral("IVA"),           QStringLiteral("IEPS"),
-                      QStringLiteral("Precio Compra"), QStringLiteral("Precio"),
-                      QStringLiteral("Cantidad"),      QStringLiteral("Nota"),
-                      QStringLiteral("% Descuento")};
     o.IconosDetalle = {
         QStringLiteral("Producto"),     QStringLiteral("Producto"),  QStringLiteral("Numero"),
         QStringLiteral("UnidadMedida"), QStringLiteral("Impuestos"), QStringLiteral("Impuestos"),

@@ -54,12 +54,7 @@ public:
     QToolButton* BotonCajaChica;
     QToolButton* BotonCobrarComanda;
     QToolButton* BotonRemisionarCotizacion;
-    // The held sales under their own names.
-    TMensajes*& PreguntaVentaEnEspera = PreguntaEspera;
-    QStringList& OpcionesVentaEnEspera = OpcionesEspera;
-    int& RadioVentaEnEspera = RadioEspera;
-    TTemporizador*& EjecutaVentaEspera = EjecutaEspera;
-    TTemporizador*& CrearPuntoVenta = CrearVentana;
+    QStringList& OpcionesVentaEnEspera = OpcionesEspera; // the held sales offered
     // Steps.
     TTemporizador* FiltrarTexto;
     TTemporizador* LimpiarFiltro;
@@ -76,9 +71,6 @@ public:
     void BuscarTextoProductoClickClear();
     void ListaOpcionesMenuLateralItemClick(int tag) override;
     void GrupoCentralClick() override;
-    void PreguntaVentaEnEsperaDialogButtonClick(int boton, int opcion) {
-        PreguntaEsperaDialogButtonClick(boton, opcion);
-    }
     void GrupoBotonSiguienteClick() override;
     void TablaFinalizarTransaccionItemClick(int fila) override;
     void PlazoPagoChange() override;

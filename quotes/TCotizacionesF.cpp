@@ -36,12 +36,7 @@ TOpcionesCarrito Opciones(int numero) {
     o.NombreCrear = QStringLiteral("CrearCotizacion");
     o.VentanaNueva = QStringLiteral("Cotización Nueva");
     o.AvisoEspera = QStringLiteral("Cotización en Espera");
-    o.FilasDetalle = {QStringLiteral("Clave"),         QStringLiteral("Descripción"),
-                      QStringLiteral("Existencia"),    QStringLiteral("Unidad de Medida"),
-                      QStringLiteral("Precio Compra"), QStringLiteral("IVA"),
-                      QStringLiteral("IEPS"),          QStringLiteral("Precio"),
-                      QStringLiteral("Cantidad"),      QStringLiteral("Nota"),
-                      QStringLiteral("% Descuento")};
+    o.FilasDetalle.move(6, 4); // the purchase price before the taxes
     o.AvisoDescuento = QStringLiteral("Porcentaje Descuento");
     o.CarritoTrasElegir = true;
     o.TituloVentana = &ReglasCotizacion::Titulo;

@@ -61,12 +61,9 @@ public:
     QToolButton* BotonClonarCotizacion;
     QLabel* GrupoOpcionesExtra;
     QToolButton* BotonEditarCotizacion;
-    // The quotes on hold under their own names.
-    TMensajes*& PreguntaCotizacionEnEspera = PreguntaEspera;
+    // The quotes on hold offered, and the one an automatic answer picks (tests).
     QStringList& OpcionesCotizacionEnEspera = OpcionesEspera;
     int& RadioCotizacionEnEspera = RadioEspera;
-    TTemporizador*& EjecutaCotizacionEspera = EjecutaEspera;
-    TTemporizador*& CrearCotizacion = CrearVentana;
     int NumeroCopiasCotizacion = 1;
     QString PlantillaCotizacion;
     bool PapelContinuoCotizacion = false;
@@ -85,9 +82,6 @@ public:
     void SiguienteExecute() override;
     void ListaOpcionesMenuLateralItemClick(int tag) override;
     void GrupoCentralClick() override;
-    void PreguntaCotizacionEnEsperaDialogButtonClick(int boton, int opcion) {
-        PreguntaEsperaDialogButtonClick(boton, opcion);
-    }
     void GrupoBotonSiguienteClick() override;
     void TablaFinalizarTransaccionItemClick(int fila) override;
     void PlazoPagoChange() override;

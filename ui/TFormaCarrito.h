@@ -32,11 +32,17 @@ struct TOpcionesCarrito {
     QString VentanaNueva;        // the held-windows dialog's third button ("Venta Nueva")
     QString AvisoEspera;         // the hold icon's tool tip
     QString EncabezadoCarrito;   // a caption above the cart list; empty, none
-    QStringList FilasDetalle;    // the captions of the detail table's 11 rows
-    QStringList IconosDetalle;   // their icons; empty, none
-    QString AvisoDescuento;      // the line discount editor's prompt
-    bool Progreso = false;       // the busy indicator while a search, an add or a new window runs
-    QString CreandoVentana;      // its text while a new window opens
+    // The captions of the detail table's 11 rows.
+    QStringList FilasDetalle{QStringLiteral("Clave"),         QStringLiteral("Descripción"),
+                             QStringLiteral("Existencia"),    QStringLiteral("Unidad de Medida"),
+                             QStringLiteral("IVA"),           QStringLiteral("IEPS"),
+                             QStringLiteral("Precio Compra"), QStringLiteral("Precio"),
+                             QStringLiteral("Cantidad"),      QStringLiteral("Nota"),
+                             QStringLiteral("% Descuento")};
+    QStringList IconosDetalle; // their icons; empty, none
+    QString AvisoDescuento;    // the line discount editor's prompt
+    bool Progreso = false;     // the busy indicator while a search, an add or a new window runs
+    QString CreandoVentana;    // its text while a new window opens
     // How the windows of a kind are numbered and offered to each other as held documents: a window's
     // title, the number a new one takes, and the choices a window lists.
     QString (*TituloVentana)(int numero) = nullptr;
