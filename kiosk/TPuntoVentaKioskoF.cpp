@@ -1,19 +1,11 @@
 #include "kiosk/TPuntoVentaKioskoF.h"
 
-#include <QDoubleValidator>
-#include <QGuiApplication>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
-#include <QMouseEvent>
-#include <QScreen>
-#include <QSplitter>
 #include <QStackedWidget>
 #include <QTableWidget>
 #include <QToolButton>
-#include <QVBoxLayout>
 #include <algorithm>
 
 #include "catalogue/logic/TDatosMenuKiosko.h"
@@ -23,8 +15,6 @@
 #include "sales/logic/EdicionLinea.h"
 #include "sales/logic/FuenteProductosBD.h"
 #include "sales/logic/ReglasVentanaVenta.h"
-#include "ui/Sonido.h"
-#include "ui/TGrupoKioskoPV.h"
 #include "ui/TListaVista.h"
 
 std::function<void(TPuntoVentaKioskoF*)> TPuntoVentaKioskoF::AbreClientes;

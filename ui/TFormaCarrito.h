@@ -22,7 +22,7 @@ class QTableWidget;
 class TGrupoKioskoPV;
 class TListaVista;
 
-// How a cart window differs from another in what they share: the Part-given names of the pieces each
+// How a cart window differs from another in what they share: the names of the pieces each
 // calls its own, the detail table's rows, and whether the steps show the busy indicator.
 struct TOpcionesCarrito {
     QString Titulo;              // the title of the cart page
