@@ -46,18 +46,7 @@ void Celda(QTableWidget* t, int fila, int columna, const QString& texto) {
 
 void TPuntoVentaKioskoF::ConstruyeCobro() {
     auto* l = static_cast<QVBoxLayout*>(FinalizarTransaccion->layout());
-    TablaFinalizarTransaccion = new QTableWidget(0, 2, FinalizarTransaccion);
-    TablaFinalizarTransaccion->setObjectName(QStringLiteral("TablaFinalizarTransaccion"));
-    TablaFinalizarTransaccion->horizontalHeader()->hide();
-    TablaFinalizarTransaccion->verticalHeader()->hide();
-    TablaFinalizarTransaccion->horizontalHeader()->setStretchLastSection(true);
-    TablaFinalizarTransaccion->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    // On a narrow window a long caption ("TRANSFERENCIA ELECTRONICA DE FONDOS") wraps in its half of the
-    // row instead of being cut short.
-    TablaFinalizarTransaccion->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
-    TablaFinalizarTransaccion->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    TablaFinalizarTransaccion->setWordWrap(true);
-    TablaFinalizarTransaccion->setTextElideMode(Qt::ElideNone);
+    TablaFinalizarTransaccion = TablaCobro(0);
     TablaFinalizarTransaccion->setSelectionBehavior(QAbstractItemView::SelectRows);
     PlazoPago = EditorCobro(QStringLiteral("PlazoPago"), FinalizarTransaccion, true);
     ListaMoneda = new QListWidget(FinalizarTransaccion);
@@ -89,25 +78,8 @@ void TPuntoVentaKioskoF::ConstruyeCobro() {
     l->addWidget(EtiquetaTotalRemision);
     l->addWidget(EtiquetaCambio);
 
-    FinalizarOperacion = new TMensajes(this);
-    FinalizarOperacion->setObjectName(QStringLiteral("FinalizarOperacion"));
-    FinalizarOperacion->Instruccion = QStringLiteral("Seleccione el Tipo de Operación");
-    FinalizarOperacion->Pie = Mensajes->Pie;
-    FinalizarOperacion->BotonesPersonalizados({QStringLiteral("Aceptar"), QStringLiteral("Cancelar")});
-    AlmacenaDatos = NuevoTemporizador(QStringLiteral("AlmacenaDatos"));
-    AlmacenaDatos->setSingleShot(true);
-    connect(AlmacenaDatos, &QTimer::timeout, this, &TPuntoVentaKioskoF::AlmacenaDatosTimer);
-    connect(TablaFinalizarTransaccion, &QTableWidget::cellClicked, this,
-            [this](int fila, int) { TablaFinalizarTransaccionItemClick(fila); });
-    connect(PlazoPago, &QLineEdit::editingFinished, this, &TPuntoVentaKioskoF::PlazoPagoChange);
+    ConectaCobro();
     connect(ImportePago, &QLineEdit::editingFinished, this, &TPuntoVentaKioskoF::ImportePagoChange);
-    connect(Observaciones, &QLineEdit::editingFinished, this, &TPuntoVentaKioskoF::ObservacionesChange);
-    connect(TipoCambio, &QLineEdit::editingFinished, this, &TPuntoVentaKioskoF::TipoCambioChange);
-    connect(NumeroCopias, &QLineEdit::editingFinished, this, &TPuntoVentaKioskoF::NumeroCopiasChange);
-    connect(ListaMoneda, &QListWidget::itemClicked, this,
-            [this](QListWidgetItem* i) { ListaMonedaItemClick(ListaMoneda->row(i)); });
-    connect(ListaUsuarios, &QListWidget::itemClicked, this,
-            [this](QListWidgetItem* i) { ListaUsuariosItemClick(ListaUsuarios->row(i)); });
 }
 
 // The rows the start lookups found (payment methods taken on the first entry after they finished),
@@ -360,30 +332,7 @@ void TPuntoVentaKioskoF::RevisaCobro() {
             IndiceFinalizarTransaccion = -1;
         }
     }
-    const QStringList opciones{QStringLiteral("Almacenar y Enviar Impresión"),
-                               QStringLiteral("Almacenar y Visualizar PDF"),
-                               QStringLiteral("Almacenar Únicamente")};
-    const int previa = IndiceFinalizarTransaccion >= 200 ? IndiceFinalizarTransaccion - 200 : -1;
-    const TRespuestaOpciones r =
-        PreguntaOpciones(FinalizarOperacion, opciones,
-                         RadioFinalizarOperacion >= 0 ? RadioFinalizarOperacion : previa, this, previa);
-    FinalizarOperacionDialogButtonClick(r.Boton, r.Opcion >= 0 ? 200 + r.Opcion : -1);
-}
-
-void TPuntoVentaKioskoF::FinalizarOperacionDialogButtonClick(int boton, int opcion) {
-    if (boton != 100)
-        return;
-    if (opcion < 200 || opcion > 202) {
-        MuestraMensaje(QStringLiteral("Debe seleccionar una Opción"));
-        return;
-    }
-    IndiceFinalizarTransaccion = opcion;
-    if (TContextoSesion* s = Sesion(); s && s->ArchivoINI) {
-        s->ArchivoINI->WriteInteger(QStringLiteral("IndiceFinalizarTransaccion"), s->NombreIdentificadorINI,
-                                    opcion);
-        s->ArchivoINI->UpdateFile();
-    }
-    AlmacenaDatos->Habilita();
+    PreguntaFinalizar();
 }
 
 void TPuntoVentaKioskoF::AlmacenaDatosTimer() {

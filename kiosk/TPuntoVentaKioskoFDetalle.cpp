@@ -58,9 +58,7 @@ void TPuntoVentaKioskoF::EscribeFilaDetalle(int fila, const QString& descripcion
 
 void TPuntoVentaKioskoF::CierraEditores() {
     escribiendo_ = true;
-    for (QWidget* w : std::initializer_list<QWidget*>{TablaPrecios, Cantidad, CantidadAbierta, Descuento,
-                                                      NotaProductoDetalle})
-        w->hide();
+    CierraEditoresDetalle();
     escribiendo_ = false;
     DatosGeneralesProducto->clearSelection();
 }

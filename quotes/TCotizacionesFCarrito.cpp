@@ -42,84 +42,23 @@ TDerechosLinea TCotizacionesF::Derechos() const {
 }
 
 void TCotizacionesF::BuscarProductoKeyDown() {
-    Productos->LimpiaSeleccion();
-    Productos->QuitaFiltro();
-    Productos->Limpia();
-    resultados_.clear();
+    LimpiaResultados();
     // A quotation QR text is not read here: every text is a product search.
     if (!BuscarProducto->text().trimmed().isEmpty())
         CargaProductos->Habilita();
 }
 
-void TCotizacionesF::BotonConsultarTodaBDClick() {
-    consultaTodo_ = true;
-    Productos->Limpia();
-    resultados_.clear();
-    ReproduceSonido(QStringLiteral("Click.mp3"));
-    BuscarProducto->clear();
-    BuscarTextoProducto->clear();
-    CargaProductos->Habilita();
+TBusquedaCarrito TCotizacionesF::Busca(const QString& texto, bool todo) {
+    resultados_ = busqueda_->Busca(texto, todo);
+    return TBusquedaCarrito::De<BusquedaProductos>(resultados_, motor_, Sesion());
 }
 
-void TCotizacionesF::CargaProductosTimer() {
-    CargaProductos->stop();
-    CargaProductosDetalle->Tag = 0;
-    Productos->Limpia();
-    BuscarTextoProducto->clear();
-    try {
-        const auto filas = busqueda_->Busca(BuscarProducto->text(), consultaTodo_);
-        const TDesenlaceBusqueda d = BusquedaProductos::Resuelve(motor_, filas);
-        switch (d.tipo) {
-        case TDesenlaceBusqueda::Tipo::SinResultados:
-            MuestraError(d.mensaje);
-            BuscarProducto->clear();
-            BuscarProducto->setFocus();
-            break;
-        case TDesenlaceBusqueda::Tipo::Rechazo:
-            MuestraMensaje(d.mensaje);
-            break;
-        case TDesenlaceBusqueda::Tipo::NoLocalizado:
-            MuestraError(d.mensaje);
-            break;
-        case TDesenlaceBusqueda::Tipo::Agregado:
-            MuestraAlta(d.alta);
-            BuscarProducto->clear();
-            BuscarProducto->setFocus();
-            break;
-        case TDesenlaceBusqueda::Tipo::Lista: {
-            const TContextoSesion* s = Sesion();
-            const bool html = s && s->MostrarHTMLCatalogoProductos;
-            const bool claves = s && s->MostrarClavesIdentificacion;
-            resultados_ = filas;
-            Productos->BeginUpdate();
-            for (const auto& f : filas)
-                Productos->Agrega(
-                    BusquedaProductos::TextoEntrada(f, html, claves), f.ID, QString(),
-                    BusquedaProductos::Insignia(f, motor_.PrecioVentaDefault(), motor_.ManejoIVA));
-            Productos->EndUpdate();
-            Productos->EstablecePie(QStringLiteral("Total Registros: %1").arg(filas.size()));
-            MuestraPagina(ConsultaProductos, QStringLiteral("Selecciona Producto"));
-            break;
-        }
-        }
-    } catch (const ErrorBD&) {
-        MuestraMensaje(ErrorDatos);
-    }
-    consultaTodo_ = false;
+QString TCotizacionesF::RevisaResultado(int indice) const {
+    return TBusquedaCarrito::Revisa<BusquedaProductos>(resultados_, indice, motor_);
 }
 
-void TCotizacionesF::ProductosItemClick(int indice) {
-    if (indice < 0 || indice >= resultados_.size())
-        return;
-    const QString rechazo = BusquedaProductos::RevisaSeleccion(motor_, resultados_[indice]);
-    if (!rechazo.isEmpty()) {
-        MuestraMensaje(rechazo);
-        return;
-    }
-    Productos->Selecciona(indice);
-    CargaProductosDetalle->Tag = 0;
-    CargaProductosDetalle->TagString.clear();
-    CargaProductosDetalle->Habilita();
+bool TCotizacionesF::FotosEnCarrito() const {
+    return Sesion() && Sesion()->MostrarFotografiaEnCotizaciones;
 }
 
 void TCotizacionesF::BotonEscanerClick() {
@@ -128,136 +67,15 @@ void TCotizacionesF::BotonEscanerClick() {
     TLectorCodigosBarraF::Abre(&TLectorCodigosBarraF::ventanaCotizacion, this, Mensajes);
 }
 
-void TCotizacionesF::CargaProductosDetalleTimer() {
-    CargaProductosDetalle->stop();
-    const QString codigo = CargaProductosDetalle->TagString.trimmed();
-    int id = CargaProductosDetalle->Tag;
-    if (id < 1 && Productos->Seleccionado() >= 0)
-        id = Productos->Elemento(Productos->Seleccionado()).Tag;
-    try {
-        const TResultadoAlta alta =
-            codigo.isEmpty() ? motor_.AgregaPorId(id) : motor_.AgregaPorCodigo(codigo);
-        if (!alta.Encontrado) {
-            ReproduceSonido(QStringLiteral("Error.mp3"));
-            if (CargaProductosDetalle->TagFloat == 0) {
-                ProductosUsuario->setFocus();
-                MuestraMensaje(QStringLiteral("No se localizaron Productos con el identificador: ") + codigo);
-            }
-        } else {
-            MuestraAlta(alta);
-            if (PaginadorDatos->currentWidget() == ConsultaProductos) {
-                Productos->Limpia();
-                resultados_.clear();
-                RegresaAlCarrito();
-            }
-        }
-    } catch (const ErrorBD&) {
-        MuestraMensaje(ErrorDatos);
-    }
-    CargaProductosDetalle->TagString.clear();
-}
-
-// A product is in the cart: its entry drawn, the quote totalled, and the keypad when the device or the
-// product asks for the quantity.
-void TCotizacionesF::MuestraAlta(const TResultadoAlta& alta) {
-    const TRenglonDetalle& r = motor_.Detalles().Renglon(alta.Indice);
-    if (alta.Nueva) {
-        ProductosUsuario->BeginUpdate();
-        const int i = ProductosUsuario->Agrega(motor_.TextoNuevo(alta.Indice), r.ID, QString(),
-                                               motor_.Insignia(alta.Indice));
-        if (Sesion() && Sesion()->MostrarFotografiaEnCotizaciones) {
-            if (alta.Foto.isEmpty())
-                ProductosUsuario->FijaImagen(i, IconoRecurso(QStringLiteral("Sinimagen")));
-            else
-                ProductosUsuario->FijaImagen(i, alta.Foto);
-        }
-        ProductosUsuario->EndUpdate();
-    } else {
-        EscribeElementoCantidad(RegresaPosicionProducto(r.ID));
-    }
-    TotalizaVentaActual();
-    ReproduceSonido(QStringLiteral("MostrarResultados.mp3"));
-    if (alta.AbreTeclado)
-        TCantidadManualF::Abre(std::make_unique<TTecladoCantidad>(motor_, r.ID), this);
-}
-
-int TCotizacionesF::RegresaPosicionProducto(int productoID) const {
-    return ProductosUsuario->BuscaTag(productoID);
-}
-
-void TCotizacionesF::EscribeElementoCantidad(int indice) {
-    if (indice < 0 || indice >= ProductosUsuario->Cuenta())
-        return;
-    const int fila = motor_.Detalles().RegresaPosicionProducto(ProductosUsuario->Elemento(indice).Tag);
-    if (fila < 0)
-        return;
-    ProductosUsuario->BeginUpdate();
-    ProductosUsuario->Modifica(indice, motor_.TextoExistente(fila), QString(), motor_.Insignia(fila));
-    ProductosUsuario->EndUpdate();
-}
-
-// Every entry again from the engine's rows (after a load or a re-pricing changed many of them).
-void TCotizacionesF::RedibujaCarrito() {
-    ProductosUsuario->BeginUpdate();
-    for (int i = 0; i < ProductosUsuario->Cuenta(); ++i) {
-        const int fila = motor_.Detalles().RegresaPosicionProducto(ProductosUsuario->Elemento(i).Tag);
-        if (fila >= 0)
-            ProductosUsuario->Modifica(i, motor_.TextoExistente(fila), QString(), motor_.Insignia(fila));
-    }
-    ProductosUsuario->EndUpdate();
-}
-
-void TCotizacionesF::TotalizaVentaActual() {
-    totales_ = motor_.TotalizaVentaActual();
-    const QString texto = QStringLiteral("Total= ") + Redondeo::FormatoMoneda(totales_.TotalDocumento);
-    EtiquetaTotalVenta->setText(texto);
-    ProductosUsuario->EstablecePie(texto);
-    EtiquetaTotalRemision->setText(texto);
+// The checkout's total and summary rows follow the cart's.
+void TCotizacionesF::MuestraTotales(const TTotalesDocumento& t) {
+    totales_ = t;
+    EtiquetaTotalRemision->setText(EtiquetaTotalVenta->text());
     EscribeFila(FImporte, Redondeo::FormatoMoneda(totales_.SubtotalDocumento));
     EscribeFila(FDescuento, Redondeo::FormatoMoneda(totales_.DescuentoDocumento));
     EscribeFila(FSubtotal, Redondeo::FormatoMoneda(totales_.SubtotalNeto()));
     EscribeFila(FIva, Redondeo::FormatoMoneda(totales_.IvaDocumento));
     EscribeFila(FIeps, Redondeo::FormatoMoneda(totales_.IepsDocumento));
-    VerPedidoUpdate();
-}
-
-void TCotizacionesF::ProductosUsuarioItemMoreOptionClick(int indice) {
-    if (indice < 0 || indice >= ProductosUsuario->Cuenta())
-        return;
-    ReproduceSonido(QStringLiteral("Click.mp3"));
-    BorrarRenglon->Tag = indice;
-    BorrarRenglon->TagString = QString::number(ProductosUsuario->Elemento(indice).Tag);
-    BorrarRenglon->Habilita();
-}
-
-void TCotizacionesF::BorrarRenglonTimer() {
-    BorrarRenglon->stop();
-    const int id = BorrarRenglon->TagString.toInt();
-    motor_.BorraProducto(id);
-    const int indice = RegresaPosicionProducto(id);
-    if (indice >= 0)
-        ProductosUsuario->Quita(indice);
-    ReproduceSonido(QStringLiteral("FinalizarComanda.mp3"));
-    TotalizaVentaActual();
-}
-
-void TCotizacionesF::ProductosUsuarioItemBitmapClick(int indice) {
-    if (indice >= 0 && indice < ProductosUsuario->Cuenta())
-        TVisorFotosF::Abre(ProductosUsuario->Elemento(indice).Tag);
-}
-
-void TCotizacionesF::ProductosUsuarioItemAccessoryClick(int indice) {
-    if (indice < 0 || indice >= ProductosUsuario->Cuenta())
-        return;
-    ReproduceSonido(QStringLiteral("Click.mp3"));
-    CargaDetallesProducto->Tag = ProductosUsuario->Elemento(indice).Tag;
-    CargaDetallesProducto->Habilita();
-}
-
-void TCotizacionesF::CierraEditoresDetalle() {
-    for (QWidget* w : std::initializer_list<QWidget*>{TablaPrecios, Cantidad, CantidadAbierta, Descuento,
-                                                      NotaProductoDetalle})
-        w->hide();
 }
 
 void TCotizacionesF::CargaDetallesProductoTimer() {
@@ -414,46 +232,17 @@ void TCotizacionesF::DescuentoChange() {
         AplicaEdicion(EdicionLinea::CambiaDescuento(motor_, productoDetalle_, Descuento->text(), Derechos()));
 }
 
-void TCotizacionesF::PreguntaDescuentoGlobalDialogButtonClick(int boton) {
-    if (boton != 100 || CantidadDescuentoGlobal->text().trimmed().isEmpty() || motor_.Detalles().IsEmpty())
-        return;
-    // The discount right is checked when it is applied, and the percentage stays within 0..100.
-    if (!Derechos().PuedeDescuento())
-        return;
-    const std::optional<TDinero> d = ReglasVentanaVenta::PorcentajeDescuento(CantidadDescuentoGlobal->text());
-    if (!d) {
-        MuestraError(ReglasVentanaVenta::MensajeDescuentoFueraDeRango());
-        return;
-    }
-    if (!motor_.DescuentoGlobal(*d))
-        return;
-    RedibujaCarrito();
-    TotalizaVentaActual();
-}
-
-QString TCotizacionesF::Insignia(const TProductoKiosko& p) const {
-    return InsigniaKiosko::PrecioConImpuesto(p, motor_.ManejoIVA);
+bool TCotizacionesF::PuedeDescontar() const {
+    return Derechos().PuedeDescuento();
 }
 
 void TCotizacionesF::ProductoElegido(int productoID) {
     try {
-        const auto p = fuente_->DetalleProducto(productoID, QString());
-        if (p) {
-            const TDinero precio =
-                p->VPrecioVenta[ReglasPrecio::NivelPrecio(motor_.PrecioVentaDefault()) - 1];
-            const QString rechazo = motor_.RevisaSeleccion(p->ID, precio, p->precioAbierto != 0,
-                                                           p->Existencia, p->manejaInventarios == 1);
-            if (!rechazo.isEmpty()) {
-                MuestraMensaje(rechazo);
-                return;
-            }
-            CargaProductosDetalle->TagString.clear();
-            CargaProductosDetalle->TagFloat = 0;
-            CargaProductosDetalle->Tag = p->ID;
-            CargaProductosDetalle->Habilita();
-        }
+        if (const auto p = fuente_->DetalleProducto(productoID, QString()))
+            EligeProducto(p->ID, p->VPrecioVenta[ReglasPrecio::NivelPrecio(motor_.PrecioVentaDefault()) - 1],
+                          p->precioAbierto != 0, p->Existencia, p->manejaInventarios == 1);
     } catch (const ErrorBD&) {
         MuestraError(ErrorDatos);
     }
-    consultaTodo_ = false;
+    BotonConsultarTodaBD->setProperty("Tag", 0);
 }

@@ -128,27 +128,7 @@ void TCotizacionesF::GrupoBotonSiguienteClick() {
     ReproduceSonido(QStringLiteral("Click.mp3"));
     if (Sesion())
         IndiceFinalizarTransaccion = Sesion()->LeeEntero(QStringLiteral("IndiceFinalizarTransaccion"), -1);
-    const QStringList opciones{QStringLiteral("Almacenar y Enviar Impresión"),
-                               QStringLiteral("Almacenar y Visualizar PDF"),
-                               QStringLiteral("Almacenar Únicamente")};
-    const int preseleccion = IndiceFinalizarTransaccion >= 200 ? IndiceFinalizarTransaccion - 200 : -1;
-    const TRespuestaOpciones r = PreguntaOpciones(
-        FinalizarOperacion, opciones, RadioFinalizarOperacion >= 0 ? RadioFinalizarOperacion : preseleccion,
-        this, preseleccion);
-    FinalizarOperacionDialogButtonClick(r.Boton, r.Opcion >= 0 ? 200 + r.Opcion : -1);
-}
-
-void TCotizacionesF::FinalizarOperacionDialogButtonClick(int boton, int opcion) {
-    if (boton != 100)
-        return;
-    if (opcion < 200 || opcion > 202) {
-        MuestraMensaje(QStringLiteral("Debe seleccionar una Opción"));
-        return;
-    }
-    IndiceFinalizarTransaccion = opcion;
-    if (Sesion())
-        Sesion()->EscribeEntero(QStringLiteral("IndiceFinalizarTransaccion"), opcion);
-    AlmacenaDatos->Habilita();
+    PreguntaFinalizar();
 }
 
 void TCotizacionesF::TablaFinalizarTransaccionItemClick(int fila) {
@@ -389,23 +369,10 @@ bool TCotizacionesF::LiquidaPendiente(const TCotizacionPorGuardar& enPantalla) {
     return false;
 }
 
-void TCotizacionesF::ReiniciarVentasTimer() {
-    ReiniciarVentas->stop();
-    ReiniciarVenta();
-}
-
 void TCotizacionesF::ReiniciarVenta() {
-    ProductosUsuario->Limpia();
-    motor_.Detalles().Vacia();
-    const QString cero = QStringLiteral("Total= $0.00");
-    ProductosUsuario->EstablecePie(cero);
-    EtiquetaTotalVenta->setText(cero);
+    ReiniciaCarrito();
     EtiquetaSubPanelTituloForma->setText(ReglasCotizacion::Titulo(ManejadorVentana));
     setWindowTitle(ReglasCotizacion::Titulo(ManejadorVentana));
-    EtiquetaNombreCliente->setText(QStringLiteral("Venta al Público en General"));
-    EtiquetaNombreCliente->setProperty("Tag", 0);
-    motor_.Reinicia();
-    CantidadDescuentoGlobal->setText(QStringLiteral("0.00"));
     EscribeSinAviso(PlazoPago, QStringLiteral("0"));
     EscribeFila(FVigencia, QStringLiteral("0"));
     EscribeSinAviso(Observaciones, QString());
@@ -414,12 +381,8 @@ void TCotizacionesF::ReiniciarVenta() {
         SeleccionaMoneda(ajustes_.MonedaDefaultCotizacion);
     DatosClienteSeleccionado = ajustes_.ClienteDefault;
     token_.clear();
-    const QString folio = ReiniciarVentas->TagString;
-    if (ReiniciarVentas->Tag == 1 && !folio.isEmpty() && Sesion() && Sesion()->PermiteAlmacenarPDF &&
-        IndiceFinalizarTransaccion == 201)
-        TVisorPDFF::Abre(QStringLiteral("Cotización_") + folio + QStringLiteral(".pdf"));
+    AbrePDFGuardado(QStringLiteral("Cotización_"));
     ReiniciarVentas->Tag = 0;
-    ReiniciarVentas->TagString.clear();
     TotalizaVentaActual();
 }
 
@@ -437,8 +400,7 @@ void TCotizacionesF::DevuelveSeleccionClientesTimer() {
     if (motor_.CambiaNivelDocumento(DatosClienteSeleccionado.precioVenta))
         RedibujaCarrito();
     TotalizaVentaActual();
-    EtiquetaNombreCliente->setText(DatosClienteSeleccionado.nombre);
-    EtiquetaNombreCliente->setProperty("Tag", DatosClienteSeleccionado.ID);
+    MuestraCliente(DatosClienteSeleccionado.nombre, DatosClienteSeleccionado.ID);
     try {
         DatosClienteSeleccionado.puntos = DatosInicioVenta(ModuloDeDatos->ConexionBD, EmpresaSeleccionada())
                                               .PuntosCliente(DatosClienteSeleccionado.ID);
@@ -450,13 +412,6 @@ void TCotizacionesF::DevuelveSeleccionClientesTimer() {
 void TCotizacionesF::FijaModoCarga(int modo) {
     modoCarga_ = modo == 6 ? 6 : 5;
     folioEditado_ = 0;
-}
-
-void TCotizacionesF::EntregaDocumento(const TEntregaDocumento& entrega) {
-    CargaDocumentoClonar->Tag = entrega.Tag;
-    CargaDocumentoClonar->TagString = entrega.TagString;
-    CargaDocumentoClonar->TagFloat = entrega.TagFloat;
-    CargaDocumentoClonar->Habilita();
 }
 
 void TCotizacionesF::CargaDocumentoClonarTimer() {
@@ -498,8 +453,7 @@ void TCotizacionesF::CargaDocumentoClonarTimer() {
         ReproduceSonido(QStringLiteral("MostrarResultados.mp3"));
         if (c.Cliente) {
             DatosClienteSeleccionado = *c.Cliente;
-            EtiquetaNombreCliente->setText(c.Cliente->nombre);
-            EtiquetaNombreCliente->setProperty("Tag", c.Cliente->ID);
+            MuestraCliente(c.Cliente->nombre, c.Cliente->ID);
         }
         SeleccionaMoneda(ajustes_.MonedaDefaultCotizacion);
         if (edita) {
@@ -516,6 +470,8 @@ void TCotizacionesF::CargaDocumentoClonarTimer() {
 void TCotizacionesF::ListaOpcionesMenuLateralItemClick(int tag) {
     MenuLateral->hide();
     ReproduceSonido(QStringLiteral("Click.mp3"));
+    if (OpcionComun(tag))
+        return;
     switch (tag) {
     case 1:
         ReproduceSonido(QStringLiteral("Recargar.mp3"));
@@ -524,16 +480,6 @@ void TCotizacionesF::ListaOpcionesMenuLateralItemClick(int tag) {
         ReiniciarVentas->Tag = 0;
         ReiniciarVentas->Habilita();
         BuscarProducto->setFocus();
-        break;
-    case 2:
-        GrupoVentaEsperaClick();
-        break;
-    case 3:
-        AsignaCliente->Habilita();
-        break;
-    case 4:
-        PreguntaDescuentoGlobalDialogButtonClick(
-            PreguntaTexto(PreguntaDescuentoGlobal, CantidadDescuentoGlobal, this));
         break;
     case 5:
     case 6: {
@@ -553,56 +499,4 @@ void TCotizacionesF::ListaOpcionesMenuLateralItemClick(int tag) {
     default:
         break;
     }
-}
-
-void TCotizacionesF::VentaEnEsperaClick() {
-    ReproduceSonido(QStringLiteral("Click.mp3"));
-    EjecutaCotizacionEspera->Habilita();
-}
-
-void TCotizacionesF::GrupoVentaEsperaClick() {
-    EjecutaCotizacionEspera->stop();
-    QVector<int> numeros;
-    for (const TCotizacionesF* v : Ventanas())
-        numeros << v->ManejadorVentana;
-    if (numeros.size() > 1) {
-        OpcionesCotizacionEnEspera = ReglasCotizacion::Opciones(numeros, EtiquetaSubPanelTituloForma->text());
-        const TRespuestaOpciones r = PreguntaOpciones(PreguntaCotizacionEnEspera, OpcionesCotizacionEnEspera,
-                                                      RadioCotizacionEnEspera, this);
-        PreguntaCotizacionEnEsperaDialogButtonClick(r.Boton, r.Opcion);
-        return;
-    }
-    CrearCotizacion->Tag = ReglasCotizacion::SiguienteNumero(numeros) - 1;
-    CrearCotizacionTimer();
-}
-
-void TCotizacionesF::PreguntaCotizacionEnEsperaDialogButtonClick(int boton, int opcion) {
-    if (boton == 100) {
-        if (opcion < 0 || opcion >= OpcionesCotizacionEnEspera.size()) {
-            MuestraError(QStringLiteral("Debe seleccionar una Opción"));
-            return;
-        }
-        ReproduceSonido(QStringLiteral("Click.mp3"));
-        for (TCotizacionesF* v : Ventanas())
-            if (v->EtiquetaSubPanelTituloForma->text() == OpcionesCotizacionEnEspera[opcion]) {
-                v->hide();
-                v->show();
-                return;
-            }
-        return;
-    }
-    if (boton == 102) {
-        ReproduceSonido(QStringLiteral("Click.mp3"));
-        QVector<int> numeros;
-        for (const TCotizacionesF* v : Ventanas())
-            numeros << v->ManejadorVentana;
-        CrearCotizacion->Tag = ReglasCotizacion::SiguienteNumero(numeros) - 1;
-        CrearCotizacion->Habilita();
-    }
-}
-
-void TCotizacionesF::CrearCotizacionTimer() {
-    CrearCotizacion->stop();
-    auto* v = new TCotizacionesF(CrearCotizacion->Tag + 1);
-    v->showMaximized();
 }

@@ -12,12 +12,13 @@
 #include "CuadrosKiosko.h"
 #include "FiltroProductos.h"
 #include "IconoVisible.h"
+#include "VentanaPrueba.h"
 
 #include "../catalogue/Ayudas.h"
 #include "TEntornoPrueba.h"
+#include "core/rules/LadoPanelKiosko.h"
 #include "core/session/TContextoSesion.h"
 #include "kiosk/TPuntoVentaKioskoF.h"
-#include "kiosk/logic/LadoPanelKiosko.h"
 #include "kiosk/logic/VentanasKiosko.h"
 #include "sales/logic/CobroVenta.h"
 #include "ui/TGrupoKioskoPV.h"
@@ -87,20 +88,14 @@ QVector<TPuntoVentaKioskoF*> Kioskos() {
 }
 
 TPuntoVentaKioskoF* Abre(int numero = 1) {
-    auto* f = new TPuntoVentaKioskoF(numero);
-    f->show();
-    return f;
+    return AbreVentana<TPuntoVentaKioskoF>(numero);
 }
 } // namespace
 
 class TstKiosko : public QObject {
     Q_OBJECT
 private slots:
-    void init() {
-        TMensajes::Automatico = true;
-        TMensajes::RespuestaAutomatica = 100;
-        TMensajes::Historial.clear();
-    }
+    void init() { RespuestasAutomaticas(); }
 
     void numeracion_data() {
         QTest::addColumn<QVector<int>>("abiertas");

@@ -10,6 +10,7 @@
 #include "ComparaDinero.h"
 #include "CuadrosKiosko.h"
 #include "TEntornoPrueba.h"
+#include "VentanaPrueba.h"
 #include "core/session/TContextoSesion.h"
 #include "quotes/TCotizacionesF.h"
 #include "ui/TGrupoKioskoPV.h"
@@ -41,9 +42,7 @@ QString Preferencia(const QString& clave) {
 }
 
 TCotizacionesF* Abre(int numero = 1) {
-    auto* f = new TCotizacionesF(numero);
-    f->show();
-    return f;
+    return AbreVentana<TCotizacionesF>(numero);
 }
 
 } // namespace
@@ -52,11 +51,7 @@ TCotizacionesF* Abre(int numero = 1) {
 class TstCotizacionesVentana : public QObject {
     Q_OBJECT
 private slots:
-    void init() {
-        TMensajes::Automatico = true;
-        TMensajes::RespuestaAutomatica = 100;
-        TMensajes::Historial.clear();
-    }
+    void init() { RespuestasAutomaticas(); }
     void cleanup() {
         for (TCotizacionesF* v : TCotizacionesF::Ventanas())
             delete v;

@@ -1,6 +1,6 @@
 #pragma once
 
-// The sides the kiosk's tile panel may dock to, with the codes the device settings store.
+// The sides a cart window's tile panel may dock to, with the codes the device settings store.
 enum class LadoKiosko { Derecha = 0, Abajo = 1, Izquierda = 2, Arriba = 3 };
 
 namespace LadoPanelKiosko {

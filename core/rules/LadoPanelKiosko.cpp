@@ -1,4 +1,4 @@
-#include "kiosk/logic/LadoPanelKiosko.h"
+#include "core/rules/LadoPanelKiosko.h"
 
 namespace LadoPanelKiosko {
 
