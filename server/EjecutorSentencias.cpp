@@ -555,7 +555,7 @@ void EjecutorSentencias::RecorreLote(const json& lote, ReceptorLote& receptor) {
     // as it would have; one made ready against a schema that an earlier step changes is prepared
     // again by SQLite when it runs.
     std::vector<PasoPreparado> preparados(Autocommit() && flujo_ ? std::min(pasos.size(), kPasosPreparados)
-                                                                  : 0);
+                                                                 : 0);
     for (size_t i = 0; i < preparados.size(); ++i) {
         try {
             const json& stmt = pasos[i]["stmt"];
