@@ -107,8 +107,9 @@ int main(int argc, char** argv) {
     const int esperadas = cajas * ventasPorCaja;
     const TRevisionBanco r = RevisaDocumentos(
         db, "Remision", "FolioRem", vendidasAntes,
-        "SELECT Count(*) FROM Remision R WHERE (SELECT Count(*) FROM RemisionDetalle D WHERE D.id = R.id "
-        "AND D.remision = R.folio) <> 20 OR (SELECT Count(*) FROM RemisionPagos P WHERE P.remision = "
+        "SELECT Count(*) FROM Remision R WHERE (SELECT Count(*) FROM RemisionDetalle D WHERE D.empresaID = "
+        "R.empresaID AND D.id = R.id AND D.remision = R.folio) <> 20 OR (SELECT Count(*) FROM RemisionPagos "
+        "P WHERE P.remision = "
         "R.folio) <> 2 OR (SELECT Count(*) FROM TokensDocumentos T WHERE T.folio = R.folio) <> 1");
     const double guardadas = r.Guardados;
     const double faltante = existenciaAntes - ExistenciaBanco(db) - vendido.ADouble();
@@ -126,6 +127,17 @@ int main(int argc, char** argv) {
     std::printf("  the disk beside them: %.0f syncs/s from one thread (4 KiB written and fdatasync'd, "
                 "measured right before and after); the tills' sales/s are %.2f of it (target >= 0.5: %s)\n",
                 disco, porDisco, porDisco >= 0.5 ? "met" : "NOT met");
+    // Then the ceiling: the same kind of sales one after another by SQLite alone, on the same file.
+    std::vector<TLoteBD> lotes;
+    for (int j = 0; j < 500; ++j) {
+        const TVentaPorGuardar v = Venta(100000 + j);
+        lotes.push_back(TGuardaVenta::Plan(v, v.Token));
+    }
+    const double techo = SeguidosEnProceso(servidor, lotes);
+    std::printf(
+        "  SQLite alone, the same sales one after another on one connection in-process (statements kept "
+        "prepared, commits not synced): %.0f sales/s, %.2f of the disk; the tills reach %.2f of it\n",
+        techo, techo / disco, techo > 0 ? guardadas / segundos / techo : 0);
     sqlite3_close_v2(db);
     return 0;
 }

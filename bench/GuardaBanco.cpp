@@ -75,3 +75,24 @@ TRevisionBanco RevisaDocumentos(sqlite3* db, const char* tabla, const char* cont
                 .c_str());
     return r;
 }
+
+double SeguidosEnProceso(const ServidorBanco& servidor, const std::vector<TLoteBD>& lotes) {
+    std::string error;
+    sqlite3* db = velantro::AbreConexionSQLite(servidor.RutaBD(), false, error);
+    if (!db || !velantro::PreparaConexionCliente(db, "NORMAL", error)) {
+        std::fprintf(stderr, "in-process: %s\n", error.c_str());
+        sqlite3_close_v2(db);
+        return 0;
+    }
+    std::map<QString, sqlite3_stmt*> guardadas;
+    QElapsedTimer reloj;
+    reloj.start();
+    bool bien = true;
+    for (size_t i = 0; bien && i < lotes.size(); ++i)
+        bien = EnProceso(db, lotes[i], &guardadas);
+    const double segundos = reloj.nsecsElapsed() / 1e9;
+    for (auto& [sql, s] : guardadas)
+        sqlite3_finalize(s);
+    sqlite3_close_v2(db);
+    return bien ? double(lotes.size()) / segundos : 0;
+}

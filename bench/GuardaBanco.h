@@ -40,6 +40,12 @@ bool PreparaBanco(ServidorBanco& servidor, double existencia, sqlite3*& db);
 // statements in-process; `maxSolicitudes` is the most requests a store may take (1: exactly one).
 void ImprimeGuarda(const char* documento, int veces, const TMedicionGuarda& m, int maxSolicitudes);
 
+// SQLite alone, with nothing between: the plans stored one after another on one connection
+// in-process, its statements kept prepared and its commits not synced (the server syncs outside the
+// write lock). Documents per second, 0 when one failed: what no number of devices storing at once
+// can pass, since each store holds the write lock while its statements run.
+double SeguidosEnProceso(const ServidorBanco& servidor, const std::vector<TLoteBD>& lotes);
+
 // Stock of the products that keep inventory.
 double ExistenciaBanco(sqlite3* db);
 
