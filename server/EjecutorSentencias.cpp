@@ -553,16 +553,26 @@ void EjecutorSentencias::RecorreLote(const json& lote, ReceptorLote& receptor) {
     // text): under the lock they only run. A statement that can't be made ready now (its table comes
     // from an earlier step, an argument is wrong) is left to its step, which fails or succeeds just
     // as it would have; one made ready against a schema that an earlier step changes is prepared
-    // again by SQLite when it runs.
+    // again by SQLite when it runs. Only so much SQL is made ready at once, and none after SQLite
+    // ran short of memory: the steps past it are prepared one at a time, as they come.
     std::vector<PasoPreparado> preparados(Autocommit() && flujo_ ? std::min(pasos.size(), kPasosPreparados)
                                                                  : 0);
+    size_t bytesPreparados = 0;
     for (size_t i = 0; i < preparados.size(); ++i) {
         try {
             const json& stmt = pasos[i]["stmt"];
-            preparados[i].sentencia.emplace(Prepara(db_, TextoSql(stmt), &flujo_->Sentencias()));
+            const std::string sql = TextoSql(stmt);
+            if ((bytesPreparados += sql.size()) > kBytesPreparados)
+                break;
+            preparados[i].sentencia.emplace(Prepara(db_, sql, &flujo_->Sentencias()));
             EnlazaArgumentos(preparados[i].sentencia->get(), stmt);
+        } catch (const std::bad_alloc&) {
+            preparados[i].sentencia.reset();
+            break;
         } catch (...) {
             preparados[i].sentencia.reset();
+            if ((sqlite3_extended_errcode(db_) & 0xFF) == SQLITE_NOMEM)
+                break;
         }
     }
     std::vector<char> estados(pasos.size(), kOmitido);

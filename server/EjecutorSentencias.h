@@ -92,8 +92,10 @@ public:
     // Not inside an explicit transaction.
     bool Autocommit() const { return sqlite3_get_autocommit(db_) != 0; }
 
-    // The first steps of a batch that are prepared and bound before it runs (see RecorreLote).
+    // The first steps of a batch that are prepared and bound before it runs (see RecorreLote), and
+    // the most SQL text they may hold together.
     static constexpr size_t kPasosPreparados = 64;
+    static constexpr size_t kBytesPreparados = 256u << 10;
 
     // The error object the client receives for a failed request, as JSON text.
     static std::string ObjetoError(const std::string& mensaje, const std::string& codigo);

@@ -354,6 +354,15 @@ private slots:
                 {"stmt":{"sql":"insert into LoteIndice values (2)"}},
                 {"stmt":{"sql":"select count(*) from LoteIndice"}, "condition":{"type":"error","step":4}},
                 {"stmt":{"sql":"COMMIT"}}])j") << 5 << std::string("3");
+        // Past the SQL a batch makes ready at once, the rest is prepared step by step.
+        json largos = json::array({{{"stmt", {{"sql", "BEGIN IMMEDIATE"}}}}});
+        for (int i = 0; i < 4; ++i)
+            largos.push_back({{"stmt",
+                               {{"sql", "select length('" + std::string(100000, 'a' + i) + "') + " +
+                                            std::to_string(i)}}}});
+        largos.push_back({{"stmt", {{"sql", "COMMIT"}}}});
+        QTest::newRow("más texto del que se prepara de una vez")
+            << largos.dump() << 4 << std::string("100003");
         QTest::newRow("argumento que la sentencia no tiene")
             << std::string(R"j([{"stmt":{"sql":"BEGIN IMMEDIATE"}},
                 {"stmt":{"sql":"insert into Prueba (t) values (:t)",
