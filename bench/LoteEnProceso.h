@@ -6,6 +6,7 @@
 #include <QVariant>
 #include <algorithm>
 #include <cstdio>
+#include <map>
 #include <sqlite3.h>
 #include <vector>
 
@@ -61,19 +62,23 @@ inline bool Enlaza(sqlite3_stmt* s, const TParametrosBD& parametros) {
 }
 
 // The plan's statements in-process, as the server runs them: each prepared, bound, stepped to its
-// end and its columns read, between BEGIN IMMEDIATE and COMMIT.
-inline bool EnProceso(sqlite3* db, const TLoteBD& lote) {
+// end and its columns read, between BEGIN IMMEDIATE and COMMIT. With `guardadas` each text is
+// prepared once and kept there (reset after each step), as the server keeps a stream's statements.
+inline bool EnProceso(sqlite3* db, const TLoteBD& lote,
+                      std::map<QString, sqlite3_stmt*>* guardadas = nullptr) {
     if (!Ejecuta(db, "BEGIN IMMEDIATE"))
         return false;
     for (const TLoteBD::TPaso& p : lote.Pasos()) {
         if (!p.Requerido)
             continue; // reads of an earlier attempt: they run only when the token is taken
-        sqlite3_stmt* s = nullptr;
+        sqlite3_stmt* s = guardadas ? (*guardadas)[p.Sql] : nullptr;
         const QByteArray sql = p.Sql.toUtf8();
-        if (sqlite3_prepare_v2(db, sql.constData(), sql.size(), &s, nullptr) != SQLITE_OK ||
+        if ((!s && sqlite3_prepare_v2(db, sql.constData(), sql.size(), &s, nullptr) != SQLITE_OK) ||
             !Enlaza(s, p.Parametros)) {
             std::fprintf(stderr, "in-process: %s\n", sqlite3_errmsg(db));
             sqlite3_finalize(s);
+            if (guardadas)
+                guardadas->erase(p.Sql);
             Ejecuta(db, "ROLLBACK");
             return false;
         }
@@ -81,7 +86,13 @@ inline bool EnProceso(sqlite3* db, const TLoteBD& lote) {
         while ((rc = sqlite3_step(s)) == SQLITE_ROW)
             for (int c = 0; c < sqlite3_column_count(s); ++c)
                 sqlite3_column_value(s, c);
-        sqlite3_finalize(s);
+        if (guardadas) {
+            sqlite3_reset(s);
+            sqlite3_clear_bindings(s);
+            (*guardadas)[p.Sql] = s;
+        } else {
+            sqlite3_finalize(s);
+        }
         if (rc != SQLITE_DONE) {
             std::fprintf(stderr, "in-process: %s\n", sqlite3_errmsg(db));
             Ejecuta(db, "ROLLBACK");

@@ -81,10 +81,7 @@ void CacheSentencias::Devuelve(const std::string& sql, sqlite3_stmt* s) {
         // A client that sends ever new texts gains nothing from keeping them.
         if (sentencias_.size() >= kMaximo || bytes_ + bytes > kMaximoBytes)
             VaciaConCandado();
-        if (!sentencias_.emplace(sql, Guardada{s, bytes}).second) {
-            sqlite3_finalize(s);
-            return;
-        }
+        sentencias_.emplace(sql, Guardada{s, bytes});
         bytes_ += bytes;
     }
     if (Caches().total.fetch_add(bytes) + bytes > Caches().limite.load())

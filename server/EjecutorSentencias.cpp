@@ -310,7 +310,12 @@ std::string EjecutorSentencias::TextoSql(const json& objeto) const {
     throw ErrorPeticion("No hay un texto SQL guardado con el id " + std::to_string(id), "SQL_ID_UNKNOWN");
 }
 
-void EjecutorSentencias::EjecutaPaso(const json& stmt, size_t paso, ReceptorLote& receptor) {
+struct PasoPreparado {
+    std::optional<Sentencia> sentencia;
+};
+
+void EjecutorSentencias::EjecutaPaso(const json& stmt, size_t paso, ReceptorLote& receptor,
+                                     PasoPreparado* preparado) {
     if (!stmt.is_object())
         Invalida("\"stmt\" debe ser un objeto");
     bool quiereFilas = true;
@@ -321,8 +326,11 @@ void EjecutorSentencias::EjecutaPaso(const json& stmt, size_t paso, ReceptorLote
         quiereFilas = quiere->get<bool>();
     }
 
-    Sentencia s = Prepara(db_, TextoSql(stmt), flujo_ ? &flujo_->Sentencias() : nullptr);
-    EnlazaArgumentos(s.get(), stmt);
+    const bool listo = preparado && preparado->sentencia;
+    Sentencia s = listo ? std::move(*preparado->sentencia)
+                        : Prepara(db_, TextoSql(stmt), flujo_ ? &flujo_->Sentencias() : nullptr);
+    if (!listo)
+        EnlazaArgumentos(s.get(), stmt);
 
     const int columnas = sqlite3_column_count(s.get());
     std::string cols = "[";
@@ -539,13 +547,41 @@ void EjecutorSentencias::RecorreLote(const json& lote, ReceptorLote& receptor) {
         if (c != pasos[i].end() && !c->is_null())
             ValidaCondicion(*c, i, 0);
     }
+    // A batch that begins its own transaction holds the write lock from its first write to its
+    // COMMIT, and every other writer waits that long. So its statements are prepared and bound
+    // before the first step runs, each step its own statement (the lines of a document share a
+    // text): under the lock they only run. A statement that can't be made ready now (its table comes
+    // from an earlier step, an argument is wrong) is left to its step, which fails or succeeds just
+    // as it would have; one made ready against a schema that an earlier step changes is prepared
+    // again by SQLite when it runs. Only so much SQL is made ready at once, and none after SQLite
+    // ran short of memory: the steps past it are prepared one at a time, as they come.
+    std::vector<PasoPreparado> preparados(Autocommit() && flujo_ ? std::min(pasos.size(), kPasosPreparados)
+                                                                 : 0);
+    size_t bytesPreparados = 0;
+    for (size_t i = 0; i < preparados.size(); ++i) {
+        try {
+            const json& stmt = pasos[i]["stmt"];
+            const std::string sql = TextoSql(stmt);
+            if ((bytesPreparados += sql.size()) > kBytesPreparados)
+                break;
+            preparados[i].sentencia.emplace(Prepara(db_, sql, &flujo_->Sentencias()));
+            EnlazaArgumentos(preparados[i].sentencia->get(), stmt);
+        } catch (const std::bad_alloc&) {
+            preparados[i].sentencia.reset();
+            break;
+        } catch (...) {
+            preparados[i].sentencia.reset();
+            if ((sqlite3_extended_errcode(db_) & 0xFF) == SQLITE_NOMEM)
+                break;
+        }
+    }
     std::vector<char> estados(pasos.size(), kOmitido);
     for (size_t i = 0; i < pasos.size(); ++i) {
         auto c = pasos[i].find("condition");
         if (c != pasos[i].end() && !c->is_null() && !EvaluaCondicion(*c, estados))
             continue;
         try {
-            EjecutaPaso(pasos[i]["stmt"], i, receptor);
+            EjecutaPaso(pasos[i]["stmt"], i, receptor, i < preparados.size() ? &preparados[i] : nullptr);
             estados[i] = kCorrecto;
         } catch (const ErrorPeticion& e) {
             estados[i] = kFallido;

@@ -47,6 +47,9 @@ struct LimitesEjecutor {
     std::shared_ptr<PresupuestoMemoria> memoria;
 };
 
+// A step's statement prepared and bound before its batch ran (EjecutorSentencias.cpp).
+struct PasoPreparado;
+
 // Runs the requests of one stream on the stream's connection. Every fault of the request itself
 // (shape, values, SQL) is thrown as ErrorPeticion.
 class EjecutorSentencias {
@@ -89,12 +92,20 @@ public:
     // Not inside an explicit transaction.
     bool Autocommit() const { return sqlite3_get_autocommit(db_) != 0; }
 
+    // The first steps of a batch that are prepared and bound before it runs (see RecorreLote), and
+    // the most SQL text they may hold together.
+    static constexpr size_t kPasosPreparados = 64;
+    static constexpr size_t kBytesPreparados = 256u << 10;
+
     // The error object the client receives for a failed request, as JSON text.
     static std::string ObjetoError(const std::string& mensaje, const std::string& codigo);
 
 private:
     std::string TextoSql(const nlohmann::json& objeto) const;
-    void EjecutaPaso(const nlohmann::json& stmt, size_t paso, ReceptorLote& receptor);
+    // `preparado`: the step's statement made ready before the batch began, or nullptr (it is
+    // prepared and bound here).
+    void EjecutaPaso(const nlohmann::json& stmt, size_t paso, ReceptorLote& receptor,
+                     PasoPreparado* preparado = nullptr);
     bool EvaluaCondicion(const nlohmann::json& condicion, const std::vector<char>& estados) const;
 
     sqlite3* db_;

@@ -24,8 +24,9 @@ struct TextosSqlFlujo {
 
 // Statements of one connection kept prepared between requests, by their SQL text: a till sends the
 // same few dozen statements over and over, and preparing them anew each time cost more than running
-// them. A statement taken out is the caller's until it gives it back reset; a text used at once by
-// two callers (which one stream never does) simply gets a second statement.
+// them. A statement taken out is the caller's until it gives it back reset; a text taken out again
+// before its statement came back gets a second one, and both are kept (a batch makes every step
+// ready before it runs, and a document's lines share one text).
 //
 // What they keep is bounded by bytes as well as by count (SQLite's own measure of each statement),
 // per stream and for all streams together: SQLite's heap is shared by the whole process, and a
@@ -66,7 +67,7 @@ private:
 
     static constexpr size_t kMaximo = 128;
     std::mutex candado_;
-    std::unordered_map<std::string, Guardada> sentencias_;
+    std::unordered_multimap<std::string, Guardada> sentencias_;
     // The size of each statement taken out, measured when it was first kept.
     std::unordered_map<sqlite3_stmt*, size_t> fuera_;
     std::atomic<size_t> bytes_{0};

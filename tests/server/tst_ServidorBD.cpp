@@ -329,6 +329,94 @@ private slots:
         QCOMPARE(Cuenta("t like 'lote%'"), 2LL);
     }
 
+    // A batch of its own transaction has its statements made ready before it runs; each step still
+    // does and answers what it would run in order. `pasos` is the batch's steps; the first value of
+    // step `paso`'s first row, or "error:" and the code it failed with, must be `esperado`.
+    void lotePreparadoCorreEnOrden_data() {
+        QTest::addColumn<std::string>("pasos");
+        QTest::addColumn<int>("paso");
+        QTest::addColumn<std::string>("esperado");
+        QTest::newRow("tabla de un paso anterior") << std::string(R"j([{"stmt":{"sql":"BEGIN IMMEDIATE"}},
+                {"stmt":{"sql":"create table LoteNueva (x)"}},
+                {"stmt":{"sql":"insert into LoteNueva values (1)"}},
+                {"stmt":{"sql":"insert into LoteNueva select x + 1 from LoteNueva"}},
+                {"stmt":{"sql":"select group_concat(x) from (select x from LoteNueva order by x)"}},
+                {"stmt":{"sql":"COMMIT"}}])j") << 4 << std::string("1,2");
+        QTest::newRow("temporal que oculta la tabla") << std::string(R"j([{"stmt":{"sql":"BEGIN IMMEDIATE"}},
+                {"stmt":{"sql":"create temp table Prueba (t text, x)"}},
+                {"stmt":{"sql":"insert into Prueba (t) values ('oculta')"}},
+                {"stmt":{"sql":"select count(*) from temp.Prueba where t = 'oculta'"}},
+                {"stmt":{"sql":"COMMIT"}}])j") << 3 << std::string("1");
+        QTest::newRow("índice de un paso anterior") << std::string(R"j([{"stmt":{"sql":"BEGIN IMMEDIATE"}},
+                {"stmt":{"sql":"create table LoteIndice (x)"}},
+                {"stmt":{"sql":"insert into LoteIndice values (3), (1), (2)"}},
+                {"stmt":{"sql":"create unique index LoteIndice_x on LoteIndice (x)"}},
+                {"stmt":{"sql":"insert into LoteIndice values (2)"}},
+                {"stmt":{"sql":"select count(*) from LoteIndice"}, "condition":{"type":"error","step":4}},
+                {"stmt":{"sql":"COMMIT"}}])j") << 5 << std::string("3");
+        // Past the SQL a batch makes ready at once, the rest is prepared step by step.
+        json largos = json::array({{{"stmt", {{"sql", "BEGIN IMMEDIATE"}}}}});
+        for (int i = 0; i < 4; ++i)
+            largos.push_back({{"stmt",
+                               {{"sql", "select length('" + std::string(100000, 'a' + i) + "') + " +
+                                            std::to_string(i)}}}});
+        largos.push_back({{"stmt", {{"sql", "COMMIT"}}}});
+        QTest::newRow("más texto del que se prepara de una vez")
+            << largos.dump() << 4 << std::string("100003");
+        QTest::newRow("argumento que la sentencia no tiene")
+            << std::string(R"j([{"stmt":{"sql":"BEGIN IMMEDIATE"}},
+                {"stmt":{"sql":"insert into Prueba (t) values (:t)",
+                         "named_args":[{"name":":otro","value":{"type":"text","value":"no"}}]}},
+                {"stmt":{"sql":"ROLLBACK"}}])j")
+            << 1 << std::string("error:ARGS_INVALID");
+        QTest::newRow("paso que no es un objeto")
+            << std::string(R"j([{"stmt":{"sql":"BEGIN IMMEDIATE"}}, {"stmt":"select 1"},
+                {"stmt":{"sql":"ROLLBACK"}}])j")
+            << 1 << std::string("error:PROTOCOL_ERROR");
+    }
+    void lotePreparadoCorreEnOrden() {
+        QFETCH(std::string, pasos);
+        QFETCH(int, paso);
+        QFETCH(std::string, esperado);
+        ClienteHrana c = Cliente();
+        const json r = c.Uno({{"type", "batch"}, {"batch", {{"steps", json::parse(pasos)}}}});
+        QVERIFY(!r.is_null());
+        const json& error = r["step_errors"][size_t(paso)];
+        const json& resultado = r["step_results"][size_t(paso)];
+        const std::string obtenido = !error.is_null() ? "error:" + error["code"].get<std::string>()
+                                     : resultado["rows"].empty()
+                                         ? std::string("sin filas")
+                                         : resultado["rows"][0][0]["value"].get<std::string>();
+        QCOMPARE(obtenido, esperado);
+        QVERIFY(c.Valor("select 1").is_object()); // the stream ends each batch outside a transaction
+    }
+
+    // A document's lines share one text: in batch after batch on one stream each line stores its own
+    // values, in its place.
+    void lineasDeUnTextoEnLotesSeguidos() {
+        ClienteHrana c = Cliente();
+        for (int lote = 0; lote < 3; ++lote) {
+            json pasos = json::array({{{"stmt", {{"sql", "BEGIN IMMEDIATE"}}}}});
+            for (int l = 0; l < 20; ++l)
+                pasos.push_back({{"stmt", Ejecuta("insert into Prueba (t, x) values (:t, :x)",
+                                                  {{":t", Texto("línea " + std::to_string(lote))},
+                                                   {":x", Entero(lote * 100 + l)}})["stmt"]}});
+            pasos.push_back({{"stmt", {{"sql", "COMMIT"}}}});
+            const json r = c.Uno({{"type", "batch"}, {"batch", {{"steps", pasos}}}});
+            QVERIFY(!r.is_null());
+            for (size_t i = 0; i < pasos.size(); ++i)
+                QVERIFY2(r["step_errors"][i].is_null(), r["step_errors"][i].dump().c_str());
+            const std::string t = "línea " + std::to_string(lote);
+            const json v =
+                c.Valor("select group_concat(x) from (select x from Prueba where t = :t order by id)",
+                        {{":t", Texto(t)}});
+            std::string esperado;
+            for (int l = 0; l < 20; ++l)
+                esperado += (l ? "," : "") + std::to_string(lote * 100 + l);
+            QCOMPARE(v["value"].get<std::string>(), esperado);
+        }
+    }
+
     void batonRotaYNoSeReusa() {
         ClienteHrana c = Cliente();
         QVERIFY(!c.Uno(Ejecuta("select 1")).is_null());
