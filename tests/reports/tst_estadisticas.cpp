@@ -335,21 +335,13 @@ private slots:
         LlenaTienda(env);
         LlenaCasosRaros(env);
         LlenaDiasDelRango(env);
-        velantro::ConfiguracionServidor cfg;
-        cfg.rutaBD = env.RutaBD().toStdString();
-        cfg.puerto = 0;
-        cfg.usuario = env.UsuarioServicio().toStdString();
-        cfg.contrasena = env.ContrasenaServicio().toStdString();
-        cfg.maxFlujosPorDireccion = std::size_t(flujosPorDireccion);
-        cfg.maxConexionesPorDireccion = conexionesPorDireccion;
-        velantro::ServidorBD servidor(cfg);
-        QVERIFY2(servidor.Inicia(), servidor.UltimoError().c_str());
-        TConexionBD conexion;
-        conexion.ServerUri =
-            QStringLiteral("http://127.0.0.1:%1/ReglasNegocio/Quorvandel/").arg(servidor.Puerto());
-        conexion.UserName = env.UsuarioServicio();
-        conexion.Password = env.ContrasenaServicio();
-        conexion.SetConnected(true);
+        const auto servidor = env.OtroServidor([&](velantro::ConfiguracionServidor& cfg) {
+            cfg.maxFlujosPorDireccion = std::size_t(flujosPorDireccion);
+            cfg.maxConexionesPorDireccion = conexionesPorDireccion;
+        });
+        QVERIFY2(servidor->Inicia(), servidor->UltimoError().c_str());
+        const std::unique_ptr<TConexionBD> propia = env.ConexionA(*servidor);
+        TConexionBD& conexion = *propia;
 
         EstadisticasBD ladoALado(&conexion);
         ladoALado.DiasPorTramo = 1;
@@ -380,7 +372,7 @@ private slots:
             }
         }
         QVERIFY(escritas > 100);
-        QCOMPARE(servidor.FlujosAbiertos(), std::size_t(1));
+        QCOMPARE(servidor->FlujosAbiertos(), std::size_t(1));
     }
 
     void desgloseDeVentasYGastos() {
