@@ -325,7 +325,8 @@ int main(int argc, char** argv) {
             lecturas += (lecturas.empty() ? "" : "; ") + l;
     }
     std::printf(
-        "  drill-down \"Ventas\" (%d rows), sums by key side by side, then one request: %.1f ms vs %.1f ms in-process joined row by "
+        "  drill-down \"Ventas\" (%d rows), sums by key side by side, then one request: %.1f ms vs %.1f ms "
+        "in-process joined row by "
         "row on the tables without indexes, ratio %.2f (target <= 0.3: %s); the same statements "
         "in-process on the server's file %.1f ms (%.2f); side by side %.1f ms against %.1f ms on one stream "
         "(%.2f); notes, lines and payments read %s\n",
