@@ -293,12 +293,12 @@ int main(int argc, char** argv) {
     const auto [detalleServidor, detalleReferencia] = Compara(
         15, [&] { renglones = bd.Detalle(c, 0).size(); }, [&] { detalleLocal(sinIndices, unaPorUna); });
     const double r2 = detalleServidor / detalleReferencia;
-    // The same drill-down with everything on the one stream, alternating with the default: what reading
-    // the sums by key side by side buys on this machine now.
-    EstadisticasBD unFlujo(conexion.get());
-    unFlujo.Flujos = 1;
+    // The same drill-down with its sums by key read side by side on four streams, alternating with the
+    // default one stream: what reading side by side would buy on this machine now.
+    EstadisticasBD ladoALado(conexion.get());
+    ladoALado.Flujos = 4;
     const auto [detalleLadoALado, detalleUnFlujo] = Compara(
-        7, [&] { bd.Detalle(c, 0); }, [&] { unFlujo.Detalle(c, 0); });
+        7, [&] { ladoALado.Detalle(c, 0); }, [&] { bd.Detalle(c, 0); });
     // The same statements in-process on the server's own file, for where the time goes.
     const auto [detalleIndices, detalleReferencia2] = Compara(
         5, [&] { detalleLocal(db, bloques); }, [&] { detalleLocal(sinIndices, unaPorUna); });
@@ -325,7 +325,7 @@ int main(int argc, char** argv) {
             lecturas += (lecturas.empty() ? "" : "; ") + l;
     }
     std::printf(
-        "  drill-down \"Ventas\" (%d rows), sums by key side by side, then one request: %.1f ms vs %.1f ms "
+        "  drill-down \"Ventas\" (%d rows) in one request: %.1f ms vs %.1f ms "
         "in-process joined row by "
         "row on the tables without indexes, ratio %.2f (target <= 0.3: %s); the same statements "
         "in-process on the server's file %.1f ms (%.2f); side by side %.1f ms against %.1f ms on one stream "

@@ -121,12 +121,14 @@ public:
     // The user's scratch rows of a bar cleared, written, purged of unnamed rows and read back in the
     // order written, all in one request and one transaction, so two devices signed in as one user
     // never read each other's rows.
-    // A long range's sums by key are read first, in parts of its days, side by side on up to `Flujos`
-    // streams (the caller's among them); only the writing and the reading back are then one request.
+    // With `Flujos` above 1, a long range's sums by key are read first, in parts of its days, side by side
+    // on up to that many streams (the caller's among them); only the writing and the reading back are
+    // then one request.
     QVector<TRenglonEstadistica> Detalle(const TConsultaEstadistica& c, int barra);
 
-    // Streams read side by side, at most; 1 reads everything in the one request.
-    int Flujos = 4;
+    // Streams read side by side, at most; 1 (the default: on a busy machine the streams slowed each
+    // other down more than they overlapped) reads everything in the one request.
+    int Flujos = 1;
     // A range is read in parts only when each part has at least this many days.
     int DiasPorTramo = 7;
 

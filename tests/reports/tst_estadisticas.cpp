@@ -344,6 +344,7 @@ private slots:
         TConexionBD& conexion = *propia;
 
         EstadisticasBD ladoALado(&conexion);
+        ladoALado.Flujos = 4;
         ladoALado.DiasPorTramo = 1;
         EstadisticasBD unFlujo(&conexion);
         unFlujo.Flujos = 1;
