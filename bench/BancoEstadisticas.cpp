@@ -245,6 +245,11 @@ int main(int argc, char** argv) {
     sqlite3* db = nullptr;
     sqlite3_open(servidor.RutaBD().c_str(), &db);
     sqlite3_busy_timeout(db, 5000);
+    // A copy of the filled database to study the statements' plans by hand.
+    if (const QByteArray copia = qgetenv("VELANTRO_BANCO_COPIA"); !copia.isEmpty()) {
+        std::remove(copia.constData());
+        Ejecuta(db, ("VACUUM INTO '" + copia + "'").constData());
+    }
 
     TTotalesEstadistica t;
     const auto [totalesServidor, totalesLocal] = Compara(
@@ -288,6 +293,12 @@ int main(int argc, char** argv) {
     const auto [detalleServidor, detalleReferencia] = Compara(
         15, [&] { renglones = bd.Detalle(c, 0).size(); }, [&] { detalleLocal(sinIndices, unaPorUna); });
     const double r2 = detalleServidor / detalleReferencia;
+    // The same drill-down with its sums by key read side by side on four streams, alternating with the
+    // default one stream: what reading side by side would buy on this machine now.
+    EstadisticasBD ladoALado(conexion.get());
+    ladoALado.Flujos = 4;
+    const auto [detalleLadoALado, detalleUnFlujo] = Compara(
+        7, [&] { ladoALado.Detalle(c, 0); }, [&] { bd.Detalle(c, 0); });
     // The same statements in-process on the server's own file, for where the time goes.
     const auto [detalleIndices, detalleReferencia2] = Compara(
         5, [&] { detalleLocal(db, bloques); }, [&] { detalleLocal(sinIndices, unaPorUna); });
@@ -314,11 +325,14 @@ int main(int argc, char** argv) {
             lecturas += (lecturas.empty() ? "" : "; ") + l;
     }
     std::printf(
-        "  drill-down \"Ventas\" (%d rows) in one request: %.1f ms vs %.1f ms in-process joined row by "
+        "  drill-down \"Ventas\" (%d rows) in one request: %.1f ms vs %.1f ms "
+        "in-process joined row by "
         "row on the tables without indexes, ratio %.2f (target <= 0.3: %s); the same statements "
-        "in-process on the server's file %.1f ms (%.2f); notes, lines and payments read %s\n",
+        "in-process on the server's file %.1f ms (%.2f); side by side %.1f ms against %.1f ms on one stream "
+        "(%.2f); notes, lines and payments read %s\n",
         renglones, detalleServidor, detalleReferencia, r2, r2 <= 0.3 ? "met" : "NOT met", detalleIndices,
-        detalleIndices / detalleReferencia2,
+        detalleIndices / detalleReferencia2, detalleLadoALado, detalleUnFlujo,
+        detalleLadoALado / detalleUnFlujo,
         lecturas.empty() ? "through covering indexes only" : ("also by: " + lecturas).c_str());
     sqlite3_close(sinIndices);
     std::remove(rutaSinIndices.c_str());

@@ -3,6 +3,13 @@
 #include "core/data/TConsultaBD.h"
 #include "core/rules/Textos.h"
 
+#include <algorithm>
+#include <atomic>
+#include <exception>
+#include <system_error>
+#include <thread>
+#include <vector>
+
 namespace {
 
 // A sum of money taken exactly: each amount as whole millionths, summed as integers. A sum of REAL
@@ -296,22 +303,31 @@ QVector<TBloque> BloquesEfectivo() {
     return v;
 }
 
-// The block summed by key first: the joined rows' sums per key (X), then named and grouped as the block
-// says. Only dated documents are summed this way, under the same company, days and user as row by row.
-QString ArmaSumadoAntes(const TBloque& b, bool esAdmin) {
+// The joined rows' sums per key (rows k, s1, s2): only dated documents are summed this way, under the
+// same company, days and user as row by row.
+QString ArmaPrevia(const TBloque& b, bool esAdmin) {
     const TPrevia& p = b.Previa;
-    QString s =
-        QStringLiteral(" Insert into ResultadosGraficasTemporales Select %1, %2, Sum(X.s1) / 1000000.0, "
-                       "Sum(X.s2) / 1000000.0, 0, :usuario FROM (Select %3 k, %4 s1, %5 s2 FROM %6")
-            .arg(b.Tipo)
-            .arg(b.Nombre, p.Clave, Suma(b.Suma), Suma(b.Segunda), p.Tablas);
+    QString s = QStringLiteral("Select %1 k, %2 s1, %3 s2 FROM %4")
+                    .arg(p.Clave, Suma(b.Suma), Suma(b.Segunda), p.Tablas);
     s += QStringLiteral(
         " Where A.empresaID = :empresa And date(A.fecha) Between date(:inicio) and date(:fin)");
     for (const QString& c : p.Condiciones)
         s += c;
     if (!esAdmin)
         s += QStringLiteral(" And A.usuarioID = :usuario");
-    s += QStringLiteral(" Group by %1) X, %2 Where %3").arg(p.Clave, p.Nombradas, p.Union);
+    s += QStringLiteral(" Group by %1").arg(p.Clave);
+    return s;
+}
+
+// The block summed by key first: the sums per key (X, from `sumas`, a select of rows k, s1, s2), then
+// named and grouped as the block says. Sums of whole millionths add up the same in any grouping.
+QString ArmaSumadoAntes(const TBloque& b, const QString& sumas) {
+    const TPrevia& p = b.Previa;
+    QString s =
+        QStringLiteral(" Insert into ResultadosGraficasTemporales Select %1, %2, Sum(X.s1) / 1000000.0, "
+                       "Sum(X.s2) / 1000000.0, 0, :usuario FROM (%3) X, %4 Where %5")
+            .arg(b.Tipo)
+            .arg(b.Nombre, sumas, p.Nombradas, p.Union);
     for (const QString& g : b.Agrupa)
         s += g;
     return s;
@@ -319,7 +335,7 @@ QString ArmaSumadoAntes(const TBloque& b, bool esAdmin) {
 
 QString ArmaBloque(const TBloque& b, bool esAdmin, bool sumaPorClave) {
     if (sumaPorClave && !b.Previa.Clave.isEmpty())
-        return ArmaSumadoAntes(b, esAdmin);
+        return ArmaSumadoAntes(b, ArmaPrevia(b, esAdmin));
     QString s = QStringLiteral(" Insert into ResultadosGraficasTemporales") + b.Seleccion +
                 QStringLiteral(":usuario");
     if (b.Tablas.isEmpty())
@@ -443,7 +459,9 @@ QString EtiquetaBarra(int indice) {
     return indice >= 0 && indice < EtiquetasBarras().size() ? EtiquetasBarras()[indice] : QString();
 }
 
-QStringList Bloques(int barra, bool esAdmin, bool restaurante, bool sumaPorClave) {
+namespace {
+// The blocks a bar writes, in their order.
+QVector<TBloque> BloquesDe(int barra, bool restaurante) {
     QVector<TBloque> bloques;
     switch (barra) {
     case 0:
@@ -467,13 +485,73 @@ QStringList Bloques(int barra, bool esAdmin, bool restaurante, bool sumaPorClave
     default:
         break;
     }
+    QVector<TBloque> activos;
+    for (const TBloque& b : bloques)
+        if (!b.SoloRestaurante || restaurante)
+            activos << b;
+    return activos;
+}
+} // namespace
+
+QStringList Bloques(int barra, bool esAdmin, bool restaurante, bool sumaPorClave) {
     QStringList sentencias;
-    for (const TBloque& b : bloques) {
-        if (b.SoloRestaurante && !restaurante)
-            continue;
+    for (const TBloque& b : BloquesDe(barra, restaurante))
         sentencias << ArmaBloque(b, esAdmin, sumaPorClave);
-    }
     return sentencias;
+}
+
+QStringList SumasPorClave(int barra, bool esAdmin, bool restaurante) {
+    QStringList sumas;
+    for (const TBloque& b : BloquesDe(barra, restaurante))
+        sumas << (b.Previa.Clave.isEmpty() ? QString() : ArmaPrevia(b, esAdmin));
+    return sumas;
+}
+
+QString BloqueDeSumas(int barra, int indice, bool restaurante) {
+    const QVector<TBloque> bloques = BloquesDe(barra, restaurante);
+    if (indice < 0 || indice >= bloques.size() || bloques[indice].Previa.Clave.isEmpty())
+        return QString();
+    // json_extract gives a JSON integer back as the same integer, and null as null.
+    return ArmaSumadoAntes(bloques[indice],
+                           QStringLiteral("Select json_extract(value, '$[0]') k, json_extract(value, '$[1]') "
+                                          "s1, json_extract(value, '$[2]') s2 From json_each(:sumas)"));
+}
+
+QString SumasJson(const QVector<QVector<QVariant>>& filas) {
+    // Only an integer can name a row by its integer primary key (a key column of integer affinity keeps
+    // anything else as a real, a text or a blob that equals no id): any other key travels as null, which
+    // names no row either. The sums are integers, or null when all their amounts were null.
+    auto entero = [](const QVariant& v) {
+        const int t = v.typeId();
+        return t == QMetaType::LongLong || t == QMetaType::Int || t == QMetaType::ULongLong ||
+                       t == QMetaType::UInt
+                   ? QString::number(v.toLongLong())
+                   : QStringLiteral("null");
+    };
+    QString json = QStringLiteral("[");
+    for (const QVector<QVariant>& f : filas) {
+        if (json.size() > 1)
+            json += QLatin1Char(',');
+        json += QLatin1Char('[') + entero(f.value(0)) + QLatin1Char(',') + entero(f.value(1)) +
+                QLatin1Char(',') + entero(f.value(2)) + QLatin1Char(']');
+    }
+    return json + QLatin1Char(']');
+}
+
+QVector<QPair<QDate, QDate>> Tramos(const QDate& inicio, const QDate& fin, int partes) {
+    QVector<QPair<QDate, QDate>> tramos;
+    if (!inicio.isValid() || !fin.isValid() || inicio > fin)
+        return tramos;
+    const qint64 dias = inicio.daysTo(fin) + 1;
+    const qint64 n = std::clamp<qint64>(partes, 1, dias);
+    QDate desde = inicio;
+    for (qint64 i = 0; i < n; ++i) {
+        const qint64 largo = dias / n + (i < dias % n ? 1 : 0);
+        const QDate hasta = desde.addDays(largo - 1);
+        tramos.push_back({desde, hasta});
+        desde = hasta.addDays(1);
+    }
+    return tramos;
 }
 
 QVector<TElementoDetalle> Lista(const QVector<TRenglonEstadistica>& renglones, bool esAdmin) {
@@ -525,13 +603,104 @@ TTotalesEstadistica EstadisticasBD::Totales(const TConsultaEstadistica& c) {
     return Estadisticas::Totales(r.Filas.first());
 }
 
+QVector<QVector<QVector<QVariant>>>
+EstadisticasBD::SumasLadoALado(const TConsultaEstadistica& c, const QStringList& sumas,
+                               const QVector<QPair<QDate, QDate>>& tramos) {
+    // One piece of work: a block's sums over one part of the days.
+    struct TPieza {
+        int bloque = 0;
+        QString sql;
+        TParametrosBD parametros;
+        QVector<QVector<QVariant>> filas;
+        bool leida = false;
+    };
+    std::vector<TPieza> piezas;
+    for (int i = 0; i < sumas.size(); ++i) {
+        if (sumas[i].isEmpty())
+            continue;
+        for (const auto& [desde, hasta] : tramos) {
+            TConsultaEstadistica parte = c;
+            parte.Inicio = desde;
+            parte.Fin = hasta;
+            piezas.push_back({i, sumas[i], Estadisticas::Parametros(sumas[i], parte), {}, false});
+        }
+    }
+    std::atomic<std::size_t> siguiente{0};
+    auto lee = [&](TConexionBD& conexion) {
+        for (std::size_t p = siguiente++; p < piezas.size(); p = siguiente++) {
+            piezas[p].filas = conexion.Ejecuta(piezas[p].sql, piezas[p].parametros).Filas;
+            piezas[p].leida = true;
+        }
+    };
+    std::exception_ptr fallo;
+    TConexionBD::EsperaConAviso([&] {
+        std::vector<std::thread> hilos;
+        const int otros = int(std::min<std::size_t>(std::size_t(std::max(1, Flujos)), piezas.size())) - 1;
+        for (int i = 0; i < otros; ++i) {
+            try {
+                hilos.emplace_back([&] {
+                    try {
+                        const std::unique_ptr<TConexionBD> propia = c_->Hermana();
+                        propia->SetConnected(true);
+                        lee(*propia);
+                    } catch (...) {
+                        // What this stream took and could not read is read below, on the caller's.
+                    }
+                });
+            } catch (const std::system_error&) {
+                // No thread for it: the others and the caller's connection read its share.
+            }
+        }
+        try {
+            lee(*c_);
+        } catch (...) {
+            fallo = std::current_exception();
+            siguiente = piezas.size(); // the others stop taking pieces
+        }
+        for (std::thread& h : hilos)
+            h.join();
+    });
+    if (fallo)
+        std::rethrow_exception(fallo);
+    for (TPieza& p : piezas) {
+        if (!p.leida)
+            p.filas = c_->Ejecuta(p.sql, p.parametros).Filas;
+    }
+    QVector<QVector<QVector<QVariant>>> porBloque(sumas.size());
+    for (TPieza& p : piezas)
+        porBloque[p.bloque] += p.filas;
+    return porBloque;
+}
+
 QVector<TRenglonEstadistica> EstadisticasBD::Detalle(const TConsultaEstadistica& c, int barra) {
+    const QStringList bloques = Estadisticas::Bloques(barra, c.EsAdmin, c.Restaurante);
+    // A long range read in parts side by side, unless the caller's connection is inside a transaction
+    // (whose work only its own stream sees).
+    const qint64 dias = c.Inicio.isValid() && c.Fin.isValid() ? c.Inicio.daysTo(c.Fin) + 1 : 0;
+    const int partes = int(std::min<qint64>(std::max(1, Flujos), dias / std::max(1, DiasPorTramo)));
+    QStringList sumas;
+    QVector<QVector<QVector<QVariant>>> leidas;
+    if (partes >= 2 && !c_->EnTransaccion()) {
+        sumas = Estadisticas::SumasPorClave(barra, c.EsAdmin, c.Restaurante);
+        if (std::any_of(sumas.begin(), sumas.end(), [](const QString& s) { return !s.isEmpty(); }))
+            leidas = SumasLadoALado(c, sumas, Estadisticas::Tramos(c.Inicio, c.Fin, partes));
+        else
+            sumas.clear();
+    }
     const TParametrosBD usuario = {{QStringLiteral("usuario"), c.UsuarioID}};
     TLoteBD lote;
     lote.Agrega(QStringLiteral("Delete From ResultadosGraficasTemporales where usuarioID = :usuario"),
                 usuario);
-    for (const QString& s : Estadisticas::Bloques(barra, c.EsAdmin, c.Restaurante))
-        lote.Agrega(s, Estadisticas::Parametros(s, c));
+    for (int i = 0; i < bloques.size(); ++i) {
+        if (i < sumas.size() && !sumas[i].isEmpty()) {
+            const QString s = Estadisticas::BloqueDeSumas(barra, i, c.Restaurante);
+            TParametrosBD p = Estadisticas::Parametros(s, c);
+            p.push_back({QStringLiteral("sumas"), Estadisticas::SumasJson(leidas[i])});
+            lote.Agrega(s, p);
+        } else {
+            lote.Agrega(bloques[i], Estadisticas::Parametros(bloques[i], c));
+        }
+    }
     lote.Agrega(
         QStringLiteral("Delete From ResultadosGraficasTemporales where Descripcion is null and usuarioID = "
                        ":usuario"),

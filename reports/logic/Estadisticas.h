@@ -1,5 +1,6 @@
 #pragma once
 #include <QDate>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -93,6 +94,19 @@ QString EtiquetaBarra(int indice);
 // The grouped sales blocks sum their joined rows by key first (`sumaPorClave`); false gives every block
 // joined and grouped row by row, which writes the same rows.
 QStringList Bloques(int barra, bool esAdmin, bool restaurante, bool sumaPorClave = true);
+// Side by side on streams of their own: for each statement of Bloques(barra, esAdmin, restaurante) that
+// sums by key first, that sum by key alone (rows k, s1, s2 in whole millionths), which may be read over
+// any parts of the days (Tramos) and bound with Parametros(sql, c) of each part; empty for the others.
+QStringList SumasPorClave(int barra, bool esAdmin, bool restaurante);
+// The block `indice` of Bloques(barra, ...) written from its sums by key already read, given as
+// SumasJson of the rows of every part (bound as :sumas with Parametros(sql, c)); the same rows as the
+// block reading them itself.
+QString BloqueDeSumas(int barra, int indice, bool restaurante);
+QString SumasJson(const QVector<QVector<QVariant>>& filas);
+// The days from inicio to fin in `partes` consecutive ranges of whole days (fewer when the range has
+// fewer days), together exactly the range; none for an empty or invalid range.
+QVector<QPair<QDate, QDate>> Tramos(const QDate& inicio, const QDate& fin, int partes);
+
 // The list the drill-down shows for its rows; profit lines only for an administrator.
 QVector<TElementoDetalle> Lista(const QVector<TRenglonEstadistica>& renglones, bool esAdmin);
 
@@ -107,8 +121,21 @@ public:
     // The user's scratch rows of a bar cleared, written, purged of unnamed rows and read back in the
     // order written, all in one request and one transaction, so two devices signed in as one user
     // never read each other's rows.
+    // With `Flujos` above 1, a long range's sums by key are read first, in parts of its days, side by side
+    // on up to that many streams (the caller's among them); only the writing and the reading back are
+    // then one request.
     QVector<TRenglonEstadistica> Detalle(const TConsultaEstadistica& c, int barra);
 
+    // Streams read side by side, at most; 1 (the default: on a busy machine the streams slowed each
+    // other down more than they overlapped) reads everything in the one request.
+    int Flujos = 1;
+    // A range is read in parts only when each part has at least this many days.
+    int DiasPorTramo = 7;
+
 private:
+    // The sums by key of each block (by its index in Bloques), read in parts side by side.
+    QVector<QVector<QVector<QVariant>>> SumasLadoALado(const TConsultaEstadistica& c,
+                                                       const QStringList& sumas,
+                                                       const QVector<QPair<QDate, QDate>>& tramos);
     TConexionBD* c_;
 };

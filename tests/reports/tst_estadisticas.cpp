@@ -13,6 +13,7 @@
 #include "core/session/TContextoSesion.h"
 #include "reports/TEstadisticasF.h"
 #include "reports/logic/Estadisticas.h"
+#include "server/ServidorBD.h"
 #include "shell/TMenuPrimarioF.h"
 #include "shell/TQuorvandelF.h"
 #include "shell/TRegistroPantallas.h"
@@ -73,6 +74,72 @@ void LlenaTienda(TEntornoPrueba& env) {
         "insert into FlujoEfectivo (tipoFlujo, usuarioID, empresaID, importe, comentarios, fechaOperacion) "
         "values (0, 1, 1, 10, 'FONDO', :h), (1, 1, 1, 25, 'GARRAFONES', :h)",
         {{"h", Hoy + " 09:00:00"}});
+}
+
+// Where a key could go astray when rows are summed by key: products and lines and payment methods sharing
+// a name, a product without its line, a note whose customer or method is missing, a line without a
+// product, null and negative amounts, sums that land on a half cent, another company's notes.
+void LlenaCasosRaros(TEntornoPrueba& env) {
+    env.Sql("insert into Lineas (ID, empresaID, linea) values (92, 1, 'LACTEOS'), (93, 1, 'ABARROTES')");
+    env.Sql("insert into Productos (id, empresaID, linea, clave, producto) values (93, 1, 92, 'P93', "
+            "'LECHE ENTERA'), (94, 1, 93, 'P94', 'ARROZ'), (95, 1, 99, 'P95', 'SIN LINEA'), "
+            "(96, 2, 93, 'P96', 'OTRA EMPRESA')");
+    env.Sql("insert into Clientes (Id, empresaID, nombre) values (92, 1, 'JUAN PEREZ'), (93, 1, 'ANA')");
+    env.Sql("insert into FEMetodosPago (id, empresaID, descripcion) values (92, 1, 'EFECTIVO'), "
+            "(93, 1, 'TARJETA')");
+    const QString r =
+        "insert into Remision (empresaID, folio, fecha, cancelada, pagada, consolidada, totalRemision, "
+        "costoRemision, usuarioID, feMetodoID, cliente) values ";
+    env.Sql(r + "(1, 11, :h, 0, 1, null, 0.125, 0.1, 1, 92, 92), (1, 12, :h, 0, 1, null, 7.335, 1, 92, "
+                "93, 93),"
+                "(1, 13, :h, 0, 1, null, null, null, 1, 77, 77), (1, 14, :h, 0, 1, null, -3.5, 0, 1, 93, "
+                "null),"
+                "(2, 11, :h, 0, 1, null, 40, 1, 1, 93, 93)",
+            {{"h", Hoy + " 08:00:00"}});
+    env.Sql("insert into RemisionDetalle (empresaID, remision, producto, importe, cantidad, pCompra) values "
+            "(1, 11, 93, 0.125, 1, 0.1), (1, 11, 94, 0.0000005, 3, 0), (1, 12, 93, 7.335, 2, 1.25), "
+            "(1, 12, 95, 5, 1, 1), (1, 12, null, 9, 1, 1), (1, 13, 94, null, 1, 1), (1, 13, 91, 2.5, null, "
+            "1), "
+            "(1, 14, 94, -3.5, 1, 1), (1, 14, 96, 8, 1, 1), (2, 11, 96, 40, 1, 1)");
+    env.Sql("insert into RemisionPagos (empresaID, remision, feMetodoID, importe, utilizados) values "
+            "(1, 11, 92, 1, 0.125), (1, 12, 93, 8, 7.335), (1, 12, 92, 1, null), (1, 13, 91, 1, 1), "
+            "(1, 14, 93, 1, -3.5), (2, 11, 93, 40, 40)");
+}
+
+// Notes over the ten days up to today, on both sides of every boundary between parts of that range
+// (Tramos of 4: three, three, two and two days) and just outside it, with a folio used twice, dates
+// without a time or with a "T", none at all or unreadable, keys of other types than an integer.
+void LlenaDiasDelRango(TEntornoPrueba& env) {
+    const QDate hoy = QDate::currentDate();
+    auto dia = [&](int antes, const char* hora) { return hoy.addDays(-antes).toString("yyyy-MM-dd") + hora; };
+    const QString r =
+        "insert into Remision (empresaID, folio, fecha, cancelada, pagada, consolidada, totalRemision, "
+        "costoRemision, totalEnvio, totalPropina, usuarioID, feMetodoID, cliente) values ";
+    env.Sql(r + "(1, 21, :a, 0, 1, null, 3.335, 1, 0.5, 1, 1, 91, 91), (1, 22, :b, 0, 1, null, 4.125, 2, 0, "
+                "0.25, 92, 92, 93), (1, 23, :c, 0, 1, null, 7.5, 3, 1, 0, 1, 93, 92), (1, 24, :d, 0, 1, "
+                "null, 2.005, 1, 0, 2, 92, 91, 'ANA'), (1, 25, :e, 0, 1, null, 100, 50, 0, 0, 1, 91, 91), "
+                "(1, 26, :f, 0, 1, null, 200, 10, 0, 0, 1, 91, 91), (1, 21, :g, 0, 1, null, 9.995, 4, 0, 0, "
+                "1, 92, 93), (1, 27, :h, 1, 1, null, 11, 1, 0, 0, 1, 91, 91), (1, 28, :i, 0, 1, null, 12, 1, "
+                "0, 0, 1, 91, 91), (1, 29, null, 0, 1, null, 13, 1, 0, 0, 1, 91, 91), (1, 30, 'ayer', 0, 1, "
+                "null, 14, 1, 0, 0, 1, 91, 91), (1, 31, :j, 0, 1, null, 15.5, 2, 0, 3, 92, 92, 92)",
+            {{"a", dia(9, " 00:00:00")},
+             {"b", dia(7, " 23:59:59")},
+             {"c", dia(6, " 00:00:00")},
+             {"d", dia(4, " 23:59:59")},
+             {"e", dia(10, " 23:59:59")},
+             {"f", hoy.addDays(1).toString("yyyy-MM-dd") + " 00:00:00"},
+             {"g", dia(3, "")},
+             {"h", dia(2, "T08:30:00")},
+             {"i", dia(1, " 12:00:00")},
+             {"j", dia(0, " 23:59:59")}});
+    env.Sql("insert into RemisionDetalle (empresaID, remision, producto, importe, cantidad, pCompra) values "
+            "(1, 21, 91, 1.115, 1, 0.5), (1, 21, 93, 2.22, 2, 0.25), (1, 22, 92, 4.125, 3, 1), (1, 23, 94, "
+            "7.5, 1, 2), (1, 24, 'X91', 1, 1, 1), (1, 24, 91.5, 1.005, 1, 1), (1, 25, 91, 100, 1, 1), "
+            "(1, 26, 91, 200, 1, 1), (1, 27, 92, 11, 1, 1), (1, 28, 93, 12, 1, 1), (1, 29, 91, 13, 1, 1), "
+            "(1, 30, 91, 14, 1, 1), (1, 31, 95, 15.5, 1, 1), (1, 31, 92, -1, 1, 1)");
+    env.Sql("insert into RemisionPagos (empresaID, remision, feMetodoID, importe, utilizados) values "
+            "(1, 21, 91, 5, 3.335), (1, 22, 92, 5, 4.125), (1, 23, 93, 8, 7.5), (1, 24, 91, 3, 2.005), "
+            "(1, 25, 91, 100, 100), (1, 28, 91, 12, 12), (1, 31, 92, 16, 15.5)");
 }
 
 TConsultaEstadistica Hoyes(int usuario, bool admin) {
@@ -187,31 +254,7 @@ private slots:
         TEntornoPrueba env;
         QVERIFY2(env.Listo(), qPrintable(env.Error()));
         LlenaTienda(env);
-        env.Sql("insert into Lineas (ID, empresaID, linea) values (92, 1, 'LACTEOS'), (93, 1, 'ABARROTES')");
-        env.Sql("insert into Productos (id, empresaID, linea, clave, producto) values (93, 1, 92, 'P93', "
-                "'LECHE ENTERA'), (94, 1, 93, 'P94', 'ARROZ'), (95, 1, 99, 'P95', 'SIN LINEA'), "
-                "(96, 2, 93, 'P96', 'OTRA EMPRESA')");
-        env.Sql("insert into Clientes (Id, empresaID, nombre) values (92, 1, 'JUAN PEREZ'), (93, 1, 'ANA')");
-        env.Sql("insert into FEMetodosPago (id, empresaID, descripcion) values (92, 1, 'EFECTIVO'), "
-                "(93, 1, 'TARJETA')");
-        const QString r =
-            "insert into Remision (empresaID, folio, fecha, cancelada, pagada, consolidada, totalRemision, "
-            "costoRemision, usuarioID, feMetodoID, cliente) values ";
-        env.Sql(r + "(1, 11, :h, 0, 1, null, 0.125, 0.1, 1, 92, 92), (1, 12, :h, 0, 1, null, 7.335, 1, 92, "
-                    "93, 93),"
-                    "(1, 13, :h, 0, 1, null, null, null, 1, 77, 77), (1, 14, :h, 0, 1, null, -3.5, 0, 1, 93, "
-                    "null),"
-                    "(2, 11, :h, 0, 1, null, 40, 1, 1, 93, 93)",
-                {{"h", Hoy + " 08:00:00"}});
-        env.Sql(
-            "insert into RemisionDetalle (empresaID, remision, producto, importe, cantidad, pCompra) values "
-            "(1, 11, 93, 0.125, 1, 0.1), (1, 11, 94, 0.0000005, 3, 0), (1, 12, 93, 7.335, 2, 1.25), "
-            "(1, 12, 95, 5, 1, 1), (1, 12, null, 9, 1, 1), (1, 13, 94, null, 1, 1), (1, 13, 91, 2.5, null, "
-            "1), "
-            "(1, 14, 94, -3.5, 1, 1), (1, 14, 96, 8, 1, 1), (2, 11, 96, 40, 1, 1)");
-        env.Sql("insert into RemisionPagos (empresaID, remision, feMetodoID, importe, utilizados) values "
-                "(1, 11, 92, 1, 0.125), (1, 12, 93, 8, 7.335), (1, 12, 92, 1, null), (1, 13, 91, 1, 1), "
-                "(1, 14, 93, 1, -3.5), (2, 11, 93, 40, 40)");
+        LlenaCasosRaros(env);
         TConexionBD& bd = env.Conexion();
         auto filas = [&](const QStringList& bloques, const TConsultaEstadistica& c) {
             bd.Ejecuta(QStringLiteral("Delete From ResultadosGraficasTemporales"));
@@ -241,6 +284,97 @@ private slots:
         for (int i = 0; i < porClave.size(); ++i)
             distintos += porClave[i] != unaPorUna[i];
         QCOMPARE(distintos, 4);
+    }
+
+    // A range's days in parts: consecutive, without gaps or overlaps, the longer parts first, across month,
+    // year and leap-day boundaries; never more parts than days.
+    void tramosDeDias_data() {
+        QTest::addColumn<QDate>("inicio");
+        QTest::addColumn<QDate>("fin");
+        QTest::addColumn<int>("partes");
+        QTest::addColumn<QString>("tramos");
+        QTest::newRow("one day, four parts") << QDate(2025, 3, 7) << QDate(2025, 3, 7) << 4 << "07/03-07/03";
+        QTest::newRow("ten days in three")
+            << QDate(2025, 3, 1) << QDate(2025, 3, 10) << 3 << "01/03-04/03 05/03-07/03 08/03-10/03";
+        QTest::newRow("year's end") << QDate(2024, 12, 30) << QDate(2025, 1, 2) << 2
+                                    << "30/12-31/12 01/01-02/01";
+        QTest::newRow("leap day") << QDate(2024, 2, 27) << QDate(2024, 3, 1) << 4
+                                  << "27/02-27/02 28/02-28/02 29/02-29/02 01/03-01/03";
+        QTest::newRow("three days, five parts")
+            << QDate(2025, 5, 30) << QDate(2025, 6, 1) << 5 << "30/05-30/05 31/05-31/05 01/06-01/06";
+        QTest::newRow("no parts asked") << QDate(2025, 1, 1) << QDate(2025, 12, 31) << 0 << "01/01-31/12";
+        QTest::newRow("end before start") << QDate(2025, 3, 8) << QDate(2025, 3, 7) << 2 << "";
+    }
+    void tramosDeDias() {
+        QFETCH(QDate, inicio);
+        QFETCH(QDate, fin);
+        QFETCH(int, partes);
+        QFETCH(QString, tramos);
+        QStringList t;
+        for (const auto& [desde, hasta] : Estadisticas::Tramos(inicio, fin, partes))
+            t << desde.toString("dd/MM") + "-" + hasta.toString("dd/MM");
+        QCOMPARE(t.join(' '), tramos);
+    }
+
+    // A long range's sums by key read in parts of its days side by side write exactly the scratch rows the
+    // one request writes: every bar, as administrator and cashier, with and without restaurant control,
+    // over notes on both sides of each part's boundary. Whatever the server lets the extra streams do, the
+    // caller's stream reads what they could not; inside a transaction everything stays on it. The extra
+    // streams are closed when the drill-down ends.
+    void ladoALadoDaLasMismasFilas_data() {
+        QTest::addColumn<int>("flujosPorDireccion");
+        QTest::addColumn<int>("conexionesPorDireccion");
+        QTest::newRow("streams of their own") << 32 << 16;
+        QTest::newRow("one stream per address") << 1 << 16;
+        QTest::newRow("one connection per address") << 32 << 1;
+    }
+    void ladoALadoDaLasMismasFilas() {
+        QFETCH(int, flujosPorDireccion);
+        QFETCH(int, conexionesPorDireccion);
+        TEntornoPrueba env;
+        QVERIFY2(env.Listo(), qPrintable(env.Error()));
+        LlenaTienda(env);
+        LlenaCasosRaros(env);
+        LlenaDiasDelRango(env);
+        const auto servidor = env.OtroServidor([&](velantro::ConfiguracionServidor& cfg) {
+            cfg.maxFlujosPorDireccion = std::size_t(flujosPorDireccion);
+            cfg.maxConexionesPorDireccion = conexionesPorDireccion;
+        });
+        QVERIFY2(servidor->Inicia(), servidor->UltimoError().c_str());
+        const std::unique_ptr<TConexionBD> propia = env.ConexionA(*servidor);
+        TConexionBD& conexion = *propia;
+
+        EstadisticasBD ladoALado(&conexion);
+        ladoALado.Flujos = 4;
+        ladoALado.DiasPorTramo = 1;
+        EstadisticasBD unFlujo(&conexion);
+        unFlujo.Flujos = 1;
+        auto filas = [&](EstadisticasBD& bd, const TConsultaEstadistica& c, int barra) {
+            bd.Detalle(c, barra);
+            return conexion
+                .Ejecuta(
+                    QStringLiteral("Select TipoColumna, Descripcion, ValorDinero, ValorPorcentaje, "
+                                   "Registros, usuarioID from ResultadosGraficasTemporales Order By rowid"))
+                .Filas;
+        };
+        int escritas = 0;
+        for (const auto& [usuario, admin] : {std::pair{1, true}, std::pair{92, false}}) {
+            for (bool restaurante : {false, true}) {
+                TConsultaEstadistica c = Hoyes(usuario, admin);
+                c.Restaurante = restaurante;
+                c.Inicio = c.Fin.addDays(-9);
+                for (int barra = 0; barra < 6; ++barra) {
+                    const auto enPartes = filas(ladoALado, c, barra);
+                    const auto enUna = filas(unFlujo, c, barra);
+                    QCOMPARE(enPartes, enUna);
+                    escritas += enPartes.size();
+                }
+                TTransaccionBD t(conexion);
+                QCOMPARE(filas(ladoALado, c, 0), filas(unFlujo, c, 0));
+            }
+        }
+        QVERIFY(escritas > 100);
+        QCOMPARE(servidor->FlujosAbiertos(), std::size_t(1));
     }
 
     void desgloseDeVentasYGastos() {

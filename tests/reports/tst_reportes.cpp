@@ -333,21 +333,14 @@ void TstReportes::lecturaEnParalelo() {
             "select 1 + 2 * (i % 2), 40 + i % 4, printf('C%06d', i), case i % 5 when 0 then null else "
             "'P' || (i % 700) end, 20, i % 3, 1 + i % 5, i / 7.0 from n");
 
-    velantro::ConfiguracionServidor cfg;
-    cfg.rutaBD = env.RutaBD().toStdString();
-    cfg.puerto = 0;
-    cfg.usuario = env.UsuarioServicio().toStdString();
-    cfg.contrasena = env.ContrasenaServicio().toStdString();
-    cfg.maxFlujosPorDireccion = std::size_t(flujosPorDireccion);
-    cfg.maxConexionesPorDireccion = conexionesPorDireccion;
-    cfg.maxRespuesta = std::size_t(maxRespuesta);
-    velantro::ServidorBD servidor(cfg);
-    QVERIFY2(servidor.Inicia(), servidor.UltimoError().c_str());
-    TConexionBD c;
-    c.ServerUri = QStringLiteral("http://127.0.0.1:%1/ReglasNegocio/Quorvandel/").arg(servidor.Puerto());
-    c.UserName = env.UsuarioServicio();
-    c.Password = env.ContrasenaServicio();
-    c.SetConnected(true);
+    const auto servidor = env.OtroServidor([&](velantro::ConfiguracionServidor& cfg) {
+        cfg.maxFlujosPorDireccion = std::size_t(flujosPorDireccion);
+        cfg.maxConexionesPorDireccion = conexionesPorDireccion;
+        cfg.maxRespuesta = std::size_t(maxRespuesta);
+    });
+    QVERIFY2(servidor->Inicia(), servidor->UltimoError().c_str());
+    const std::unique_ptr<TConexionBD> propia = env.ConexionA(*servidor);
+    TConexionBD& c = *propia;
 
     // The busy indicator is told on the user interface's thread only (it paints), about the whole wait.
     QVector<bool> avisos;
@@ -395,12 +388,12 @@ void TstReportes::lecturaEnParalelo() {
         QVERIFY(filas == unFlujo);
         if (error.isEmpty())
             QVERIFY(filas.size() > 10000); // of 21,000 products, more than a page: read in ranges
-        QCOMPARE(servidor.FlujosAbiertos(), std::size_t(1));
+        QCOMPARE(servidor->FlujosAbiertos(), std::size_t(1));
     }
     QCOMPARE(fueraDeHilo.load(), 0);
     QVERIFY(!avisos.isEmpty());
     for (int i = 0; i < avisos.size(); ++i)
         QCOMPARE(avisos[i], i % 2 == 0);
     c.SetConnected(false);
-    servidor.Detiene();
+    servidor->Detiene();
 }

@@ -89,3 +89,24 @@ QVariant TEntornoPrueba::Valor(const QString& sql, const TParametrosBD& p) {
         return QVariant();
     return r.Filas.first().first();
 }
+
+std::unique_ptr<velantro::ServidorBD>
+TEntornoPrueba::OtroServidor(const std::function<void(velantro::ConfiguracionServidor&)>& ajusta) const {
+    velantro::ConfiguracionServidor cfg;
+    cfg.rutaBD = rutaBD_.toStdString();
+    cfg.puerto = 0;
+    cfg.usuario = UsuarioServicio().toStdString();
+    cfg.contrasena = ContrasenaServicio().toStdString();
+    if (ajusta)
+        ajusta(cfg);
+    return std::make_unique<velantro::ServidorBD>(cfg);
+}
+
+std::unique_ptr<TConexionBD> TEntornoPrueba::ConexionA(const velantro::ServidorBD& servidor) const {
+    auto c = std::make_unique<TConexionBD>();
+    c->ServerUri = QStringLiteral("http://127.0.0.1:%1/ReglasNegocio/Quorvandel/").arg(servidor.Puerto());
+    c->UserName = UsuarioServicio();
+    c->Password = ContrasenaServicio();
+    c->SetConnected(true);
+    return c;
+}

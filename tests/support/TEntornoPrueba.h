@@ -2,13 +2,15 @@
 #include <QString>
 #include <QTemporaryDir>
 #include <QVariant>
+#include <functional>
 #include <memory>
 
 #include "core/data/TConexionBD.h"
 
 namespace velantro {
 class ServidorBD;
-}
+struct ConfiguracionServidor;
+} // namespace velantro
 
 // A whole client environment for a test: an in-process database server on an ephemeral loopback port
 // with a fresh, migrated database file, the data module connected to it, a login window (offscreen) with
@@ -32,6 +34,13 @@ public:
     TResultadoBD Sql(const QString& sql, const TParametrosBD& p = {});
     // First column of the first row, or an invalid QVariant when there is none.
     QVariant Valor(const QString& sql, const TParametrosBD& p = {});
+
+    // Another server on this database file, on its own ephemeral port with the same credentials, its
+    // limits set by `ajusta`; started (ServidorBD::Inicia says whether it could be).
+    std::unique_ptr<velantro::ServidorBD>
+    OtroServidor(const std::function<void(velantro::ConfiguracionServidor&)>& ajusta) const;
+    // A connection of its own to that server, connected (raises ErrorBD).
+    std::unique_ptr<TConexionBD> ConexionA(const velantro::ServidorBD& servidor) const;
 
 private:
     QTemporaryDir dir_;
