@@ -114,6 +114,25 @@ private slots:
         QCOMPARE(d.timeSpec(), esperada.timeSpec());
     }
 
+    // Rows read one after another, as a result's column is: a repeated time, a different one, an
+    // invalid one between two equal ones, and the same text again after another form; each row gets
+    // its own value, never the one before it.
+    void fechasSeguidas() {
+        const QStringList textos{
+            "2026-03-05 10:00:00", "2026-03-05 10:00:00", "2026-03-05 10:00:01", "2026-02-30 10:00:00",
+            "2026-03-05 10:00:01", "2026-03-05 10:00",    "2026-03-05 10:00:00", "",
+            "2025-12-31 23:59:59"};
+        for (const QString& t : textos) {
+            const QDateTime d = TCampoBD(QVariant(t)).AsDateTime();
+            QDateTime esperada = QDateTime::fromString(t, QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+            if (!esperada.isValid())
+                esperada = QDateTime::fromString(t, QStringLiteral("yyyy-MM-dd hh:mm"));
+            QCOMPARE(d.isValid(), esperada.isValid());
+            if (esperada.isValid())
+                QCOMPARE(d, esperada);
+        }
+    }
+
     void apostrofeYTiposIdaYVuelta() {
         TEntornoPrueba env;
         QVERIFY2(env.Listo(), qPrintable(env.Error()));
