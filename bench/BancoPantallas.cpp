@@ -21,18 +21,7 @@
 #include <vector>
 
 #include "MedicionBanco.h"
-#include "app/RegistroAdmin.h"
-#include "app/RegistroCatalogo.h"
-#include "app/RegistroCompras.h"
-#include "app/RegistroCotizaciones.h"
-#include "app/RegistroCuentas.h"
-#include "app/RegistroEmpresa.h"
-#include "app/RegistroEstadisticas.h"
-#include "app/RegistroNucleo.h"
-#include "app/RegistroReportes.h"
-#include "app/RegistroRestaurante.h"
-#include "app/RegistroUsuarios.h"
-#include "app/RegistroVentas.h"
+#include "app/RegistroTodas.h"
 #include "core/data/TModuloDeDatos.h"
 #include "core/session/TOpcionesMenuLateral.h"
 #include "sales/TVentasF.h"
@@ -103,21 +92,6 @@ private:
     double primerPintado_ = -1, despuesDeMarca_ = -1;
     bool marca_ = false;
 };
-
-void RegistraPantallas() {
-    RegistraPantallasNucleo();
-    RegistraPantallasCatalogo();
-    RegistraPantallasVentas();
-    RegistraPantallasCompras();
-    RegistraPantallasCotizaciones();
-    RegistraPantallasRestaurante();
-    RegistraPantallasAdmin();
-    RegistraPantallasEmpresa();
-    RegistraPantallasUsuarios();
-    RegistraPantallasEstadisticas();
-    RegistraPantallasCuentas();
-    RegistraPantallasReportes();
-}
 
 // The picker's list entry for an operation row, -1 when it is not listed.
 int EntradaDeFila(const TVentasF& ventas, int fila) {
@@ -215,7 +189,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName("Velantro");
     QApplication::setOrganizationName("Velantro");
-    RegistraPantallas();
+    RegistraTodasLasPantallas();
     ModuloDeDatos = new TModuloDeDatos(&app);
 
     // The reference: the login window from its creation to its first paint.
