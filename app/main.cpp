@@ -1,18 +1,7 @@
 #include <QApplication>
 #include <QFontDatabase>
 
-#include "app/RegistroAdmin.h"
-#include "app/RegistroCatalogo.h"
-#include "app/RegistroCompras.h"
-#include "app/RegistroCotizaciones.h"
-#include "app/RegistroCuentas.h"
-#include "app/RegistroEmpresa.h"
-#include "app/RegistroEstadisticas.h"
-#include "app/RegistroNucleo.h"
-#include "app/RegistroReportes.h"
-#include "app/RegistroRestaurante.h"
-#include "app/RegistroUsuarios.h"
-#include "app/RegistroVentas.h"
+#include "app/RegistroTodas.h"
 #include "core/data/TModuloDeDatos.h"
 #include "shell/TQuorvandelF.h"
 #include "ui/TImpresorasSistema.h"
@@ -25,18 +14,7 @@ int main(int argc, char* argv[]) {
     QApplication::setApplicationVersion(QStringLiteral(VELANTRO_VERSION));
 
     // Screens of every subsystem are opened by the main menu through its registry.
-    RegistraPantallasNucleo();
-    RegistraPantallasCatalogo();
-    RegistraPantallasVentas();
-    RegistraPantallasCompras();
-    RegistraPantallasCotizaciones();
-    RegistraPantallasRestaurante();
-    RegistraPantallasAdmin();
-    RegistraPantallasEmpresa();
-    RegistraPantallasUsuarios();
-    RegistraPantallasEstadisticas();
-    RegistraPantallasCuentas();
-    RegistraPantallasReportes();
+    RegistraTodasLasPantallas();
 
     // Tickets and labels go to the platform's printers (CUPS here); without any, only their PDF is written.
     TImpresorasSistema impresoras;

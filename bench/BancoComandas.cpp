@@ -1,7 +1,8 @@
 // Restaurant service: sending a section of 10 kit dishes (TGuardaComanda → TConexionBD → server) against
 // the same statements by SQLite in-process on the same file, the two alternating; then 8 waiters sending
 // at once to their own tables, with the checks that no order or line was doubled; then the preparation
-// monitor's poll over 40 open orders of 10 dishes against its statement in-process.
+// monitor's poll over 40 open orders of 10 dishes against its statement in-process, and the first reads
+// of the monitor and of the order screen (400 tables) against theirs.
 #include <QCoreApplication>
 #include <atomic>
 #include <cstdio>
@@ -12,6 +13,7 @@
 #include "MedicionBanco.h"
 #include "ServidorBanco.h"
 #include "core/rules/TTokenDocumento.h"
+#include "restaurant/logic/ComandasBD.h"
 #include "restaurant/logic/MonitorPreparacion.h"
 #include "restaurant/logic/TGuardaComanda.h"
 #include "server/ConexionSQLite.h"
@@ -70,6 +72,24 @@ TComandaPorGuardar Seccion(int mesa) {
     }
     c.Token = TTokenDocumento::Genera();
     return c;
+}
+
+// Steps `sql` in-process with the integers bound by name (and the text as :mostrados), reading every
+// column of every row, as the reference of a read through the server.
+void Recorre(sqlite3* db, const QString& sql, const std::vector<std::pair<const char*, int>>& enteros,
+             const QByteArray& mostrados = QByteArray()) {
+    sqlite3_stmt* s = nullptr;
+    const QByteArray texto = sql.toUtf8();
+    sqlite3_prepare_v2(db, texto.constData(), int(texto.size()), &s, nullptr);
+    for (const auto& [nombre, valor] : enteros)
+        sqlite3_bind_int(s, sqlite3_bind_parameter_index(s, nombre), valor);
+    if (!mostrados.isNull())
+        sqlite3_bind_text(s, sqlite3_bind_parameter_index(s, ":mostrados"), mostrados.constData(),
+                          int(mostrados.size()), SQLITE_TRANSIENT);
+    while (sqlite3_step(s) == SQLITE_ROW)
+        for (int k = 0; k < sqlite3_column_count(s); ++k)
+            sqlite3_column_value(s, k);
+    sqlite3_finalize(s);
 }
 
 } // namespace
@@ -154,19 +174,8 @@ int main(int argc, char** argv) {
             mostrados.insert({t.Folio, t.Seccion});
         // The statement stepped in-process with the same values, every column of every row read.
         const auto enProceso = [&](bool sinMostrados) {
-            sqlite3_stmt* s = nullptr;
-            const QByteArray sql = MonitorBD::SentenciaPendientes(sinMostrados).toUtf8();
-            const QByteArray json = MonitorBD::MostradosJson(mostrados).toUtf8();
-            sqlite3_prepare_v2(db, sql.constData(), sql.size(), &s, nullptr);
-            sqlite3_bind_int(s, sqlite3_bind_parameter_index(s, ":empresaID"), 1);
-            sqlite3_bind_int(s, sqlite3_bind_parameter_index(s, ":area"), 0);
-            if (sinMostrados)
-                sqlite3_bind_text(s, sqlite3_bind_parameter_index(s, ":mostrados"), json.constData(),
-                                  json.size(), SQLITE_TRANSIENT);
-            while (sqlite3_step(s) == SQLITE_ROW)
-                for (int k = 0; k < sqlite3_column_count(s); ++k)
-                    sqlite3_column_value(s, k);
-            sqlite3_finalize(s);
+            Recorre(db, MonitorBD::SentenciaPendientes(sinMostrados), {{":empresaID", 1}, {":area", 0}},
+                    sinMostrados ? MonitorBD::MostradosJson(mostrados).toUtf8() : QByteArray());
         };
         // The poll as the screen runs it: the sections it shows are left out, so when nothing changed
         // no row travels.
@@ -185,11 +194,33 @@ int main(int argc, char** argv) {
             int(todas.size()), int(mostrados.size()), tPoll, solicitudesPoll, int(filas.size()), nuevos,
             tPollProceso, tPoll / tPollProceso,
             tPoll / tPollProceso <= 2 && solicitudesPoll <= 1 && nuevos == 0 ? "met" : "NOT MET");
-        // The monitor's first read, every pending row (no target: it runs when the screen opens).
+        // The first reads of a few hundred rows the restaurant's screens make when they open: the
+        // monitor's every pending dish, and the order screen's tables with the open orders on them.
         const auto [tTodo, tTodoProceso] = Compara(
             veces, [&] { filas = monitor.Pendientes(0); }, [&] { enProceso(false); });
-        std::printf("  the monitor's first read, %d rows: %.2f ms vs %.2f ms in-process: ratio %.2f\n",
-                    int(filas.size()), tTodo, tTodoProceso, tTodo / tTodoProceso);
+        std::printf("monitor's first read, %d rows: %.2f ms vs %.2f ms in-process: ratio %.2f (target <= 3: "
+                    "%s)\n",
+                    int(filas.size()), tTodo, tTodoProceso, tTodo / tTodoProceso,
+                    tTodo / tTodoProceso <= 3 ? "met" : "NOT MET");
+        const ComandasBD comandas(c.get(), 1);
+        int mesas = 0, activas = 0;
+        const auto [tMesas, tMesasProceso] = Compara(
+            veces,
+            [&] {
+                const TServicioMesas s = comandas.Servicio(1);
+                mesas = s.Mesas.size();
+                activas = s.Activas.size();
+            },
+            [&] {
+                Recorre(db, ComandasBD::SentenciaMesas(), {{":empresaID", 1}});
+                Recorre(db, ComandasBD::SentenciaActivas(), {{":empresaID", 1}});
+                Recorre(db, ComandasBD::SentenciaMeseros(), {{":empresaID", 1}, {":usuarioID", 1}});
+            });
+        std::printf("order screen's first read, %d tables, %d open orders and the waiters: %.2f ms vs %.2f "
+                    "ms in-process: "
+                    "ratio %.2f (target <= 3: %s)\n",
+                    mesas, activas, tMesas, tMesasProceso, tMesas / tMesasProceso,
+                    tMesas / tMesasProceso <= 3 ? "met" : "NOT MET");
     } catch (const ErrorBD& e) {
         std::fprintf(stderr, "bench: %s\n", qPrintable(e.mensaje()));
         return 1;

@@ -298,12 +298,11 @@ void TComandasF::CargaMesas(bool vaciaCarrito) {
     mesa_ = -1;
     abierta_.reset();
     try {
-        const ComandasBD bd = Datos();
-        TSwitchesComanda switches;
-        const QVector<TMesaServicio> mesas = bd.Mesas(&switches);
+        const TServicioMesas servicio = Datos().Servicio(UsuarioActual());
+        const QVector<TMesaServicio>& mesas = servicio.Mesas;
         if (!mesas.isEmpty()) {
-            switches_ = switches;
-            mesas_ = ListaMesas::Renglones(mesas, bd.Activas(), UsuarioActual());
+            switches_ = servicio.Switches;
+            mesas_ = ListaMesas::Renglones(mesas, servicio.Activas, UsuarioActual());
             AreasComida->BeginUpdate();
             AreasComida->Limpia();
             QString area;
@@ -320,7 +319,7 @@ void TComandasF::CargaMesas(bool vaciaCarrito) {
             AreasComida->EndUpdate();
             AreasComida->show();
         }
-        meseros_ = bd.Meseros(UsuarioActual());
+        meseros_ = servicio.Meseros;
         Meseros->BeginUpdate();
         Meseros->Limpia();
         for (const TMesero& m : meseros_)

@@ -7,7 +7,7 @@ BUILD_DIR=${1:-build}
 cmake --build "$BUILD_DIR" -j "$(nproc)" --target velantro_bench_ruta velantro_bench_arranque velantro_bench_productos \
   velantro_bench_busqueda_venta velantro_bench_guardaventa velantro_bench_ticket velantro_bench_estadisticas \
   velantro_bench_cuentas velantro_bench_guardacompra velantro_bench_guardacotizacion velantro_bench_reportes \
-  velantro_bench_comandas velantro_bench_abuso >/dev/null
+  velantro_bench_comandas velantro_bench_abuso velantro_bench_pantallas >/dev/null
 
 export QT_QPA_PLATFORM=offscreen
 export XDG_RUNTIME_DIR=$(mktemp -d /tmp/velantro-rt.XXXXXX)
@@ -37,6 +37,12 @@ trap 'rm -rf "$XDG_RUNTIME_DIR"' EXIT
 "$BUILD_DIR/bench/velantro_bench_reportes"
 # Sending a restaurant section, 8 waiters at once, and the preparation monitor's poll.
 "$BUILD_DIR/bench/velantro_bench_comandas"
+# The sale window, the kiosk and the quote screen opened from the sales operation picker over the demo shop:
+# on a new device, then on the same device again (its preferences and database kept between the runs).
+DISPOSITIVO=$(mktemp -d /tmp/velantro-dispositivo.XXXXXX)
+"$BUILD_DIR/bench/velantro_bench_pantallas" --carpeta "$DISPOSITIVO" 2>/dev/null # the screens' own notices
+"$BUILD_DIR/bench/velantro_bench_pantallas" --carpeta "$DISPOSITIVO" 2>/dev/null
+rm -rf "$DISPOSITIVO"
 
 # Client start: five fresh processes, the median of each figure.
 VECES=${BENCH_START_RUNS:-5}

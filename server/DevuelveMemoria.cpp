@@ -14,6 +14,9 @@ constexpr Reloj::rep kPausa = std::chrono::duration_cast<Reloj::duration>(std::c
 std::atomic<Reloj::rep> gUltimaGrande{0}; // when the last big answer was freed
 std::atomic<bool> gPendiente{false};
 
+// Allocations from this size on get pages of their own.
+constexpr int kPaginasPropias = 1 << 20;
+
 } // namespace
 
 void DevuelveMemoria() {
@@ -22,7 +25,13 @@ void DevuelveMemoria() {
 }
 
 void PreparaDevolucionMemoria() {
-    static const bool hecho = mallopt(M_MMAP_THRESHOLD, 1 << 20) == 1;
+    // Fixing the mark also fixes glibc's trim mark at its 128 KiB default: a connection thread's heap
+    // then gave back the pages of every answer between that and a megabyte as soon as it was freed,
+    // and the next answer faulted them in again (a 400-row read spent more time on that than SQLite
+    // spent on the statement). Below the mapped size a thread's heap keeps up to a megabyte for the
+    // next answer; the big ones still go back as they are freed.
+    static const bool hecho =
+        mallopt(M_MMAP_THRESHOLD, kPaginasPropias) == 1 && mallopt(M_TRIM_THRESHOLD, kPaginasPropias) == 1;
     (void)hecho;
 }
 

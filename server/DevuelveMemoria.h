@@ -9,7 +9,8 @@ void DevuelveMemoria();
 
 // Once at start: allocations of a megabyte and more (answers, bodies) get pages of their own, which
 // go back to the system the moment they are freed. glibc otherwise raises that mark after each big
-// free, and then the memory of many big answers at once stayed in its heaps long after.
+// free, and then the memory of many big answers at once stayed in its heaps long after. Each thread's
+// heap keeps up to a megabyte of freed memory for the next answer instead of faulting it in anew.
 void PreparaDevolucionMemoria();
 
 // The watchdog's round: gives the memory back once the last big answer is a second old.

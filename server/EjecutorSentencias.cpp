@@ -259,6 +259,18 @@ void EscribeColumna(std::string& salida, sqlite3_stmt* s, int c) {
     }
 }
 
+// Holds a connection's mutex (none unless it was opened to serialise every call) while it lives.
+class MutexConexion {
+public:
+    explicit MutexConexion(sqlite3* db) : mutex_(sqlite3_db_mutex(db)) { sqlite3_mutex_enter(mutex_); }
+    ~MutexConexion() { sqlite3_mutex_leave(mutex_); }
+    MutexConexion(const MutexConexion&) = delete;
+    MutexConexion& operator=(const MutexConexion&) = delete;
+
+private:
+    sqlite3_mutex* mutex_;
+};
+
 // A column's name or declared type: JSON text or null.
 void EscribeNombre(std::string& salida, const char* texto) {
     if (texto)
@@ -377,10 +389,16 @@ void EjecutorSentencias::EjecutaPaso(const json& stmt, size_t paso, ReceptorLote
         conFilas = true;
         if (!quiereFilas)
             continue;
-        // Measured before the row is written, so a huge value fails before it is copied.
+        // Measured before the row is written, so a huge value fails before it is copied. The
+        // connection's mutex is taken once around the column calls of the measure and once around
+        // those of the writing (each call takes it again, which on its own thread costs a counter
+        // instead of a lock and an unlock), never while the answer waits for the memory budget.
         size_t tamano = 4;
-        for (int c = 0; c < columnas; ++c)
-            tamano += TamanoEnRespuesta(s.get(), c);
+        {
+            const MutexConexion mutexFila(db_);
+            for (int c = 0; c < columnas; ++c)
+                tamano += TamanoEnRespuesta(s.get(), c);
+        }
         if (tamano > restante_)
             falla("La respuesta excede el tamaño permitido por el servidor; pida menos filas",
                   "RESPONSE_TOO_LARGE");
@@ -392,10 +410,13 @@ void EjecutorSentencias::EjecutaPaso(const json& stmt, size_t paso, ReceptorLote
                   "SERVER_BUSY");
         fila_.clear();
         fila_ += '[';
-        for (int c = 0; c < columnas; ++c) {
-            if (c)
-                fila_ += ',';
-            EscribeColumna(fila_, s.get(), c);
+        {
+            const MutexConexion mutexFila(db_);
+            for (int c = 0; c < columnas; ++c) {
+                if (c)
+                    fila_ += ',';
+                EscribeColumna(fila_, s.get(), c);
+            }
         }
         fila_ += ']';
         restante_ -= std::min(restante_, std::max(tamano, fila_.size()));

@@ -3,12 +3,14 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QIcon>
+#include <QImageReader>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
 #include <QScreen>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -73,6 +75,7 @@ TQuorvandelF::TQuorvandelF(const QString& rutaINI, QWidget* parent) : QMainWindo
                                               : QLineEdit::Password);
     });
     c->ExperienceText->installEventFilter(this);
+    installEventFilter(this);
 
     FormCreate(rutaINI);
 }
@@ -269,6 +272,14 @@ void TQuorvandelF::keyReleaseEvent(QKeyEvent* e) {
 }
 
 bool TQuorvandelF::eventFilter(QObject* o, QEvent* e) {
+    if (o == this && e->type() == QEvent::Paint && !formatosImagen_) {
+        // Qt loads every image-format plugin the first time it reads an image (it asks each one
+        // whether it reads the format): some 30 to 50 ms here, which the first screen with an icon
+        // or a photo waited for after the user's tap. Done once the window is painted, while the
+        // user types.
+        formatosImagen_ = true;
+        QTimer::singleShot(0, this, [] { QImageReader::supportedImageFormats(); });
+    }
     if (o == VentanaDeLogeo->ExperienceText && e->type() == QEvent::MouseButtonRelease) {
         EtiquetaTerminosYCondicionesClick();
         return true;

@@ -50,6 +50,7 @@ private:
     void FormCreate(const QString& rutaINI);
     void ConectarTimer();
     void PosicionarCursorUsuarioTimer();
+    bool formatosImagen_ = false; // the image-format plugins are loaded (after the first paint)
 };
 
 extern TQuorvandelF* QuorvandelF;

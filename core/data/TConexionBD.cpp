@@ -921,26 +921,44 @@ json TConexionBD::Impl::Envia(const std::string& solicitudes, bool& enTransaccio
 }
 
 TResultadoBD TConexionBD::Ejecuta(const QString& sql, const TParametrosBD& nombrados) {
+    return EjecutaVarias({{sql, nombrados}}).value(0);
+}
+
+QVector<TResultadoBD>
+TConexionBD::EjecutaVarias(const QVector<std::pair<QString, TParametrosBD>>& sentencias) {
     if (!conectado_)
         throw ErrorBD(ErrorBD::Conexion, QStringLiteral("No hay conexión con la base de datos"));
-    const std::string solicitud = "[{\"type\":\"execute\",\"stmt\":" + SentenciaHrana(sql, nombrados) + "}]";
+    if (sentencias.isEmpty())
+        return {};
+    std::string solicitud = "[";
+    for (const auto& [sql, nombrados] : sentencias) {
+        if (solicitud.size() > 1)
+            solicitud += ',';
+        solicitud += "{\"type\":\"execute\",\"stmt\":" + SentenciaHrana(sql, nombrados) + "}";
+    }
+    solicitud += ']';
     const json resultados = d->Envia(solicitud, enTransaccion_);
-    if (resultados.empty())
+    if (!resultados.is_array() || resultados.size() < size_t(sentencias.size()))
         throw ErrorBD(ErrorBD::Protocolo, QStringLiteral("Respuesta sin resultados"));
-    const json& r = resultados[0];
-    if (r.value("type", "") == "error") {
-        std::string msg = "error";
-        if (r.contains("error") && r["error"].is_object())
-            msg = r["error"].value("message", msg);
-        throw ErrorBD(ErrorBD::Sentencia, QString::fromStdString(msg));
+    QVector<TResultadoBD> res;
+    res.reserve(sentencias.size());
+    for (int i = 0; i < sentencias.size(); ++i) {
+        const json& r = resultados[size_t(i)];
+        if (r.value("type", "") == "error") {
+            std::string msg = "error";
+            if (r.contains("error") && r["error"].is_object())
+                msg = r["error"].value("message", msg);
+            throw ErrorBD(ErrorBD::Sentencia, QString::fromStdString(msg));
+        }
+        try {
+            res.append(LeeResultado(r.at("response").at("result"), d->filasLeidas));
+        } catch (const ErrorBD&) {
+            throw;
+        } catch (const std::exception&) {
+            throw ErrorBD(ErrorBD::Protocolo, QStringLiteral("Respuesta no válida del servidor"));
+        }
     }
-    try {
-        return LeeResultado(r.at("response").at("result"), d->filasLeidas);
-    } catch (const ErrorBD&) {
-        throw;
-    } catch (const std::exception&) {
-        throw ErrorBD(ErrorBD::Protocolo, QStringLiteral("Respuesta no válida del servidor"));
-    }
+    return res;
 }
 
 TResultadoLoteBD TConexionBD::EjecutaLote(const TLoteBD& lote) {

@@ -109,6 +109,11 @@ public:
 
     // Runs one statement on this connection's stream. Values are bound by name (":name" or "name").
     TResultadoBD Ejecuta(const QString& sql, const TParametrosBD& nombrados = {});
+    // Runs several statements one after another in one request, each on its own as Ejecuta runs it
+    // (outside a transaction each sees the database as it is when it runs): a screen's reads at once
+    // without a round trip each. The results in their order; the first statement refused raises
+    // ErrorBD as Ejecuta does, and the ones after it still ran.
+    QVector<TResultadoBD> EjecutaVarias(const QVector<std::pair<QString, TParametrosBD>>& sentencias);
 
     // Sends the batch in one request on this connection's stream. Outside a transaction the server runs
     // it as its own transaction (BEGIN IMMEDIATE first, COMMIT when every required step succeeded,

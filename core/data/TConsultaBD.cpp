@@ -87,6 +87,19 @@ QDateTime FechaSQLite(const QString& s) {
     return d.isValid() && d.date() == fecha && d.time() == tiempo ? d : QDateTime();
 }
 
+// The same, remembering the last text: a local time is worked out by mktime(), which looks at the
+// zone file on every call, and rows of one result often share their time (the dishes of one section,
+// the lines of one note), so a long result paid for a system call per row.
+QDateTime FechaSQLiteRecordada(const QString& s) {
+    thread_local QString texto;
+    thread_local QDateTime fecha;
+    if (s != texto) {
+        fecha = FechaSQLite(s);
+        texto = s;
+    }
+    return fecha;
+}
+
 } // namespace
 
 QDateTime TCampoBD::AsDateTime() const {
@@ -94,7 +107,7 @@ QDateTime TCampoBD::AsDateTime() const {
         return QDateTime();
     if (valor_.typeId() == QMetaType::QString) {
         const QString s = valor_.toString().trimmed();
-        if (const QDateTime d = FechaSQLite(s); d.isValid())
+        if (const QDateTime d = FechaSQLiteRecordada(s); d.isValid())
             return d;
         for (const char* f : {"yyyy-MM-dd hh:mm:ss", "yyyy-MM-dd hh:mm:ss.zzz", "yyyy-MM-ddThh:mm:ss",
                               "yyyy-MM-dd hh:mm", "yyyy-MM-dd"}) {

@@ -1,68 +1,82 @@
 #include "restaurant/logic/ComandasBD.h"
 
+#include "core/data/ColumnaBD.h"
 #include "core/data/TConsultaBD.h"
 #include "restaurant/logic/EstadosRestaurante.h"
 
-QVector<TMesaServicio> ComandasBD::Mesas(TSwitchesComanda* switches) const {
-    TConsultaBD q(conexion_);
-    q.SQL.append(
+QString ComandasBD::SentenciaMesas() {
+    return QStringLiteral(
         "Select A.ID as AreaID, A.area as Area, N.id as NodoID, N.clave, N.descripcion, N.numeroPersonas, "
         "N.status, N.tipo, N.activo, Ifnull(C.permiteCambiarVendedorComanda, 0) as permite, "
         "Ifnull(C.imprimeComandaAlGrabar, 0) as imprimeComanda, Ifnull(C.imprimeCuentaAlPagar, 0) as "
         "imprimeCuenta From AreasComida A, NodosComida N Left Join Configura C On C.empresaID = "
         "N.empresaID Where A.empresaID = :empresaID and N.empresaID = A.empresaID and N.area = A.ID and "
         "N.status in (0, 1, 2) and N.activo = 1 Order By A.area, N.descripcion");
-    q.SetParam("empresaID", empresaID_);
-    q.Open();
-    QVector<TMesaServicio> r;
-    for (q.First(); !q.Eof(); q.Next()) {
-        if (switches && r.isEmpty()) {
-            switches->permiteCambiarVendedorComanda = q.FieldByName("permite").AsInteger() == 1;
-            switches->imprimeComandaAlGrabar = q.FieldByName("imprimeComanda").AsInteger() == 1;
-            switches->imprimeCuentaAlPagar = q.FieldByName("imprimeCuenta").AsInteger() == 1;
-        }
-        TMesaServicio m;
-        m.AreaID = q.FieldByName("AreaID").AsInteger();
-        m.Area = q.FieldByName("Area").AsString().trimmed();
-        m.NodoID = q.FieldByName("NodoID").AsInteger();
-        m.clave = q.FieldByName("clave").AsString();
-        m.descripcion = q.FieldByName("descripcion").AsString();
-        m.numeroPersonas = q.FieldByName("numeroPersonas").AsInteger();
-        m.status = q.FieldByName("status").AsInteger();
-        m.tipo = q.FieldByName("tipo").AsInteger();
-        r.append(m);
-    }
-    return r;
 }
 
-QVector<TComandaActiva> ComandasBD::Activas() const {
-    TConsultaBD q(conexion_);
-    q.SQL.append(
+QString ComandasBD::SentenciaActivas() {
+    return QStringLiteral(
         "Select C.folio, C.nodoComida, U.usuarioID as UsuarioID, U.nombre From Comanda C, Usuarios U Where "
         "C.empresaID = :empresaID and U.usuarioID = C.vendedor and C.fechaApertura Is Not Null and "
         "C.fechaPago Is Null and C.remision Is Null and Ifnull(C.cancelada, 0) = 0 Order By C.id");
-    q.SetParam("empresaID", empresaID_);
-    q.Open();
-    QVector<TComandaActiva> r;
-    for (q.First(); !q.Eof(); q.Next())
-        r.append(TComandaActiva{q.FieldByName("folio").AsInteger(), q.FieldByName("nodoComida").AsInteger(),
-                                q.FieldByName("UsuarioID").AsInteger(), q.FieldByName("nombre").AsString()});
-    return r;
 }
 
-QVector<TMesero> ComandasBD::Meseros(int usuarioID) const {
-    TConsultaBD q(conexion_);
-    q.SQL.append(
+QString ComandasBD::SentenciaMeseros() {
+    return QStringLiteral(
         "Select U.usuarioID as UsuarioID, U.nombre From Usuarios U Where U.activo = 1 and U.accesaMovil = 1 "
         "and U.usuarioID <> :usuarioID and Exists (Select 1 From UsuariosEmpresa E Where E.usuarioID = "
         "U.usuarioID and E.empresaID = :empresaID) Order By U.nombre");
-    q.SetParam("empresaID", empresaID_);
-    q.SetParam("usuarioID", usuarioID);
-    q.Open();
-    QVector<TMesero> r;
-    for (q.First(); !q.Eof(); q.Next())
-        r.append(TMesero{q.FieldByName("UsuarioID").AsInteger(), q.FieldByName("nombre").AsString()});
-    return r;
+}
+
+TServicioMesas ComandasBD::Servicio(int usuarioID) const {
+    if (!conexion_)
+        throw ErrorBD(ErrorBD::Conexion, QStringLiteral("La consulta no tiene conexión"));
+    const TParametrosBD empresa{{QStringLiteral("empresaID"), empresaID_}};
+    const QVector<TResultadoBD> r = conexion_->EjecutaVarias(
+        {{SentenciaMesas(), empresa},
+         {SentenciaActivas(), empresa},
+         {SentenciaMeseros(),
+          {{QStringLiteral("empresaID"), empresaID_}, {QStringLiteral("usuarioID"), usuarioID}}}});
+    TServicioMesas s;
+    // The rows read by column position, straight from the results.
+    const TResultadoBD& mesas = r[0];
+    const int area = ColumnaBD(mesas, "AreaID"), nombreArea = ColumnaBD(mesas, "Area"),
+              nodo = ColumnaBD(mesas, "NodoID"), clave = ColumnaBD(mesas, "clave"),
+              descripcion = ColumnaBD(mesas, "descripcion"), personas = ColumnaBD(mesas, "numeroPersonas"),
+              status = ColumnaBD(mesas, "status"), tipo = ColumnaBD(mesas, "tipo"),
+              permite = ColumnaBD(mesas, "permite"), imprimeComanda = ColumnaBD(mesas, "imprimeComanda"),
+              imprimeCuenta = ColumnaBD(mesas, "imprimeCuenta");
+    s.Mesas.reserve(mesas.Filas.size());
+    for (const QVector<QVariant>& f : mesas.Filas) {
+        if (s.Mesas.isEmpty()) {
+            s.Switches.permiteCambiarVendedorComanda = TCampoBD(f[permite]).AsInteger() == 1;
+            s.Switches.imprimeComandaAlGrabar = TCampoBD(f[imprimeComanda]).AsInteger() == 1;
+            s.Switches.imprimeCuentaAlPagar = TCampoBD(f[imprimeCuenta]).AsInteger() == 1;
+        }
+        TMesaServicio m;
+        m.AreaID = TCampoBD(f[area]).AsInteger();
+        m.Area = TCampoBD(f[nombreArea]).AsString().trimmed();
+        m.NodoID = TCampoBD(f[nodo]).AsInteger();
+        m.clave = TCampoBD(f[clave]).AsString();
+        m.descripcion = TCampoBD(f[descripcion]).AsString();
+        m.numeroPersonas = TCampoBD(f[personas]).AsInteger();
+        m.status = TCampoBD(f[status]).AsInteger();
+        m.tipo = TCampoBD(f[tipo]).AsInteger();
+        s.Mesas.append(std::move(m));
+    }
+    const TResultadoBD& activas = r[1];
+    const int folio = ColumnaBD(activas, "folio"), nodoComida = ColumnaBD(activas, "nodoComida"),
+              vendedor = ColumnaBD(activas, "UsuarioID"), nombreVendedor = ColumnaBD(activas, "nombre");
+    s.Activas.reserve(activas.Filas.size());
+    for (const QVector<QVariant>& f : activas.Filas)
+        s.Activas.append(TComandaActiva{TCampoBD(f[folio]).AsInteger(), TCampoBD(f[nodoComida]).AsInteger(),
+                                        TCampoBD(f[vendedor]).AsInteger(),
+                                        TCampoBD(f[nombreVendedor]).AsString()});
+    const TResultadoBD& meseros = r[2];
+    const int mesero = ColumnaBD(meseros, "UsuarioID"), nombreMesero = ColumnaBD(meseros, "nombre");
+    for (const QVector<QVariant>& f : meseros.Filas)
+        s.Meseros.append(TMesero{TCampoBD(f[mesero]).AsInteger(), TCampoBD(f[nombreMesero]).AsString()});
+    return s;
 }
 
 std::optional<TComandaAbierta> ComandasBD::ComandaAbierta(int usuarioID, int nodo) const {

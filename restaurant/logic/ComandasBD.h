@@ -42,6 +42,16 @@ struct TMesero {
     QString nombre;
 };
 
+// The order screen's tables as it shows them: active tables in a listed state, by area name then
+// description, with the company's switches from the first row; the orders not yet paid or cancelled;
+// and this company's active mobile users other than the signed-in one, by name.
+struct TServicioMesas {
+    QVector<TMesaServicio> Mesas;
+    TSwitchesComanda Switches;
+    QVector<TComandaActiva> Activas;
+    QVector<TMesero> Meseros;
+};
+
 // The waiter's open order at a table: what a further section continues.
 struct TComandaAbierta {
     int id = 0;
@@ -80,11 +90,13 @@ class ComandasBD {
 public:
     ComandasBD(TConexionBD* conexion, int empresaID) : conexion_(conexion), empresaID_(empresaID) {}
 
-    // Active tables in a listed state, by area name then description; the switches from the first row.
-    QVector<TMesaServicio> Mesas(TSwitchesComanda* switches = nullptr) const;
-    QVector<TComandaActiva> Activas() const;
-    // This company's active mobile users other than the signed-in one, by name.
-    QVector<TMesero> Meseros(int usuarioID) const;
+    // What the order screen reads to show its tables, in one request.
+    TServicioMesas Servicio(int usuarioID) const;
+    // Its statements, with :empresaID (and :usuarioID for the waiters), for a reference run of the same
+    // texts.
+    static QString SentenciaMesas();
+    static QString SentenciaActivas();
+    static QString SentenciaMeseros();
     std::optional<TComandaAbierta> ComandaAbierta(int usuarioID, int nodo) const;
     // Hands the waiter's open order to another waiter while the company allows it
     // (Configura.permiteCambiarVendedorComanda, read in the update itself); false when it no longer

@@ -114,6 +114,25 @@ private slots:
         QCOMPARE(d.timeSpec(), esperada.timeSpec());
     }
 
+    // Rows read one after another, as a result's column is: a repeated time, a different one, an
+    // invalid one between two equal ones, and the same text again after another form; each row gets
+    // its own value, never the one before it.
+    void fechasSeguidas() {
+        const QStringList textos{
+            "2026-03-05 10:00:00", "2026-03-05 10:00:00", "2026-03-05 10:00:01", "2026-02-30 10:00:00",
+            "2026-03-05 10:00:01", "2026-03-05 10:00",    "2026-03-05 10:00:00", "",
+            "2025-12-31 23:59:59"};
+        for (const QString& t : textos) {
+            const QDateTime d = TCampoBD(QVariant(t)).AsDateTime();
+            QDateTime esperada = QDateTime::fromString(t, QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+            if (!esperada.isValid())
+                esperada = QDateTime::fromString(t, QStringLiteral("yyyy-MM-dd hh:mm"));
+            QCOMPARE(d.isValid(), esperada.isValid());
+            if (esperada.isValid())
+                QCOMPARE(d, esperada);
+        }
+    }
+
     void apostrofeYTiposIdaYVuelta() {
         TEntornoPrueba env;
         QVERIFY2(env.Listo(), qPrintable(env.Error()));
@@ -249,6 +268,40 @@ private slots:
         }
         QCOMPARE(cuenta(9), 0);
         QCOMPARE(cuenta(10), 0);
+    }
+
+    // Several reads in one request: each result in its place with its own columns, parameters bound per
+    // statement; a refused statement raises with the server's message; nothing at all sends nothing.
+    void variasEnUnaSolicitud() {
+        TEntornoPrueba env;
+        QVERIFY2(env.Listo(), qPrintable(env.Error()));
+        TConexionBD& c = env.Conexion();
+        quint64 antes = TConexionBD::Solicitudes();
+        const QVector<TResultadoBD> r =
+            c.EjecutaVarias({{"select nUsuario, esAdmin from Usuarios where usuarioID = :u", {{":u", 1}}},
+                             {"select :a + :b as suma", {{":a", 2}, {":b", 3}}},
+                             {"select nUsuario from Usuarios where usuarioID = :u", {{":u", 99}}}});
+        QCOMPARE(TConexionBD::Solicitudes() - antes, quint64(1));
+        QCOMPARE(r.size(), 3);
+        QCOMPARE(r[0].Columnas, QStringList({"nUsuario", "esAdmin"}));
+        QCOMPARE(r[0].Filas.size(), 1);
+        QCOMPARE(r[0].Filas[0][0].toString(), QStringLiteral("admin"));
+        QCOMPARE(r[1].Columnas, QStringList({"suma"}));
+        QCOMPARE(r[1].Filas[0][0].toInt(), 5);
+        QVERIFY(r[2].Filas.isEmpty());
+
+        try {
+            c.EjecutaVarias({{"select 1", {}}, {"select * from TablaQueNoExiste", {}}});
+            QFAIL("a refused statement must raise");
+        } catch (const ErrorBD& e) {
+            QCOMPARE(e.tipo(), ErrorBD::Sentencia);
+            QVERIFY2(e.mensaje().contains("TablaQueNoExiste"), qPrintable(e.mensaje()));
+        }
+        antes = TConexionBD::Solicitudes();
+        QVERIFY(c.EjecutaVarias({}).isEmpty());
+        QCOMPARE(TConexionBD::Solicitudes() - antes, quint64(0));
+        // The stream goes on after the refusal.
+        QCOMPARE(c.Ejecuta("select 7").Filas[0][0].toInt(), 7);
     }
 
     // A batch goes in one request and is its own transaction: all of it commits, or a failing step
