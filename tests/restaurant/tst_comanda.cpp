@@ -295,16 +295,26 @@ void TstComanda::ticketDeCocinaLeido() {
     QVERIFY(!texto.contains(QStringLiteral("Observaciones")));
 }
 
-void TstComanda::meseroTomaYEnviaDosComensales() {
-    TEntornoPrueba env;
-    QVERIFY2(env.Listo(), qPrintable(env.Error()));
+namespace {
+// A dining room of two tables served to the walk-in customer, the kitchen ticket printed on store; the
+// second table's kind is the test's.
+void LlenaSalon(TEntornoPrueba& env, const QString& mesa1, const QString& mesa2, int tipo2) {
     TMensajes::Historial.clear();
     env.Sql("update Configura set clienteDefaultRem = 5, desglosarem = 4, imprimeComandaAlGrabar = 1 where "
             "empresaID = 1");
     env.Sql("insert into Clientes (Id, empresaID, nombre, precioVenta) values (5, 1, 'PUBLICO', 1)");
     env.Sql("insert into AreasComida (ID, empresaID, area) values (1, 1, 'SALON')");
     env.Sql("insert into NodosComida (id, empresaID, area, clave, descripcion, tipo, activo) values "
-            "(1, 1, 1, '1', 'MESA 1', 0, 1), (2, 1, 1, '2', 'MESA 2', 1, 1)");
+            "(1, 1, 1, '1', :m1, 0, 1), (2, 1, 1, '2', :m2, :t2, 1)",
+            {{":m1", mesa1}, {":m2", mesa2}, {":t2", tipo2}});
+}
+
+} // namespace
+
+void TstComanda::meseroTomaYEnviaDosComensales() {
+    TEntornoPrueba env;
+    QVERIFY2(env.Listo(), qPrintable(env.Error()));
+    LlenaSalon(env, QStringLiteral("MESA 1"), QStringLiteral("MESA 2"), 1);
     env.Sql("insert into Productos (id, empresaID, clave, producto, precio, activo, MostrarKioskoPV) values "
             "(10, 1, 'T', 'TACOS', 35, 1, 1), (11, 1, 'I', 'INACTIVO', 5, 0, 1)");
     QImage imagen(16, 16, QImage::Format_RGB32);
@@ -556,13 +566,7 @@ void TstComanda::cambioDeMeseroSoloSiLaEmpresaLoPermite() {
 void TstComanda::respuestaPerdidaYOtraMesa() {
     TEntornoPrueba env;
     QVERIFY2(env.Listo(), qPrintable(env.Error()));
-    TMensajes::Historial.clear();
-    env.Sql("update Configura set clienteDefaultRem = 5, desglosarem = 4, imprimeComandaAlGrabar = 1 where "
-            "empresaID = 1");
-    env.Sql("insert into Clientes (Id, empresaID, nombre, precioVenta) values (5, 1, 'PUBLICO', 1)");
-    env.Sql("insert into AreasComida (ID, empresaID, area) values (1, 1, 'SALON')");
-    env.Sql("insert into NodosComida (id, empresaID, area, clave, descripcion, tipo, activo) values "
-            "(1, 1, 1, '1', 'MESA A', 0, 1), (2, 1, 1, '2', 'MESA B', 0, 1)");
+    LlenaSalon(env, QStringLiteral("MESA A"), QStringLiteral("MESA B"), 0);
     env.Sql(
         "insert into Productos (id, empresaID, clave, producto, precio, activo, MostrarKioskoPV) values "
         "(10, 1, 'T', 'TACOS', 35, 1, 1), (11, 1, 'A', 'AGUA', 15, 1, 1), (12, 1, 'F', 'FLAN', 20, 1, 1)");
