@@ -98,7 +98,11 @@ int main(int argc, char** argv) {
     // The disk's single-thread sync rate right before and right after the tills, in the same folder.
     const std::string carpeta = servidor.RutaBD().substr(0, servidor.RutaBD().rfind('/'));
     const double discoAntes = SincronizacionesDelDisco(carpeta, 1.0);
+    const uint64_t gruposAntes = servidor.Servidor().GruposEscritos();
+    const uint64_t agrupadasAntes = servidor.Servidor().LotesAgrupados();
     const TCargaBanco carga = CargaSimultanea<TGuardaVenta>(servidor, ventas, "till");
+    const double grupos = double(servidor.Servidor().GruposEscritos() - gruposAntes);
+    const double agrupadas = double(servidor.Servidor().LotesAgrupados() - agrupadasAntes);
     const double disco = (discoAntes + SincronizacionesDelDisco(carpeta, 1.0)) / 2;
     const double segundos = carga.Segundos;
     const std::vector<double>& todas = carga.Latencias;
@@ -123,6 +127,8 @@ int main(int argc, char** argv) {
                         faltante == 0 && carga.Fallas == 0
                     ? "all checks met"
                     : "CHECKS NOT MET");
+    std::printf("  written in %.0f transactions, %.1f sales each\n", grupos,
+                grupos > 0 ? agrupadas / grupos : 0);
     const double porDisco = guardadas / segundos / disco;
     std::printf("  the disk beside them: %.0f syncs/s from one thread (4 KiB written and fdatasync'd, "
                 "measured right before and after); the tills' sales/s are %.2f of it (target >= 0.5: %s)\n",

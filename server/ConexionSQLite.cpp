@@ -93,6 +93,50 @@ struct ControlConexion {
     }
 };
 
+// The client's rules, and what this connection keeps of the statements it was asked to prepare: a
+// temporary object made or dropped marks the stream (its batches then run on its own connection,
+// where that object lives); on the connection that runs several streams' batches in one transaction,
+// whatever would end that transaction, open another savepoint than the server's own, or leave a
+// temporary object for the next batch is refused and noted, and the batch runs again on its stream.
+int AutorizaConexion(void* datos, int accion, const char* detalle3, const char* detalle4, const char* base,
+                     const char* disparador) {
+    const auto& c = *static_cast<const ControlConexion*>(datos);
+    ReglasEscritorAgrupado* agrupado = c.limites.agrupado;
+    switch (accion) {
+    case SQLITE_CREATE_TEMP_INDEX:
+    case SQLITE_CREATE_TEMP_TABLE:
+    case SQLITE_CREATE_TEMP_TRIGGER:
+    case SQLITE_CREATE_TEMP_VIEW:
+    case SQLITE_DROP_TEMP_INDEX:
+    case SQLITE_DROP_TEMP_TABLE:
+    case SQLITE_DROP_TEMP_TRIGGER:
+    case SQLITE_DROP_TEMP_VIEW:
+        if (c.limites.temporales)
+            c.limites.temporales->store(true);
+        if (agrupado) {
+            agrupado->rechazado = true;
+            return SQLITE_DENY;
+        }
+        break;
+    case SQLITE_TRANSACTION:
+        if (agrupado && !agrupado->propias) {
+            agrupado->rechazado = true;
+            return SQLITE_DENY;
+        }
+        break;
+    case SQLITE_SAVEPOINT:
+        if (agrupado && (!detalle4 || std::strncmp(detalle4, agrupado->savepoint.c_str(),
+                                                   agrupado->savepoint.size()) != 0)) {
+            agrupado->rechazado = true;
+            return SQLITE_DENY;
+        }
+        break;
+    default:
+        break;
+    }
+    return AutorizaCliente(nullptr, accion, detalle3, detalle4, base, disparador);
+}
+
 bool Deteniendo(const ControlConexion& c) {
     return (c.limites.deteniendo && c.limites.deteniendo->load(std::memory_order_relaxed)) ||
            (c.limites.cancelada && c.limites.cancelada->load(std::memory_order_relaxed));
@@ -134,11 +178,7 @@ LiberacionesEscritura& Liberaciones() {
 
 // The commit this thread made last on a connection whose WAL the server syncs, until its request
 // has it synced. A request runs on one thread from its first statement to its answer.
-struct CommitSinAsegurar {
-    std::shared_ptr<CommitsEnGrupo> grupo;
-    uint64_t numero = 0;
-};
-thread_local CommitSinAsegurar tCommitSinAsegurar;
+thread_local CommitPendiente tCommitSinAsegurar;
 
 // After a commit in WAL mode, once the write lock is free. It stands in for SQLite's own hook, so
 // the WAL is checkpointed past 1,000 pages: by the server's own thread when it watches the WAL (the
@@ -401,6 +441,7 @@ bool PreparaConexionCliente(sqlite3* db, const std::string& sincronizacion, cons
         rc = sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
     if (rc == SQLITE_OK)
         rc = sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_FTS3_TOKENIZER, 0, nullptr);
+    // Until the connection's own authorizer below, the client's rules alone.
     if (rc == SQLITE_OK)
         rc = sqlite3_set_authorizer(db, AutorizaCliente, nullptr);
     if (rc != SQLITE_OK) {
@@ -423,6 +464,11 @@ bool PreparaConexionCliente(sqlite3* db, const std::string& sincronizacion, cons
     rc = sqlite3_create_function_v2(db, "velantro_control", 0, SQLITE_UTF8, control, FuncionVacia, nullptr,
                                     nullptr, LiberaControl);
     if (rc != SQLITE_OK) { // SQLite has already run LiberaControl
+        error = sqlite3_errmsg(db);
+        return false;
+    }
+    rc = sqlite3_set_authorizer(db, AutorizaConexion, control);
+    if (rc != SQLITE_OK) {
         error = sqlite3_errmsg(db);
         return false;
     }
@@ -476,13 +522,25 @@ bool CommitsEnGrupo::Asegura(sqlite3* db, uint64_t numero, std::string& error) {
 }
 
 bool AseguraCommits(sqlite3* db, std::string& error) {
-    CommitSinAsegurar pendiente = std::move(tCommitSinAsegurar);
-    tCommitSinAsegurar = {};
+    CommitPendiente pendiente = TomaCommitPendiente();
     return !pendiente.grupo || pendiente.grupo->Asegura(db, pendiente.numero, error);
 }
 
 void OlvidaCommitsSinAsegurar() {
     tCommitSinAsegurar = {};
+}
+
+CommitPendiente TomaCommitPendiente() {
+    CommitPendiente pendiente = std::move(tCommitSinAsegurar);
+    tCommitSinAsegurar = {};
+    return pendiente;
+}
+
+void SumaCommitPendiente(const CommitPendiente& commit) {
+    // Commits are numbered in order and a sync covers every one before its number: the later stands
+    // for both.
+    if (commit.grupo && (!tCommitSinAsegurar.grupo || commit.numero > tCommitSinAsegurar.numero))
+        tCommitSinAsegurar = commit;
 }
 
 std::string MensajeErrorSQLite(sqlite3* db) {

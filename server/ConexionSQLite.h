@@ -55,6 +55,17 @@ private:
     std::atomic<int> fallo_{SQLITE_OK}; // the failed sync's code, set once under candado_
 };
 
+// What the connection that runs several streams' batches inside one transaction refuses
+// (EscrituraAgrupada): only the server's own BEGIN, COMMIT and ROLLBACK (while `propias`) and its own
+// savepoints (names that start with `savepoint`), and no temporary object. A statement refused for it sets
+// `rechazado`; its batch is then undone there and run again on its own stream, where nothing is refused. Used
+// on one thread at a time.
+struct ReglasEscritorAgrupado {
+    std::string savepoint;
+    bool propias = false;
+    bool rechazado = false;
+};
+
 // The limits a client's connection runs under.
 struct LimitesConexion {
     // How long a statement waits for the write lock. Longer than a stream may sit idle inside a
@@ -81,6 +92,10 @@ struct LimitesConexion {
     // With synchronous FULL: the server syncs the WAL for the connection's commits (see
     // CommitsEnGrupo and AseguraCommits); without it, SQLite does inside each commit.
     std::shared_ptr<CommitsEnGrupo> commitsEnGrupo;
+    // Set once the connection prepared a statement that makes or drops a temporary object.
+    std::atomic<bool>* temporales = nullptr;
+    // Only on the connection of the batches run together.
+    ReglasEscritorAgrupado* agrupado = nullptr;
 };
 
 // What a client's stream gets on top of AbreConexionSQLite: no ATTACH or DETACH (so no VACUUM INTO
@@ -100,6 +115,17 @@ bool PreparaConexionCliente(sqlite3* db, const std::string& sincronizacion, cons
 // earlier request on this thread left (one that failed before it could answer).
 bool AseguraCommits(sqlite3* db, std::string& error);
 void OlvidaCommitsSinAsegurar();
+
+// A commit whose WAL sync its request still owes. When one thread commits for several requests
+// (EscrituraAgrupada), it takes the commit off itself and hands it to each of their threads, which
+// sync it before they answer as for a commit of their own.
+struct CommitPendiente {
+    std::shared_ptr<CommitsEnGrupo> grupo;
+    uint64_t numero = 0;
+};
+CommitPendiente TomaCommitPendiente();
+// This thread's request owes `commit` too (the later one when it owes one already).
+void SumaCommitPendiente(const CommitPendiente& commit);
 
 // The synchronous modes the server accepts: "FULL" and "NORMAL".
 bool SincronizacionValida(const std::string& modo);

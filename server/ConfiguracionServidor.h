@@ -62,6 +62,9 @@ struct ConfiguracionServidor {
     // last commits, never the file's soundness; these are a shop's sales, so FULL stays the default.
     // Anything else is refused at start.
     std::string sincronizacion = "FULL";
+    // Documents stored by several clients at once are written together, in one transaction (see
+    // EscrituraAgrupada); off, each takes the write lock for itself (the benches compare both).
+    bool agrupaLotes = true;
 };
 
 } // namespace velantro

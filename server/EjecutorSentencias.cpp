@@ -339,9 +339,16 @@ void EjecutorSentencias::EjecutaPaso(const json& stmt, size_t paso, ReceptorLote
     }
 
     const bool listo = preparado && preparado->sentencia;
-    Sentencia s = listo ? std::move(*preparado->sentencia)
-                        : Prepara(db_, TextoSql(stmt), flujo_ ? &flujo_->Sentencias() : nullptr);
-    if (!listo)
+    const std::string* sustituto = nullptr;
+    if (sustituciones_) {
+        auto it = sustituciones_->find(paso);
+        if (it != sustituciones_->end())
+            sustituto = &it->second;
+    }
+    Sentencia s = listo       ? std::move(*preparado->sentencia)
+                  : sustituto ? Prepara(db_, *sustituto, cache_)
+                              : Prepara(db_, TextoSql(stmt), cache_);
+    if (!listo && !sustituto)
         EnlazaArgumentos(s.get(), stmt);
 
     const int columnas = sqlite3_column_count(s.get());
@@ -378,8 +385,7 @@ void EjecutorSentencias::EjecutaPaso(const json& stmt, size_t paso, ReceptorLote
             break;
         if (rc != SQLITE_ROW) {
             if (!reintentado && !conFilas && sqlite3_stmt_readonly(s.get()) &&
-                Autocommit() == autocommitAntes &&
-                LiberaParaReintentar(db_, flujo_ ? &flujo_->Sentencias() : nullptr)) {
+                Autocommit() == autocommitAntes && LiberaParaReintentar(db_, cache_)) {
                 reintentado = true;
                 sqlite3_reset(s.get());
                 continue;
@@ -576,7 +582,7 @@ void EjecutorSentencias::RecorreLote(const json& lote, ReceptorLote& receptor) {
     // as it would have; one made ready against a schema that an earlier step changes is prepared
     // again by SQLite when it runs. Only so much SQL is made ready at once, and none after SQLite
     // ran short of memory: the steps past it are prepared one at a time, as they come.
-    std::vector<PasoPreparado> preparados(Autocommit() && flujo_ ? std::min(pasos.size(), kPasosPreparados)
+    std::vector<PasoPreparado> preparados(Autocommit() && cache_ ? std::min(pasos.size(), kPasosPreparados)
                                                                  : 0);
     size_t bytesPreparados = 0;
     for (size_t i = 0; i < preparados.size(); ++i) {
@@ -585,7 +591,7 @@ void EjecutorSentencias::RecorreLote(const json& lote, ReceptorLote& receptor) {
             const std::string sql = TextoSql(stmt);
             if ((bytesPreparados += sql.size()) > kBytesPreparados)
                 break;
-            preparados[i].sentencia.emplace(Prepara(db_, sql, &flujo_->Sentencias()));
+            preparados[i].sentencia.emplace(Prepara(db_, sql, cache_));
             EnlazaArgumentos(preparados[i].sentencia->get(), stmt);
         } catch (const std::bad_alloc&) {
             preparados[i].sentencia.reset();
@@ -596,7 +602,8 @@ void EjecutorSentencias::RecorreLote(const json& lote, ReceptorLote& receptor) {
                 break;
         }
     }
-    std::vector<char> estados(pasos.size(), kOmitido);
+    estados_.assign(pasos.size(), kOmitido);
+    std::vector<char>& estados = estados_;
     for (size_t i = 0; i < pasos.size(); ++i) {
         auto c = pasos[i].find("condition");
         if (c != pasos[i].end() && !c->is_null() && !EvaluaCondicion(*c, estados))
@@ -609,6 +616,10 @@ void EjecutorSentencias::RecorreLote(const json& lote, ReceptorLote& receptor) {
             receptor.Falla(i, ObjetoError(e.what(), e.Codigo()));
         }
     }
+}
+
+bool EjecutorSentencias::PasoCorrecto(size_t paso) const {
+    return paso < estados_.size() && estados_[paso] == kCorrecto;
 }
 
 void EjecutorSentencias::EjecutaLote(const json& lote, std::string& salida) {
@@ -647,7 +658,7 @@ void EjecutorSentencias::Secuencia(const json& peticion) {
 }
 
 json EjecutorSentencias::Describe(const json& peticion) {
-    Sentencia s = Prepara(db_, TextoSql(peticion), flujo_ ? &flujo_->Sentencias() : nullptr);
+    Sentencia s = Prepara(db_, TextoSql(peticion), cache_);
     json parametros = json::array();
     const int total = sqlite3_bind_parameter_count(s.get());
     for (int i = 1; i <= total; ++i) {

@@ -56,7 +56,11 @@ class EjecutorSentencias {
 public:
     // Without a stream nothing is stored or kept prepared, and every "sql_id" is unknown.
     EjecutorSentencias(sqlite3* db, FlujoBD* flujo, const LimitesEjecutor& limites)
-        : db_(db), flujo_(flujo), limites_(limites), restante_(limites.maxRespuesta) {}
+        : EjecutorSentencias(db, flujo, limites, flujo ? &flujo->Sentencias() : nullptr) {}
+    // The statements run on `db` and are kept in `cache`, the SQL texts stored are `flujo`'s: a
+    // stream's batch run on another connection (EscrituraAgrupada).
+    EjecutorSentencias(sqlite3* db, FlujoBD* flujo, const LimitesEjecutor& limites, CacheSentencias* cache)
+        : db_(db), flujo_(flujo), cache_(cache), limites_(limites), restante_(limites.maxRespuesta) {}
     // The largest answer its statements built, kept or refused (bytes, about).
     size_t Mayor() const { return mayor_; }
     // Counts `bytes` more of the answer (an error, the frame of a result) against its limit; false
@@ -91,6 +95,12 @@ public:
     void OlvidaSql(const nlohmann::json& peticion);
     // Not inside an explicit transaction.
     bool Autocommit() const { return sqlite3_get_autocommit(db_) != 0; }
+    // The steps of the next batch that run another text than their own, without arguments: by step.
+    void SustituyePasos(const std::map<size_t, std::string>* sustituciones) {
+        sustituciones_ = sustituciones;
+    }
+    // Whether step `paso` of the last batch ran and succeeded.
+    bool PasoCorrecto(size_t paso) const;
 
     // The first steps of a batch that are prepared and bound before it runs (see RecorreLote), and
     // the most SQL text they may hold together.
@@ -110,7 +120,10 @@ private:
 
     sqlite3* db_;
     FlujoBD* flujo_;
+    CacheSentencias* cache_;
     LimitesEjecutor limites_;
+    const std::map<size_t, std::string>* sustituciones_ = nullptr;
+    std::vector<char> estados_; // of the last batch's steps
     size_t restante_;
     size_t mayor_ = 0;
     ReservaMemoria* reserva_ = nullptr;

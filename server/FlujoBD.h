@@ -121,6 +121,11 @@ public:
     bool Cancelado() const { return cancelado_.load(); }
     const std::atomic<bool>* Cancelacion() const { return &cancelado_; }
 
+    // Set by the connection once it prepared a statement that makes or drops a temporary object:
+    // from then on its batches may name objects only its own connection has.
+    std::atomic<bool>* MarcaTemporales() { return &temporales_; }
+    bool UsaTemporales() const { return temporales_.load(); }
+
 private:
     sqlite3* db_;
     std::string cliente_;
@@ -128,6 +133,7 @@ private:
     std::chrono::steady_clock::time_point inicioTransaccion_;
     bool enTransaccion_ = false;
     std::atomic<bool> cancelado_{false};
+    std::atomic<bool> temporales_{false};
     TextosSqlFlujo textosSql_;
     CacheSentencias cache_;
 };

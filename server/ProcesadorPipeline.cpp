@@ -114,6 +114,42 @@ int EstadoTrasAsegurar(std::shared_ptr<FlujoBD>& flujo, std::string& respuesta) 
 
 } // namespace
 
+ProcesadorPipeline::ProcesadorPipeline(RegistroFlujos& registro, LimitesPipeline limites)
+    : registro_(registro), limites_(std::move(limites)) {
+    if (!limites_.agrupaLotes)
+        return;
+    agrupada_ = std::make_unique<EscrituraAgrupada>(
+        [&registro](ReglasEscritorAgrupado* reglas) {
+            std::string error;
+            auto escritor = registro.AbreEscritor(reglas, error);
+            if (!escritor)
+                std::cerr << "velantro-dbserver: no se abrió la conexión de escrituras agrupadas (" << error
+                          << "); cada lote se escribe en su flujo\n";
+            return escritor;
+        },
+        [&registro] { return registro.Averiado(); });
+}
+
+void ProcesadorPipeline::EjecutaLote(const json& lote, EjecutorSentencias& ejecutor, FlujoBD& flujo,
+                                     ReservaMemoria* reserva, std::string& salida, std::string& perdido) {
+    if (agrupada_ && EscrituraAgrupada::Agrupable(lote, flujo)) {
+        // What is left of the answer's room, as this request's own statements would have had.
+        LimitesEjecutor limites = limites_.ejecutor;
+        limites.maxRespuesta -= std::min(limites.maxRespuesta, ejecutor.Usados());
+        switch (agrupada_->Ejecuta(lote, flujo, limites, reserva, salida, perdido)) {
+        case EscrituraAgrupada::Resultado::Agrupado:
+            return;
+        case EscrituraAgrupada::Resultado::Perdido:
+            if (perdido.empty())
+                perdido = "No se confirmó la escritura del lote";
+            return;
+        case EscrituraAgrupada::Resultado::Solo:
+            break;
+        }
+    }
+    ejecutor.EjecutaLote(lote, salida);
+}
+
 std::string ProcesadorPipeline::CuerpoError(const std::string& mensaje, const std::string& codigo) {
     return EjecutorSentencias::ObjetoError(mensaje, codigo);
 }
@@ -227,8 +263,9 @@ int ProcesadorPipeline::Abre(const std::string& cuerpo, const char* campo, bool 
     return 0;
 }
 
-std::string ProcesadorPipeline::Atiende(const json& p, EjecutorSentencias& ejecutor, int version,
-                                        bool& cerrado, std::string& salida) {
+std::string ProcesadorPipeline::Atiende(const json& p, EjecutorSentencias& ejecutor, FlujoBD& flujo,
+                                        ReservaMemoria* reserva, int version, bool& cerrado,
+                                        std::string& salida, std::string& perdido) {
     if (cerrado)
         return Error("El flujo ya se cerró", "STREAM_CLOSED");
     if (!p.is_object() || !p.contains("type") || !p["type"].is_string())
@@ -243,7 +280,7 @@ std::string ProcesadorPipeline::Atiende(const json& p, EjecutorSentencias& ejecu
         if (tipo == "execute")
             ejecutor.Ejecuta(cuerpo, salida);
         else
-            ejecutor.EjecutaLote(cuerpo, salida);
+            EjecutaLote(cuerpo, ejecutor, flujo, reserva, salida, perdido);
         salida += "}}";
         return {};
     }
@@ -283,6 +320,7 @@ int ProcesadorPipeline::Procesa(const std::string& cuerpo, std::string& respuest
         ReservaMemoria memoria(limites_.memoria);
         ejecutor.Presupuesto(&memoria);
         bool cerrado = false;
+        std::string perdido;
         // The answer is written once, front to back, in the string the server hands to the socket;
         // only the baton, known at the end, is written into the room kept for it.
         respuesta.clear();
@@ -300,7 +338,7 @@ int ProcesadorPipeline::Procesa(const std::string& cuerpo, std::string& respuest
             // A short result, or an error in place of whatever the request had written.
             std::string corto;
             try {
-                corto = Atiende(p, ejecutor, version, cerrado, respuesta);
+                corto = Atiende(p, ejecutor, *flujo, &memoria, version, cerrado, respuesta, perdido);
             } catch (const ErrorPeticion& e) {
                 corto = Error(e.what(), e.Codigo());
             } catch (const std::bad_alloc&) {
@@ -321,6 +359,12 @@ int ProcesadorPipeline::Procesa(const std::string& cuerpo, std::string& respuest
                     Error("La respuesta excede el tamaño permitido por el servidor; pida menos filas",
                           "RESPONSE_TOO_LARGE");
                 ejecutor.Cuenta(respuesta.size() - inicio);
+            }
+            if (!perdido.empty()) {
+                // Nobody can tell what the stream holds; the client settles what it sent by its token.
+                flujo.reset();
+                respuesta = CuerpoError(perdido, "SERVER_IO_ERROR");
+                return 500;
             }
         }
         respuesta += "]}";

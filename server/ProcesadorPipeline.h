@@ -1,9 +1,11 @@
 #pragma once
 
 #include "server/EjecutorSentencias.h"
+#include "server/EscrituraAgrupada.h"
 #include "server/RegistroFlujos.h"
 
 #include <functional>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
 
@@ -19,6 +21,9 @@ struct LimitesPipeline {
     LimitesEjecutor ejecutor{64u << 20, 10000, 256, 4u << 20, nullptr};
     // Answers being written count against it, as stored texts do (none: no budget).
     std::shared_ptr<PresupuestoMemoria> memoria;
+    // Batches that bring their own transaction, from streams storing at once, run together in one
+    // transaction (EscrituraAgrupada).
+    bool agrupaLotes = true;
 };
 
 // What the HTTP layer tells about a request and wants to know of it.
@@ -40,8 +45,9 @@ struct ContextoPeticion {
 // 2 and 3 of the protocol share it, version 3 only adds get_autocommit and the cursor.
 class ProcesadorPipeline {
 public:
-    ProcesadorPipeline(RegistroFlujos& registro, LimitesPipeline limites)
-        : registro_(registro), limites_(limites) {}
+    ProcesadorPipeline(RegistroFlujos& registro, LimitesPipeline limites);
+    ProcesadorPipeline(const ProcesadorPipeline&) = delete;
+    ProcesadorPipeline& operator=(const ProcesadorPipeline&) = delete;
 
     // POST v2/pipeline (version 2) or v3/pipeline (version 3). `cliente`: the address a new stream
     // counts against ("" for none).
@@ -54,6 +60,9 @@ public:
     // The body of an HTTP error: {"message": ..., "code": ...}.
     static std::string CuerpoError(const std::string& mensaje, const std::string& codigo);
 
+    // The batches run together so far (none when they aren't).
+    const EscrituraAgrupada* Agrupada() const { return agrupada_.get(); }
+
 private:
     // Parses the body and takes its stream (a new one for a null baton); `campo` is the member the
     // body must carry and `lista` whether it is an array. 0 when it worked, else the HTTP status
@@ -65,11 +74,18 @@ private:
     std::string Suelta(std::shared_ptr<FlujoBD>& flujo, const ContextoPeticion& contexto);
     // Appends the request's result to `salida`, or answers it (an error, a short result) for the
     // caller to append, leaving `salida` as it was.
-    std::string Atiende(const nlohmann::json& peticion, EjecutorSentencias& ejecutor, int version,
-                        bool& cerrado, std::string& salida);
+    // `perdido` is set, and the whole answer must become that error, when a batch run with others
+    // was not committed after all.
+    std::string Atiende(const nlohmann::json& peticion, EjecutorSentencias& ejecutor, FlujoBD& flujo,
+                        ReservaMemoria* reserva, int version, bool& cerrado, std::string& salida,
+                        std::string& perdido);
+    // Runs a batch on its stream's connection, or with the batches of others when it may.
+    void EjecutaLote(const nlohmann::json& lote, EjecutorSentencias& ejecutor, FlujoBD& flujo,
+                     ReservaMemoria* reserva, std::string& salida, std::string& perdido);
 
     RegistroFlujos& registro_;
     LimitesPipeline limites_;
+    std::unique_ptr<EscrituraAgrupada> agrupada_;
 };
 
 } // namespace velantro

@@ -100,6 +100,20 @@ std::shared_ptr<FlujoBD> RegistroFlujos::Abre(std::string& error, LimiteFlujos& 
     });
     LimitesConexion conexion = limites_.conexion;
     conexion.cancelada = flujo->Cancelacion();
+    conexion.temporales = flujo->MarcaTemporales();
+    if (!PreparaConexionCliente(db, limites_.sincronizacion, conexion, error))
+        return nullptr;
+    return flujo;
+}
+
+std::unique_ptr<FlujoBD> RegistroFlujos::AbreEscritor(ReglasEscritorAgrupado* reglas, std::string& error) {
+    sqlite3* db = AbreConexionSQLite(rutaBD_, false, error);
+    if (!db)
+        return nullptr;
+    auto flujo = std::make_unique<FlujoBD>(db);
+    LimitesConexion conexion = limites_.conexion;
+    conexion.cancelada = flujo->Cancelacion();
+    conexion.agrupado = reglas;
     if (!PreparaConexionCliente(db, limites_.sincronizacion, conexion, error))
         return nullptr;
     return flujo;

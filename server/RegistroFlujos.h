@@ -50,6 +50,13 @@ public:
     std::shared_ptr<FlujoBD> Abre(std::string& error, LimiteFlujos& porLimite,
                                   const std::string& cliente = {});
     std::shared_ptr<FlujoBD> Abre(std::string& error);
+    // The connection that runs several streams' batches in one transaction: prepared as a stream's,
+    // under `reglas`, counted against no cap and kept out of the registry.
+    std::unique_ptr<FlujoBD> AbreEscritor(ReglasEscritorAgrupado* reglas, std::string& error);
+    // Whether a sync of the WAL failed: every commit is then refused.
+    bool Averiado() const {
+        return limites_.conexion.commitsEnGrupo && limites_.conexion.commitsEnGrupo->Averiado();
+    }
     // The stream `baton` names, taken out of the registry; nullptr when the baton is unknown, was
     // already used, or its stream sat idle too long.
     std::shared_ptr<FlujoBD> Toma(const std::string& baton);

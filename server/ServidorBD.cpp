@@ -262,6 +262,7 @@ struct ServidorBD::Implementacion {
         l.ejecutor.maxPasos = c.maxPasos;
         l.ejecutor.maxTextos = c.maxTextosSql;
         l.ejecutor.maxBytesTextos = c.maxBytesTextosSql;
+        l.agrupaLotes = c.agrupaLotes;
         return l;
     }
 
@@ -754,6 +755,16 @@ const std::string& ServidorBD::UltimoError() const {
 
 int ServidorBD::Puerto() const {
     return d_->puerto;
+}
+
+uint64_t ServidorBD::GruposEscritos() const {
+    const EscrituraAgrupada* a = d_->procesador.Agrupada();
+    return a ? a->Grupos() : 0;
+}
+
+uint64_t ServidorBD::LotesAgrupados() const {
+    const EscrituraAgrupada* a = d_->procesador.Agrupada();
+    return a ? a->Lotes() : 0;
 }
 
 size_t ServidorBD::FlujosAbiertos() const {

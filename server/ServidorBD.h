@@ -43,6 +43,9 @@ public:
     // Streams and client connections open now (tests).
     size_t FlujosAbiertos() const;
     size_t ConexionesAbiertas() const;
+    // Transactions that held batches of several requests, and the batches committed in them.
+    uint64_t GruposEscritos() const;
+    uint64_t LotesAgrupados() const;
 
 private:
     struct Implementacion;

@@ -238,15 +238,16 @@ TLoteBD TGuardaVenta::Plan(const TVentaPorGuardar& v, const QString& token, TPas
                      {":usados", QVariant(qint64(usados.Millonesimas()))},
                      {":cliente", v.ClienteID}});
 
-    // The stock move of a sale in one statement: each stocked product down by what its lines sold.
-    lote.Agrega(
-        QStringLiteral("Update Productos Set Existencia = Ifnull(Existencia, 0) - (Select "
-                       "Total(B.cantidad) From RemisionDetalle B Where B.empresaID = Productos.empresaID "
-                       "and B.id = %1 and B.producto = Productos.id) Where empresaID = :empresaID and "
-                       "Ifnull(manejaInventarios, 0) = 1 and id In (Select producto From RemisionDetalle "
-                       "Where empresaID = :empresaID and id = %1)")
-            .arg(kIDRemision),
-        {empresa});
+    // The stock move of a sale in one statement: each stocked product down by what its lines sold. The
+    // lines are summed by product once and each product found by its key; summed again for every
+    // product, the lines took half of the time a sale holds the write lock.
+    lote.Agrega(QStringLiteral("Update Productos Set Existencia = Ifnull(Existencia, 0) - V.cantidad From "
+                               "(Select producto, Total(cantidad) As cantidad From RemisionDetalle Where "
+                               "empresaID = :empresaID and id = %1 Group by producto) V Where Productos.id = "
+                               "V.producto and Productos.empresaID = :empresaID and "
+                               "Ifnull(Productos.manejaInventarios, 0) = 1")
+                    .arg(kIDRemision),
+                {empresa});
     lote.Agrega(kAuditoria.arg(kFolio, QStringLiteral("''")),
                 {empresa,
                  {":tipoAuditoria", TiposAuditoria::Insercion},

@@ -1,0 +1,256 @@
+#include "server/EscrituraAgrupada.h"
+
+#include "server/ConexionSQLite.h"
+#include "server/RegistroFlujos.h"
+
+#include <map>
+
+namespace velantro {
+
+using nlohmann::json;
+
+struct EscrituraAgrupada::Trabajo {
+    const json* lote = nullptr;
+    FlujoBD* flujo = nullptr;
+    LimitesEjecutor limites;
+    ReservaMemoria* reserva = nullptr;
+    std::string* salida = nullptr;
+    Resultado resultado = Resultado::Solo;
+    std::string error;
+    CommitPendiente commit;
+    bool hecho = false;
+};
+
+namespace {
+
+// The savepoints are the server's own: a name no client can guess, so no batch releases or rolls back
+// to one of them by its own statements (the group's connection refuses any other name).
+std::string Prefijo() {
+    return "velantro_" + RegistroFlujos::NuevoBaton().substr(0, 16);
+}
+
+bool Vacio(const json& objeto, const char* campo) {
+    auto it = objeto.find(campo);
+    return it == objeto.end() || it->is_null() || (it->is_array() && it->empty());
+}
+
+// Whether step `paso` runs just `sql`, with no arguments.
+bool SoloCorre(const json& paso, const char* sql) {
+    if (!paso.is_object())
+        return false;
+    auto stmt = paso.find("stmt");
+    if (stmt == paso.end() || !stmt->is_object() || stmt->contains("sql_id"))
+        return false;
+    auto texto = stmt->find("sql");
+    return texto != stmt->end() && texto->is_string() && texto->get_ref<const std::string&>() == sql &&
+           Vacio(*stmt, "args") && Vacio(*stmt, "named_args");
+}
+
+bool SinCondicion(const json& paso) {
+    auto c = paso.find("condition");
+    return c == paso.end() || c->is_null();
+}
+
+} // namespace
+
+EscrituraAgrupada::EscrituraAgrupada(Abridor abre, std::function<bool()> averiado)
+    : abre_(std::move(abre)), averiado_(std::move(averiado)) {
+    reglas_.savepoint = Prefijo();
+}
+
+EscrituraAgrupada::~EscrituraAgrupada() {
+    for (auto& [sql, s] : propias_)
+        sqlite3_finalize(s);
+}
+
+bool EscrituraAgrupada::Agrupable(const json& lote, const FlujoBD& flujo) {
+    if (!lote.is_object() || !sqlite3_get_autocommit(flujo.Conexion()) || flujo.UsaTemporales())
+        return false;
+    auto pasos = lote.find("steps");
+    if (pasos == lote.end() || !pasos->is_array() || pasos->size() < 3)
+        return false;
+    const size_t n = pasos->size();
+    const json& inicio = (*pasos)[0];
+    const json& confirma = (*pasos)[n - 2];
+    const json& deshace = (*pasos)[n - 1];
+    if (!SoloCorre(inicio, "BEGIN IMMEDIATE") || !SinCondicion(inicio) || !SoloCorre(confirma, "COMMIT") ||
+        !SoloCorre(deshace, "ROLLBACK"))
+        return false;
+    // The ROLLBACK runs when the transaction began and its COMMIT didn't succeed: nothing else after
+    // the COMMIT, so nothing runs in the group where it would have run outside a transaction.
+    static const json kRevierte = json::parse(R"({"type":"and","conds":[{"type":"ok","step":0},)"
+                                              R"({"type":"not","cond":{"type":"ok","step":0}}]})");
+    json esperada = kRevierte;
+    esperada["conds"][1]["cond"]["step"] = n - 2;
+    auto c = deshace.find("condition");
+    return c != deshace.end() && *c == esperada;
+}
+
+EscrituraAgrupada::Resultado EscrituraAgrupada::Ejecuta(const json& lote, FlujoBD& flujo,
+                                                        const LimitesEjecutor& limites,
+                                                        ReservaMemoria* reserva, std::string& salida,
+                                                        std::string& error) {
+    Trabajo t;
+    t.lote = &lote;
+    t.flujo = &flujo;
+    t.limites = limites;
+    t.reserva = reserva;
+    t.salida = &salida;
+    std::unique_lock<std::mutex> guarda(candado_);
+    cola_.push_back(&t);
+    while (!t.hecho) {
+        if (corriendo_) {
+            aviso_.wait(guarda);
+            continue;
+        }
+        corriendo_ = true;
+        std::vector<Trabajo*> grupo;
+        while (!cola_.empty() && grupo.size() < kMaximoLotes) {
+            grupo.push_back(cola_.front());
+            cola_.pop_front();
+        }
+        guarda.unlock();
+        Corre(grupo);
+        guarda.lock();
+        for (Trabajo* g : grupo)
+            g->hecho = true;
+        corriendo_ = false;
+        aviso_.notify_all();
+    }
+    guarda.unlock();
+    if (t.resultado != Resultado::Solo)
+        SumaCommitPendiente(t.commit);
+    error = t.error;
+    return t.resultado;
+}
+
+bool EscrituraAgrupada::Propia(const std::string& sql) {
+    reglas_.propias = true;
+    sqlite3_stmt*& s = propias_[sql];
+    int rc = s ? SQLITE_OK : sqlite3_prepare_v2(escritor_->Conexion(), sql.c_str(), -1, &s, nullptr);
+    if (rc == SQLITE_OK) {
+        rc = sqlite3_step(s);
+        sqlite3_reset(s);
+    }
+    reglas_.propias = false;
+    return rc == SQLITE_DONE;
+}
+
+void EscrituraAgrupada::Corre(const std::vector<Trabajo*>& grupo) {
+    if (!escritor_ && !sinEscritor_) {
+        try {
+            escritor_ = abre_(&reglas_);
+        } catch (...) {
+        }
+        sinEscritor_ = !escritor_;
+    }
+    if (!escritor_ || (averiado_ && averiado_()))
+        return; // every batch stays Solo
+    sqlite3* db = escritor_->Conexion();
+    // This thread's own request may owe a sync already; the group's commit is added to it below.
+    const CommitPendiente previo = TomaCommitPendiente();
+    const std::string perdido = "No se confirmó la escritura de este lote junto con otros; puede no haberse "
+                                "guardado: ";
+    size_t i = 0;
+    while (i < grupo.size()) {
+        if (!Propia("BEGIN IMMEDIATE"))
+            break; // the rest run alone, each waiting for the lock as it would have
+        std::vector<Trabajo*> dentro;
+        std::string error;
+        try {
+            for (; i < grupo.size() && error.empty(); ++i) {
+                Trabajo& t = *grupo[i];
+                switch (CorreUno(t)) {
+                case Salida::Dentro:
+                    t.resultado = Resultado::Agrupado;
+                    dentro.push_back(&t);
+                    break;
+                case Salida::Deshecho:
+                    t.resultado = Resultado::Agrupado;
+                    break;
+                case Salida::Solo:
+                    break;
+                case Salida::Murio:
+                    // SQLite rolled the whole transaction back (a full disk, an I/O error): this batch
+                    // too, whatever its answer says.
+                    error = perdido + MensajeErrorSQLite(db);
+                    t.resultado = Resultado::Perdido;
+                    t.error = error;
+                    break;
+                }
+            }
+            if (error.empty() && !Propia("COMMIT"))
+                error = perdido + MensajeErrorSQLite(db);
+        } catch (...) {
+            // Out of memory between statements: what the transaction holds is not told as stored.
+            error = perdido + "sin memoria";
+            if (i < grupo.size()) {
+                grupo[i]->resultado = Resultado::Perdido;
+                grupo[i]->error = error;
+                ++i;
+            }
+        }
+        if (!sqlite3_get_autocommit(db))
+            Propia("ROLLBACK");
+        if (!error.empty()) {
+            for (Trabajo* t : dentro) {
+                t->resultado = Resultado::Perdido;
+                t->error = error;
+            }
+        } else {
+            ++grupos_;
+            lotes_ += dentro.size();
+        }
+    }
+    // Every batch that ran here waits for the sync of what the group committed.
+    const CommitPendiente comun = TomaCommitPendiente();
+    for (Trabajo* t : grupo)
+        if (t->resultado != Resultado::Solo)
+            t->commit = comun;
+    SumaCommitPendiente(previo);
+}
+
+EscrituraAgrupada::Salida EscrituraAgrupada::CorreUno(Trabajo& t) {
+    sqlite3* db = escritor_->Conexion();
+    sqlite3* propia = t.flujo->Conexion();
+    const std::string grupo = reglas_.savepoint + "_grupo";
+    const std::string lote = reglas_.savepoint + "_lote";
+    // The batch's own savepoint sits inside one the server takes for it, so it can always be undone
+    // whole, whatever its own statements did.
+    if (!Propia("SAVEPOINT " + grupo))
+        return Salida::Solo;
+    const size_t n = (*t.lote)["steps"].size();
+    const std::map<size_t, std::string> sustituciones = {
+        {0, "SAVEPOINT " + lote}, {n - 2, "RELEASE " + lote}, {n - 1, "ROLLBACK TO " + lote}};
+    // last_insert_rowid() is the stream's, before and after, as if it had run there.
+    sqlite3_set_last_insert_rowid(db, sqlite3_last_insert_rowid(propia));
+    reglas_.rechazado = false;
+    const size_t inicio = t.salida->size();
+    EjecutorSentencias ejecutor(db, t.flujo, t.limites, &escritor_->Sentencias());
+    ejecutor.Presupuesto(t.reserva);
+    ejecutor.SustituyePasos(&sustituciones);
+    bool corrio = true;
+    try {
+        ejecutor.EjecutaLote(*t.lote, *t.salida);
+    } catch (...) {
+        corrio = false;
+    }
+    if (sqlite3_get_autocommit(db))
+        return Salida::Murio;
+    if (!corrio || reglas_.rechazado) {
+        Propia("ROLLBACK TO " + grupo);
+        Propia("RELEASE " + grupo);
+        t.salida->resize(inicio);
+        return Salida::Solo;
+    }
+    sqlite3_set_last_insert_rowid(propia, sqlite3_last_insert_rowid(db));
+    if (ejecutor.PasoCorrecto(n - 2)) {
+        Propia("RELEASE " + grupo);
+        return Salida::Dentro;
+    }
+    Propia("ROLLBACK TO " + grupo);
+    Propia("RELEASE " + grupo);
+    return Salida::Deshecho;
+}
+
+} // namespace velantro

@@ -1,0 +1,99 @@
+#pragma once
+
+#include "server/ConexionSQLite.h"
+#include "server/EjecutorSentencias.h"
+#include "server/FlujoBD.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+namespace velantro {
+
+// Batches that bring their own transaction, from several streams at once, run one after another
+// inside one transaction on one connection of the server's, each in a savepoint of its own.
+//
+// Every document a client stores is such a batch (BEGIN IMMEDIATE first, then its statements,
+// COMMIT, and ROLLBACK when the commit didn't happen). Each took SQLite's one write lock for
+// itself: its statements, the commit's WAL frames, and the lock passing to the next writer, whose
+// connection then read again the pages the last commit changed. Run together, the tills' sales
+// share the lock, the commit and the connection's page cache, and one sync covers them all.
+//
+// A batch in the group is told what it would have been told alone: its BEGIN runs as the group's
+// savepoint, its COMMIT as that savepoint's release and its ROLLBACK as the rollback to it, with
+// the same results; what it changed is undone alone when it fails, and its answer goes out once the
+// group's commit is on the disk. Should the group's transaction not be committed (the disk refused
+// the commit, or a statement of a later batch made SQLite roll the whole transaction back), the
+// batches already released into it get an error answer that says the outcome is unknown, which a
+// document store settles by its token, as after any lost answer. A batch whose statement would end
+// the transaction, take another savepoint or make a temporary object is undone and runs on its own
+// stream instead (Resultado::Solo); so does every batch when the group can't begin.
+//
+// The first request to find no group running runs the group with whatever batches have come by then
+// (its own among them) on its own thread; the others wait for their answers. One at a time.
+class EscrituraAgrupada {
+public:
+    // Opens the group's connection (prepared as a client's, under the rules it is given) when the
+    // first batch comes; nullptr when it can't, and then every batch runs alone.
+    using Abridor = std::function<std::unique_ptr<FlujoBD>(ReglasEscritorAgrupado*)>;
+    // `averiado`: whether the server refuses every commit now (a failed WAL sync); batches then run
+    // alone, where their COMMIT fails as the client expects.
+    EscrituraAgrupada(Abridor abre, std::function<bool()> averiado = {});
+    ~EscrituraAgrupada();
+    EscrituraAgrupada(const EscrituraAgrupada&) = delete;
+    EscrituraAgrupada& operator=(const EscrituraAgrupada&) = delete;
+
+    // Whether `lote`, run on `flujo`, may run in a group: the stream outside any transaction and
+    // without temporary objects, and the batch shaped as a client's own transaction (BEGIN IMMEDIATE
+    // as its first step, COMMIT and then ROLLBACK under the conditions the client gives them, none
+    // of the three with arguments).
+    static bool Agrupable(const nlohmann::json& lote, const FlujoBD& flujo);
+
+    enum class Resultado {
+        Agrupado, // the answer is in `salida`; its commit, if any, is this thread's to sync
+        Solo,     // nothing ran: run it on its own stream
+        Perdido,  // not committed after all: `error` says so; nothing of it is stored
+    };
+    // Runs `lote` (Agrupable) with whatever other batches come meanwhile and appends its result to
+    // `salida`, as EjecutorSentencias::EjecutaLote would, within `limites` and `reserva`.
+    Resultado Ejecuta(const nlohmann::json& lote, FlujoBD& flujo, const LimitesEjecutor& limites,
+                      ReservaMemoria* reserva, std::string& salida, std::string& error);
+
+    // Transactions committed for groups, and the batches committed in them (for the benches).
+    uint64_t Grupos() const { return grupos_.load(); }
+    uint64_t Lotes() const { return lotes_.load(); }
+
+    // The most batches one transaction takes: a long group keeps its first batches' answers waiting.
+    static constexpr size_t kMaximoLotes = 32;
+
+private:
+    struct Trabajo;
+    enum class Salida { Dentro, Deshecho, Solo, Murio };
+    void Corre(const std::vector<Trabajo*>& grupo);
+    Salida CorreUno(Trabajo& t);
+    bool Propia(const std::string& sql);
+
+    Abridor abre_;
+    std::function<bool()> averiado_;
+    ReglasEscritorAgrupado reglas_;
+    std::unique_ptr<FlujoBD> escritor_;
+    bool sinEscritor_ = false;
+    // The server's own statements on it, prepared once (a few per batch).
+    std::map<std::string, sqlite3_stmt*> propias_;
+
+    std::mutex candado_;
+    std::condition_variable aviso_;
+    std::deque<Trabajo*> cola_;
+    bool corriendo_ = false;
+    std::atomic<uint64_t> grupos_{0}, lotes_{0};
+};
+
+} // namespace velantro
