@@ -103,7 +103,20 @@ int main(int argc, char** argv) {
     const TCargaBanco carga = CargaSimultanea<TGuardaVenta>(servidor, ventas, "till");
     const double grupos = double(servidor.Servidor().GruposEscritos() - gruposAntes);
     const double agrupadas = double(servidor.Servidor().LotesAgrupados() - agrupadasAntes);
-    const double disco = (discoAntes + SincronizacionesDelDisco(carpeta, 1.0)) / 2;
+    const double discoEntre = SincronizacionesDelDisco(carpeta, 1.0);
+    // The same tills on a server that writes every sale on its own stream, in the same run, on a shop of its
+    // own in a folder beside.
+    double cadaUna = 0;
+    {
+        ServidorBanco solas("FULL", false);
+        sqlite3* dbSolas = nullptr;
+        if (PreparaBanco(solas, kExistencia, dbSolas)) {
+            const TCargaBanco c = CargaSimultanea<TGuardaVenta>(solas, ventas, "till");
+            cadaUna = c.Fallas == 0 ? cajas * ventasPorCaja / c.Segundos : 0;
+        }
+        sqlite3_close_v2(dbSolas);
+    }
+    const double disco = (discoAntes + discoEntre + SincronizacionesDelDisco(carpeta, 1.0)) / 3;
     const double segundos = carga.Segundos;
     const std::vector<double>& todas = carga.Latencias;
     // Afterwards: every sale there once, with its own folio, whole, and the stock exact.
@@ -129,10 +142,14 @@ int main(int argc, char** argv) {
                     : "CHECKS NOT MET");
     std::printf("  written in %.0f transactions, %.1f sales each\n", grupos,
                 grupos > 0 ? agrupadas / grupos : 0);
+    std::printf("  the same tills with every sale written on its own stream: %.0f sales/s; written together "
+                "%.2f times that\n",
+                cadaUna, cadaUna > 0 ? guardadas / segundos / cadaUna : 0);
     const double porDisco = guardadas / segundos / disco;
-    std::printf("  the disk beside them: %.0f syncs/s from one thread (4 KiB written and fdatasync'd, "
-                "measured right before and after); the tills' sales/s are %.2f of it (target >= 0.5: %s)\n",
-                disco, porDisco, porDisco >= 0.5 ? "met" : "NOT met");
+    std::printf(
+        "  the disk beside them: %.0f syncs/s from one thread (4 KiB written and fdatasync'd, "
+        "measured before, between and after); the tills' sales/s are %.2f of it (target >= 0.5: %s)\n",
+        disco, porDisco, porDisco >= 0.5 ? "met" : "NOT met");
     // Then the ceiling: the same kind of sales one after another by SQLite alone, on the same file.
     std::vector<TLoteBD> lotes;
     for (int j = 0; j < 500; ++j) {
@@ -144,6 +161,13 @@ int main(int argc, char** argv) {
         "  SQLite alone, the same sales one after another on one connection in-process (statements kept "
         "prepared, commits not synced): %.0f sales/s, %.2f of the disk; the tills reach %.2f of it\n",
         techo, techo / disco, techo > 0 ? guardadas / segundos / techo : 0);
+    for (auto& l : lotes) // new tokens: the same sales again
+        l = TGuardaVenta::Plan(Venta(200000 + int(&l - lotes.data())), TTokenDocumento::Genera());
+    const double techo8 = SeguidosEnProceso(servidor, lotes, cajas);
+    std::printf(
+        "  SQLite alone, %d of those sales to a transaction, each in a savepoint: %.0f sales/s, %.2f of the "
+        "disk; the tills reach %.2f of it\n",
+        cajas, techo8, techo8 / disco, techo8 > 0 ? guardadas / segundos / techo8 : 0);
     sqlite3_close_v2(db);
     return 0;
 }

@@ -76,7 +76,8 @@ TRevisionBanco RevisaDocumentos(sqlite3* db, const char* tabla, const char* cont
     return r;
 }
 
-double SeguidosEnProceso(const ServidorBanco& servidor, const std::vector<TLoteBD>& lotes) {
+double SeguidosEnProceso(const ServidorBanco& servidor, const std::vector<TLoteBD>& lotes,
+                         int porTransaccion) {
     std::string error;
     sqlite3* db = velantro::AbreConexionSQLite(servidor.RutaBD(), false, error);
     if (!db || !velantro::PreparaConexionCliente(db, "NORMAL", error)) {
@@ -88,8 +89,18 @@ double SeguidosEnProceso(const ServidorBanco& servidor, const std::vector<TLoteB
     QElapsedTimer reloj;
     reloj.start();
     bool bien = true;
-    for (size_t i = 0; bien && i < lotes.size(); ++i)
-        bien = EnProceso(db, lotes[i], &guardadas);
+    const size_t n = size_t(std::max(porTransaccion, 1));
+    for (size_t i = 0; bien && i < lotes.size(); ++i) {
+        if (n == 1) {
+            bien = EnProceso(db, lotes[i], &guardadas);
+            continue;
+        }
+        if (i % n == 0)
+            bien = Ejecuta(db, "BEGIN IMMEDIATE");
+        bien = bien && EnProceso(db, lotes[i], &guardadas, true);
+        if (bien && (i % n == n - 1 || i + 1 == lotes.size()))
+            bien = Ejecuta(db, "COMMIT");
+    }
     const double segundos = reloj.nsecsElapsed() / 1e9;
     for (auto& [sql, s] : guardadas)
         sqlite3_finalize(s);

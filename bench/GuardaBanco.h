@@ -44,7 +44,10 @@ void ImprimeGuarda(const char* documento, int veces, const TMedicionGuarda& m, i
 // in-process, its statements kept prepared and its commits not synced (the server syncs outside the
 // write lock). Documents per second, 0 when one failed: what no number of devices storing at once
 // can pass, since each store holds the write lock while its statements run.
-double SeguidosEnProceso(const ServidorBanco& servidor, const std::vector<TLoteBD>& lotes);
+// With `porTransaccion` above 1, that many plans share each transaction, each in a savepoint of its own: what
+// a server writing documents together could reach at best.
+double SeguidosEnProceso(const ServidorBanco& servidor, const std::vector<TLoteBD>& lotes,
+                         int porTransaccion = 1);
 
 // Stock of the products that keep inventory.
 double ExistenciaBanco(sqlite3* db);

@@ -64,9 +64,12 @@ inline bool Enlaza(sqlite3_stmt* s, const TParametrosBD& parametros) {
 // The plan's statements in-process, as the server runs them: each prepared, bound, stepped to its
 // end and its columns read, between BEGIN IMMEDIATE and COMMIT. With `guardadas` each text is
 // prepared once and kept there (reset after each step), as the server keeps a stream's statements.
-inline bool EnProceso(sqlite3* db, const TLoteBD& lote,
-                      std::map<QString, sqlite3_stmt*>* guardadas = nullptr) {
-    if (!Ejecuta(db, "BEGIN IMMEDIATE"))
+// `enGrupo`: inside a transaction already, the plan in a savepoint of its own, as the server runs a
+// document written together with others.
+inline bool EnProceso(sqlite3* db, const TLoteBD& lote, std::map<QString, sqlite3_stmt*>* guardadas = nullptr,
+                      bool enGrupo = false) {
+    const char* const deshace = enGrupo ? "ROLLBACK TO banco" : "ROLLBACK";
+    if (!Ejecuta(db, enGrupo ? "SAVEPOINT banco" : "BEGIN IMMEDIATE"))
         return false;
     for (const TLoteBD::TPaso& p : lote.Pasos()) {
         if (!p.Requerido)
@@ -79,7 +82,7 @@ inline bool EnProceso(sqlite3* db, const TLoteBD& lote,
             sqlite3_finalize(s);
             if (guardadas)
                 guardadas->erase(p.Sql);
-            Ejecuta(db, "ROLLBACK");
+            Ejecuta(db, deshace);
             return false;
         }
         int rc;
@@ -95,11 +98,11 @@ inline bool EnProceso(sqlite3* db, const TLoteBD& lote,
         }
         if (rc != SQLITE_DONE) {
             std::fprintf(stderr, "in-process: %s\n", sqlite3_errmsg(db));
-            Ejecuta(db, "ROLLBACK");
+            Ejecuta(db, deshace);
             return false;
         }
     }
-    return Ejecuta(db, "COMMIT");
+    return Ejecuta(db, enGrupo ? "RELEASE banco" : "COMMIT");
 }
 
 inline double Escalar(sqlite3* db, const char* sql) {

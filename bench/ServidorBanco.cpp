@@ -2,7 +2,7 @@
 
 #include "core/data/TConexionBD.h"
 
-ServidorBanco::ServidorBanco(const std::string& sincronizacion) {
+ServidorBanco::ServidorBanco(const std::string& sincronizacion, bool agrupa) {
     if (!dir_.isValid()) {
         error_ = "no temporary folder";
         return;
@@ -16,7 +16,7 @@ ServidorBanco::ServidorBanco(const std::string& sincronizacion) {
     // Every till of the bench comes from loopback: one address for all of them.
     cfg.maxConexionesPorDireccion = 1000;
     cfg.maxFlujosPorDireccion = 1000;
-    cfg.agrupaLotes = qEnvironmentVariableIsEmpty("VELANTRO_BANCO_SIN_AGRUPAR");
+    cfg.agrupaLotes = agrupa && qEnvironmentVariableIsEmpty("VELANTRO_BANCO_SIN_AGRUPAR");
     servidor_ = std::make_unique<velantro::ServidorBD>(cfg);
     listo_ = servidor_->Inicia();
     if (!listo_)

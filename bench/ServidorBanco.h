@@ -10,10 +10,11 @@ class TConexionBD;
 
 // A velantro-dbserver on an ephemeral loopback port with a fresh, migrated database in a temporary
 // folder on the same disk a real installation would use, and the client connections that reach it.
-// `sincronizacion` is the server's synchronous mode ("FULL", as installed, or "NORMAL").
+// `sincronizacion` is the server's synchronous mode ("FULL", as installed, or "NORMAL"); `agrupa`, whether
+// documents stored at once are written together (as installed; VELANTRO_BANCO_SIN_AGRUPAR=1 turns it off).
 class ServidorBanco {
 public:
-    explicit ServidorBanco(const std::string& sincronizacion = "FULL");
+    explicit ServidorBanco(const std::string& sincronizacion = "FULL", bool agrupa = true);
     ~ServidorBanco();
 
     bool Listo() const { return listo_; }

@@ -107,7 +107,10 @@ ValorHrana ValoresHrana::Decodifica(const nlohmann::json& valor) {
 }
 
 void ValoresHrana::Enlaza(sqlite3_stmt* sentencia, int indice, const nlohmann::json& valor) {
-    const ValorHrana v = Decodifica(valor);
+    Enlaza(sentencia, indice, Decodifica(valor));
+}
+
+void ValoresHrana::Enlaza(sqlite3_stmt* sentencia, int indice, const ValorHrana& v) {
     switch (v.tipo) {
     case ValorHrana::Tipo::Nulo:
         Verifica(sqlite3_bind_null(sentencia, indice), sentencia);

@@ -25,6 +25,8 @@ public:
     static ValorHrana Decodifica(const nlohmann::json& valor);
     // Binds one value to parameter `indice`; throws ErrorPeticion when the value is malformed.
     static void Enlaza(sqlite3_stmt* sentencia, int indice, const nlohmann::json& valor);
+    // The same for a value decoded already.
+    static void Enlaza(sqlite3_stmt* sentencia, int indice, const ValorHrana& valor);
     // The value of column `columna` of the current row, with the type SQLite holds for it.
     static nlohmann::json LeeColumna(sqlite3_stmt* sentencia, int columna);
 };

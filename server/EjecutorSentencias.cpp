@@ -146,6 +146,21 @@ void EnlazaArgumentos(sqlite3_stmt* s, const json& stmt) {
     }
 }
 
+// The same from arguments read already, with the same checks and errors in the same order.
+void EnlazaLeidos(sqlite3_stmt* s, const ArgumentosPaso& argumentos) {
+    if (static_cast<int>(argumentos.posicionales.size()) > sqlite3_bind_parameter_count(s))
+        throw ErrorPeticion("Hay más argumentos que parámetros", "ARGS_INVALID");
+    int i = 1;
+    for (const ValorHrana& v : argumentos.posicionales)
+        ValoresHrana::Enlaza(s, i++, v);
+    for (const auto& [nombre, v] : argumentos.nombrados) {
+        const int indice = IndiceParametro(s, nombre);
+        if (indice == 0)
+            throw ErrorPeticion("La sentencia no tiene el parámetro " + nombre, "ARGS_INVALID");
+        ValoresHrana::Enlaza(s, indice, v);
+    }
+}
+
 // SQL text ids are the client's 32-bit signed integers.
 int32_t IdSql(const json& objeto) {
     auto id = objeto.find("sql_id");
@@ -348,8 +363,12 @@ void EjecutorSentencias::EjecutaPaso(const json& stmt, size_t paso, ReceptorLote
     Sentencia s = listo       ? std::move(*preparado->sentencia)
                   : sustituto ? Prepara(db_, *sustituto, cache_)
                               : Prepara(db_, TextoSql(stmt), cache_);
-    if (!listo && !sustituto)
-        EnlazaArgumentos(s.get(), stmt);
+    if (!listo && !sustituto) {
+        if (leidos_ && paso < leidos_->size() && (*leidos_)[paso])
+            EnlazaLeidos(s.get(), *(*leidos_)[paso]);
+        else
+            EnlazaArgumentos(s.get(), stmt);
+    }
 
     const int columnas = sqlite3_column_count(s.get());
     std::string cols = "[";
@@ -616,6 +635,52 @@ void EjecutorSentencias::RecorreLote(const json& lote, ReceptorLote& receptor) {
             receptor.Falla(i, ObjetoError(e.what(), e.Codigo()));
         }
     }
+}
+
+ArgumentosLote EjecutorSentencias::LeeArgumentos(const json& lote) {
+    ArgumentosLote leidos;
+    auto pasos = lote.is_object() ? lote.find("steps") : lote.end();
+    if (!lote.is_object() || pasos == lote.end() || !pasos->is_array())
+        return leidos;
+    leidos.resize(pasos->size());
+    for (size_t i = 0; i < pasos->size(); ++i) {
+        // Anything but the plain well-formed case is left to the step, which reports it as ever.
+        try {
+            const json& paso = (*pasos)[i];
+            auto stmt = paso.is_object() ? paso.find("stmt") : paso.end();
+            if (!paso.is_object() || stmt == paso.end() || !stmt->is_object())
+                continue;
+            ArgumentosPaso a;
+            auto args = stmt->find("args");
+            if (args != stmt->end() && !args->is_null()) {
+                if (!args->is_array())
+                    continue;
+                for (const json& v : *args)
+                    a.posicionales.push_back(ValoresHrana::Decodifica(v));
+            }
+            auto nombrados = stmt->find("named_args");
+            if (nombrados != stmt->end() && !nombrados->is_null()) {
+                if (!nombrados->is_array())
+                    continue;
+                bool bien = true;
+                for (const json& par : *nombrados) {
+                    auto nombre = par.is_object() ? par.find("name") : par.end();
+                    auto valor = par.is_object() ? par.find("value") : par.end();
+                    if (!par.is_object() || nombre == par.end() || !nombre->is_string() ||
+                        valor == par.end()) {
+                        bien = false;
+                        break;
+                    }
+                    a.nombrados.emplace_back(nombre->get<std::string>(), ValoresHrana::Decodifica(*valor));
+                }
+                if (!bien)
+                    continue;
+            }
+            leidos[i] = std::move(a);
+        } catch (const ErrorPeticion&) {
+        }
+    }
+    return leidos;
 }
 
 bool EjecutorSentencias::PasoCorrecto(size_t paso) const {

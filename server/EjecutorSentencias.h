@@ -2,11 +2,13 @@
 
 #include "server/FlujoBD.h"
 #include "server/PresupuestoMemoria.h"
+#include "server/ValoresHrana.h"
 
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <sqlite3.h>
 #include <string>
 #include <vector>
@@ -49,6 +51,15 @@ struct LimitesEjecutor {
 
 // A step's statement prepared and bound before its batch ran (EjecutorSentencias.cpp).
 struct PasoPreparado;
+
+// A step's arguments read from the request ahead of the step: a batch run with others has them read
+// while it waits for the group, so the group's connection only binds them.
+struct ArgumentosPaso {
+    std::vector<ValorHrana> posicionales;
+    std::vector<std::pair<std::string, ValorHrana>> nombrados;
+};
+// By step; empty for a step whose arguments are malformed, which then fails in its turn as ever.
+using ArgumentosLote = std::vector<std::optional<ArgumentosPaso>>;
 
 // Runs the requests of one stream on the stream's connection. Every fault of the request itself
 // (shape, values, SQL) is thrown as ErrorPeticion.
@@ -101,6 +112,9 @@ public:
     }
     // Whether step `paso` of the last batch ran and succeeded.
     bool PasoCorrecto(size_t paso) const;
+    // The arguments of `lote`'s steps, read now; and the next batch's, bound from them.
+    static ArgumentosLote LeeArgumentos(const nlohmann::json& lote);
+    void ArgumentosLeidos(const ArgumentosLote* argumentos) { leidos_ = argumentos; }
 
     // The first steps of a batch that are prepared and bound before it runs (see RecorreLote), and
     // the most SQL text they may hold together.
@@ -123,6 +137,7 @@ private:
     CacheSentencias* cache_;
     LimitesEjecutor limites_;
     const std::map<size_t, std::string>* sustituciones_ = nullptr;
+    const ArgumentosLote* leidos_ = nullptr;
     std::vector<char> estados_; // of the last batch's steps
     size_t restante_;
     size_t mayor_ = 0;

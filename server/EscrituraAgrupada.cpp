@@ -15,6 +15,7 @@ struct EscrituraAgrupada::Trabajo {
     LimitesEjecutor limites;
     ReservaMemoria* reserva = nullptr;
     std::string* salida = nullptr;
+    ArgumentosLote argumentos;
     Resultado resultado = Resultado::Solo;
     std::string error;
     CommitPendiente commit;
@@ -96,6 +97,8 @@ EscrituraAgrupada::Resultado EscrituraAgrupada::Ejecuta(const json& lote, FlujoB
     t.limites = limites;
     t.reserva = reserva;
     t.salida = &salida;
+    // Read here, while the group before may still run: the group only binds them.
+    t.argumentos = EjecutorSentencias::LeeArgumentos(lote);
     std::unique_lock<std::mutex> guarda(candado_);
     cola_.push_back(&t);
     while (!t.hecho) {
@@ -229,6 +232,7 @@ EscrituraAgrupada::Salida EscrituraAgrupada::CorreUno(Trabajo& t) {
     EjecutorSentencias ejecutor(db, t.flujo, t.limites, &escritor_->Sentencias());
     ejecutor.Presupuesto(t.reserva);
     ejecutor.SustituyePasos(&sustituciones);
+    ejecutor.ArgumentosLeidos(&t.argumentos);
     bool corrio = true;
     try {
         ejecutor.EjecutaLote(*t.lote, *t.salida);

@@ -164,6 +164,31 @@ private slots:
             << true;
         QTest::newRow("a null where not null")
             << json::array({Lote(Transaccion({Sentencia("insert into t values (9, null)")}))}) << true;
+        // Arguments are read before the batch waits for its group: each fault still fails its own step, in
+        // the words it always had.
+        const json nombrado = {
+            {"sql", "insert into t (v) values (:v)"},
+            {"named_args", {{{"name", ":v"}, {"value", {{"type", "text"}, {"value", "n"}}}}}}};
+        json ajeno = nombrado;
+        ajeno["named_args"][0]["name"] = ":w";
+        json sinValor = nombrado;
+        sinValor["named_args"][0].erase("value");
+        QTest::newRow("named arguments")
+            << json::array(
+                   {Lote(Transaccion({nombrado, Sentencia("select v from t where k = ?", {Entero(2)})}))})
+            << true;
+        QTest::newRow("a named argument it lacks")
+            << json::array({Lote(Transaccion({nombrado, ajeno}))}) << true;
+        QTest::newRow("a named argument without value")
+            << json::array({Lote(Transaccion({sinValor}))}) << true;
+        QTest::newRow("an argument too many")
+            << json::array(
+                   {Lote(Transaccion({Sentencia("insert into t values (20, ?)", {Entero(1), Entero(2)})}))})
+            << true;
+        QTest::newRow("a malformed value")
+            << json::array({Lote(Transaccion(
+                   {Sentencia("insert into t values (21, ?)", {{{"type", "integer"}, {"value", 5}}})}))})
+            << true;
         QTest::newRow("its own savepoint")
             << json::array(
                    {Lote(Transaccion({Sentencia("savepoint s"), Sentencia("insert into t values (7, 'e')"),
