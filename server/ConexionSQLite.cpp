@@ -93,15 +93,9 @@ struct ControlConexion {
     }
 };
 
-// The client's rules, and what this connection keeps of the statements it was asked to prepare: a
-// temporary object made or dropped marks the stream (its batches then run on its own connection,
-// where that object lives); on the connection that runs several streams' batches in one transaction,
-// whatever would end that transaction, open another savepoint than the server's own, or leave a
-// temporary object for the next batch is refused and noted, and the batch runs again on its stream.
-int AutorizaConexion(void* datos, int accion, const char* detalle3, const char* detalle4, const char* base,
-                     const char* disparador) {
-    const auto& c = *static_cast<const ControlConexion*>(datos);
-    ReglasEscritorAgrupado* agrupado = c.limites.agrupado;
+// Whether the action makes, drops or alters an object of the temporary database: "CREATE TEMP ..." and
+// "CREATE TABLE temp.x" alike (the latter comes as a plain CREATE naming the database "temp").
+bool CambiaTemporal(int accion, const char* base) {
     switch (accion) {
     case SQLITE_CREATE_TEMP_INDEX:
     case SQLITE_CREATE_TEMP_TABLE:
@@ -111,13 +105,42 @@ int AutorizaConexion(void* datos, int accion, const char* detalle3, const char* 
     case SQLITE_DROP_TEMP_TABLE:
     case SQLITE_DROP_TEMP_TRIGGER:
     case SQLITE_DROP_TEMP_VIEW:
+        return true;
+    case SQLITE_CREATE_INDEX:
+    case SQLITE_CREATE_TABLE:
+    case SQLITE_CREATE_TRIGGER:
+    case SQLITE_CREATE_VIEW:
+    case SQLITE_CREATE_VTABLE:
+    case SQLITE_DROP_INDEX:
+    case SQLITE_DROP_TABLE:
+    case SQLITE_DROP_TRIGGER:
+    case SQLITE_DROP_VIEW:
+    case SQLITE_DROP_VTABLE:
+    case SQLITE_ALTER_TABLE:
+        return base && sqlite3_stricmp(base, "temp") == 0;
+    default:
+        return false;
+    }
+}
+
+// The client's rules, and what this connection keeps of the statements it was asked to prepare: a
+// temporary object made or dropped marks the stream (its batches then run on its own connection,
+// where that object lives); on the connection that runs several streams' batches in one transaction,
+// whatever would end that transaction, open another savepoint than the server's own, or leave a
+// temporary object for the next batch is refused and noted, and the batch runs again on its stream.
+int AutorizaConexion(void* datos, int accion, const char* detalle3, const char* detalle4, const char* base,
+                     const char* disparador) {
+    const auto& c = *static_cast<const ControlConexion*>(datos);
+    ReglasEscritorAgrupado* agrupado = c.limites.agrupado;
+    if (CambiaTemporal(accion, base)) {
         if (c.limites.temporales)
             c.limites.temporales->store(true);
         if (agrupado) {
             agrupado->rechazado = true;
             return SQLITE_DENY;
         }
-        break;
+    }
+    switch (accion) {
     case SQLITE_TRANSACTION:
         if (agrupado && !agrupado->propias) {
             agrupado->rechazado = true;

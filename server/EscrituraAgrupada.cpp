@@ -3,6 +3,7 @@
 #include "server/ConexionSQLite.h"
 #include "server/RegistroFlujos.h"
 
+#include <cstring>
 #include <map>
 
 namespace velantro {
@@ -47,6 +48,30 @@ bool SoloCorre(const json& paso, const char* sql) {
            Vacio(*stmt, "args") && Vacio(*stmt, "named_args");
 }
 
+// Whether the step's text begins "CREATE TEMP" (or TEMPORARY), in any case: such a batch goes to its own
+// stream at once rather than run up to that step in a group and be undone there. Any other way of making
+// a temporary object is still caught by the group's connection.
+bool CreaTemporal(const json& paso) {
+    if (!paso.is_object())
+        return false;
+    auto stmt = paso.find("stmt");
+    if (stmt == paso.end() || !stmt->is_object())
+        return false;
+    auto sql = stmt->find("sql");
+    if (sql == stmt->end() || !sql->is_string())
+        return false;
+    const std::string& t = sql->get_ref<const std::string&>();
+    size_t i = t.find_first_not_of(" \t\r\n");
+    const auto palabra = [&](const char* p) {
+        const size_t n = std::strlen(p);
+        if (i == std::string::npos || t.size() - i < n || sqlite3_strnicmp(t.c_str() + i, p, int(n)) != 0)
+            return false;
+        i = t.find_first_not_of(" \t\r\n", i + n);
+        return true;
+    };
+    return palabra("create") && palabra("temp");
+}
+
 bool SinCondicion(const json& paso) {
     auto c = paso.find("condition");
     return c == paso.end() || c->is_null();
@@ -77,6 +102,9 @@ bool EscrituraAgrupada::Agrupable(const json& lote, const FlujoBD& flujo) {
     if (!SoloCorre(inicio, "BEGIN IMMEDIATE") || !SinCondicion(inicio) || !SoloCorre(confirma, "COMMIT") ||
         !SoloCorre(deshace, "ROLLBACK"))
         return false;
+    for (const json& paso : *pasos)
+        if (CreaTemporal(paso))
+            return false;
     // The ROLLBACK runs when the transaction began and its COMMIT didn't succeed: nothing else after
     // the COMMIT, so nothing runs in the group where it would have run outside a transaction.
     static const json kRevierte = json::parse(R"({"type":"and","conds":[{"type":"ok","step":0},)"

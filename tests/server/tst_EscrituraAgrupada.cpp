@@ -205,6 +205,12 @@ private slots:
                                               Sentencia("insert into t select 10, 'g' from x")})),
                             Ejecuta("select count(*) from temp.x")})
             << false;
+        QTest::newRow("a temporary table made otherwise")
+            << json::array({Lote(Transaccion({Sentencia("insert into t values (13, 'j')"),
+                                              Sentencia("/* x */ create table temp.y (z)"),
+                                              Sentencia("insert into t values (14, 'k')")})),
+                            Ejecuta("select count(*) from temp.y")})
+            << false;
         QTest::newRow("a stream with a temporary table")
             << json::array({Ejecuta("create temp table x (y)"), Ejecuta("insert into x values (3)"),
                             Lote(Transaccion({Sentencia("insert into t select 11, 'h' from x")}))})
@@ -226,6 +232,8 @@ private slots:
         const json r1 = juntos.Responde(cuerpo, estadoJuntos);
         const json r2 = solos.Responde(cuerpo, estadoSolos);
         QCOMPARE(estadoJuntos, estadoSolos);
+        if (r1 != r2)
+            qWarning("%s\n%s", r1.dump().c_str(), r2.dump().c_str());
         QCOMPARE(QString::fromStdString(r1.dump()), QString::fromStdString(r2.dump()));
         QCOMPARE(QString::fromStdString(Filas(a)), QString::fromStdString(Filas(b)));
         bool confirmo = false;
