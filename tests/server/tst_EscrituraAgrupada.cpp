@@ -295,6 +295,49 @@ private slots:
         QCOMPARE(servidor.Agrupados(), uint64_t(confirmados.load()));
     }
 
+    // Batches that arrive while a group runs wait for it and then go together: one slow batch first, four
+    // more sent while it runs, two transactions in all.
+    void llegadosDuranteUnGrupo() {
+        const QString ruta = Base();
+        QVERIFY(!ruta.isEmpty());
+        Servidor servidor(ruta, true);
+        const json lenta = Transaccion({Sentencia("with recursive c(x) as (select 1 union all select x + 1 "
+                                                  "from c where x < 2000000) select count(*) from c"),
+                                        Sentencia("insert into t values (2, 'lenta')")});
+        std::atomic<bool> lista{false};
+        std::thread primera([&] {
+            int estado = 0;
+            lista = true;
+            servidor.Responde(Pide(nullptr, json::array({Lote(lenta)})), estado);
+        });
+        QTRY_VERIFY(lista.load());
+        // The slow one holds the write lock: another connection can't take it.
+        sqlite3* sonda = nullptr;
+        QCOMPARE(sqlite3_open(ruta.toUtf8().constData(), &sonda), SQLITE_OK);
+        QTRY_VERIFY(sqlite3_exec(sonda, "begin immediate", nullptr, nullptr, nullptr) == SQLITE_BUSY ||
+                    (sqlite3_exec(sonda, "rollback", nullptr, nullptr, nullptr), false));
+        sqlite3_close(sonda);
+        std::vector<std::thread> otras;
+        std::atomic<int> bien{0};
+        for (int k = 3; k < 7; ++k)
+            otras.emplace_back([&, k] {
+                int estado = 0;
+                const json r = servidor.Responde(
+                    Pide(nullptr, json::array({Lote(Transaccion(
+                                      {Sentencia("insert into t values (?, 'x')", {Entero(k)})}))})),
+                    estado);
+                if (estado == 200 && !r["results"][0]["response"]["result"]["step_results"][2].is_null())
+                    ++bien;
+            });
+        primera.join();
+        for (std::thread& h : otras)
+            h.join();
+        QCOMPARE(bien.load(), 4);
+        QCOMPARE(servidor.Agrupados(), 5u);
+        QCOMPARE(servidor.procesador.Agrupada()->Grupos(), 2u);
+        QCOMPARE(QString::fromStdString(Filas(ruta)), QString("1=uno;2=lenta;3=x;4=x;5=x;6=x;"));
+    }
+
     // The group's commit is synced before each of its batches is answered, by the batch's own
     // request: when the disk refuses that sync, the answer is the disk's error, not a COMMIT that
     // worked; and after it every batch runs on its stream, whose COMMIT is refused as the client
