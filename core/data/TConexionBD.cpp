@@ -40,7 +40,29 @@ void EscribeCadenaJson(std::string& salida, const char* texto, std::size_t largo
     salida += '"';
 }
 
+// Appends `texto` as it stands when it is printable ASCII with no quote or backslash, the case of
+// every parameter name and most values; false, and nothing appended, otherwise.
+bool AnexaAsciiLlano(std::string& salida, QStringView texto) {
+    for (const QChar c : texto) {
+        const char16_t u = c.unicode();
+        if (u < 0x20 || u >= 0x7F || u == '"' || u == '\\')
+            return false;
+    }
+    const std::size_t inicio = salida.size();
+    salida.resize(inicio + std::size_t(texto.size()));
+    char* p = salida.data() + inicio;
+    for (const QChar c : texto)
+        *p++ = char(c.unicode());
+    return true;
+}
+
 void EscribeCadenaJson(std::string& salida, const QString& texto) {
+    salida += '"';
+    if (AnexaAsciiLlano(salida, texto)) {
+        salida += '"';
+        return;
+    }
+    salida.pop_back();
     const QByteArray utf8 = texto.toUtf8();
     EscribeCadenaJson(salida, utf8.constData(), std::size_t(utf8.size()));
 }
@@ -858,8 +880,15 @@ std::string SentenciaHrana(const QString& sql, const TParametrosBD& nombrados, i
         if (!primero)
             t += ',';
         primero = false;
-        t += "{\"name\":";
-        EscribeTexto(t, (nombre.startsWith(':') ? nombre : ":" + nombre).toStdString());
+        t += "{\"name\":\"";
+        if (!nombre.startsWith(':'))
+            t += ':';
+        if (AnexaAsciiLlano(t, nombre)) {
+            t += '"';
+        } else {
+            t.resize(t.rfind('"'));
+            EscribeTexto(t, (nombre.startsWith(':') ? nombre : ":" + nombre).toStdString());
+        }
         t += ",\"value\":";
         EscribeValorHrana(t, valor);
         t += '}';

@@ -168,6 +168,18 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(ErrorBD, q.FieldByName("noExiste"));
     }
 
+    // Parameter names with or without their ':', plain or not ASCII, each bound to its own value.
+    void nombresEnLaSolicitud() {
+        TEntornoPrueba env;
+        QVERIFY2(env.Listo(), qPrintable(env.Error()));
+        const TResultadoBD r = env.Conexion().Ejecuta(QStringLiteral("select :año as a, :b as b, :c_1 as c"),
+                                                      {{QStringLiteral("año"), 1},
+                                                       {QStringLiteral(":b"), QStringLiteral("dos")},
+                                                       {QStringLiteral("c_1"), 3.5}});
+        QCOMPARE(r.Filas.size(), 1);
+        QCOMPARE(r.Filas[0], (QVector<QVariant>{qlonglong(1), QStringLiteral("dos"), 3.5}));
+    }
+
     void recorridoYLocate() {
         TEntornoPrueba env;
         QVERIFY2(env.Listo(), qPrintable(env.Error()));
