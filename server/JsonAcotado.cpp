@@ -129,7 +129,9 @@ public:
             analizador_ = std::make_unique<simdjson::dom::parser>();
         simdjson::dom::element raiz;
         const bool leido = !analizador_->parse(texto).get(raiz);
-        // The parser keeps several times the largest body it read: only a small one's is kept.
+        // The parser keeps about 14 times the largest body it read, per connection thread: it is kept
+        // for bodies the size of a document's batch (20-30 KB), about 450 KB at most, and given back
+        // after a longer one.
         const bool conservar = analizador_->capacity() <= kConservado;
         if (!leido) {
             if (!conservar)
@@ -146,7 +148,7 @@ public:
     static constexpr size_t kMaxTexto = 256u << 10;
 
 private:
-    static constexpr size_t kConservado = 64u << 10;
+    static constexpr size_t kConservado = 32u << 10;
 
     // Outside a string a '-' starts a number, and follows '[', ',', ':', blanks or nothing.
     static bool PuedeTenerMenosCero(const std::string& texto) {
