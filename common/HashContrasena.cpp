@@ -28,6 +28,24 @@ std::string Deriva(const std::string& contrasena, const std::string& sal, int it
     return clave;
 }
 
+// SHA-256 of `texto` into `digesto`, through a digest fetched once and a context kept per thread:
+// OpenSSL's one-shot SHA256() looks the algorithm up on every call, which made most of the time a
+// request took to have its credentials checked. The one-shot call remains if either can't be had.
+void Sha256(const std::string& texto, unsigned char* digesto) {
+    static EVP_MD* const md = EVP_MD_fetch(nullptr, "SHA256", nullptr);
+    struct Contexto {
+        EVP_MD_CTX* ctx = EVP_MD_CTX_new();
+        ~Contexto() { EVP_MD_CTX_free(ctx); }
+    };
+    thread_local Contexto contexto;
+    unsigned int largo = 0;
+    if (md && contexto.ctx && EVP_DigestInit_ex2(contexto.ctx, md, nullptr) == 1 &&
+        EVP_DigestUpdate(contexto.ctx, texto.data(), texto.size()) == 1 &&
+        EVP_DigestFinal_ex(contexto.ctx, digesto, &largo) == 1 && largo == SHA256_DIGEST_LENGTH)
+        return;
+    SHA256(reinterpret_cast<const unsigned char*>(texto.data()), texto.size(), digesto);
+}
+
 std::vector<std::string> Partes(const std::string& texto) {
     std::vector<std::string> partes;
     size_t inicio = 0;
@@ -70,8 +88,8 @@ bool HashContrasena::Verifica(const std::string& contrasena, const std::string& 
 bool HashContrasena::IgualesConstante(const std::string& a, const std::string& b) {
     // Comparing digests makes the time independent of where, and whether, the lengths differ.
     unsigned char da[SHA256_DIGEST_LENGTH], db[SHA256_DIGEST_LENGTH];
-    SHA256(reinterpret_cast<const unsigned char*>(a.data()), a.size(), da);
-    SHA256(reinterpret_cast<const unsigned char*>(b.data()), b.size(), db);
+    Sha256(a, da);
+    Sha256(b, db);
     return CRYPTO_memcmp(da, db, sizeof da) == 0 && a.size() == b.size();
 }
 

@@ -73,7 +73,8 @@ ValorHrana ValoresHrana::Decodifica(const nlohmann::json& valor) {
     const nlohmann::json& tipo = Campo(valor, "type");
     if (!tipo.is_string())
         ValorInvalido("\"type\" debe ser texto");
-    const std::string t = tipo.get<std::string>();
+    // Read in place: every bound value of a request comes through here.
+    const std::string& t = tipo.get_ref<const std::string&>();
     ValorHrana v;
     if (t == "null") {
         v.tipo = ValorHrana::Tipo::Nulo;
@@ -82,7 +83,7 @@ ValorHrana ValoresHrana::Decodifica(const nlohmann::json& valor) {
         if (!x.is_string())
             ValorInvalido("un entero viaja como texto decimal");
         v.tipo = ValorHrana::Tipo::Entero;
-        v.entero = EnteroDeTexto(x.get<std::string>());
+        v.entero = EnteroDeTexto(x.get_ref<const std::string&>());
     } else if (t == "float") {
         const nlohmann::json& x = Campo(valor, "value");
         if (!x.is_number())
@@ -97,7 +98,7 @@ ValorHrana ValoresHrana::Decodifica(const nlohmann::json& valor) {
         v.bytes = x.get<std::string>();
     } else if (t == "blob") {
         const nlohmann::json& x = Campo(valor, "base64");
-        if (!x.is_string() || !DecodificaBase64(x.get<std::string>(), v.bytes))
+        if (!x.is_string() || !DecodificaBase64(x.get_ref<const std::string&>(), v.bytes))
             ValorInvalido("\"base64\" mal codificado");
         v.tipo = ValorHrana::Tipo::Blob;
     } else {
@@ -107,6 +108,38 @@ ValorHrana ValoresHrana::Decodifica(const nlohmann::json& valor) {
 }
 
 void ValoresHrana::Enlaza(sqlite3_stmt* sentencia, int indice, const nlohmann::json& valor) {
+    // A well-formed null, integer, float or text is bound straight from the request (SQLite takes its
+    // own copy of a text), without a ValorHrana in between: every bound value of a request comes
+    // through here. Anything else, malformed values included, is judged by Decodifica.
+    if (valor.is_object()) {
+        const auto tipo = valor.find("type");
+        if (tipo != valor.end() && tipo->is_string()) {
+            const std::string& t = tipo->get_ref<const std::string&>();
+            const auto x = valor.find("value");
+            const bool hay = x != valor.end();
+            if (t == "null") {
+                Verifica(sqlite3_bind_null(sentencia, indice), sentencia);
+                return;
+            }
+            if (t == "integer" && hay && x->is_string()) {
+                Verifica(
+                    sqlite3_bind_int64(sentencia, indice, EnteroDeTexto(x->get_ref<const std::string&>())),
+                    sentencia);
+                return;
+            }
+            if (t == "float" && hay && x->is_number()) {
+                Verifica(sqlite3_bind_double(sentencia, indice, x->get<double>()), sentencia);
+                return;
+            }
+            if (t == "text" && hay && x->is_string()) {
+                const std::string& texto = x->get_ref<const std::string&>();
+                Verifica(sqlite3_bind_text64(sentencia, indice, texto.data(), texto.size(), SQLITE_TRANSIENT,
+                                             SQLITE_UTF8),
+                         sentencia);
+                return;
+            }
+        }
+    }
     Enlaza(sentencia, indice, Decodifica(valor));
 }
 

@@ -134,14 +134,16 @@ void EnlazaArgumentos(sqlite3_stmt* s, const json& stmt) {
         if (!nombrados->is_array())
             Invalida("\"named_args\" debe ser una lista");
         for (const json& par : *nombrados) {
-            if (!par.is_object() || !par.contains("name") || !par["name"].is_string() ||
-                !par.contains("value"))
+            // Each member looked up once: a document's batch binds hundreds of them.
+            const auto nombreDado = par.is_object() ? par.find("name") : par.end();
+            const auto valor = par.is_object() ? par.find("value") : par.end();
+            if (!par.is_object() || nombreDado == par.end() || !nombreDado->is_string() || valor == par.end())
                 Invalida("Cada argumento nombrado lleva \"name\" y \"value\"");
-            const std::string& nombre = par["name"].get_ref<const std::string&>();
+            const std::string& nombre = nombreDado->get_ref<const std::string&>();
             const int i = IndiceParametro(s, nombre);
             if (i == 0)
                 throw ErrorPeticion("La sentencia no tiene el parámetro " + nombre, "ARGS_INVALID");
-            ValoresHrana::Enlaza(s, i, par["value"]);
+            ValoresHrana::Enlaza(s, i, *valor);
         }
     }
 }

@@ -1,5 +1,9 @@
 #include "server/JsonAcotado.h"
 
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <simdjson.h>
 #include <vector>
 
 namespace velantro {
@@ -110,11 +114,137 @@ private:
     FalloJson fallo_ = FalloJson::Ninguno;
 };
 
+// A body of a request read by simdjson, its values handed to ArbolAcotado in the order of the text,
+// so the tree, its bounds and the first bound passed are exactly those of reading it event by event.
+// Only for what both readers take as the same document: false, and the body is read the slow way
+// (which also says what is wrong with it), when simdjson refuses it (malformed, a number past 64
+// bits, nested past its own depth) or when it may hold a "-0", which simdjson reads as 0 but the
+// other reader as a signed integer.
+class LectorSimd {
+public:
+    bool Lee(const std::string& texto, ArbolAcotado& arbol, bool& aceptado) {
+        if (PuedeTenerMenosCero(texto))
+            return false;
+        if (!analizador_)
+            analizador_ = std::make_unique<simdjson::dom::parser>();
+        simdjson::dom::element raiz;
+        const bool leido = !analizador_->parse(texto).get(raiz);
+        // The parser keeps about 14 times the largest body it read, per connection thread: it is kept
+        // for bodies the size of a document's batch (20-30 KB), about 450 KB at most, and given back
+        // after a longer one.
+        const bool conservar = analizador_->capacity() <= kConservado;
+        if (!leido) {
+            if (!conservar)
+                analizador_.reset();
+            return false;
+        }
+        bool todo = true;
+        aceptado = Recorre(raiz, arbol, todo);
+        if (!conservar)
+            analizador_.reset();
+        return todo;
+    }
+
+    static constexpr size_t kMaxTexto = 256u << 10;
+
+private:
+    static constexpr size_t kConservado = 32u << 10;
+
+    // Outside a string a '-' starts a number, and follows '[', ',', ':', blanks or nothing.
+    static bool PuedeTenerMenosCero(const std::string& texto) {
+        const char* p = texto.data();
+        const char* fin = p + texto.size();
+        for (const char* c = p; (c = static_cast<const char*>(std::memchr(c, '-', size_t(fin - c)))); ++c) {
+            if (c + 1 < fin && c[1] == '0') {
+                const char antes = c == p ? ' ' : c[-1];
+                if (antes == '[' || antes == ',' || antes == ':' || antes == ' ' || antes == '\t' ||
+                    antes == '\n' || antes == '\r')
+                    return true;
+            }
+        }
+        return false;
+    }
+
+    using Elemento = simdjson::dom::element;
+    using Tipo = simdjson::dom::element_type;
+
+    // False as soon as the tree refuses a value (a bound passed); `todo` false when the value is
+    // one to leave to the other reader.
+    bool Recorre(Elemento e, ArbolAcotado& arbol, bool& todo) {
+        switch (e.type()) {
+        case Tipo::OBJECT: {
+            if (!arbol.start_object(size_t(-1)))
+                return false;
+            for (const auto campo : simdjson::dom::object(e)) {
+                std::string clave(campo.key);
+                if (!arbol.key(clave) || !Recorre(campo.value, arbol, todo))
+                    return false;
+                if (!todo)
+                    return false;
+            }
+            return arbol.end_object();
+        }
+        case Tipo::ARRAY: {
+            if (!arbol.start_array(size_t(-1)))
+                return false;
+            for (const Elemento x : simdjson::dom::array(e)) {
+                if (!Recorre(x, arbol, todo))
+                    return false;
+                if (!todo)
+                    return false;
+            }
+            return arbol.end_array();
+        }
+        case Tipo::STRING: {
+            std::string t{std::string_view(e)};
+            return arbol.string(t);
+        }
+        case Tipo::INT64: {
+            // As the other reader: a whole number that is not negative is unsigned.
+            const int64_t n(e);
+            return n >= 0 ? arbol.number_unsigned(json::number_unsigned_t(n)) : arbol.number_integer(n);
+        }
+        case Tipo::UINT64:
+            return arbol.number_unsigned(uint64_t(e));
+        case Tipo::DOUBLE: {
+            const double d(e);
+            if (!std::isfinite(d)) {
+                todo = false;
+                return false;
+            }
+            return arbol.number_float(d, std::string());
+        }
+        case Tipo::BOOL:
+            return arbol.boolean(bool(e));
+        case Tipo::NULL_VALUE:
+            return arbol.null();
+        }
+        todo = false;
+        return false;
+    }
+
+    std::unique_ptr<simdjson::dom::parser> analizador_;
+};
+
 } // namespace
 
 FalloJson ParseaJsonAcotado(const std::string& texto, size_t maxProfundidad, size_t maxElementos,
                             size_t maxBytes, json& destino) {
     destino = json();
+    // The bodies of the requests that run statements are small and many: simdjson reads them several
+    // times faster than the event reader, into the same tree.
+    if (texto.size() <= LectorSimd::kMaxTexto) {
+        thread_local LectorSimd lector;
+        ArbolAcotado arbol(destino, maxProfundidad, maxElementos, maxBytes);
+        bool aceptado = false;
+        if (lector.Lee(texto, arbol, aceptado)) {
+            if (aceptado)
+                return FalloJson::Ninguno;
+            destino = json();
+            return arbol.Fallo() == FalloJson::Ninguno ? FalloJson::Sintaxis : arbol.Fallo();
+        }
+        destino = json();
+    }
     ArbolAcotado arbol(destino, maxProfundidad, maxElementos, maxBytes);
     const bool bien = json::sax_parse(texto, &arbol, json::input_format_t::json, true, false);
     if (bien)

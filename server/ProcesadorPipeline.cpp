@@ -112,6 +112,12 @@ int EstadoTrasAsegurar(std::shared_ptr<FlujoBD>& flujo, std::string& respuesta) 
     return 500;
 }
 
+// The tree of the last small request answered on this thread (see SueltaPeticionRespondida). A
+// document's batch makes thousands of values, and freeing them took a tenth of a millisecond that
+// the client spent waiting for its answer.
+constexpr size_t kMaxCuerpoConservado = 64u << 10;
+thread_local json tPeticionRespondida;
+
 } // namespace
 
 ProcesadorPipeline::ProcesadorPipeline(RegistroFlujos& registro, LimitesPipeline limites)
@@ -148,6 +154,10 @@ void ProcesadorPipeline::EjecutaLote(const json& lote, EjecutorSentencias& ejecu
         }
     }
     ejecutor.EjecutaLote(lote, salida);
+}
+
+void ProcesadorPipeline::SueltaPeticionRespondida() {
+    tPeticionRespondida = json();
 }
 
 std::string ProcesadorPipeline::CuerpoError(const std::string& mensaje, const std::string& codigo) {
@@ -386,6 +396,8 @@ int ProcesadorPipeline::Procesa(const std::string& cuerpo, std::string& respuest
         // A big answer's pieces are freed by now: their memory goes back to the system.
         if (ejecutor.Mayor() >= (4u << 20))
             DevuelveMemoria();
+        if (cuerpo.size() <= kMaxCuerpoConservado)
+            tPeticionRespondida = std::move(peticion);
         return 200;
     } catch (const std::bad_alloc&) {
         respuesta = CuerpoError(kSinMemoria, "SERVER_OUT_OF_MEMORY");

@@ -63,6 +63,11 @@ public:
     // The batches run together so far (none when they aren't).
     const EscrituraAgrupada* Agrupada() const { return agrupada_.get(); }
 
+    // Frees the tree of the last small request answered on this thread. Procesa keeps it instead of
+    // freeing it between the commit's sync and the answer; the HTTP layer calls this once the answer
+    // is sent, and the next request on the thread frees it in any case.
+    static void SueltaPeticionRespondida();
+
 private:
     // Parses the body and takes its stream (a new one for a null baton); `campo` is the member the
     // body must carry and `lista` whether it is an array. 0 when it worked, else the HTTP status

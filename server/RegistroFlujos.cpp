@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <openssl/crypto.h>
 #include <openssl/rand.h>
 #include <stdexcept>
 #include <vector>
@@ -23,9 +24,24 @@ RegistroFlujos::RegistroFlujos(std::string rutaBD, LimitesFlujos limites)
 }
 
 std::string RegistroFlujos::NuevoBaton() {
-    unsigned char bytes[32];
-    if (RAND_bytes(bytes, sizeof bytes) != 1)
-        throw std::runtime_error("sin fuente de números aleatorios");
+    // Every answer carries a new baton, and one RAND_bytes call took 25-35 µs on a request's thread
+    // (a tenth of that is its generating): the bytes of 32 batons are taken at once, each thread its
+    // own, and each baton's 32 used once.
+    constexpr size_t kBaton = 32, kReserva = 32 * kBaton;
+    struct Reserva {
+        unsigned char bytes[kReserva];
+        size_t usados = kReserva;
+    };
+    thread_local Reserva reserva;
+    if (reserva.usados == kReserva) {
+        if (RAND_bytes(reserva.bytes, sizeof reserva.bytes) != 1)
+            throw std::runtime_error("sin fuente de números aleatorios");
+        reserva.usados = 0;
+    }
+    unsigned char bytes[kBaton];
+    std::copy_n(reserva.bytes + reserva.usados, kBaton, bytes);
+    OPENSSL_cleanse(reserva.bytes + reserva.usados, kBaton);
+    reserva.usados += kBaton;
     static const char kHex[] = "0123456789abcdef";
     std::string baton;
     baton.reserve(sizeof bytes * 2);

@@ -351,6 +351,7 @@ struct ServidorBD::Implementacion {
         auto* d = static_cast<Implementacion*>(cls);
         delete static_cast<PeticionEnCurso*>(*contexto);
         *contexto = nullptr;
+        ProcesadorPipeline::SueltaPeticionRespondida();
         if (EstadoConexion* e = Estado(conexion)) {
             std::lock_guard<std::mutex> guarda(d->mutexConexiones);
             e->fase = Fase::Encabezados;

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <charconv>
 #include <chrono>
+#include <cmath>
 #include <future>
 #include <httplib.h>
 #include <limits>
@@ -24,16 +25,73 @@ namespace {
 using velantro::ValoresHrana;
 using velantro::ValorHrana;
 
-// A bound value in the protocol's one encoding; dates and times travel as the text the tables store.
-json ValorAHrana(const QVariant& v) {
-    ValorHrana h;
-    if (!v.isValid() || v.isNull())
-        return ValoresHrana::Codifica(h);
+// `texto` as a JSON string, as the JSON library writes it. Most values are plain ASCII with nothing to
+// escape and are copied as they stand; anything else goes through the library.
+void EscribeCadenaJson(std::string& salida, const char* texto, std::size_t largo) {
+    for (std::size_t i = 0; i < largo; ++i) {
+        const auto c = static_cast<unsigned char>(texto[i]);
+        if (c < 0x20 || c == '"' || c == '\\' || c >= 0x7F) {
+            salida += json(std::string(texto, largo)).dump();
+            return;
+        }
+    }
+    salida += '"';
+    salida.append(texto, largo);
+    salida += '"';
+}
+
+// Appends `texto` as it stands when it is printable ASCII with no quote or backslash, the case of
+// every parameter name and most values; false, and nothing appended, otherwise.
+bool AnexaAsciiLlano(std::string& salida, QStringView texto) {
+    for (const QChar c : texto) {
+        const char16_t u = c.unicode();
+        if (u < 0x20 || u >= 0x7F || u == '"' || u == '\\')
+            return false;
+    }
+    const std::size_t inicio = salida.size();
+    salida.resize(inicio + std::size_t(texto.size()));
+    char* p = salida.data() + inicio;
+    for (const QChar c : texto)
+        *p++ = char(c.unicode());
+    return true;
+}
+
+void EscribeCadenaJson(std::string& salida, const QString& texto) {
+    salida += '"';
+    if (AnexaAsciiLlano(salida, texto)) {
+        salida += '"';
+        return;
+    }
+    salida.pop_back();
+    const QByteArray utf8 = texto.toUtf8();
+    EscribeCadenaJson(salida, utf8.constData(), std::size_t(utf8.size()));
+}
+
+// A bound value in the protocol's one encoding, appended to `salida` with the text the shared encoder
+// (ValoresHrana::Codifica) gives it, written straight: a document's batch binds hundreds of values, and
+// a tree made and dumped for each cost more than the server's work on them. Dates and times travel as
+// the text the tables store.
+void EscribeValorHrana(std::string& salida, const QVariant& v) {
+    if (!v.isValid() || v.isNull()) {
+        salida += "{\"type\":\"null\"}";
+        return;
+    }
+    const auto entero = [&](long long n) {
+        char numero[24];
+        const auto fin = std::to_chars(numero, numero + sizeof numero, n).ptr;
+        salida += "{\"type\":\"integer\",\"value\":\"";
+        salida.append(numero, fin);
+        salida += "\"}";
+    };
+    const auto texto = [&](const QString& t) {
+        salida += "{\"type\":\"text\",\"value\":";
+        EscribeCadenaJson(salida, t);
+        salida += '}';
+    };
     switch (v.typeId()) {
     case QMetaType::Bool:
-        h.tipo = ValorHrana::Tipo::Entero;
-        h.entero = v.toBool() ? 1 : 0;
-        break;
+        entero(v.toBool() ? 1 : 0);
+        return;
     case QMetaType::Int:
     case QMetaType::UInt:
     case QMetaType::Long:
@@ -45,36 +103,43 @@ json ValorAHrana(const QVariant& v) {
     case QMetaType::UChar:
     case QMetaType::ULong:
     case QMetaType::ULongLong:
-        h.tipo = ValorHrana::Tipo::Entero;
-        h.entero = v.toLongLong();
-        break;
+        entero(v.toLongLong());
+        return;
     case QMetaType::Double:
-    case QMetaType::Float:
-        h.tipo = ValorHrana::Tipo::Real;
-        h.real = v.toDouble();
-        break;
-    case QMetaType::QByteArray:
+    case QMetaType::Float: {
+        const double real = v.toDouble();
+        salida += "{\"type\":\"float\",\"value\":";
+        if (std::isfinite(real)) {
+            // The library's own shortest form, as dump() writes it.
+            char numero[64];
+            const char* fin = nlohmann::detail::to_chars(numero, numero + sizeof numero, real);
+            salida.append(numero, static_cast<std::size_t>(fin - numero));
+        } else {
+            salida += "null";
+        }
+        salida += '}';
+        return;
+    }
+    case QMetaType::QByteArray: {
+        ValorHrana h;
         h.tipo = ValorHrana::Tipo::Blob;
         h.bytes = v.toByteArray().toStdString();
-        break;
-    case QMetaType::QDateTime:
-        h.tipo = ValorHrana::Tipo::Texto;
-        h.bytes = v.toDateTime().toString("yyyy-MM-dd hh:mm:ss").toStdString();
-        break;
-    case QMetaType::QDate:
-        h.tipo = ValorHrana::Tipo::Texto;
-        h.bytes = v.toDate().toString("yyyy-MM-dd").toStdString();
-        break;
-    case QMetaType::QTime:
-        h.tipo = ValorHrana::Tipo::Texto;
-        h.bytes = v.toTime().toString("hh:mm:ss").toStdString();
-        break;
-    default:
-        h.tipo = ValorHrana::Tipo::Texto;
-        h.bytes = v.toString().toStdString();
-        break;
+        salida += ValoresHrana::Codifica(h).dump();
+        return;
     }
-    return ValoresHrana::Codifica(h);
+    case QMetaType::QDateTime:
+        texto(v.toDateTime().toString("yyyy-MM-dd hh:mm:ss"));
+        return;
+    case QMetaType::QDate:
+        texto(v.toDate().toString("yyyy-MM-dd"));
+        return;
+    case QMetaType::QTime:
+        texto(v.toTime().toString("hh:mm:ss"));
+        return;
+    default:
+        texto(v.toString());
+        return;
+    }
 }
 
 // A result cell as a QVariant; a malformed value from the server raises ErrorBD.
@@ -719,7 +784,9 @@ TConexionBD::~TConexionBD() {
 }
 
 QByteArray TConexionBD::ValorAJson(const QVariant& v) {
-    return QByteArray::fromStdString(ValorAHrana(v).dump());
+    std::string texto;
+    EscribeValorHrana(texto, v);
+    return QByteArray::fromStdString(texto);
 }
 
 void TConexionBD::SetConnected(bool valor) {
@@ -770,23 +837,27 @@ void TConexionBD::SetConnected(bool valor) {
 
 namespace {
 
-// A JSON string value of a UTF-8 text.
+// A JSON string value of a UTF-8 text; the runs with nothing to escape are copied at once.
 void EscribeTexto(std::string& salida, const std::string& texto) {
     static const char* const hex = "0123456789abcdef";
     salida += '"';
-    for (const char ch : texto) {
-        const unsigned char c = static_cast<unsigned char>(ch);
+    std::size_t desde = 0;
+    for (std::size_t i = 0; i < texto.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(texto[i]);
+        if (c != '"' && c != '\\' && c >= 0x20)
+            continue;
+        salida.append(texto, desde, i - desde);
+        desde = i + 1;
         if (c == '"' || c == '\\') {
             salida += '\\';
-            salida += ch;
-        } else if (c < 0x20) {
+            salida += char(c);
+        } else {
             salida += "\\u00";
             salida += hex[c >> 4];
             salida += hex[c & 0xF];
-        } else {
-            salida += ch;
         }
     }
+    salida.append(texto, desde, texto.size() - desde);
     salida += '"';
 }
 
@@ -809,10 +880,17 @@ std::string SentenciaHrana(const QString& sql, const TParametrosBD& nombrados, i
         if (!primero)
             t += ',';
         primero = false;
-        t += "{\"name\":";
-        EscribeTexto(t, (nombre.startsWith(':') ? nombre : ":" + nombre).toStdString());
+        t += "{\"name\":\"";
+        if (!nombre.startsWith(':'))
+            t += ':';
+        if (AnexaAsciiLlano(t, nombre)) {
+            t += '"';
+        } else {
+            t.resize(t.rfind('"'));
+            EscribeTexto(t, (nombre.startsWith(':') ? nombre : ":" + nombre).toStdString());
+        }
         t += ",\"value\":";
-        t += ValorAHrana(valor).dump();
+        EscribeValorHrana(t, valor);
         t += '}';
     }
     t += "]}";

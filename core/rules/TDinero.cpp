@@ -227,8 +227,14 @@ TDinero TDinero::DeVariant(const QVariant& v, bool* ok) {
 }
 
 double TDinero::ADouble() const {
-    // Through the decimal text, so the double is the nearest one to the exact value (m_ / 1e6 could
-    // be one ulp off).
+    // The double nearest to the exact value. Up to 2^53 millionths the count and the scale are both
+    // exact doubles, and IEEE division rounds their exact quotient to the nearest double, just as
+    // reading the decimal text does (multiplying by 1e-6 instead could be one ulp off). Past that the
+    // count would be rounded before dividing, so it goes through the text. Every amount stored goes
+    // through here, a document's lines several times each.
+    constexpr int64_t kExacto = int64_t(1) << 53;
+    if (m_ >= -kExacto && m_ <= kExacto)
+        return static_cast<double>(m_) / static_cast<double>(Escala);
     char buf[40];
     const uint64_t a = m_ < 0 ? 0 - static_cast<uint64_t>(m_) : static_cast<uint64_t>(m_);
     const auto n = std::snprintf(buf, sizeof buf, "%s%llu.%06llu", m_ < 0 ? "-" : "",

@@ -168,6 +168,18 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(ErrorBD, q.FieldByName("noExiste"));
     }
 
+    // Parameter names with or without their ':', plain or not ASCII, each bound to its own value.
+    void nombresEnLaSolicitud() {
+        TEntornoPrueba env;
+        QVERIFY2(env.Listo(), qPrintable(env.Error()));
+        const TResultadoBD r = env.Conexion().Ejecuta(QStringLiteral("select :año as a, :b as b, :c_1 as c"),
+                                                      {{QStringLiteral("año"), 1},
+                                                       {QStringLiteral(":b"), QStringLiteral("dos")},
+                                                       {QStringLiteral("c_1"), 3.5}});
+        QCOMPARE(r.Filas.size(), 1);
+        QCOMPARE(r.Filas[0], (QVector<QVariant>{qlonglong(1), QStringLiteral("dos"), 3.5}));
+    }
+
     void recorridoYLocate() {
         TEntornoPrueba env;
         QVERIFY2(env.Listo(), qPrintable(env.Error()));
@@ -525,6 +537,55 @@ private slots:
             QCOMPARE(e.tipo(), ErrorBD::Protocolo);
             QCOMPARE(e.mensaje(), error);
         }
+    }
+
+    // Bound values as the request writes them: the shared encoder's text, byte for byte, whatever
+    // the value's type and characters.
+    void valoresEnLaSolicitud_data() {
+        QTest::addColumn<QVariant>("valor");
+        QTest::addColumn<QByteArray>("esperado");
+        const auto caso = [](const char* nombre, const QVariant& valor, const char* esperado) {
+            QTest::newRow(nombre) << valor << QByteArray(esperado);
+        };
+        caso("invalid", QVariant(), "{\"type\":\"null\"}");
+        caso("null text", QVariant(QMetaType(QMetaType::QString)), "{\"type\":\"null\"}");
+        caso("true", QVariant(true), "{\"type\":\"integer\",\"value\":\"1\"}");
+        caso("false", QVariant(false), "{\"type\":\"integer\",\"value\":\"0\"}");
+        caso("int", QVariant(-42), "{\"type\":\"integer\",\"value\":\"-42\"}");
+        caso("largest integer", QVariant(std::numeric_limits<qlonglong>::max()),
+             "{\"type\":\"integer\",\"value\":\"9223372036854775807\"}");
+        caso("smallest integer", QVariant(std::numeric_limits<qlonglong>::min()),
+             "{\"type\":\"integer\",\"value\":\"-9223372036854775808\"}");
+        caso("unsigned past int64 wraps as before", QVariant(qulonglong(18446744073709551615ULL)),
+             "{\"type\":\"integer\",\"value\":\"-1\"}");
+        caso("real", QVariant(0.1), "{\"type\":\"float\",\"value\":0.1}");
+        caso("whole real", QVariant(20.0), "{\"type\":\"float\",\"value\":20.0}");
+        caso("negative zero", QVariant(-0.0), "{\"type\":\"float\",\"value\":-0.0}");
+        caso("money", QVariant(17.241379), "{\"type\":\"float\",\"value\":17.241379}");
+        caso("huge real", QVariant(1.7976931348623157e308),
+             "{\"type\":\"float\",\"value\":1.7976931348623157e+308}");
+        caso("tiny real", QVariant(5e-324), "{\"type\":\"float\",\"value\":5e-324}");
+        caso("infinity", QVariant(std::numeric_limits<double>::infinity()),
+             "{\"type\":\"float\",\"value\":null}");
+        caso("float", QVariant(1.5f), "{\"type\":\"float\",\"value\":1.5}");
+        caso("text", QVariant(QStringLiteral("K0001")), "{\"type\":\"text\",\"value\":\"K0001\"}");
+        caso("empty text", QVariant(QString("")), "{\"type\":\"text\",\"value\":\"\"}");
+        caso("escapes", QVariant(QString::fromUtf8("a\"b\\c\n\t\r\b\f\x01\x1f\x7f/ O'Neil")),
+             "{\"type\":\"text\",\"value\":\"a\\\"b\\\\c\\n\\t\\r\\b\\f\\u0001\\u001f\x7f/ O'Neil\"}");
+        caso("accents and emoji", QVariant(QString::fromUtf8("ñandú \U0001F600")),
+             "{\"type\":\"text\",\"value\":\"ñandú \xF0\x9F\x98\x80\"}");
+        caso("blob", QVariant(QByteArray("\x00\x01\x02\xff", 4)),
+             "{\"base64\":\"AAEC/w==\",\"type\":\"blob\"}");
+        caso("date and time", QVariant(QDateTime(QDate(2026, 3, 4), QTime(5, 6, 7))),
+             "{\"type\":\"text\",\"value\":\"2026-03-04 05:06:07\"}");
+        caso("date", QVariant(QDate(2026, 12, 31)), "{\"type\":\"text\",\"value\":\"2026-12-31\"}");
+        caso("time", QVariant(QTime(23, 59, 1)), "{\"type\":\"text\",\"value\":\"23:59:01\"}");
+    }
+
+    void valoresEnLaSolicitud() {
+        QFETCH(QVariant, valor);
+        QFETCH(QByteArray, esperado);
+        QCOMPARE(TConexionBD::ValorAJson(valor), esperado);
     }
 
     // A refusal is a failure; a commit the server made but whose sync the disk refused is an unknown

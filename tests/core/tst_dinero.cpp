@@ -1,4 +1,8 @@
 #include <QtTest>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <vector>
 
 #include "core/rules/TDinero.h"
 
@@ -82,6 +86,49 @@ private slots:
 
     // Past the type's range an operation saturates at the nearest end, never wraps to a small or
     // negative amount, and the document bound catches it.
+    // The double of an amount is the one its decimal text reads as, for every size of amount: small,
+    // whole, with every digit of millionths, around 2^53 millionths, and the extremes.
+    void doblesComoSuTexto() {
+        const auto comoTexto = [](int64_t m) {
+            const uint64_t a = m < 0 ? 0 - static_cast<uint64_t>(m) : static_cast<uint64_t>(m);
+            const QByteArray t = QByteArray(m < 0 ? "-" : "") + QByteArray::number(quint64(a / 1000000)) +
+                                 '.' + QByteArray::number(quint64(a % 1000000)).rightJustified(6, '0');
+            return std::strtod(t.constData(), nullptr);
+        };
+        std::vector<int64_t> casos = {0,
+                                      1,
+                                      -1,
+                                      999999,
+                                      1000000,
+                                      1000001,
+                                      int64_t(1) << 53,
+                                      (int64_t(1) << 53) - 1,
+                                      (int64_t(1) << 53) + 1,
+                                      -(int64_t(1) << 53),
+                                      -(int64_t(1) << 53) - 1,
+                                      std::numeric_limits<int64_t>::max(),
+                                      std::numeric_limits<int64_t>::min()};
+        // A fixed sequence across every magnitude, each with its sign flipped too.
+        uint64_t x = 88172645463325252ull;
+        for (int i = 0; i < 200000; ++i) {
+            x ^= x << 13;
+            x ^= x >> 7;
+            x ^= x << 17;
+            const int64_t m = static_cast<int64_t>(x >> (i % 63));
+            casos.push_back(m);
+            casos.push_back(-m);
+        }
+        for (const int64_t m : casos) {
+            const double d = TDinero::DeMillonesimas(m).ADouble();
+            const double t = comoTexto(m);
+            if (std::memcmp(&d, &t, sizeof d) != 0)
+                QFAIL(qPrintable(QStringLiteral("%1 millionths: %2 against %3")
+                                     .arg(m)
+                                     .arg(d, 0, 'g', 17)
+                                     .arg(t, 0, 'g', 17)));
+        }
+    }
+
     void desborde_data() {
         QTest::addColumn<TDinero>("resultado");
         QTest::addColumn<bool>("positivo");

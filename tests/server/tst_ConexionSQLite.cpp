@@ -12,6 +12,8 @@
 #include <cstdint>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <set>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -60,6 +62,30 @@ class TstConexionSQLite : public QObject {
     }
 
 private slots:
+    // Batons are 64 lowercase hex digits and never repeat: many more than one draw of random bytes
+    // gives, on several threads at once.
+    void batonesDistintos() {
+        constexpr int kHilos = 4, kPorHilo = 1000;
+        std::vector<std::vector<std::string>> batones(kHilos);
+        std::vector<std::thread> hilos;
+        for (int h = 0; h < kHilos; ++h)
+            hilos.emplace_back([&, h] {
+                for (int i = 0; i < kPorHilo; ++i)
+                    batones[h].push_back(velantro::RegistroFlujos::NuevoBaton());
+            });
+        for (auto& h : hilos)
+            h.join();
+        std::set<std::string> todos;
+        for (const auto& b : batones)
+            for (const std::string& x : b) {
+                QCOMPARE(x.size(), size_t(64));
+                QVERIFY(std::all_of(x.begin(), x.end(),
+                                    [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); }));
+                todos.insert(x);
+            }
+        QCOMPARE(todos.size(), size_t(kHilos * kPorHilo));
+    }
+
     void initTestCase() {
         QVERIFY(dir_.isValid());
         ruta_ = dir_.filePath("conexion.db").toStdString();

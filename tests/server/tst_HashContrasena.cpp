@@ -7,8 +7,12 @@
 #include <QPasswordDigestor>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <string>
+#include <thread>
 
 using velantro::HashContrasena;
+
+Q_DECLARE_METATYPE(std::string)
 
 class TstHashContrasena : public QObject {
     Q_OBJECT
@@ -73,6 +77,34 @@ private slots:
         QFETCH(QString, contrasena);
         QFETCH(bool, aceptada);
         QCOMPARE(HashContrasena::Verifica(contrasena.toStdString(), hash.toStdString()), aceptada);
+    }
+
+    // Equal only when every byte and the length are, whatever the lengths and contents; the same
+    // on a second thread, which keeps its own digest context.
+    void igualesConstante_data() {
+        QTest::addColumn<std::string>("a");
+        QTest::addColumn<std::string>("b");
+        QTest::addColumn<bool>("iguales");
+        QTest::newRow("same") << std::string("servicio") << std::string("servicio") << true;
+        QTest::newRow("both empty") << std::string() << std::string() << true;
+        QTest::newRow("one empty") << std::string() << std::string("x") << false;
+        QTest::newRow("prefix") << std::string("clave") << std::string("clave-de-banco") << false;
+        QTest::newRow("last byte") << std::string("clave1") << std::string("clave2") << false;
+        QTest::newRow("nul inside") << std::string("a\0b", 3) << std::string("a\0c", 3) << false;
+        QTest::newRow("long, same") << std::string(100000, 'z') << std::string(100000, 'z') << true;
+        QTest::newRow("long, one byte off")
+            << std::string(100000, 'z') << std::string(99999, 'z') + "y" << false;
+    }
+
+    void igualesConstante() {
+        QFETCH(std::string, a);
+        QFETCH(std::string, b);
+        QFETCH(bool, iguales);
+        QCOMPARE(HashContrasena::IgualesConstante(a, b), iguales);
+        QCOMPARE(HashContrasena::IgualesConstante(b, a), iguales);
+        bool enOtroHilo = !iguales;
+        std::thread([&] { enOtroHilo = HashContrasena::IgualesConstante(a, b); }).join();
+        QCOMPARE(enOtroHilo, iguales);
     }
 
     void archivoDeCredenciales_data() {
