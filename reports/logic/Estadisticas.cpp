@@ -15,8 +15,11 @@ namespace {
 // A sum of money taken exactly: each amount as whole millionths, summed as integers. A sum of REAL
 // columns drifts in binary and can land a half cent on the wrong side; this one cannot. Null when no
 // row matches, as Sum() is.
+QString Millonesimas(const QString& expresion) {
+    return QStringLiteral("Cast(Round((%1) * 1000000) As Integer)").arg(expresion);
+}
 QString Suma(const QString& expresion) {
-    return QStringLiteral("Sum(Cast(Round((%1) * 1000000) As Integer))").arg(expresion);
+    return QStringLiteral("Sum(%1)").arg(Millonesimas(expresion));
 }
 // The same sum as a number of units, for the scratch table's REAL columns.
 QString SumaUnidades(const QString& expresion) {
@@ -61,6 +64,12 @@ struct TPrevia {
     QStringList Condiciones; // their conditions after the company and the days
     QString Nombradas;       // the tables that name the sums
     QString Union;           // their conditions on the key "X.k" and the company
+    // A condition only this block's rows meet (empty: every joined row). Blocks that share a pass over
+    // the same joined rows sum it as a Case, so one pass serves them all.
+    QString Filtro;
+    // The connection's scratch table of the pass this block shares with the others naming it (same
+    // key, tables and conditions); empty: the block sums its own rows.
+    QString Pasada;
 };
 
 // A block of the drill-down: one insert of one row, or one row per group.
@@ -156,11 +165,14 @@ QVector<TBloque> BloquesVentas() {
                            " Group by B.Descripcion", " Order By B.Descripcion"),
                      {"A.femetodoID", "Remision A, RemisionPagos C",
                       Mas(VentaViva, {" And A.empresaID = C.EmpresaID", " And A.Folio = C.Remision"}),
-                      "FeMetodosPago B", "B.EmpresaID = :empresa And B.ID = X.k"});
+                      "FeMetodosPago B", "B.EmpresaID = :empresa And B.ID = X.k", QString(), QString()});
     v << Encabezado("LÍNEAS REMISIONADAS");
+    // The lines and products blocks sum the same notes' lines by product: one pass over a year of lines
+    // serves both, where each read them and sorted them by product on its own.
     const QStringList conLineas = {" And A.empresaID = B.EmpresaID", " And A.Folio = B.Remision"};
     const QString productoYLinea = QStringLiteral(
         "C.EmpresaID = :empresa And C.id = X.k And C.empresaID = D.empresaID And C.linea = D.ID");
+    const QString porProducto = QStringLiteral("LineasPorProducto");
     v << SumadoAntes(Grupo(1, "D.Linea", "B.Importe", "A.TotalRemision",
                            "Remision A, RemisionDetalle B, Productos C, Lineas D",
                            Mas(VentaViva, {" And A.empresaID = B.EmpresaID", " And A.Folio = B.Remision",
@@ -168,13 +180,13 @@ QVector<TBloque> BloquesVentas() {
                                            " And C.empresaID = D.empresaID", " And C.linea = D.ID"}),
                            " Group by D.Linea", " Order by D.Linea"),
                      {"B.producto", "Remision A, RemisionDetalle B", Mas(VentaViva, conLineas),
-                      "Productos C, Lineas D", productoYLinea});
+                      "Productos C, Lineas D", productoYLinea, QString(), porProducto});
     v << Encabezado("TOTAL x CLIENTES");
-    v << SumadoAntes(
-        Grupo(1, "B.Nombre", "A.TotalRemision", "A.TotalRemision", "Remision A, Clientes B",
-              Mas(VentaViva, {" And A.empresaID = B.EmpresaID", " And A.cliente = B.ID"}),
-              " Group by B.Nombre", " Order by B.Nombre"),
-        {"A.cliente", "Remision A", VentaViva, "Clientes B", "B.EmpresaID = :empresa And B.ID = X.k"});
+    v << SumadoAntes(Grupo(1, "B.Nombre", "A.TotalRemision", "A.TotalRemision", "Remision A, Clientes B",
+                           Mas(VentaViva, {" And A.empresaID = B.EmpresaID", " And A.cliente = B.ID"}),
+                           " Group by B.Nombre", " Order by B.Nombre"),
+                     {"A.cliente", "Remision A", VentaViva, "Clientes B",
+                      "B.EmpresaID = :empresa And B.ID = X.k", QString(), QString()});
     // The sellers are few and SQLite already reads the notes once per seller: no sum by key first.
     v << Encabezado("TOTAL x VENDEDORES");
     v << Grupo(1, "B.Nombre", "A.TotalRemision", "A.TotalRemision", "Remision A, Usuarios B",
@@ -194,8 +206,8 @@ QVector<TBloque> BloquesVentas() {
                               " And B.empresaID = C.EmpresaID", " And B.producto = C.ID",
                               " And B.Importe > 0", " And C.empresaID = D.empresaID", " And C.linea = D.ID"}),
               " Group by C.Producto", " Order by C.Producto"),
-        {"B.producto", "Remision A, RemisionDetalle B",
-         Mas(VentaViva, Mas(conLineas, {" And B.Importe > 0"})), "Productos C, Lineas D", productoYLinea});
+        {"B.producto", "Remision A, RemisionDetalle B", Mas(VentaViva, conLineas), "Productos C, Lineas D",
+         productoYLinea, "B.Importe > 0", porProducto});
     return v;
 }
 
@@ -313,6 +325,8 @@ QString ArmaPrevia(const TBloque& b, bool esAdmin) {
         " Where A.empresaID = :empresa And date(A.fecha) Between date(:inicio) and date(:fin)");
     for (const QString& c : p.Condiciones)
         s += c;
+    if (!p.Filtro.isEmpty())
+        s += QStringLiteral(" And ") + p.Filtro;
     if (!esAdmin)
         s += QStringLiteral(" And A.usuarioID = :usuario");
     s += QStringLiteral(" Group by %1").arg(p.Clave);
@@ -352,6 +366,47 @@ QString ArmaBloque(const TBloque& b, bool esAdmin, bool sumaPorClave) {
     for (const QString& g : b.Agrupa)
         s += g;
     return s;
+}
+
+// The blocks `bloques` (all naming one Pasada) summed in one pass over their joined rows into the
+// connection's scratch table: per key, for block j, nj the rows it would sum (a key none of them has
+// gives that block no row, as its own sum by key gives none), aj and bj its two sums. Only the rows of a
+// block's Filtro enter its sums (a Case gives null for the others, which Sum skips), so each sum is the
+// one the block takes by itself.
+QStringList ArmaPasada(const QVector<TBloque>& bloques, bool esAdmin) {
+    const TPrevia& p = bloques.first().Previa;
+    QStringList columnas = {QStringLiteral("k Integer")};
+    QStringList sumas = {p.Clave};
+    for (int j = 0; j < bloques.size(); ++j) {
+        const TBloque& b = bloques[j];
+        columnas << QStringLiteral("n%1 Integer, a%1 Integer, b%1 Integer").arg(j);
+        const QString& f = b.Previa.Filtro;
+        if (f.isEmpty()) {
+            sumas << QStringLiteral("Count(*)") << Suma(b.Suma) << Suma(b.Segunda);
+        } else {
+            sumas << QStringLiteral("Count(Case When %1 Then 1 End)").arg(f)
+                  << QStringLiteral("Sum(Case When %1 Then %2 End)").arg(f, Millonesimas(b.Suma))
+                  << QStringLiteral("Sum(Case When %1 Then %2 End)").arg(f, Millonesimas(b.Segunda));
+        }
+    }
+    QString llena = QStringLiteral("Insert Into temp.%1 Select %2 FROM %3")
+                        .arg(p.Pasada, sumas.join(QStringLiteral(", ")), p.Tablas);
+    llena += QStringLiteral(
+        " Where A.empresaID = :empresa And date(A.fecha) Between date(:inicio) and date(:fin)");
+    for (const QString& c : p.Condiciones)
+        llena += c;
+    if (!esAdmin)
+        llena += QStringLiteral(" And A.usuarioID = :usuario");
+    llena += QStringLiteral(" Group by %1").arg(p.Clave);
+    return {QStringLiteral("Create Temp Table If Not Exists %1 (%2)")
+                .arg(p.Pasada, columnas.join(QStringLiteral(", "))),
+            QStringLiteral("Delete From temp.%1").arg(p.Pasada), llena};
+}
+
+// Block j of a pass, named and grouped from the pass's scratch table.
+QString ArmaDePasada(const TBloque& b, int j) {
+    return ArmaSumadoAntes(
+        b, QStringLiteral("Select k, a%1 s1, b%1 s2 From temp.%2 Where n%1 > 0").arg(j).arg(b.Previa.Pasada));
 }
 
 QString Monto(const TDinero& d) {
@@ -497,6 +552,34 @@ QStringList Bloques(int barra, bool esAdmin, bool restaurante, bool sumaPorClave
     QStringList sentencias;
     for (const TBloque& b : BloquesDe(barra, restaurante))
         sentencias << ArmaBloque(b, esAdmin, sumaPorClave);
+    return sentencias;
+}
+
+QStringList SentenciasDetalle(int barra, bool esAdmin, bool restaurante) {
+    const QVector<TBloque> bloques = BloquesDe(barra, restaurante);
+    QStringList sentencias;
+    for (int i = 0; i < bloques.size(); ++i) {
+        const QString& pasada = bloques[i].Previa.Pasada;
+        if (pasada.isEmpty()) {
+            sentencias << ArmaBloque(bloques[i], esAdmin, true);
+            continue;
+        }
+        QVector<TBloque> juntos;
+        int j = -1;
+        for (int o = 0; o < bloques.size(); ++o) {
+            if (bloques[o].Previa.Pasada != pasada)
+                continue;
+            if (o == i)
+                j = int(juntos.size());
+            juntos << bloques[o];
+        }
+        if (j == 0)
+            sentencias << ArmaPasada(juntos, esAdmin);
+        sentencias << ArmaDePasada(bloques[i], j);
+        // Emptied once its last block has read it: the connection keeps nothing between requests.
+        if (j == juntos.size() - 1)
+            sentencias << QStringLiteral("Delete From temp.%1").arg(pasada);
+    }
     return sentencias;
 }
 
@@ -673,7 +756,6 @@ EstadisticasBD::SumasLadoALado(const TConsultaEstadistica& c, const QStringList&
 }
 
 QVector<TRenglonEstadistica> EstadisticasBD::Detalle(const TConsultaEstadistica& c, int barra) {
-    const QStringList bloques = Estadisticas::Bloques(barra, c.EsAdmin, c.Restaurante);
     // A long range read in parts side by side, unless the caller's connection is inside a transaction
     // (whose work only its own stream sees).
     const qint64 dias = c.Inicio.isValid() && c.Fin.isValid() ? c.Inicio.daysTo(c.Fin) + 1 : 0;
@@ -687,6 +769,10 @@ QVector<TRenglonEstadistica> EstadisticasBD::Detalle(const TConsultaEstadistica&
         else
             sumas.clear();
     }
+    // Read in one request, blocks that sum the same joined rows share one pass over them.
+    const QStringList bloques = sumas.isEmpty()
+                                    ? Estadisticas::SentenciasDetalle(barra, c.EsAdmin, c.Restaurante)
+                                    : Estadisticas::Bloques(barra, c.EsAdmin, c.Restaurante);
     const TParametrosBD usuario = {{QStringLiteral("usuario"), c.UsuarioID}};
     TLoteBD lote;
     lote.Agrega(QStringLiteral("Delete From ResultadosGraficasTemporales where usuarioID = :usuario"),
