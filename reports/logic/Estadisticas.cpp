@@ -64,12 +64,18 @@ struct TPrevia {
     QStringList Condiciones; // their conditions after the company and the days
     QString Nombradas;       // the tables that name the sums
     QString Union;           // their conditions on the key "X.k" and the company
-    // A condition only this block's rows meet (empty: every joined row). Blocks that share a pass over
-    // the same joined rows sum it as a Case, so one pass serves them all.
-    QString Filtro;
-    // The connection's scratch table of the pass this block shares with the others naming it (same
-    // key, tables and conditions); empty: the block sums its own rows.
-    QString Pasada;
+};
+
+// Several blocks that read the same joined rows (the same tables and conditions) and sum them by the
+// same keys or parts of them: one pass sums them into a temporary table of the connection, and each block
+// names and groups its sums from there. Over a year of notes the reading and the sort by key of each pass
+// is most of a block's time, and the notes and their lines were each read three and two times.
+struct TPasada {
+    QString Nombre;          // the temporary table
+    QString Tablas;          // the tables joined row by row, "A" the dated document
+    QStringList Condiciones; // their conditions after the company and the days
+    QStringList Claves;      // "expression name", the keys grouped by
+    QStringList Sumas;       // "aggregate name"
 };
 
 // A block of the drill-down: one insert of one row, or one row per group.
@@ -86,7 +92,18 @@ struct TBloque {
     int Tipo = 0;
     QString Nombre, Suma, Segunda;
     TPrevia Previa;
+    // Read from a pass (SentenciasDetalle): its name, and the select over its table, rows k, s1, s2 for a
+    // grouped block (named by Previa.Nombradas and Previa.Union), the block's whole select list for a
+    // summary.
+    QString Pasada;
+    QString DePasada;
 };
+
+TBloque DePasada(TBloque b, const QString& pasada, const QString& lectura) {
+    b.Pasada = pasada;
+    b.DePasada = lectura;
+    return b;
+}
 
 TBloque Encabezado(const QString& titulo, bool soloRestaurante = false) {
     TBloque b;
@@ -140,10 +157,47 @@ QStringList Mas(QStringList a, const QStringList& b) {
     return a;
 }
 
+// The passes the sales blocks read from in one request: the live notes by customer and seller (the
+// notes' summary, the customers and the sellers), and their lines by product (the lines and the products;
+// only lines above 0 count among the products, summed as a Case, so a product with none gives no row).
+const TPasada& NotasPorClienteYVendedor() {
+    static const TPasada p = {"NotasPorClienteYVendedor",
+                              "Remision A",
+                              VentaViva,
+                              {"A.cliente c", "A.usuarioID u"},
+                              {"Count(A.Folio) n", Suma("A.TotalRemision") + " t",
+                               Suma("A.TotalRemision - A.CostoRemision") + " g"}};
+    return p;
+}
+
+const TPasada& LineasPorProducto() {
+    static const TPasada p = {"LineasPorProducto",
+                              "Remision A, RemisionDetalle B",
+                              Mas(VentaViva, {" And A.empresaID = B.EmpresaID", " And A.Folio = B.Remision"}),
+                              {"B.producto k"},
+                              {Suma("B.Importe") + " i", Suma("A.TotalRemision") + " t",
+                               "Count(Case When B.Importe > 0 Then 1 End) np",
+                               "Sum(Case When B.Importe > 0 Then " + Millonesimas("B.Importe") + " End) ip",
+                               "Sum(Case When B.Importe > 0 Then " +
+                                   Millonesimas("B.Importe - (B.Cantidad * B.pCompra)") + " End) up"}};
+    return p;
+}
+
+const QVector<const TPasada*>& Pasadas() {
+    static const QVector<const TPasada*> p = {&NotasPorClienteYVendedor(), &LineasPorProducto()};
+    return p;
+}
+
 QVector<TBloque> BloquesVentas() {
+    const QString notas = NotasPorClienteYVendedor().Nombre;
+    const QString lineas = LineasPorProducto().Nombre;
     QVector<TBloque> v;
-    v << Resumen(3, "REMISIONES EMITIDAS", "TotalRemision", "TotalRemision-CostoRemision", "Folio",
-                 "Remision", {" And cancelada = 0", " And Pagada = 1", " And Consolidada is Null"});
+    v << DePasada(Resumen(3, "REMISIONES EMITIDAS", "TotalRemision", "TotalRemision-CostoRemision", "Folio",
+                          "Remision", {" And cancelada = 0", " And Pagada = 1", " And Consolidada is Null"}),
+                  notas,
+                  QStringLiteral(" Select 3, 'REMISIONES EMITIDAS', Sum(t) / 1000000.0, Sum(g) / 1000000.0, "
+                                 "Ifnull(Sum(n), 0), :usuario FROM temp.%1")
+                      .arg(notas));
     TBloque envio = Resumen(1, "Gastos en Envíos", "TotalEnvio", QString(), "Folio", "Remision",
                             {" And cancelada = 0", " And Pagada = 1"});
     envio.SoloRestaurante = true;
@@ -165,33 +219,39 @@ QVector<TBloque> BloquesVentas() {
                            " Group by B.Descripcion", " Order By B.Descripcion"),
                      {"A.femetodoID", "Remision A, RemisionPagos C",
                       Mas(VentaViva, {" And A.empresaID = C.EmpresaID", " And A.Folio = C.Remision"}),
-                      "FeMetodosPago B", "B.EmpresaID = :empresa And B.ID = X.k", QString(), QString()});
+                      "FeMetodosPago B", "B.EmpresaID = :empresa And B.ID = X.k"});
     v << Encabezado("LÍNEAS REMISIONADAS");
-    // The lines and products blocks sum the same notes' lines by product: one pass over a year of lines
-    // serves both, where each read them and sorted them by product on its own.
     const QStringList conLineas = {" And A.empresaID = B.EmpresaID", " And A.Folio = B.Remision"};
     const QString productoYLinea = QStringLiteral(
         "C.EmpresaID = :empresa And C.id = X.k And C.empresaID = D.empresaID And C.linea = D.ID");
-    const QString porProducto = QStringLiteral("LineasPorProducto");
-    v << SumadoAntes(Grupo(1, "D.Linea", "B.Importe", "A.TotalRemision",
-                           "Remision A, RemisionDetalle B, Productos C, Lineas D",
-                           Mas(VentaViva, {" And A.empresaID = B.EmpresaID", " And A.Folio = B.Remision",
-                                           " And B.empresaID = C.EmpresaID", " And B.producto = C.id",
-                                           " And C.empresaID = D.empresaID", " And C.linea = D.ID"}),
-                           " Group by D.Linea", " Order by D.Linea"),
-                     {"B.producto", "Remision A, RemisionDetalle B", Mas(VentaViva, conLineas),
-                      "Productos C, Lineas D", productoYLinea, QString(), porProducto});
+    v << DePasada(
+        SumadoAntes(Grupo(1, "D.Linea", "B.Importe", "A.TotalRemision",
+                          "Remision A, RemisionDetalle B, Productos C, Lineas D",
+                          Mas(VentaViva, {" And A.empresaID = B.EmpresaID", " And A.Folio = B.Remision",
+                                          " And B.empresaID = C.EmpresaID", " And B.producto = C.id",
+                                          " And C.empresaID = D.empresaID", " And C.linea = D.ID"}),
+                          " Group by D.Linea", " Order by D.Linea"),
+                    {"B.producto", "Remision A, RemisionDetalle B", Mas(VentaViva, conLineas),
+                     "Productos C, Lineas D", productoYLinea}),
+        lineas, QStringLiteral("Select k, i s1, t s2 From temp.%1").arg(lineas));
     v << Encabezado("TOTAL x CLIENTES");
-    v << SumadoAntes(Grupo(1, "B.Nombre", "A.TotalRemision", "A.TotalRemision", "Remision A, Clientes B",
-                           Mas(VentaViva, {" And A.empresaID = B.EmpresaID", " And A.cliente = B.ID"}),
-                           " Group by B.Nombre", " Order by B.Nombre"),
-                     {"A.cliente", "Remision A", VentaViva, "Clientes B",
-                      "B.EmpresaID = :empresa And B.ID = X.k", QString(), QString()});
-    // The sellers are few and SQLite already reads the notes once per seller: no sum by key first.
+    v << DePasada(
+        SumadoAntes(
+            Grupo(1, "B.Nombre", "A.TotalRemision", "A.TotalRemision", "Remision A, Clientes B",
+                  Mas(VentaViva, {" And A.empresaID = B.EmpresaID", " And A.cliente = B.ID"}),
+                  " Group by B.Nombre", " Order by B.Nombre"),
+            {"A.cliente", "Remision A", VentaViva, "Clientes B", "B.EmpresaID = :empresa And B.ID = X.k"}),
+        notas, QStringLiteral("Select c k, Sum(t) s1, Sum(t) s2 From temp.%1 Group by c").arg(notas));
+    // The sellers are few and SQLite already reads the notes once per seller: no sum by key first of their
+    // own, but their sums from the pass over the notes the customers read anyway.
     v << Encabezado("TOTAL x VENDEDORES");
-    v << Grupo(1, "B.Nombre", "A.TotalRemision", "A.TotalRemision", "Remision A, Usuarios B",
-               Mas(VentaViva, {" And A.usuarioID = B.usuarioID"}), " Group by B.Nombre",
-               " Order by B.Nombre");
+    TBloque vendedores =
+        Grupo(1, "B.Nombre", "A.TotalRemision", "A.TotalRemision", "Remision A, Usuarios B",
+              Mas(VentaViva, {" And A.usuarioID = B.usuarioID"}), " Group by B.Nombre", " Order by B.Nombre");
+    vendedores.Previa.Nombradas = QStringLiteral("Usuarios B");
+    vendedores.Previa.Union = QStringLiteral("B.usuarioID = X.k");
+    v << DePasada(vendedores, notas,
+                  QStringLiteral("Select u k, Sum(t) s1, Sum(t) s2 From temp.%1 Group by u").arg(notas));
     v << Encabezado("PROPINAS x MESEROS", true);
     TBloque meseros = Grupo(1, "B.Nombre", "A.totalPropina", "A.totalPropina", "Remision A, Usuarios B",
                             {" And A.cancelada = 0", " And A.Pagada = 1", " And A.usuarioID = B.usuarioID"},
@@ -199,15 +259,18 @@ QVector<TBloque> BloquesVentas() {
     meseros.SoloRestaurante = true;
     v << meseros;
     v << Encabezado("PRODUCTOS REMISIONADOS");
-    v << SumadoAntes(
-        Grupo(2, "C.Producto", "B.Importe", "B.Importe - (B.Cantidad * B.pCompra)",
-              "Remision A, RemisionDetalle B, Productos C, Lineas D",
-              Mas(VentaViva, {" And A.empresaID = B.EmpresaID", " And A.Folio = B.Remision",
-                              " And B.empresaID = C.EmpresaID", " And B.producto = C.ID",
-                              " And B.Importe > 0", " And C.empresaID = D.empresaID", " And C.linea = D.ID"}),
-              " Group by C.Producto", " Order by C.Producto"),
-        {"B.producto", "Remision A, RemisionDetalle B", Mas(VentaViva, conLineas), "Productos C, Lineas D",
-         productoYLinea, "B.Importe > 0", porProducto});
+    v << DePasada(
+        SumadoAntes(Grupo(2, "C.Producto", "B.Importe", "B.Importe - (B.Cantidad * B.pCompra)",
+                          "Remision A, RemisionDetalle B, Productos C, Lineas D",
+                          Mas(VentaViva, {" And A.empresaID = B.EmpresaID", " And A.Folio = B.Remision",
+                                          " And B.empresaID = C.EmpresaID", " And B.producto = C.ID",
+                                          " And B.Importe > 0", " And C.empresaID = D.empresaID",
+                                          " And C.linea = D.ID"}),
+                          " Group by C.Producto", " Order by C.Producto"),
+                    {"B.producto", "Remision A, RemisionDetalle B",
+                     Mas(VentaViva, Mas(conLineas, {" And B.Importe > 0"})), "Productos C, Lineas D",
+                     productoYLinea}),
+        lineas, QStringLiteral("Select k, ip s1, up s2 From temp.%1 Where np > 0").arg(lineas));
     return v;
 }
 
@@ -325,8 +388,6 @@ QString ArmaPrevia(const TBloque& b, bool esAdmin) {
         " Where A.empresaID = :empresa And date(A.fecha) Between date(:inicio) and date(:fin)");
     for (const QString& c : p.Condiciones)
         s += c;
-    if (!p.Filtro.isEmpty())
-        s += QStringLiteral(" And ") + p.Filtro;
     if (!esAdmin)
         s += QStringLiteral(" And A.usuarioID = :usuario");
     s += QStringLiteral(" Group by %1").arg(p.Clave);
@@ -368,45 +429,34 @@ QString ArmaBloque(const TBloque& b, bool esAdmin, bool sumaPorClave) {
     return s;
 }
 
-// The blocks `bloques` (all naming one Pasada) summed in one pass over their joined rows into the
-// connection's scratch table: per key, for block j, nj the rows it would sum (a key none of them has
-// gives that block no row, as its own sum by key gives none), aj and bj its two sums. Only the rows of a
-// block's Filtro enter its sums (a Case gives null for the others, which Sum skips), so each sum is the
-// one the block takes by itself.
-QStringList ArmaPasada(const QVector<TBloque>& bloques, bool esAdmin) {
-    const TPrevia& p = bloques.first().Previa;
-    QStringList columnas = {QStringLiteral("k Integer")};
-    QStringList sumas = {p.Clave};
-    for (int j = 0; j < bloques.size(); ++j) {
-        const TBloque& b = bloques[j];
-        columnas << QStringLiteral("n%1 Integer, a%1 Integer, b%1 Integer").arg(j);
-        const QString& f = b.Previa.Filtro;
-        if (f.isEmpty()) {
-            sumas << QStringLiteral("Count(*)") << Suma(b.Suma) << Suma(b.Segunda);
-        } else {
-            sumas << QStringLiteral("Count(Case When %1 Then 1 End)").arg(f)
-                  << QStringLiteral("Sum(Case When %1 Then %2 End)").arg(f, Millonesimas(b.Suma))
-                  << QStringLiteral("Sum(Case When %1 Then %2 End)").arg(f, Millonesimas(b.Segunda));
-        }
-    }
+// A pass's statements: its table made when the connection lacks it, emptied, and filled with its sums
+// over the same company, days and user as each block that reads it.
+QStringList ArmaPasada(const TPasada& p, bool esAdmin) {
+    QStringList columnas;
+    for (const QString& c : p.Claves + p.Sumas)
+        columnas << c.section(QLatin1Char(' '), -1) + QStringLiteral(" Integer");
+    QStringList claves;
+    for (const QString& c : p.Claves)
+        claves << c.section(QLatin1Char(' '), 0, -2);
     QString llena = QStringLiteral("Insert Into temp.%1 Select %2 FROM %3")
-                        .arg(p.Pasada, sumas.join(QStringLiteral(", ")), p.Tablas);
+                        .arg(p.Nombre, (p.Claves + p.Sumas).join(QStringLiteral(", ")), p.Tablas);
     llena += QStringLiteral(
         " Where A.empresaID = :empresa And date(A.fecha) Between date(:inicio) and date(:fin)");
     for (const QString& c : p.Condiciones)
         llena += c;
     if (!esAdmin)
         llena += QStringLiteral(" And A.usuarioID = :usuario");
-    llena += QStringLiteral(" Group by %1").arg(p.Clave);
+    llena += QStringLiteral(" Group by ") + claves.join(QStringLiteral(", "));
     return {QStringLiteral("Create Temp Table If Not Exists %1 (%2)")
-                .arg(p.Pasada, columnas.join(QStringLiteral(", "))),
-            QStringLiteral("Delete From temp.%1").arg(p.Pasada), llena};
+                .arg(p.Nombre, columnas.join(QStringLiteral(", "))),
+            QStringLiteral("Delete From temp.%1").arg(p.Nombre), llena};
 }
 
-// Block j of a pass, named and grouped from the pass's scratch table.
-QString ArmaDePasada(const TBloque& b, int j) {
-    return ArmaSumadoAntes(
-        b, QStringLiteral("Select k, a%1 s1, b%1 s2 From temp.%2 Where n%1 > 0").arg(j).arg(b.Previa.Pasada));
+// A block read from its pass: a summary's whole select, or a grouped block's sums named and grouped.
+QString ArmaDePasada(const TBloque& b) {
+    if (!b.Unida)
+        return QStringLiteral(" Insert into ResultadosGraficasTemporales") + b.DePasada;
+    return ArmaSumadoAntes(b, b.DePasada);
 }
 
 QString Monto(const TDinero& d) {
@@ -559,25 +609,26 @@ QStringList SentenciasDetalle(int barra, bool esAdmin, bool restaurante) {
     const QVector<TBloque> bloques = BloquesDe(barra, restaurante);
     QStringList sentencias;
     for (int i = 0; i < bloques.size(); ++i) {
-        const QString& pasada = bloques[i].Previa.Pasada;
+        const QString& pasada = bloques[i].Pasada;
         if (pasada.isEmpty()) {
             sentencias << ArmaBloque(bloques[i], esAdmin, true);
             continue;
         }
-        QVector<TBloque> juntos;
-        int j = -1;
+        int primero = -1, ultimo = -1;
         for (int o = 0; o < bloques.size(); ++o) {
-            if (bloques[o].Previa.Pasada != pasada)
-                continue;
-            if (o == i)
-                j = int(juntos.size());
-            juntos << bloques[o];
+            if (bloques[o].Pasada == pasada) {
+                primero = primero < 0 ? o : primero;
+                ultimo = o;
+            }
         }
-        if (j == 0)
-            sentencias << ArmaPasada(juntos, esAdmin);
-        sentencias << ArmaDePasada(bloques[i], j);
+        if (i == primero) {
+            for (const TPasada* p : Pasadas())
+                if (p->Nombre == pasada)
+                    sentencias << ArmaPasada(*p, esAdmin);
+        }
+        sentencias << ArmaDePasada(bloques[i]);
         // Emptied once its last block has read it: the connection keeps nothing between requests.
-        if (j == juntos.size() - 1)
+        if (i == ultimo)
             sentencias << QStringLiteral("Delete From temp.%1").arg(pasada);
     }
     return sentencias;

@@ -268,16 +268,19 @@ private slots:
                     "usuarioID from ResultadosGraficasTemporales Order By rowid"))
                 .Filas;
         };
-        // As the one request runs them: in one batch, on one connection, the scratch table of the lines
-        // left empty at its end.
+        // As the one request runs them: in one batch, on one connection, the temporary tables of its
+        // passes left empty at its end.
         auto filasEnLote = [&](const QStringList& sentencias, const TConsultaEstadistica& c) {
             TLoteBD lote;
             lote.Agrega(QStringLiteral("Delete From ResultadosGraficasTemporales"));
             for (const QString& s : sentencias)
                 lote.Agrega(s, Estadisticas::Parametros(s, c));
-            const int restantes = lote.Agrega(QStringLiteral(
-                "Select Count(*) From temp.sqlite_master Where name = 'LineasPorProducto' And Exists (Select "
-                "1 From temp.LineasPorProducto)"));
+            const int restantes = lote.Agrega(
+                sentencias.join(' ').contains(QStringLiteral("temp."))
+                    ? QStringLiteral(
+                          "Select (Select Count(*) From temp.LineasPorProducto) + (Select Count(*) "
+                          "From temp.NotasPorClienteYVendedor)")
+                    : QStringLiteral("Select 0"));
             const TResultadoLoteBD r = bd.EjecutaLote(lote);
             const int f = r.PrimerFallo();
             if (!r.Completo || f >= 0)
@@ -290,7 +293,9 @@ private slots:
                             .Filas;
             return filas;
         };
-        for (const auto& [usuario, admin] : {std::pair{1, true}, std::pair{92, false}, std::pair{1, false}}) {
+        // User 93 registered nothing: every sum is null and every count 0.
+        for (const auto& [usuario, admin] :
+             {std::pair{1, true}, std::pair{92, false}, std::pair{1, false}, std::pair{93, false}}) {
             for (bool restaurante : {false, true}) {
                 const TConsultaEstadistica c = Hoyes(usuario, admin);
                 for (int barra = 0; barra < 6; ++barra) {
