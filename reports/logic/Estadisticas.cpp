@@ -159,7 +159,9 @@ QStringList Mas(QStringList a, const QStringList& b) {
 
 // The passes the sales blocks read from in one request: the live notes by customer and seller (the
 // notes' summary, the customers and the sellers), and their lines by product (the lines and the products;
-// only lines above 0 count among the products, summed as a Case, so a product with none gives no row).
+// only lines above 0 count among the products, summed as a Case). A product with no line above 0 gives no
+// product row: its ip is null, and only then, since a line above 0 has an amount, whose millionths are
+// never null (a text or a blob sorts above any number and counts as 0, an infinity as the largest integer).
 const TPasada& NotasPorClienteYVendedor() {
     static const TPasada p = {"NotasPorClienteYVendedor",
                               "Remision A",
@@ -176,7 +178,6 @@ const TPasada& LineasPorProducto() {
                               Mas(VentaViva, {" And A.empresaID = B.EmpresaID", " And A.Folio = B.Remision"}),
                               {"B.producto k"},
                               {Suma("B.Importe") + " i", Suma("A.TotalRemision") + " t",
-                               "Count(Case When B.Importe > 0 Then 1 End) np",
                                "Sum(Case When B.Importe > 0 Then " + Millonesimas("B.Importe") + " End) ip",
                                "Sum(Case When B.Importe > 0 Then " +
                                    Millonesimas("B.Importe - (B.Cantidad * B.pCompra)") + " End) up"}};
@@ -270,7 +271,7 @@ QVector<TBloque> BloquesVentas() {
                     {"B.producto", "Remision A, RemisionDetalle B",
                      Mas(VentaViva, Mas(conLineas, {" And B.Importe > 0"})), "Productos C, Lineas D",
                      productoYLinea}),
-        lineas, QStringLiteral("Select k, ip s1, up s2 From temp.%1 Where np > 0").arg(lineas));
+        lineas, QStringLiteral("Select k, ip s1, up s2 From temp.%1 Where ip Is Not Null").arg(lineas));
     return v;
 }
 
