@@ -12,9 +12,9 @@
 
 namespace {
 
-// A sum of money taken exactly: each amount as whole millionths, summed as integers. A sum of REAL
-// columns drifts in binary and can land a half cent on the wrong side; this one cannot. Null when no
-// row matches, as Sum() is.
+// An amount as whole millionths, and a sum of money taken exactly: each amount as whole millionths,
+// summed as integers. A sum of REAL columns drifts in binary and can land a half cent on the wrong side;
+// this one cannot. Null when no row matches, as Sum() is.
 QString Millonesimas(const QString& expresion) {
     return QStringLiteral("Cast(Round((%1) * 1000000) As Integer)").arg(expresion);
 }
@@ -69,7 +69,8 @@ struct TPrevia {
 // Several blocks that read the same joined rows (the same tables and conditions) and sum them by the
 // same keys or parts of them: one pass sums them into a temporary table of the connection, and each block
 // names and groups its sums from there. Over a year of notes the reading and the sort by key of each pass
-// is most of a block's time, and the notes and their lines were each read three and two times.
+// is most of a block's time, and the blocks would otherwise read the notes three times and their lines
+// twice.
 struct TPasada {
     QString Nombre;          // the temporary table
     QString Tablas;          // the tables joined row by row, "A" the dated document
