@@ -227,6 +227,19 @@ int main(int argc, char** argv) {
         return 1;
     }
     const QDate inicio = QDate::currentDate().addDays(-364);
+    // The drill-down's statements as the server runs them and as the reference joins them row by row, for
+    // reading plans by hand on VELANTRO_BANCO_COPIA (parameters :empresa 1, :usuario 1, :inicio, :fin).
+    if (const QByteArray ruta = qgetenv("VELANTRO_BANCO_SENTENCIAS"); !ruta.isEmpty()) {
+        for (const auto& [sufijo, sentencias] :
+             {std::pair{".servidor.sql", Estadisticas::SentenciasDetalle(0, true, false)},
+              std::pair{".referencia.sql", Estadisticas::Bloques(0, true, false, false)}}) {
+            if (FILE* f = std::fopen((ruta + sufijo).constData(), "w")) {
+                for (const QString& s : sentencias)
+                    std::fprintf(f, "%s;\n", s.toUtf8().constData());
+                std::fclose(f);
+            }
+        }
+    }
     std::printf(
         "Statistics over %d sales notes (3 lines and a payment each) and 5,000 of each other document,\n"
         "a year of days; medians of 15, alternating with SQLite in-process on the same file:\n",
@@ -272,7 +285,7 @@ int main(int argc, char** argv) {
     sqlite3* sinIndices = nullptr;
     sqlite3_open(rutaSinIndices.c_str(), &sinIndices);
     int renglones = 0;
-    const QStringList bloques = Estadisticas::Bloques(0, true, false);
+    const QStringList delServidor = Estadisticas::SentenciasDetalle(0, true, false);
     const QStringList unaPorUna = Estadisticas::Bloques(0, true, false, false);
     const TParametrosBD usuario = {{QStringLiteral("usuario"), 1}};
     auto detalleLocal = [&](sqlite3* base, const QStringList& sentencias) {
@@ -301,23 +314,24 @@ int main(int argc, char** argv) {
         7, [&] { ladoALado.Detalle(c, 0); }, [&] { bd.Detalle(c, 0); });
     // The same statements in-process on the server's own file, for where the time goes.
     const auto [detalleIndices, detalleReferencia2] = Compara(
-        5, [&] { detalleLocal(db, bloques); }, [&] { detalleLocal(sinIndices, unaPorUna); });
-    // Where the drill-down's time goes: each block alone, in-process, as the server runs it and joined row
-    // by row without indexes.
+        5, [&] { detalleLocal(db, delServidor); }, [&] { detalleLocal(sinIndices, unaPorUna); });
+    // Where the drill-down's time goes: each statement alone, in-process, as the server runs it, and each
+    // block joined row by row without indexes.
     if (!qEnvironmentVariableIsEmpty("VELANTRO_BANCO_BLOQUES")) {
-        for (int i = 0; i < bloques.size(); ++i) {
-            QElapsedTimer t;
-            t.start();
-            Corre(db, bloques[i], Estadisticas::Parametros(bloques[i], c));
-            const double ms = t.nsecsElapsed() / 1e6;
-            t.restart();
-            Corre(sinIndices, unaPorUna[i], Estadisticas::Parametros(unaPorUna[i], c));
-            std::printf("    %7.1f ms vs %7.1f ms  %s\n", ms, t.nsecsElapsed() / 1e6,
-                        qPrintable(bloques[i].left(100)));
+        for (const auto& [base, sentencias] :
+             {std::pair{db, delServidor}, std::pair{sinIndices, unaPorUna}}) {
+            std::printf("    %s:\n",
+                        base == db ? "as the server runs them" : "joined row by row, no indexes");
+            for (const QString& s : sentencias) {
+                QElapsedTimer t;
+                t.start();
+                Corre(base, s, Estadisticas::Parametros(s, c));
+                std::printf("    %7.1f ms  %s\n", t.nsecsElapsed() / 1e6, qPrintable(s.left(100)));
+            }
         }
     }
     std::string lecturas;
-    for (const QString& s : bloques) {
+    for (const QString& s : delServidor) {
         if (!s.contains(QStringLiteral(" FROM ")))
             continue;
         const std::string l = Lectura(db, s, Estadisticas::Parametros(s, c));

@@ -12,11 +12,14 @@
 
 namespace {
 
-// A sum of money taken exactly: each amount as whole millionths, summed as integers. A sum of REAL
-// columns drifts in binary and can land a half cent on the wrong side; this one cannot. Null when no
-// row matches, as Sum() is.
+// An amount as whole millionths, and a sum of money taken exactly: each amount as whole millionths,
+// summed as integers. A sum of REAL columns drifts in binary and can land a half cent on the wrong side;
+// this one cannot. Null when no row matches, as Sum() is.
+QString Millonesimas(const QString& expresion) {
+    return QStringLiteral("Cast(Round((%1) * 1000000) As Integer)").arg(expresion);
+}
 QString Suma(const QString& expresion) {
-    return QStringLiteral("Sum(Cast(Round((%1) * 1000000) As Integer))").arg(expresion);
+    return QStringLiteral("Sum(%1)").arg(Millonesimas(expresion));
 }
 // The same sum as a number of units, for the scratch table's REAL columns.
 QString SumaUnidades(const QString& expresion) {
@@ -63,6 +66,19 @@ struct TPrevia {
     QString Union;           // their conditions on the key "X.k" and the company
 };
 
+// Several blocks that read the same joined rows (the same tables and conditions) and sum them by the
+// same keys or parts of them: one pass sums them into a temporary table of the connection, and each block
+// names and groups its sums from there. Over a year of notes the reading and the sort by key of each pass
+// is most of a block's time, and the blocks would otherwise read the notes three times and their lines
+// twice.
+struct TPasada {
+    QString Nombre;          // the temporary table
+    QString Tablas;          // the tables joined row by row, "A" the dated document
+    QStringList Condiciones; // their conditions after the company and the days
+    QStringList Claves;      // "expression name", the keys grouped by
+    QStringList Sumas;       // "aggregate name"
+};
+
 // A block of the drill-down: one insert of one row, or one row per group.
 struct TBloque {
     QString Seleccion; // the select list up to the user's id
@@ -77,7 +93,18 @@ struct TBloque {
     int Tipo = 0;
     QString Nombre, Suma, Segunda;
     TPrevia Previa;
+    // Read from a pass (SentenciasDetalle): its name, and the select over its table, rows k, s1, s2 for a
+    // grouped block (named by Previa.Nombradas and Previa.Union), the block's whole select list for a
+    // summary.
+    QString Pasada;
+    QString DePasada;
 };
+
+TBloque DePasada(TBloque b, const QString& pasada, const QString& lectura) {
+    b.Pasada = pasada;
+    b.DePasada = lectura;
+    return b;
+}
 
 TBloque Encabezado(const QString& titulo, bool soloRestaurante = false) {
     TBloque b;
@@ -131,10 +158,48 @@ QStringList Mas(QStringList a, const QStringList& b) {
     return a;
 }
 
+// The passes the sales blocks read from in one request: the live notes by customer and seller (the
+// notes' summary, the customers and the sellers), and their lines by product (the lines and the products;
+// only lines above 0 count among the products, summed as a Case). A product with no line above 0 gives no
+// product row: its ip is null, and only then, since a line above 0 has an amount, whose millionths are
+// never null (a text or a blob sorts above any number and counts as 0, an infinity as the largest integer).
+const TPasada& NotasPorClienteYVendedor() {
+    static const TPasada p = {"NotasPorClienteYVendedor",
+                              "Remision A",
+                              VentaViva,
+                              {"A.cliente c", "A.usuarioID u"},
+                              {"Count(A.Folio) n", Suma("A.TotalRemision") + " t",
+                               Suma("A.TotalRemision - A.CostoRemision") + " g"}};
+    return p;
+}
+
+const TPasada& LineasPorProducto() {
+    static const TPasada p = {"LineasPorProducto",
+                              "Remision A, RemisionDetalle B",
+                              Mas(VentaViva, {" And A.empresaID = B.EmpresaID", " And A.Folio = B.Remision"}),
+                              {"B.producto k"},
+                              {Suma("B.Importe") + " i", Suma("A.TotalRemision") + " t",
+                               "Sum(Case When B.Importe > 0 Then " + Millonesimas("B.Importe") + " End) ip",
+                               "Sum(Case When B.Importe > 0 Then " +
+                                   Millonesimas("B.Importe - (B.Cantidad * B.pCompra)") + " End) up"}};
+    return p;
+}
+
+const QVector<const TPasada*>& Pasadas() {
+    static const QVector<const TPasada*> p = {&NotasPorClienteYVendedor(), &LineasPorProducto()};
+    return p;
+}
+
 QVector<TBloque> BloquesVentas() {
+    const QString notas = NotasPorClienteYVendedor().Nombre;
+    const QString lineas = LineasPorProducto().Nombre;
     QVector<TBloque> v;
-    v << Resumen(3, "REMISIONES EMITIDAS", "TotalRemision", "TotalRemision-CostoRemision", "Folio",
-                 "Remision", {" And cancelada = 0", " And Pagada = 1", " And Consolidada is Null"});
+    v << DePasada(Resumen(3, "REMISIONES EMITIDAS", "TotalRemision", "TotalRemision-CostoRemision", "Folio",
+                          "Remision", {" And cancelada = 0", " And Pagada = 1", " And Consolidada is Null"}),
+                  notas,
+                  QStringLiteral(" Select 3, 'REMISIONES EMITIDAS', Sum(t) / 1000000.0, Sum(g) / 1000000.0, "
+                                 "Ifnull(Sum(n), 0), :usuario FROM temp.%1")
+                      .arg(notas));
     TBloque envio = Resumen(1, "Gastos en Envíos", "TotalEnvio", QString(), "Folio", "Remision",
                             {" And cancelada = 0", " And Pagada = 1"});
     envio.SoloRestaurante = true;
@@ -161,25 +226,34 @@ QVector<TBloque> BloquesVentas() {
     const QStringList conLineas = {" And A.empresaID = B.EmpresaID", " And A.Folio = B.Remision"};
     const QString productoYLinea = QStringLiteral(
         "C.EmpresaID = :empresa And C.id = X.k And C.empresaID = D.empresaID And C.linea = D.ID");
-    v << SumadoAntes(Grupo(1, "D.Linea", "B.Importe", "A.TotalRemision",
-                           "Remision A, RemisionDetalle B, Productos C, Lineas D",
-                           Mas(VentaViva, {" And A.empresaID = B.EmpresaID", " And A.Folio = B.Remision",
-                                           " And B.empresaID = C.EmpresaID", " And B.producto = C.id",
-                                           " And C.empresaID = D.empresaID", " And C.linea = D.ID"}),
-                           " Group by D.Linea", " Order by D.Linea"),
-                     {"B.producto", "Remision A, RemisionDetalle B", Mas(VentaViva, conLineas),
-                      "Productos C, Lineas D", productoYLinea});
+    v << DePasada(
+        SumadoAntes(Grupo(1, "D.Linea", "B.Importe", "A.TotalRemision",
+                          "Remision A, RemisionDetalle B, Productos C, Lineas D",
+                          Mas(VentaViva, {" And A.empresaID = B.EmpresaID", " And A.Folio = B.Remision",
+                                          " And B.empresaID = C.EmpresaID", " And B.producto = C.id",
+                                          " And C.empresaID = D.empresaID", " And C.linea = D.ID"}),
+                          " Group by D.Linea", " Order by D.Linea"),
+                    {"B.producto", "Remision A, RemisionDetalle B", Mas(VentaViva, conLineas),
+                     "Productos C, Lineas D", productoYLinea}),
+        lineas, QStringLiteral("Select k, i s1, t s2 From temp.%1").arg(lineas));
     v << Encabezado("TOTAL x CLIENTES");
-    v << SumadoAntes(
-        Grupo(1, "B.Nombre", "A.TotalRemision", "A.TotalRemision", "Remision A, Clientes B",
-              Mas(VentaViva, {" And A.empresaID = B.EmpresaID", " And A.cliente = B.ID"}),
-              " Group by B.Nombre", " Order by B.Nombre"),
-        {"A.cliente", "Remision A", VentaViva, "Clientes B", "B.EmpresaID = :empresa And B.ID = X.k"});
-    // The sellers are few and SQLite already reads the notes once per seller: no sum by key first.
+    v << DePasada(
+        SumadoAntes(
+            Grupo(1, "B.Nombre", "A.TotalRemision", "A.TotalRemision", "Remision A, Clientes B",
+                  Mas(VentaViva, {" And A.empresaID = B.EmpresaID", " And A.cliente = B.ID"}),
+                  " Group by B.Nombre", " Order by B.Nombre"),
+            {"A.cliente", "Remision A", VentaViva, "Clientes B", "B.EmpresaID = :empresa And B.ID = X.k"}),
+        notas, QStringLiteral("Select c k, Sum(t) s1, Sum(t) s2 From temp.%1 Group by c").arg(notas));
+    // The sellers are few and SQLite already reads the notes once per seller: no sum by key first of their
+    // own, but their sums from the pass over the notes the customers read anyway.
     v << Encabezado("TOTAL x VENDEDORES");
-    v << Grupo(1, "B.Nombre", "A.TotalRemision", "A.TotalRemision", "Remision A, Usuarios B",
-               Mas(VentaViva, {" And A.usuarioID = B.usuarioID"}), " Group by B.Nombre",
-               " Order by B.Nombre");
+    TBloque vendedores =
+        Grupo(1, "B.Nombre", "A.TotalRemision", "A.TotalRemision", "Remision A, Usuarios B",
+              Mas(VentaViva, {" And A.usuarioID = B.usuarioID"}), " Group by B.Nombre", " Order by B.Nombre");
+    vendedores.Previa.Nombradas = QStringLiteral("Usuarios B");
+    vendedores.Previa.Union = QStringLiteral("B.usuarioID = X.k");
+    v << DePasada(vendedores, notas,
+                  QStringLiteral("Select u k, Sum(t) s1, Sum(t) s2 From temp.%1 Group by u").arg(notas));
     v << Encabezado("PROPINAS x MESEROS", true);
     TBloque meseros = Grupo(1, "B.Nombre", "A.totalPropina", "A.totalPropina", "Remision A, Usuarios B",
                             {" And A.cancelada = 0", " And A.Pagada = 1", " And A.usuarioID = B.usuarioID"},
@@ -187,15 +261,18 @@ QVector<TBloque> BloquesVentas() {
     meseros.SoloRestaurante = true;
     v << meseros;
     v << Encabezado("PRODUCTOS REMISIONADOS");
-    v << SumadoAntes(
-        Grupo(2, "C.Producto", "B.Importe", "B.Importe - (B.Cantidad * B.pCompra)",
-              "Remision A, RemisionDetalle B, Productos C, Lineas D",
-              Mas(VentaViva, {" And A.empresaID = B.EmpresaID", " And A.Folio = B.Remision",
-                              " And B.empresaID = C.EmpresaID", " And B.producto = C.ID",
-                              " And B.Importe > 0", " And C.empresaID = D.empresaID", " And C.linea = D.ID"}),
-              " Group by C.Producto", " Order by C.Producto"),
-        {"B.producto", "Remision A, RemisionDetalle B",
-         Mas(VentaViva, Mas(conLineas, {" And B.Importe > 0"})), "Productos C, Lineas D", productoYLinea});
+    v << DePasada(
+        SumadoAntes(Grupo(2, "C.Producto", "B.Importe", "B.Importe - (B.Cantidad * B.pCompra)",
+                          "Remision A, RemisionDetalle B, Productos C, Lineas D",
+                          Mas(VentaViva, {" And A.empresaID = B.EmpresaID", " And A.Folio = B.Remision",
+                                          " And B.empresaID = C.EmpresaID", " And B.producto = C.ID",
+                                          " And B.Importe > 0", " And C.empresaID = D.empresaID",
+                                          " And C.linea = D.ID"}),
+                          " Group by C.Producto", " Order by C.Producto"),
+                    {"B.producto", "Remision A, RemisionDetalle B",
+                     Mas(VentaViva, Mas(conLineas, {" And B.Importe > 0"})), "Productos C, Lineas D",
+                     productoYLinea}),
+        lineas, QStringLiteral("Select k, ip s1, up s2 From temp.%1 Where ip Is Not Null").arg(lineas));
     return v;
 }
 
@@ -354,6 +431,36 @@ QString ArmaBloque(const TBloque& b, bool esAdmin, bool sumaPorClave) {
     return s;
 }
 
+// A pass's statements: its table made when the connection lacks it, emptied, and filled with its sums
+// over the same company, days and user as each block that reads it.
+QStringList ArmaPasada(const TPasada& p, bool esAdmin) {
+    QStringList columnas;
+    for (const QString& c : p.Claves + p.Sumas)
+        columnas << c.section(QLatin1Char(' '), -1) + QStringLiteral(" Integer");
+    QStringList claves;
+    for (const QString& c : p.Claves)
+        claves << c.section(QLatin1Char(' '), 0, -2);
+    QString llena = QStringLiteral("Insert Into temp.%1 Select %2 FROM %3")
+                        .arg(p.Nombre, (p.Claves + p.Sumas).join(QStringLiteral(", ")), p.Tablas);
+    llena += QStringLiteral(
+        " Where A.empresaID = :empresa And date(A.fecha) Between date(:inicio) and date(:fin)");
+    for (const QString& c : p.Condiciones)
+        llena += c;
+    if (!esAdmin)
+        llena += QStringLiteral(" And A.usuarioID = :usuario");
+    llena += QStringLiteral(" Group by ") + claves.join(QStringLiteral(", "));
+    return {QStringLiteral("Create Temp Table If Not Exists %1 (%2)")
+                .arg(p.Nombre, columnas.join(QStringLiteral(", "))),
+            QStringLiteral("Delete From temp.%1").arg(p.Nombre), llena};
+}
+
+// A block read from its pass: a summary's whole select, or a grouped block's sums named and grouped.
+QString ArmaDePasada(const TBloque& b) {
+    if (!b.Unida)
+        return QStringLiteral(" Insert into ResultadosGraficasTemporales") + b.DePasada;
+    return ArmaSumadoAntes(b, b.DePasada);
+}
+
 QString Monto(const TDinero& d) {
     return d.Moneda();
 }
@@ -497,6 +604,35 @@ QStringList Bloques(int barra, bool esAdmin, bool restaurante, bool sumaPorClave
     QStringList sentencias;
     for (const TBloque& b : BloquesDe(barra, restaurante))
         sentencias << ArmaBloque(b, esAdmin, sumaPorClave);
+    return sentencias;
+}
+
+QStringList SentenciasDetalle(int barra, bool esAdmin, bool restaurante) {
+    const QVector<TBloque> bloques = BloquesDe(barra, restaurante);
+    QStringList sentencias;
+    for (int i = 0; i < bloques.size(); ++i) {
+        const QString& pasada = bloques[i].Pasada;
+        if (pasada.isEmpty()) {
+            sentencias << ArmaBloque(bloques[i], esAdmin, true);
+            continue;
+        }
+        int primero = -1, ultimo = -1;
+        for (int o = 0; o < bloques.size(); ++o) {
+            if (bloques[o].Pasada == pasada) {
+                primero = primero < 0 ? o : primero;
+                ultimo = o;
+            }
+        }
+        if (i == primero) {
+            for (const TPasada* p : Pasadas())
+                if (p->Nombre == pasada)
+                    sentencias << ArmaPasada(*p, esAdmin);
+        }
+        sentencias << ArmaDePasada(bloques[i]);
+        // Emptied once its last block has read it: the connection keeps nothing between requests.
+        if (i == ultimo)
+            sentencias << QStringLiteral("Delete From temp.%1").arg(pasada);
+    }
     return sentencias;
 }
 
@@ -673,7 +809,6 @@ EstadisticasBD::SumasLadoALado(const TConsultaEstadistica& c, const QStringList&
 }
 
 QVector<TRenglonEstadistica> EstadisticasBD::Detalle(const TConsultaEstadistica& c, int barra) {
-    const QStringList bloques = Estadisticas::Bloques(barra, c.EsAdmin, c.Restaurante);
     // A long range read in parts side by side, unless the caller's connection is inside a transaction
     // (whose work only its own stream sees).
     const qint64 dias = c.Inicio.isValid() && c.Fin.isValid() ? c.Inicio.daysTo(c.Fin) + 1 : 0;
@@ -687,6 +822,10 @@ QVector<TRenglonEstadistica> EstadisticasBD::Detalle(const TConsultaEstadistica&
         else
             sumas.clear();
     }
+    // Read in one request, blocks that sum the same joined rows share one pass over them.
+    const QStringList bloques = sumas.isEmpty()
+                                    ? Estadisticas::SentenciasDetalle(barra, c.EsAdmin, c.Restaurante)
+                                    : Estadisticas::Bloques(barra, c.EsAdmin, c.Restaurante);
     const TParametrosBD usuario = {{QStringLiteral("usuario"), c.UsuarioID}};
     TLoteBD lote;
     lote.Agrega(QStringLiteral("Delete From ResultadosGraficasTemporales where usuarioID = :usuario"),

@@ -94,6 +94,12 @@ QString EtiquetaBarra(int indice);
 // The grouped sales blocks sum their joined rows by key first (`sumaPorClave`); false gives every block
 // joined and grouped row by row, which writes the same rows.
 QStringList Bloques(int barra, bool esAdmin, bool restaurante, bool sumaPorClave = true);
+// What the one request runs between clearing the scratch rows and purging them: the statements of
+// Bloques(barra, esAdmin, restaurante), except that blocks reading the same joined rows (the notes'
+// summary, customers and sellers; the lines and products of the notes) take their sums from one pass over
+// them into a temporary table of the connection, filled before the first of them and emptied after the
+// last; the same rows. Every statement must run on one connection, in this order.
+QStringList SentenciasDetalle(int barra, bool esAdmin, bool restaurante);
 // Side by side on streams of their own: for each statement of Bloques(barra, esAdmin, restaurante) that
 // sums by key first, that sum by key alone (rows k, s1, s2 in whole millionths), which may be read over
 // any parts of the days (Tramos) and bound with Parametros(sql, c) of each part; empty for the others.

@@ -78,12 +78,15 @@ void LlenaTienda(TEntornoPrueba& env) {
 
 // Where a key could go astray when rows are summed by key: products and lines and payment methods sharing
 // a name, a product without its line, a note whose customer or method is missing, a line without a
-// product, null and negative amounts, sums that land on a half cent, another company's notes.
+// product, a product sold only at zero, negative or null amounts (a line, never a product row), one sold
+// only at an unreadable amount (a text, above any number: a product row of 0), amounts that are a text or a
+// blob, null and negative amounts, sums that land on a half cent, another company's notes.
 void LlenaCasosRaros(TEntornoPrueba& env) {
     env.Sql("insert into Lineas (ID, empresaID, linea) values (92, 1, 'LACTEOS'), (93, 1, 'ABARROTES')");
     env.Sql("insert into Productos (id, empresaID, linea, clave, producto) values (93, 1, 92, 'P93', "
             "'LECHE ENTERA'), (94, 1, 93, 'P94', 'ARROZ'), (95, 1, 99, 'P95', 'SIN LINEA'), "
-            "(96, 2, 93, 'P96', 'OTRA EMPRESA')");
+            "(96, 2, 93, 'P96', 'OTRA EMPRESA'), (97, 1, 93, 'P97', 'SOLO DEVOLUCIONES'), (98, 1, 93, 'P98', "
+            "'A GRANEL')");
     env.Sql("insert into Clientes (Id, empresaID, nombre) values (92, 1, 'JUAN PEREZ'), (93, 1, 'ANA')");
     env.Sql("insert into FEMetodosPago (id, empresaID, descripcion) values (92, 1, 'EFECTIVO'), "
             "(93, 1, 'TARJETA')");
@@ -96,11 +99,14 @@ void LlenaCasosRaros(TEntornoPrueba& env) {
                 "null),"
                 "(2, 11, :h, 0, 1, null, 40, 1, 1, 93, 93)",
             {{"h", Hoy + " 08:00:00"}});
-    env.Sql("insert into RemisionDetalle (empresaID, remision, producto, importe, cantidad, pCompra) values "
-            "(1, 11, 93, 0.125, 1, 0.1), (1, 11, 94, 0.0000005, 3, 0), (1, 12, 93, 7.335, 2, 1.25), "
-            "(1, 12, 95, 5, 1, 1), (1, 12, null, 9, 1, 1), (1, 13, 94, null, 1, 1), (1, 13, 91, 2.5, null, "
-            "1), "
-            "(1, 14, 94, -3.5, 1, 1), (1, 14, 96, 8, 1, 1), (2, 11, 96, 40, 1, 1)");
+    env.Sql(
+        "insert into RemisionDetalle (empresaID, remision, producto, importe, cantidad, pCompra) values "
+        "(1, 11, 93, 0.125, 1, 0.1), (1, 11, 94, 0.0000005, 3, 0), (1, 12, 93, 7.335, 2, 1.25), "
+        "(1, 12, 95, 5, 1, 1), (1, 12, null, 9, 1, 1), (1, 13, 94, null, 1, 1), (1, 13, 91, 2.5, null, "
+        "1), "
+        "(1, 14, 94, -3.5, 1, 1), (1, 14, 96, 8, 1, 1), (2, 11, 96, 40, 1, 1), (1, 11, 97, -2, 1, 1), "
+        "(1, 12, 97, 0, 1, 1), (1, 13, 97, null, 1, 1), (1, 12, 98, 'N/D', 1, 1), (1, 11, 93, 'N/D', 1, 1), "
+        "(1, 13, 92, x'00', 1, 1)");
     env.Sql("insert into RemisionPagos (empresaID, remision, feMetodoID, importe, utilizados) values "
             "(1, 11, 92, 1, 0.125), (1, 12, 93, 8, 7.335), (1, 12, 92, 1, null), (1, 13, 91, 1, 1), "
             "(1, 14, 93, 1, -3.5), (2, 11, 93, 40, 40)");
@@ -266,7 +272,34 @@ private slots:
                     "usuarioID from ResultadosGraficasTemporales Order By rowid"))
                 .Filas;
         };
-        for (const auto& [usuario, admin] : {std::pair{1, true}, std::pair{92, false}, std::pair{1, false}}) {
+        // As the one request runs them: in one batch, on one connection, the temporary tables of its
+        // passes left empty at its end.
+        auto filasEnLote = [&](const QStringList& sentencias, const TConsultaEstadistica& c) {
+            TLoteBD lote;
+            lote.Agrega(QStringLiteral("Delete From ResultadosGraficasTemporales"));
+            for (const QString& s : sentencias)
+                lote.Agrega(s, Estadisticas::Parametros(s, c));
+            const int restantes = lote.Agrega(
+                sentencias.join(' ').contains(QStringLiteral("temp."))
+                    ? QStringLiteral(
+                          "Select (Select Count(*) From temp.LineasPorProducto) + (Select Count(*) "
+                          "From temp.NotasPorClienteYVendedor)")
+                    : QStringLiteral("Select 0"));
+            const TResultadoLoteBD r = bd.EjecutaLote(lote);
+            const int f = r.PrimerFallo();
+            if (!r.Completo || f >= 0)
+                qWarning() << (f >= 0 ? r.Pasos[f].Error : QStringLiteral("incompleto"));
+            QVector<QVector<QVariant>> filas;
+            if (r.Completo && r.Pasos[restantes].Resultado.Filas.value(0).value(0).toInt() == 0)
+                filas = bd.Ejecuta(QStringLiteral("Select TipoColumna, Descripcion, ValorDinero, "
+                                                  "ValorPorcentaje, Registros, usuarioID from "
+                                                  "ResultadosGraficasTemporales Order By rowid"))
+                            .Filas;
+            return filas;
+        };
+        // User 93 registered nothing: every sum is null and every count 0.
+        for (const auto& [usuario, admin] :
+             {std::pair{1, true}, std::pair{92, false}, std::pair{1, false}, std::pair{93, false}}) {
             for (bool restaurante : {false, true}) {
                 const TConsultaEstadistica c = Hoyes(usuario, admin);
                 for (int barra = 0; barra < 6; ++barra) {
@@ -274,9 +307,27 @@ private slots:
                     const auto unaPorUna = filas(Estadisticas::Bloques(barra, admin, restaurante, false), c);
                     QVERIFY(!porClave.isEmpty());
                     QCOMPARE(porClave, unaPorUna);
+                    const QStringList detalle = Estadisticas::SentenciasDetalle(barra, admin, restaurante);
+                    QCOMPARE(filasEnLote(detalle, c), unaPorUna);
+                    // Twice on the same connection: the scratch table of the first leaves nothing behind.
+                    QCOMPARE(filasEnLote(detalle, c), unaPorUna);
+                    if (barra != 0)
+                        QCOMPARE(detalle, Estadisticas::Bloques(barra, admin, restaurante));
                 }
             }
         }
+        // The product sold only at zero, negative or null amounts has its line in the lines block and no
+        // row among the products; the one sold only at an unreadable amount has a product row of 0.
+        const auto ventas = filasEnLote(Estadisticas::SentenciasDetalle(0, true, false), Hoyes(1, true));
+        int abarrotes = 0, devoluciones = 0, granel = 0;
+        for (const QVector<QVariant>& f : ventas) {
+            abarrotes += f.value(1).toString() == QStringLiteral("ABARROTES");
+            devoluciones += f.value(1).toString() == QStringLiteral("SOLO DEVOLUCIONES");
+            granel += f.value(1).toString() == QStringLiteral("A GRANEL") && f.value(2).toDouble() == 0;
+        }
+        QCOMPARE(abarrotes, 1);
+        QCOMPARE(devoluciones, 0);
+        QCOMPARE(granel, 1);
         // Both forms are different texts for the grouped sales blocks only.
         const QStringList porClave = Estadisticas::Bloques(0, true, true);
         const QStringList unaPorUna = Estadisticas::Bloques(0, true, true, false);
