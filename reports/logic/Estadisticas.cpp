@@ -762,14 +762,24 @@ EstadisticasBD::SumasLadoALado(const TConsultaEstadistica& c, const QStringList&
         }
     }
     std::atomic<std::size_t> siguiente{0};
-    auto lee = [&](TConexionBD& conexion) {
+    auto lee = [&](TConexionBD& conexion, bool una = false) {
         for (std::size_t p = siguiente++; p < piezas.size(); p = siguiente++) {
             piezas[p].filas = conexion.Ejecuta(piezas[p].sql, piezas[p].parametros).Filas;
             piezas[p].leida = true;
+            if (una)
+                return;
         }
     };
     std::exception_ptr fallo;
     TConexionBD::EsperaConAviso([&] {
+        // The caller's first piece before any sister starts: a caller without a stream yet opens its own
+        // now, so a sister can't take the last one the address may hold and leave the caller refused.
+        try {
+            lee(*c_, true);
+        } catch (...) {
+            fallo = std::current_exception();
+            return;
+        }
         std::vector<std::thread> hilos;
         const int otros = int(std::min<std::size_t>(std::size_t(std::max(1, Flujos)), piezas.size())) - 1;
         for (int i = 0; i < otros; ++i) {
