@@ -74,7 +74,8 @@ def guarda_nota(token, caja):
         {"stmt": {"sql": "update PruebaExistencia set cantidad = cantidad - %d where id = 1" % LINEAS},
          "condition": ok(4)},
         {"stmt": {"sql": "COMMIT"}, "condition": ok(5)},
-        {"stmt": {"sql": "ROLLBACK"}, "condition": {"type": "not", "cond": ok(6)}},
+        # The client's own shape: the server writes such batches of several tills together.
+        {"stmt": {"sql": "ROLLBACK"}, "condition": {"type": "and", "conds": [ok(0), {"type": "not", "cond": ok(6)}]}},
     ]
     r = pide(lote(pasos))
     if r is None or r[0] != 200:

@@ -17,8 +17,12 @@ struct EscrituraAgrupada::Trabajo {
     ReservaMemoria* reserva = nullptr;
     std::string* salida = nullptr;
     ArgumentosLote argumentos;
+    // Where its answer began in `salida`, and the stream's last_insert_rowid() before, to undo it.
+    static constexpr size_t kSinCorrer = SIZE_MAX;
+    size_t inicio = kSinCorrer;
+    sqlite3_int64 rowidAntes = 0;
+    bool dentro = false; // its COMMIT released it into the group
     Resultado resultado = Resultado::Solo;
-    std::string error;
     CommitPendiente commit;
     bool hecho = false;
 };
@@ -117,8 +121,7 @@ bool EscrituraAgrupada::Agrupable(const json& lote, const FlujoBD& flujo) {
 
 EscrituraAgrupada::Resultado EscrituraAgrupada::Ejecuta(const json& lote, FlujoBD& flujo,
                                                         const LimitesEjecutor& limites,
-                                                        ReservaMemoria* reserva, std::string& salida,
-                                                        std::string& error) {
+                                                        ReservaMemoria* reserva, std::string& salida) {
     Trabajo t;
     t.lote = &lote;
     t.flujo = &flujo;
@@ -149,9 +152,8 @@ EscrituraAgrupada::Resultado EscrituraAgrupada::Ejecuta(const json& lote, FlujoB
         aviso_.notify_all();
     }
     guarda.unlock();
-    if (t.resultado != Resultado::Solo)
+    if (t.resultado == Resultado::Agrupado)
         SumaCommitPendiente(t.commit);
-    error = t.error;
     return t.resultado;
 }
 
@@ -167,6 +169,13 @@ bool EscrituraAgrupada::Propia(const std::string& sql) {
     return rc == SQLITE_DONE;
 }
 
+void EscrituraAgrupada::Deshaz(Trabajo& t) {
+    t.salida->resize(t.inicio);
+    sqlite3_set_last_insert_rowid(t.flujo->Conexion(), t.rowidAntes);
+    t.resultado = Resultado::Solo;
+    t.dentro = false;
+}
+
 void EscrituraAgrupada::Corre(const std::vector<Trabajo*>& grupo) {
     if (!escritor_ && !sinEscritor_) {
         try {
@@ -180,63 +189,56 @@ void EscrituraAgrupada::Corre(const std::vector<Trabajo*>& grupo) {
     sqlite3* db = escritor_->Conexion();
     // This thread's own request may owe a sync already; the group's commit is added to it below.
     const CommitPendiente previo = TomaCommitPendiente();
-    const std::string perdido = "No se confirmó la escritura de este lote junto con otros; puede no haberse "
-                                "guardado: ";
     size_t i = 0;
     while (i < grupo.size()) {
         if (!Propia("BEGIN IMMEDIATE"))
             break; // the rest run alone, each waiting for the lock as it would have
-        std::vector<Trabajo*> dentro;
-        std::string error;
+        // The batches this transaction ran, their answers written: told only once it commits.
+        std::vector<Trabajo*> corridos;
+        bool confirma = true;
         try {
-            for (; i < grupo.size() && error.empty(); ++i) {
+            for (; i < grupo.size(); ++i) {
                 Trabajo& t = *grupo[i];
-                switch (CorreUno(t)) {
-                case Salida::Dentro:
-                    t.resultado = Resultado::Agrupado;
-                    dentro.push_back(&t);
-                    break;
-                case Salida::Deshecho:
-                    t.resultado = Resultado::Agrupado;
-                    break;
-                case Salida::Solo:
-                    break;
-                case Salida::Murio:
-                    // SQLite rolled the whole transaction back (a full disk, an I/O error): this batch
-                    // too, whatever its answer says.
-                    error = perdido + MensajeErrorSQLite(db);
-                    t.resultado = Resultado::Perdido;
-                    t.error = error;
+                const Salida salida = CorreUno(t);
+                if (salida == Salida::Solo)
+                    continue;
+                corridos.push_back(&t);
+                if (salida == Salida::Murio) {
+                    // SQLite rolled the whole transaction back (a full disk, an I/O error).
+                    ++i;
+                    confirma = false;
                     break;
                 }
             }
-            if (error.empty() && !Propia("COMMIT"))
-                error = perdido + MensajeErrorSQLite(db);
         } catch (...) {
-            // Out of memory between statements: what the transaction holds is not told as stored.
-            error = perdido + "sin memoria";
+            // Out of memory between statements: the transaction is given up.
+            confirma = false;
             if (i < grupo.size()) {
-                grupo[i]->resultado = Resultado::Perdido;
-                grupo[i]->error = error;
+                if (grupo[i]->inicio != Trabajo::kSinCorrer)
+                    Deshaz(*grupo[i]);
                 ++i;
             }
         }
+        if (confirma && Propia("COMMIT")) {
+            ++grupos_;
+            for (Trabajo* t : corridos) {
+                t->resultado = Resultado::Agrupado;
+                lotes_ += t->dentro ? 1 : 0;
+            }
+            continue;
+        }
+        // Not committed: nothing of these batches is stored, and what each was told inside the group
+        // may rest on what the others wrote (a token found taken, a folio read). Each runs again on its
+        // own stream and gets there the answer it would have got without the group.
         if (!sqlite3_get_autocommit(db))
             Propia("ROLLBACK");
-        if (!error.empty()) {
-            for (Trabajo* t : dentro) {
-                t->resultado = Resultado::Perdido;
-                t->error = error;
-            }
-        } else {
-            ++grupos_;
-            lotes_ += dentro.size();
-        }
+        for (Trabajo* t : corridos)
+            Deshaz(*t);
     }
-    // Every batch that ran here waits for the sync of what the group committed.
+    // Every batch told here waits for the sync of what the group committed.
     const CommitPendiente comun = TomaCommitPendiente();
     for (Trabajo* t : grupo)
-        if (t->resultado != Resultado::Solo)
+        if (t->resultado == Resultado::Agrupado)
             t->commit = comun;
     SumaCommitPendiente(previo);
 }
@@ -254,9 +256,10 @@ EscrituraAgrupada::Salida EscrituraAgrupada::CorreUno(Trabajo& t) {
     const std::map<size_t, std::string> sustituciones = {
         {0, "SAVEPOINT " + lote}, {n - 2, "RELEASE " + lote}, {n - 1, "ROLLBACK TO " + lote}};
     // last_insert_rowid() is the stream's, before and after, as if it had run there.
-    sqlite3_set_last_insert_rowid(db, sqlite3_last_insert_rowid(propia));
+    t.rowidAntes = sqlite3_last_insert_rowid(propia);
+    sqlite3_set_last_insert_rowid(db, t.rowidAntes);
     reglas_.rechazado = false;
-    const size_t inicio = t.salida->size();
+    t.inicio = t.salida->size();
     EjecutorSentencias ejecutor(db, t.flujo, t.limites, &escritor_->Sentencias());
     ejecutor.Presupuesto(t.reserva);
     ejecutor.SustituyePasos(&sustituciones);
@@ -272,11 +275,12 @@ EscrituraAgrupada::Salida EscrituraAgrupada::CorreUno(Trabajo& t) {
     if (!corrio || reglas_.rechazado) {
         Propia("ROLLBACK TO " + grupo);
         Propia("RELEASE " + grupo);
-        t.salida->resize(inicio);
+        Deshaz(t);
         return Salida::Solo;
     }
     sqlite3_set_last_insert_rowid(propia, sqlite3_last_insert_rowid(db));
-    if (ejecutor.PasoCorrecto(n - 2)) {
+    t.dentro = ejecutor.PasoCorrecto(n - 2);
+    if (t.dentro) {
         Propia("RELEASE " + grupo);
         return Salida::Dentro;
     }

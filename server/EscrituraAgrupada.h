@@ -28,14 +28,14 @@ namespace velantro {
 // share the lock, the commit and the connection's page cache, and one sync covers them all.
 //
 // A batch in the group is told what it would have been told alone: its BEGIN runs as the group's
-// savepoint, its COMMIT as that savepoint's release and its ROLLBACK as the rollback to it, with
-// the same results; what it changed is undone alone when it fails, and its answer goes out once the
-// group's commit is on the disk. Should the group's transaction not be committed (the disk refused
-// the commit, or a statement of a later batch made SQLite roll the whole transaction back), the
-// batches already released into it get an error answer that says the outcome is unknown, which a
-// document store settles by its token, as after any lost answer. A batch whose statement would end
-// the transaction, take another savepoint or make a temporary object is undone and runs on its own
-// stream instead (Resultado::Solo); so does every batch when the group can't begin.
+// savepoint, its COMMIT as that savepoint's release and its ROLLBACK as the rollback to it, with the
+// same results; what it changed is undone alone when it fails, and its answer goes out once the
+// group's commit is on the disk. Should the group's transaction not be committed after all (the disk
+// refused the commit, or a statement of a later batch made SQLite roll the whole transaction back),
+// nothing of it is stored, and what its batches were told may rest on what the others wrote: each of
+// them runs again on its own stream (Resultado::Solo), and is told there what it would have been told
+// without the group. So does a batch whose statement would end the transaction, take another savepoint
+// or make a temporary object, and every batch when the group can't begin.
 //
 // The first request to find no group running runs the group with whatever batches have come by then
 // (its own among them) on its own thread; the others wait for their answers. One at a time.
@@ -59,13 +59,12 @@ public:
 
     enum class Resultado {
         Agrupado, // the answer is in `salida`; its commit, if any, is this thread's to sync
-        Solo,     // nothing ran: run it on its own stream
-        Perdido,  // not committed after all: `error` says so; nothing of it is stored
+        Solo,     // nothing of it is stored and `salida` is as it was: run it on its own stream
     };
     // Runs `lote` (Agrupable) with whatever other batches come meanwhile and appends its result to
     // `salida`, as EjecutorSentencias::EjecutaLote would, within `limites` and `reserva`.
     Resultado Ejecuta(const nlohmann::json& lote, FlujoBD& flujo, const LimitesEjecutor& limites,
-                      ReservaMemoria* reserva, std::string& salida, std::string& error);
+                      ReservaMemoria* reserva, std::string& salida);
 
     // Transactions committed for groups, and the batches committed in them (for the benches).
     uint64_t Grupos() const { return grupos_.load(); }
@@ -79,6 +78,8 @@ private:
     enum class Salida { Dentro, Deshecho, Solo, Murio };
     void Corre(const std::vector<Trabajo*>& grupo);
     Salida CorreUno(Trabajo& t);
+    // Takes back what `t` wrote of its answer and what it did to its stream: it runs alone.
+    static void Deshaz(Trabajo& t);
     bool Propia(const std::string& sql);
 
     Abridor abre_;

@@ -137,21 +137,14 @@ ProcesadorPipeline::ProcesadorPipeline(RegistroFlujos& registro, LimitesPipeline
 }
 
 void ProcesadorPipeline::EjecutaLote(const json& lote, EjecutorSentencias& ejecutor, FlujoBD& flujo,
-                                     ReservaMemoria* reserva, std::string& salida, std::string& perdido) {
+                                     ReservaMemoria* reserva, std::string& salida) {
     if (agrupada_ && EscrituraAgrupada::Agrupable(lote, flujo)) {
         // What is left of the answer's room, as this request's own statements would have had.
         LimitesEjecutor limites = limites_.ejecutor;
         limites.maxRespuesta -= std::min(limites.maxRespuesta, ejecutor.Usados());
-        switch (agrupada_->Ejecuta(lote, flujo, limites, reserva, salida, perdido)) {
-        case EscrituraAgrupada::Resultado::Agrupado:
+        if (agrupada_->Ejecuta(lote, flujo, limites, reserva, salida) ==
+            EscrituraAgrupada::Resultado::Agrupado)
             return;
-        case EscrituraAgrupada::Resultado::Perdido:
-            if (perdido.empty())
-                perdido = "No se confirmó la escritura del lote";
-            return;
-        case EscrituraAgrupada::Resultado::Solo:
-            break;
-        }
     }
     ejecutor.EjecutaLote(lote, salida);
 }
@@ -275,7 +268,7 @@ int ProcesadorPipeline::Abre(const std::string& cuerpo, const char* campo, bool 
 
 std::string ProcesadorPipeline::Atiende(const json& p, EjecutorSentencias& ejecutor, FlujoBD& flujo,
                                         ReservaMemoria* reserva, int version, bool& cerrado,
-                                        std::string& salida, std::string& perdido) {
+                                        std::string& salida) {
     if (cerrado)
         return Error("El flujo ya se cerró", "STREAM_CLOSED");
     if (!p.is_object() || !p.contains("type") || !p["type"].is_string())
@@ -290,7 +283,7 @@ std::string ProcesadorPipeline::Atiende(const json& p, EjecutorSentencias& ejecu
         if (tipo == "execute")
             ejecutor.Ejecuta(cuerpo, salida);
         else
-            EjecutaLote(cuerpo, ejecutor, flujo, reserva, salida, perdido);
+            EjecutaLote(cuerpo, ejecutor, flujo, reserva, salida);
         salida += "}}";
         return {};
     }
@@ -330,7 +323,6 @@ int ProcesadorPipeline::Procesa(const std::string& cuerpo, std::string& respuest
         ReservaMemoria memoria(limites_.memoria);
         ejecutor.Presupuesto(&memoria);
         bool cerrado = false;
-        std::string perdido;
         // The answer is written once, front to back, in the string the server hands to the socket;
         // only the baton, known at the end, is written into the room kept for it.
         respuesta.clear();
@@ -348,7 +340,7 @@ int ProcesadorPipeline::Procesa(const std::string& cuerpo, std::string& respuest
             // A short result, or an error in place of whatever the request had written.
             std::string corto;
             try {
-                corto = Atiende(p, ejecutor, *flujo, &memoria, version, cerrado, respuesta, perdido);
+                corto = Atiende(p, ejecutor, *flujo, &memoria, version, cerrado, respuesta);
             } catch (const ErrorPeticion& e) {
                 corto = Error(e.what(), e.Codigo());
             } catch (const std::bad_alloc&) {
@@ -369,12 +361,6 @@ int ProcesadorPipeline::Procesa(const std::string& cuerpo, std::string& respuest
                     Error("La respuesta excede el tamaño permitido por el servidor; pida menos filas",
                           "RESPONSE_TOO_LARGE");
                 ejecutor.Cuenta(respuesta.size() - inicio);
-            }
-            if (!perdido.empty()) {
-                // Nobody can tell what the stream holds; the client settles what it sent by its token.
-                flujo.reset();
-                respuesta = CuerpoError(perdido, "SERVER_IO_ERROR");
-                return 500;
             }
         }
         respuesta += "]}";

@@ -79,14 +79,11 @@ private:
     std::string Suelta(std::shared_ptr<FlujoBD>& flujo, const ContextoPeticion& contexto);
     // Appends the request's result to `salida`, or answers it (an error, a short result) for the
     // caller to append, leaving `salida` as it was.
-    // `perdido` is set, and the whole answer must become that error, when a batch run with others
-    // was not committed after all.
     std::string Atiende(const nlohmann::json& peticion, EjecutorSentencias& ejecutor, FlujoBD& flujo,
-                        ReservaMemoria* reserva, int version, bool& cerrado, std::string& salida,
-                        std::string& perdido);
+                        ReservaMemoria* reserva, int version, bool& cerrado, std::string& salida);
     // Runs a batch on its stream's connection, or with the batches of others when it may.
     void EjecutaLote(const nlohmann::json& lote, EjecutorSentencias& ejecutor, FlujoBD& flujo,
-                     ReservaMemoria* reserva, std::string& salida, std::string& perdido);
+                     ReservaMemoria* reserva, std::string& salida);
 
     RegistroFlujos& registro_;
     LimitesPipeline limites_;

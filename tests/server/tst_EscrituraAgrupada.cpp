@@ -338,6 +338,48 @@ private slots:
         QCOMPARE(QString::fromStdString(Filas(ruta)), QString("1=uno;2=lenta;3=x;4=x;5=x;6=x;"));
     }
 
+    // A group whose commit fails stores nothing, and none of its batches is told what it saw inside the
+    // group: each runs again on its own stream. Here one batch breaks a deferred foreign key, which only
+    // the COMMIT checks; alone, it is told its COMMIT failed, and the two beside it are stored.
+    void grupoSinConfirmarCorreCadaUnoSolo() {
+        const QString ruta = Base();
+        QVERIFY(!ruta.isEmpty() && Corre(ruta, "create table p (k integer primary key); create table h (x "
+                                               "references p (k) deferrable initially deferred)"));
+        Servidor servidor(ruta, true);
+        const json lenta = Transaccion({Sentencia("with recursive c(x) as (select 1 union all select x + 1 "
+                                                  "from c where x < 2000000) select count(*) from c")});
+        std::thread primera([&] {
+            int estado = 0;
+            servidor.Responde(Pide(nullptr, json::array({Lote(lenta)})), estado);
+        });
+        sqlite3* sonda = nullptr;
+        QCOMPARE(sqlite3_open(ruta.toUtf8().constData(), &sonda), SQLITE_OK);
+        QTRY_VERIFY(sqlite3_exec(sonda, "begin immediate", nullptr, nullptr, nullptr) == SQLITE_BUSY ||
+                    (sqlite3_exec(sonda, "rollback", nullptr, nullptr, nullptr), false));
+        sqlite3_close(sonda);
+        const std::vector<json> lotes = {Transaccion({Sentencia("insert into t values (30, 'a')")}),
+                                         Transaccion({Sentencia("insert into h values (99)")}),
+                                         Transaccion({Sentencia("insert into t values (31, 'b')")})};
+        std::vector<json> respuestas(lotes.size());
+        std::vector<std::thread> otras;
+        for (size_t k = 0; k < lotes.size(); ++k)
+            otras.emplace_back([&, k] {
+                int estado = 0;
+                respuestas[k] = servidor.Responde(Pide(nullptr, json::array({Lote(lotes[k])})), estado);
+            });
+        primera.join();
+        for (std::thread& h : otras)
+            h.join();
+        const auto commit = [&](size_t k) { return respuestas[k]["results"][0]["response"]["result"]; };
+        QVERIFY2(!commit(0)["step_results"][2].is_null(), respuestas[0].dump().c_str());
+        QVERIFY2(!commit(2)["step_results"][2].is_null(), respuestas[2].dump().c_str());
+        QVERIFY2(commit(1)["step_results"][2].is_null() &&
+                     commit(1)["step_errors"][2].value("code", "") == "SQLITE_CONSTRAINT_FOREIGNKEY",
+                 respuestas[1].dump().c_str());
+        QCOMPARE(QString::fromStdString(Filas(ruta)), QString("1=uno;30=a;31=b;"));
+        QCOMPARE(servidor.Agrupados(), 1u); // the slow one; the other three were stored alone
+    }
+
     // The group's commit is synced before each of its batches is answered, by the batch's own
     // request: when the disk refuses that sync, the answer is the disk's error, not a COMMIT that
     // worked; and after it every batch runs on its stream, whose COMMIT is refused as the client
