@@ -29,11 +29,20 @@ inline bool Ejecuta(sqlite3* db, const char* sql) {
     return true;
 }
 
+// Bound as a program of its own would bind them: by position, the parameter after the last one bound
+// taken when its name is the one given (the plans name them in the order of their text), looked up by
+// name otherwise.
 inline bool Enlaza(sqlite3_stmt* s, const TParametrosBD& parametros) {
+    int siguiente = 1;
     for (const auto& [nombre, valor] : parametros) {
-        const int i = sqlite3_bind_parameter_index(s, nombre.toUtf8().constData());
+        const QByteArray n = nombre.toUtf8();
+        const char* propio = siguiente <= sqlite3_bind_parameter_count(s)
+                                 ? sqlite3_bind_parameter_name(s, siguiente)
+                                 : nullptr;
+        const int i = propio && n == propio ? siguiente : sqlite3_bind_parameter_index(s, n.constData());
         if (i == 0)
             return false;
+        siguiente = i + 1;
         if (!valor.isValid() || valor.isNull()) {
             sqlite3_bind_null(s, i);
             continue;

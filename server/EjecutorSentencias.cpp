@@ -68,17 +68,31 @@ private:
 
 // The client names its parameters ":name"; a name without a prefix is tried with the three
 // prefixes SQLite knows, so "name" finds ":name", "@name" or "$name" in the statement.
-int IndiceParametro(sqlite3_stmt* s, const std::string& nombre) {
+// `siguiente` is where the search starts: SQLite looks a name up by reading every parameter before it,
+// and a document's lines statement has hundreds, which the client sends in the order of the text. So
+// the parameter after the one bound last is tried first, by its name, and found at once.
+int IndiceParametro(sqlite3_stmt* s, const std::string& nombre, int& siguiente) {
     if (nombre.empty())
         return 0;
-    if (nombre[0] == ':' || nombre[0] == '@' || nombre[0] == '$')
-        return sqlite3_bind_parameter_index(s, nombre.c_str());
-    for (const char prefijo : {':', '@', '$'}) {
-        const int i = sqlite3_bind_parameter_index(s, (std::string(1, prefijo) + nombre).c_str());
-        if (i > 0)
-            return i;
+    const bool conPrefijo = nombre[0] == ':' || nombre[0] == '@' || nombre[0] == '$';
+    if (siguiente > 0 && siguiente <= sqlite3_bind_parameter_count(s)) {
+        const char* propio = sqlite3_bind_parameter_name(s, siguiente);
+        if (propio &&
+            (conPrefijo ? nombre == propio
+                        : (propio[0] == ':' || propio[0] == '@' || propio[0] == '$') && nombre == propio + 1))
+            return siguiente++;
     }
-    return 0;
+    int i = 0;
+    if (conPrefijo) {
+        i = sqlite3_bind_parameter_index(s, nombre.c_str());
+    } else {
+        for (const char prefijo : {':', '@', '$'})
+            if ((i = sqlite3_bind_parameter_index(s, (std::string(1, prefijo) + nombre).c_str())) > 0)
+                break;
+    }
+    if (i > 0)
+        siguiente = i + 1;
+    return i;
 }
 
 // A statement that failed for lack of SQLite's memory: the statements other streams (and this one)
@@ -133,6 +147,7 @@ void EnlazaArgumentos(sqlite3_stmt* s, const json& stmt) {
     if (nombrados != stmt.end() && !nombrados->is_null()) {
         if (!nombrados->is_array())
             Invalida("\"named_args\" debe ser una lista");
+        int siguiente = 1;
         for (const json& par : *nombrados) {
             // Each member looked up once: a document's batch binds hundreds of them.
             const auto nombreDado = par.is_object() ? par.find("name") : par.end();
@@ -140,7 +155,7 @@ void EnlazaArgumentos(sqlite3_stmt* s, const json& stmt) {
             if (!par.is_object() || nombreDado == par.end() || !nombreDado->is_string() || valor == par.end())
                 Invalida("Cada argumento nombrado lleva \"name\" y \"value\"");
             const std::string& nombre = nombreDado->get_ref<const std::string&>();
-            const int i = IndiceParametro(s, nombre);
+            const int i = IndiceParametro(s, nombre, siguiente);
             if (i == 0)
                 throw ErrorPeticion("La sentencia no tiene el parámetro " + nombre, "ARGS_INVALID");
             ValoresHrana::Enlaza(s, i, *valor);
@@ -155,8 +170,9 @@ void EnlazaLeidos(sqlite3_stmt* s, const ArgumentosPaso& argumentos) {
     int i = 1;
     for (const ValorHrana& v : argumentos.posicionales)
         ValoresHrana::Enlaza(s, i++, v);
+    int siguiente = 1;
     for (const auto& [nombre, v] : argumentos.nombrados) {
-        const int indice = IndiceParametro(s, nombre);
+        const int indice = IndiceParametro(s, nombre, siguiente);
         if (indice == 0)
             throw ErrorPeticion("La sentencia no tiene el parámetro " + nombre, "ARGS_INVALID");
         ValoresHrana::Enlaza(s, indice, v);

@@ -8,6 +8,9 @@ namespace {
 
 const QString kTipoDocumento = QStringLiteral("Remision");
 
+// The most lines one statement stores.
+constexpr int kLineasPorSentencia = 32;
+
 // The folio and ids are taken by the server inside the transaction, so no other till can take the
 // same ones between reading and using them: the sale folio is the counter (advanced by the last write
 // step), the header id is the table's largest (Remision.id is AUTOINCREMENT, so the row just inserted
@@ -177,32 +180,51 @@ TLoteBD TGuardaVenta::Plan(const TVentaPorGuardar& v, const QString& token, TPas
             {empresa});
     }
 
-    const QString linea =
+    // The lines go in a few statements of several rows each: one statement of 20 rows takes the header's
+    // id and the folio once and is run once, where one statement a line takes them 20 times, and each
+    // statement costs the write lock its own run. The sizes are powers of two (32 at most), so a stream
+    // keeps six texts prepared whatever the length of its sales. Rows go in the order of the cart.
+    const QString columnas =
         QStringLiteral(
-            "Insert Into RemisionDetalle (id, remision, producto, empresaID, cantidad, precio, "
-            "descuento, importe, pCompra, porcentajeImpuesto, clave, posicion, ieps, nota, pLista, "
-            "moneda, mesPagado) Values (%1, %2, :producto, :empresaID, :cantidad, :precio, "
-            ":descuento, :importe, :pCompra, :porcentajeImpuesto, :clave, :posicion, :ieps, :nota, "
-            ":pLista, :moneda, 0)")
+            "Insert Into RemisionDetalle (id, remision, producto, empresaID, cantidad, precio, descuento, "
+            "importe, pCompra, porcentajeImpuesto, clave, posicion, ieps, nota, pLista, moneda, mesPagado) "
+            "Select %1, %2, column1, :empresaID, column2, column3, column4, column5, column6, column7, "
+            "column8, "
+            "column9, column10, column11, column12, :moneda, 0 From (Values ")
             .arg(kIDRemision, kFolio);
-    for (const TRenglonDetalle& r : v.Renglones) {
-        const TDinero precio = PrecioLinea(r, v.ManejoIVA);
-        const TDinero importe =
-            TDinero::Producto({r.Cantidad, precio, TDinero(100) - r.Descuento}, {TDinero(100)});
-        lote.Agrega(linea, {empresa,
-                            {":producto", r.ID},
-                            {":cantidad", r.Cantidad.AVariant()},
-                            {":precio", precio.AVariant()},
-                            {":descuento", r.Descuento.AVariant()},
-                            {":importe", importe.AVariant()},
-                            {":pCompra", r.PCompra.AVariant()},
-                            {":porcentajeImpuesto", r.porcentajeImpuesto.AVariant()},
-                            {":clave", r.clave},
-                            {":posicion", r.posicion},
-                            {":ieps", r.ieps.AVariant()},
-                            {":nota", r.Nota},
-                            {":pLista", r.PLista},
-                            {":moneda", v.MonedaID}});
+    const int lineas = int(v.Renglones.size());
+    for (int inicio = 0; inicio < lineas;) {
+        int tramo = kLineasPorSentencia;
+        while (tramo > lineas - inicio)
+            tramo /= 2;
+        QString sql = columnas;
+        TParametrosBD parametros{empresa, {":moneda", v.MonedaID}};
+        for (int j = 0; j < tramo; ++j) {
+            const TRenglonDetalle& r = v.Renglones[inicio + j];
+            const TDinero precio = PrecioLinea(r, v.ManejoIVA);
+            const TDinero importe =
+                TDinero::Producto({r.Cantidad, precio, TDinero(100) - r.Descuento}, {TDinero(100)});
+            const QString n = QString::number(j);
+            sql += QStringLiteral("%1(:producto_%2, :cantidad_%2, :precio_%2, :descuento_%2, :importe_%2, "
+                                  ":pCompra_%2, :porcentajeImpuesto_%2, :clave_%2, :posicion_%2, :ieps_%2, "
+                                  ":nota_%2, :pLista_%2)")
+                       .arg(j == 0 ? QString() : QStringLiteral(", "), n);
+            parametros << std::pair<QString, QVariant>{":producto_" + n, r.ID}
+                       << std::pair<QString, QVariant>{":cantidad_" + n, r.Cantidad.AVariant()}
+                       << std::pair<QString, QVariant>{":precio_" + n, precio.AVariant()}
+                       << std::pair<QString, QVariant>{":descuento_" + n, r.Descuento.AVariant()}
+                       << std::pair<QString, QVariant>{":importe_" + n, importe.AVariant()}
+                       << std::pair<QString, QVariant>{":pCompra_" + n, r.PCompra.AVariant()}
+                       << std::pair<QString, QVariant>{":porcentajeImpuesto_" + n,
+                                                       r.porcentajeImpuesto.AVariant()}
+                       << std::pair<QString, QVariant>{":clave_" + n, r.clave}
+                       << std::pair<QString, QVariant>{":posicion_" + n, r.posicion}
+                       << std::pair<QString, QVariant>{":ieps_" + n, r.ieps.AVariant()}
+                       << std::pair<QString, QVariant>{":nota_" + n, r.Nota}
+                       << std::pair<QString, QVariant>{":pLista_" + n, r.PLista};
+        }
+        lote.Agrega(sql + QLatin1Char(')'), parametros);
+        inicio += tramo;
     }
 
     if (v.Vinculo.comandaID > 0) {

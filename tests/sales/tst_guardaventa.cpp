@@ -254,6 +254,67 @@ private slots:
         QVERIFY(env.Valor("Select remision From Cotizacion Where folio = 3").isNull());
     }
 
+    // Lines go in statements of several rows each: every length up to past two of the largest stores
+    // each line once, in the cart's order, with its own values, and moves the stock of each product by
+    // all its lines; a line refused in the last statement leaves nothing.
+    void muchasLineas_data() {
+        QTest::addColumn<int>("lineas");
+        QTest::addColumn<bool>("fallaLaUltima");
+        for (int n : {1, 2, 3, 7, 31, 32, 33, 64, 70})
+            QTest::newRow(qPrintable(QStringLiteral("%1 líneas").arg(n))) << n << false;
+        QTest::newRow("33 líneas, la última rechazada") << 33 << true;
+        QTest::newRow("70 líneas, la última rechazada") << 70 << true;
+    }
+    void muchasLineas() {
+        QFETCH(int, lineas);
+        QFETCH(bool, fallaLaUltima);
+        TEntornoPrueba env;
+        QVERIFY2(env.Listo(), qPrintable(env.Error()));
+        LlenaTienda(env);
+        if (fallaLaUltima)
+            env.Sql(QStringLiteral("Create Trigger FallaDePrueba BEFORE INSERT ON RemisionDetalle WHEN "
+                                   "NEW.posicion = %1 BEGIN SELECT RAISE(ABORT, 'falla de prueba'); END")
+                        .arg(lineas));
+        QVector<TRenglonDetalle> renglones;
+        for (int i = 1; i <= lineas; ++i) {
+            TRenglonDetalle r = Renglon(1 + i % 3, 0.25 * i, 10 + i, i);
+            r.Nota = QStringLiteral("nota %1").arg(i);
+            renglones << r;
+        }
+        TVentaPorGuardar v = Venta(renglones);
+        v.Pagos = {Pago(1, v.Totales.TotalDocumento.ADouble(), v.Totales.TotalDocumento.ADouble())};
+        if (fallaLaUltima) {
+            QVERIFY_THROWS_EXCEPTION(ErrorBD, TGuardaVenta::Guarda(env.Conexion(), v));
+            QCOMPARE(Cuenta(env, "RemisionDetalle"), 0);
+            QCOMPARE(Cuenta(env, "Remision"), 0);
+            QCOMPARE(env.Valor("Select Total(Existencia) From Productos").toDouble(), 300.0);
+            return;
+        }
+        const TVentaGuardada g = TGuardaVenta::Guarda(env.Conexion(), v);
+        const TResultadoBD d =
+            env.Sql("Select id, remision, producto, cantidad, precio, clave, posicion, nota, "
+                    "moneda, empresaID From RemisionDetalle Order by rowid");
+        QCOMPARE(d.Filas.size(), lineas);
+        double vendido[5] = {};
+        for (int i = 1; i <= lineas; ++i) {
+            const QVector<QVariant>& f = d.Filas[i - 1];
+            QCOMPARE(f[0].toLongLong(), g.ID);
+            QCOMPARE(f[1].toLongLong(), g.Folio);
+            QCOMPARE(f[2].toInt(), 1 + i % 3);
+            QCOMPARE(f[3].toDouble(), 0.25 * i);
+            QCOMPARE(f[4].toDouble(), double(10 + i));
+            QCOMPARE(f[5].toString(), QStringLiteral("P%1").arg(1 + i % 3));
+            QCOMPARE(f[6].toInt(), i);
+            QCOMPARE(f[7].toString(), QStringLiteral("nota %1").arg(i));
+            QCOMPARE(f[8].toInt(), 1);
+            QCOMPARE(f[9].toInt(), 1);
+            vendido[1 + i % 3] += 0.25 * i;
+        }
+        QCOMPARE(env.Valor("Select Existencia From Productos Where ID = 1").toDouble(), 100 - vendido[1]);
+        QCOMPARE(env.Valor("Select Existencia From Productos Where ID = 2").toDouble(), 100 - vendido[2]);
+        QCOMPARE(env.Valor("Select Existencia From Productos Where ID = 3").toDouble(), 0.0);
+    }
+
     // A statement refused anywhere in the store leaves nothing of the sale: no rows, counters, stock,
     // points or audit; once the cause is gone the same sale stores with the same folio.
     void fallaAMediasNoDejaNada_data() {

@@ -34,6 +34,7 @@ std::string Blob(const std::string& bytes) {
 } // namespace
 
 Q_DECLARE_METATYPE(std::string)
+Q_DECLARE_METATYPE(std::vector<std::string>)
 
 class TstServidorBD : public QObject {
     Q_OBJECT
@@ -142,6 +143,30 @@ private slots:
         QCOMPARE(r["rows"].size(), size_t(1));
         QCOMPARE(r["rows"][0][0].dump(), enviado.dump());
         QCOMPARE(r["rows"][0][1]["value"].get<std::string>(), tipoSQLite);
+    }
+
+    // Named arguments bind by name whatever their order: in the text's order, out of it, repeated,
+    // without their prefix, and after positional ones.
+    void argumentosNombradosEnCualquierOrden_data() {
+        QTest::addColumn<std::vector<std::string>>("nombres");
+        QTest::newRow("en el orden del texto") << std::vector<std::string>{":a", "@b", "$c", ":d"};
+        QTest::newRow("al revés") << std::vector<std::string>{":d", "$c", "@b", ":a"};
+        QTest::newRow("salteados") << std::vector<std::string>{"@b", ":d", ":a", "$c"};
+        QTest::newRow("sin prefijo") << std::vector<std::string>{"a", "b", "c", "d"};
+        QTest::newRow("uno dos veces") << std::vector<std::string>{":a", ":a", "@b", "$c", ":d"};
+    }
+    void argumentosNombradosEnCualquierOrden() {
+        QFETCH(std::vector<std::string>, nombres);
+        std::vector<std::pair<std::string, json>> nombrados;
+        for (const std::string& n : nombres)
+            nombrados.push_back(
+                {n, Texto("v" + n.substr(n[0] == ':' || n[0] == '@' || n[0] == '$' ? 1 : 0))});
+        ClienteHrana c = Cliente();
+        const json r = c.Uno(Ejecuta("select ?1, :a, @b, $c, :d, :a", nombrados, {Texto("pos")}));
+        QVERIFY(!r.is_null());
+        const std::vector<std::string> esperados = {"pos", "va", "vb", "vc", "vd", "va"};
+        for (size_t i = 0; i < esperados.size(); ++i)
+            QCOMPARE(r["rows"][0][i]["value"].get<std::string>(), esperados[i]);
     }
 
     void apostrofeSeGuardaYSeEncuentra() {
