@@ -29,12 +29,45 @@ inline bool Ejecuta(sqlite3* db, const char* sql) {
     return true;
 }
 
-// Bound as a program of its own would bind them: by position, the parameter after the last one bound
-// taken when its name is the one given (the plans name them in the order of their text), looked up by
-// name otherwise.
+// One value bound at index i.
+inline void BindValor(sqlite3_stmt* s, int i, const QVariant& valor) {
+    if (!valor.isValid() || valor.isNull()) {
+        sqlite3_bind_null(s, i);
+        return;
+    }
+    switch (valor.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::Bool:
+        sqlite3_bind_int64(s, i, valor.toLongLong());
+        break;
+    case QMetaType::Double:
+        sqlite3_bind_double(s, i, valor.toDouble());
+        break;
+    case QMetaType::QDateTime: {
+        const QByteArray t = valor.toDateTime().toString("yyyy-MM-dd hh:mm:ss").toUtf8();
+        sqlite3_bind_text(s, i, t.constData(), t.size(), SQLITE_TRANSIENT);
+        break;
+    }
+    default: {
+        const QByteArray t = valor.toString().toUtf8();
+        sqlite3_bind_text(s, i, t.constData(), t.size(), SQLITE_TRANSIENT);
+    }
+    }
+}
+
+// Bound as a program of its own would bind them: an unnamed value at its position (?1, ?2, ...); a
+// named one at the parameter after the last one bound when that has its name (the plans name them in
+// the order of their text), looked up by name otherwise.
 inline bool Enlaza(sqlite3_stmt* s, const TParametrosBD& parametros) {
-    int siguiente = 1;
+    int siguiente = 1, posicional = 0;
     for (const auto& [nombre, valor] : parametros) {
+        if (nombre.isEmpty()) {
+            if (++posicional > sqlite3_bind_parameter_count(s))
+                return false;
+            BindValor(s, posicional, valor);
+            continue;
+        }
         const QByteArray n = nombre.toUtf8();
         const char* propio = siguiente <= sqlite3_bind_parameter_count(s)
                                  ? sqlite3_bind_parameter_name(s, siguiente)
@@ -43,29 +76,7 @@ inline bool Enlaza(sqlite3_stmt* s, const TParametrosBD& parametros) {
         if (i == 0)
             return false;
         siguiente = i + 1;
-        if (!valor.isValid() || valor.isNull()) {
-            sqlite3_bind_null(s, i);
-            continue;
-        }
-        switch (valor.typeId()) {
-        case QMetaType::Int:
-        case QMetaType::LongLong:
-        case QMetaType::Bool:
-            sqlite3_bind_int64(s, i, valor.toLongLong());
-            break;
-        case QMetaType::Double:
-            sqlite3_bind_double(s, i, valor.toDouble());
-            break;
-        case QMetaType::QDateTime: {
-            const QByteArray t = valor.toDateTime().toString("yyyy-MM-dd hh:mm:ss").toUtf8();
-            sqlite3_bind_text(s, i, t.constData(), t.size(), SQLITE_TRANSIENT);
-            break;
-        }
-        default: {
-            const QByteArray t = valor.toString().toUtf8();
-            sqlite3_bind_text(s, i, t.constData(), t.size(), SQLITE_TRANSIENT);
-        }
-        }
+        BindValor(s, i, valor);
     }
     return true;
 }

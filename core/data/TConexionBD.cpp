@@ -861,7 +861,7 @@ void EscribeTexto(std::string& salida, const std::string& texto) {
     salida += '"';
 }
 
-// A statement as the pipeline's JSON text, {"sql" | "sql_id", "want_rows", "named_args"}, written
+// A statement as the pipeline's JSON text, {"sql" | "sql_id", "want_rows", "args", "named_args"}, written
 // straight: a batch of an import runs to thousands of values, and a tree of them cost more than the
 // server's work. `idSql` >= 0 names a text stored earlier in the same request.
 std::string SentenciaHrana(const QString& sql, const TParametrosBD& nombrados, int idSql = -1) {
@@ -874,9 +874,24 @@ std::string SentenciaHrana(const QString& sql, const TParametrosBD& nombrados, i
         t += "{\"sql\":";
         EscribeTexto(t, sql.toStdString());
     }
-    t += ",\"want_rows\":true,\"named_args\":[";
+    t += ",\"want_rows\":true";
+    // A parameter without a name is positional: the statement's ?1, ?2, ... in the order given. The
+    // server binds those by number; a name it has to look up among the statement's parameters.
     bool primero = true;
     for (const auto& [nombre, valor] : nombrados) {
+        if (!nombre.isEmpty())
+            continue;
+        t += primero ? ",\"args\":[" : ",";
+        primero = false;
+        EscribeValorHrana(t, valor);
+    }
+    if (!primero)
+        t += ']';
+    t += ",\"named_args\":[";
+    primero = true;
+    for (const auto& [nombre, valor] : nombrados) {
+        if (nombre.isEmpty())
+            continue;
         if (!primero)
             t += ',';
         primero = false;

@@ -18,6 +18,9 @@ struct TResultadoBD {
     QVariant UltimoID; // last_insert_rowid of the stream, null when the server gave none
 };
 
+// A statement's values by name (":name"); one with an empty name is positional, bound to ?1, ?2, ...
+// in the order the unnamed ones come. SQLite numbers a named parameter after the highest number seen
+// before it in the text, so a statement that has both names its numbered ones first.
 using TParametrosBD = QVector<std::pair<QString, QVariant>>;
 
 // When a step of a batch runs: after which earlier steps succeeded or failed (steps are numbered from 0

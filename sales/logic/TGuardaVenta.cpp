@@ -183,45 +183,46 @@ TLoteBD TGuardaVenta::Plan(const TVentaPorGuardar& v, const QString& token, TPas
     // The lines go in a few statements of several rows each: one statement of 20 rows takes the header's
     // id and the folio once and is run once, where one statement a line takes them 20 times, and each
     // statement costs the write lock its own run. The sizes are powers of two (32 at most), so a stream
-    // keeps six texts prepared whatever the length of its sales. Rows go in the order of the cart.
-    const QString columnas =
-        QStringLiteral(
-            "Insert Into RemisionDetalle (id, remision, producto, empresaID, cantidad, precio, descuento, "
-            "importe, pCompra, porcentajeImpuesto, clave, posicion, ieps, nota, pLista, moneda, mesPagado) "
-            "Select %1, %2, column1, :empresaID, column2, column3, column4, column5, column6, column7, "
-            "column8, "
-            "column9, column10, column11, column12, :moneda, 0 From (Values ")
-            .arg(kIDRemision, kFolio);
+    // keeps six texts prepared whatever the length of its sales. Rows go in the order of the cart. The
+    // values are positional (?1 the company, ?2 the currency, then twelve a line): a statement of
+    // hundreds of named parameters has each name looked up among all of them.
+    const QString columnas = QStringLiteral(
+        "Insert Into RemisionDetalle (id, remision, producto, empresaID, cantidad, precio, descuento, "
+        "importe, pCompra, porcentajeImpuesto, clave, posicion, ieps, nota, pLista, moneda, mesPagado) "
+        "Select (Select Max(id) From Remision), (Select Ifnull(FolioRem, 0) From Configura Where "
+        "empresaID = ?1), column1, ?1, column2, column3, column4, column5, column6, column7, column8, "
+        "column9, column10, column11, column12, ?2, 0 From (Values ");
     const int lineas = int(v.Renglones.size());
     for (int inicio = 0; inicio < lineas;) {
         int tramo = kLineasPorSentencia;
         while (tramo > lineas - inicio)
             tramo /= 2;
         QString sql = columnas;
-        TParametrosBD parametros{empresa, {":moneda", v.MonedaID}};
+        TParametrosBD parametros{{QString(), v.EmpresaID}, {QString(), v.MonedaID}};
+        parametros.reserve(2 + 12 * tramo);
         for (int j = 0; j < tramo; ++j) {
             const TRenglonDetalle& r = v.Renglones[inicio + j];
             const TDinero precio = PrecioLinea(r, v.ManejoIVA);
             const TDinero importe =
                 TDinero::Producto({r.Cantidad, precio, TDinero(100) - r.Descuento}, {TDinero(100)});
-            const QString n = QString::number(j);
-            sql += QStringLiteral("%1(:producto_%2, :cantidad_%2, :precio_%2, :descuento_%2, :importe_%2, "
-                                  ":pCompra_%2, :porcentajeImpuesto_%2, :clave_%2, :posicion_%2, :ieps_%2, "
-                                  ":nota_%2, :pLista_%2)")
-                       .arg(j == 0 ? QString() : QStringLiteral(", "), n);
-            parametros << std::pair<QString, QVariant>{":producto_" + n, r.ID}
-                       << std::pair<QString, QVariant>{":cantidad_" + n, r.Cantidad.AVariant()}
-                       << std::pair<QString, QVariant>{":precio_" + n, precio.AVariant()}
-                       << std::pair<QString, QVariant>{":descuento_" + n, r.Descuento.AVariant()}
-                       << std::pair<QString, QVariant>{":importe_" + n, importe.AVariant()}
-                       << std::pair<QString, QVariant>{":pCompra_" + n, r.PCompra.AVariant()}
-                       << std::pair<QString, QVariant>{":porcentajeImpuesto_" + n,
-                                                       r.porcentajeImpuesto.AVariant()}
-                       << std::pair<QString, QVariant>{":clave_" + n, r.clave}
-                       << std::pair<QString, QVariant>{":posicion_" + n, r.posicion}
-                       << std::pair<QString, QVariant>{":ieps_" + n, r.ieps.AVariant()}
-                       << std::pair<QString, QVariant>{":nota_" + n, r.Nota}
-                       << std::pair<QString, QVariant>{":pLista_" + n, r.PLista};
+            const int k = 3 + 12 * j;
+            sql += QStringLiteral("%1(?%2, ?%3, ?%4, ?%5, ?%6, ?%7, ?%8, ?%9, ")
+                       .arg(j == 0 ? QString() : QStringLiteral(", "))
+                       .arg(k)
+                       .arg(k + 1)
+                       .arg(k + 2)
+                       .arg(k + 3)
+                       .arg(k + 4)
+                       .arg(k + 5)
+                       .arg(k + 6)
+                       .arg(k + 7) +
+                   QStringLiteral("?%1, ?%2, ?%3, ?%4)").arg(k + 8).arg(k + 9).arg(k + 10).arg(k + 11);
+            for (const QVariant& valor :
+                 {QVariant(r.ID), r.Cantidad.AVariant(), precio.AVariant(), r.Descuento.AVariant(),
+                  importe.AVariant(), r.PCompra.AVariant(), r.porcentajeImpuesto.AVariant(),
+                  QVariant(r.clave), QVariant(r.posicion), r.ieps.AVariant(), QVariant(r.Nota),
+                  QVariant(r.PLista)})
+                parametros.push_back({QString(), valor});
         }
         lote.Agrega(sql + QLatin1Char(')'), parametros);
         inicio += tramo;

@@ -168,6 +168,27 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(ErrorBD, q.FieldByName("noExiste"));
     }
 
+    // Values without a name go by position (?1, ?2, ...), each kind as it went, beside named ones in
+    // one batch; too many of them is the server's refusal, not a value dropped.
+    void valoresPosicionales() {
+        TEntornoPrueba env;
+        QVERIFY2(env.Listo(), qPrintable(env.Error()));
+        TLoteBD lote;
+        lote.Agrega("Select ?1, ?2, ?3, ?4, typeof(?2), typeof(?4)", {{QString(), 5},
+                                                                      {QString(), 2.5},
+                                                                      {QString(), QStringLiteral("O'Neil ñ")},
+                                                                      {QString(), QVariant()}});
+        lote.Agrega("Select ?1, :a", {{":a", QStringLiteral("x")}, {QString(), 9}});
+        const TResultadoLoteBD r = env.Conexion().EjecutaLote(lote);
+        QVERIFY(r.Completo);
+        QCOMPARE(r.Pasos[0].Resultado.Filas[0],
+                 (QVector<QVariant>{5, 2.5, QStringLiteral("O'Neil ñ"), QVariant(), QStringLiteral("real"),
+                                    QStringLiteral("null")}));
+        QCOMPARE(r.Pasos[1].Resultado.Filas[0], (QVector<QVariant>{9, QStringLiteral("x")}));
+        QVERIFY_THROWS_EXCEPTION(ErrorBD,
+                                 env.Conexion().Ejecuta("Select ?1", {{QString(), 1}, {QString(), 2}}));
+    }
+
     // Parameter names with or without their ':', plain or not ASCII, each bound to its own value.
     void nombresEnLaSolicitud() {
         TEntornoPrueba env;
