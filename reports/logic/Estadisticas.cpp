@@ -76,7 +76,13 @@ struct TPasada {
     QString Tablas;          // the tables joined row by row, "A" the dated document
     QStringList Condiciones; // their conditions after the company and the days
     QStringList Claves;      // "expression name", the keys grouped by
-    QStringList Sumas;       // "aggregate name"
+    QStringList Sumas;       // "aggregate name"; with Acumula, "each row's value name"
+    // Added up row by row into the table, keyed by its keys, instead of grouped. SQLite groups by sorting
+    // every joined row, and with the temporary storage in memory (as the server keeps it) its sorter
+    // allocates each record on its own; a few hundred keyed rows updated in place stay in the cache. Only
+    // for keys that are never null or whose null rows no block reads (a null names no row), since the
+    // table's key holds no null.
+    bool Acumula = false;
 };
 
 // A block of the drill-down: one insert of one row, or one row per group.
@@ -173,26 +179,43 @@ const TPasada& NotasPorClienteYVendedor() {
     return p;
 }
 
+// A line without a product names no line and no product: it is left out.
 const TPasada& LineasPorProducto() {
-    static const TPasada p = {"LineasPorProducto",
-                              "Remision A, RemisionDetalle B",
-                              Mas(VentaViva, {" And A.empresaID = B.EmpresaID", " And A.Folio = B.Remision"}),
-                              {"B.producto k"},
-                              {Suma("B.Importe") + " i", Suma("A.TotalRemision") + " t",
-                               "Sum(Case When B.Importe > 0 Then " + Millonesimas("B.Importe") + " End) ip",
-                               "Sum(Case When B.Importe > 0 Then " +
-                                   Millonesimas("B.Importe - (B.Cantidad * B.pCompra)") + " End) up"}};
+    static const TPasada p = {
+        "LineasPorProducto",
+        "Remision A, RemisionDetalle B",
+        Mas(VentaViva, {" And A.empresaID = B.EmpresaID", " And A.Folio = B.Remision"}),
+        {"B.producto k"},
+        {Millonesimas("B.Importe") + " i", Millonesimas("A.TotalRemision") + " t",
+         "Case When B.Importe > 0 Then " + Millonesimas("B.Importe") + " End ip",
+         "Case When B.Importe > 0 Then " + Millonesimas("B.Importe - (B.Cantidad * B.pCompra)") + " End up"},
+        true};
+    return p;
+}
+
+// The live notes' payments by the note's method (the method block): a payment row each, so a note without
+// payments gives nothing and a method gets a row only when some payment joined it. A note without method
+// names no method row: left out.
+const TPasada& PagosPorMetodo() {
+    static const TPasada p = {"PagosPorMetodo",
+                              "Remision A, RemisionPagos C",
+                              Mas(VentaViva, {" And A.empresaID = C.EmpresaID", " And A.Folio = C.Remision"}),
+                              {"A.femetodoID k"},
+                              {Millonesimas("C.utilizados") + " s1", Millonesimas("A.TotalRemision") + " s2"},
+                              true};
     return p;
 }
 
 const QVector<const TPasada*>& Pasadas() {
-    static const QVector<const TPasada*> p = {&NotasPorClienteYVendedor(), &LineasPorProducto()};
+    static const QVector<const TPasada*> p = {&NotasPorClienteYVendedor(), &PagosPorMetodo(),
+                                              &LineasPorProducto()};
     return p;
 }
 
 QVector<TBloque> BloquesVentas() {
     const QString notas = NotasPorClienteYVendedor().Nombre;
     const QString lineas = LineasPorProducto().Nombre;
+    const QString pagos = PagosPorMetodo().Nombre;
     QVector<TBloque> v;
     v << DePasada(Resumen(3, "REMISIONES EMITIDAS", "TotalRemision", "TotalRemision-CostoRemision", "Folio",
                           "Remision", {" And cancelada = 0", " And Pagada = 1", " And Consolidada is Null"}),
@@ -214,14 +237,16 @@ QVector<TBloque> BloquesVentas() {
     v << Resumen(0, "CFDI CANCELADOS", "TotalFactura", QString(), "Folio", "Factura",
                  {" And cancelada = 1", " And Pagada = 1"});
     v << Encabezado("MÉTODOS DE PAGO REMISIONADOS");
-    v << SumadoAntes(Grupo(1, "B.Descripcion", "C.utilizados", "A.TotalRemision",
-                           "Remision A, FeMetodosPago B, RemisionPagos C",
-                           Mas(VentaViva, {" And A.empresaID = B.EmpresaID", " And A.femetodoID = B.ID",
-                                           " And A.empresaID = C.EmpresaID", " And A.Folio = C.Remision"}),
-                           " Group by B.Descripcion", " Order By B.Descripcion"),
-                     {"A.femetodoID", "Remision A, RemisionPagos C",
-                      Mas(VentaViva, {" And A.empresaID = C.EmpresaID", " And A.Folio = C.Remision"}),
-                      "FeMetodosPago B", "B.EmpresaID = :empresa And B.ID = X.k"});
+    v << DePasada(
+        SumadoAntes(Grupo(1, "B.Descripcion", "C.utilizados", "A.TotalRemision",
+                          "Remision A, FeMetodosPago B, RemisionPagos C",
+                          Mas(VentaViva, {" And A.empresaID = B.EmpresaID", " And A.femetodoID = B.ID",
+                                          " And A.empresaID = C.EmpresaID", " And A.Folio = C.Remision"}),
+                          " Group by B.Descripcion", " Order By B.Descripcion"),
+                    {"A.femetodoID", "Remision A, RemisionPagos C",
+                     Mas(VentaViva, {" And A.empresaID = C.EmpresaID", " And A.Folio = C.Remision"}),
+                     "FeMetodosPago B", "B.EmpresaID = :empresa And B.ID = X.k"}),
+        pagos, QStringLiteral("Select k, s1, s2 From temp.%1").arg(pagos));
     v << Encabezado("LÍNEAS REMISIONADAS");
     const QStringList conLineas = {" And A.empresaID = B.EmpresaID", " And A.Folio = B.Remision"};
     const QString productoYLinea = QStringLiteral(
@@ -434,12 +459,16 @@ QString ArmaBloque(const TBloque& b, bool esAdmin, bool sumaPorClave) {
 // A pass's statements: its table made when the connection lacks it, emptied, and filled with its sums
 // over the same company, days and user as each block that reads it.
 QStringList ArmaPasada(const TPasada& p, bool esAdmin) {
+    auto nombre = [](const QString& c) { return c.section(QLatin1Char(' '), -1); };
+    auto expresion = [](const QString& c) { return c.section(QLatin1Char(' '), 0, -2); };
     QStringList columnas;
     for (const QString& c : p.Claves + p.Sumas)
-        columnas << c.section(QLatin1Char(' '), -1) + QStringLiteral(" Integer");
-    QStringList claves;
-    for (const QString& c : p.Claves)
-        claves << c.section(QLatin1Char(' '), 0, -2);
+        columnas << nombre(c) + QStringLiteral(" Integer");
+    QStringList claves, nombresClaves;
+    for (const QString& c : p.Claves) {
+        claves << expresion(c);
+        nombresClaves << nombre(c);
+    }
     QString llena = QStringLiteral("Insert Into temp.%1 Select %2 FROM %3")
                         .arg(p.Nombre, (p.Claves + p.Sumas).join(QStringLiteral(", ")), p.Tablas);
     llena += QStringLiteral(
@@ -448,10 +477,31 @@ QStringList ArmaPasada(const TPasada& p, bool esAdmin) {
         llena += c;
     if (!esAdmin)
         llena += QStringLiteral(" And A.usuarioID = :usuario");
-    llena += QStringLiteral(" Group by ") + claves.join(QStringLiteral(", "));
-    return {QStringLiteral("Create Temp Table If Not Exists %1 (%2)")
-                .arg(p.Nombre, columnas.join(QStringLiteral(", "))),
-            QStringLiteral("Delete From temp.%1").arg(p.Nombre), llena};
+    if (!p.Acumula) {
+        llena += QStringLiteral(" Group by ") + claves.join(QStringLiteral(", "));
+        return {QStringLiteral("Create Temp Table If Not Exists %1 (%2)")
+                    .arg(p.Nombre, columnas.join(QStringLiteral(", "))),
+                QStringLiteral("Delete From temp.%1").arg(p.Nombre), llena};
+    }
+    for (const QString& c : claves)
+        llena += QStringLiteral(" And %1 Is Not Null").arg(c);
+    // Each sum as Sum() takes it: null until a row brings a value, and a null row adds nothing.
+    QStringList suma, real;
+    for (const QString& c : p.Sumas) {
+        const QString s = nombre(c);
+        suma << QStringLiteral("%1 = Coalesce(%1 + excluded.%1, %1, excluded.%1)").arg(s);
+        real << QStringLiteral("typeof(%1) = 'real'").arg(s);
+    }
+    llena += QStringLiteral(" On Conflict(%1) Do Update Set %2")
+                 .arg(nombresClaves.join(QStringLiteral(", ")), suma.join(QStringLiteral(", ")));
+    // Every value added is an integer, and an integer `+` past the range turns real where Sum() stops
+    // with "integer overflow": stop the same way (abs() of the smallest integer raises it), or the sum
+    // would be written rounded as if nothing had happened.
+    const QString desborde = QStringLiteral("Select abs(-9223372036854775808) From temp.%1 Where %2")
+                                 .arg(p.Nombre, real.join(QStringLiteral(" Or ")));
+    return {QStringLiteral("Create Temp Table If Not Exists %1 (%2, Primary Key (%3)) Without Rowid")
+                .arg(p.Nombre, columnas.join(QStringLiteral(", ")), nombresClaves.join(QStringLiteral(", "))),
+            QStringLiteral("Delete From temp.%1").arg(p.Nombre), llena, desborde};
 }
 
 // A block read from its pass: a summary's whole select, or a grouped block's sums named and grouped.

@@ -98,7 +98,8 @@ QStringList Bloques(int barra, bool esAdmin, bool restaurante, bool sumaPorClave
 // Bloques(barra, esAdmin, restaurante), except that blocks reading the same joined rows (the notes'
 // summary, customers and sellers; the lines and products of the notes) take their sums from one pass over
 // them into a temporary table of the connection, filled before the first of them and emptied after the
-// last; the same rows. Every statement must run on one connection, in this order.
+// last, and so does the payment methods' block from a pass of its own; the same rows. Every statement must
+// run on one connection, in this order.
 QStringList SentenciasDetalle(int barra, bool esAdmin, bool restaurante);
 // Side by side on streams of their own: for each statement of Bloques(barra, esAdmin, restaurante) that
 // sums by key first, that sum by key alone (rows k, s1, s2 in whole millionths), which may be read over

@@ -80,7 +80,10 @@ void LlenaTienda(TEntornoPrueba& env) {
 // a name, a product without its line, a note whose customer or method is missing, a line without a
 // product, a product sold only at zero, negative or null amounts (a line, never a product row), one sold
 // only at an unreadable amount (a text, above any number: a product row of 0), amounts that are a text or a
-// blob, null and negative amounts, sums that land on a half cent, another company's notes.
+// blob, null and negative amounts, sums that land on a half cent, another company's notes; notes with no
+// payment, one and several, a method only a note without payments uses, a method whose only payment and
+// note amount are null, a payment whose note's method has no row, and payments of a cancelled note and of
+// a note on credit.
 void LlenaCasosRaros(TEntornoPrueba& env) {
     env.Sql("insert into Lineas (ID, empresaID, linea) values (92, 1, 'LACTEOS'), (93, 1, 'ABARROTES')");
     env.Sql("insert into Productos (id, empresaID, linea, clave, producto) values (93, 1, 92, 'P93', "
@@ -89,7 +92,7 @@ void LlenaCasosRaros(TEntornoPrueba& env) {
             "'A GRANEL')");
     env.Sql("insert into Clientes (Id, empresaID, nombre) values (92, 1, 'JUAN PEREZ'), (93, 1, 'ANA')");
     env.Sql("insert into FEMetodosPago (id, empresaID, descripcion) values (92, 1, 'EFECTIVO'), "
-            "(93, 1, 'TARJETA')");
+            "(93, 1, 'TARJETA'), (94, 1, 'VALES'), (95, 1, 'CHEQUE')");
     const QString r =
         "insert into Remision (empresaID, folio, fecha, cancelada, pagada, consolidada, totalRemision, "
         "costoRemision, usuarioID, feMetodoID, cliente) values ";
@@ -97,7 +100,9 @@ void LlenaCasosRaros(TEntornoPrueba& env) {
                 "93, 93),"
                 "(1, 13, :h, 0, 1, null, null, null, 1, 77, 77), (1, 14, :h, 0, 1, null, -3.5, 0, 1, 93, "
                 "null),"
-                "(2, 11, :h, 0, 1, null, 40, 1, 1, 93, 93)",
+                "(2, 11, :h, 0, 1, null, 40, 1, 1, 93, 93), (1, 15, :h, 0, 1, null, 6, 1, 1, 94, 93), "
+                "(1, 16, :h, 0, 1, null, null, 1, 1, 95, 93), (1, 17, :h, 1, 1, null, 30, 1, 1, 92, 93), "
+                "(1, 18, :h, 0, 0, null, 60, 1, 1, 93, 93)",
             {{"h", Hoy + " 08:00:00"}});
     env.Sql(
         "insert into RemisionDetalle (empresaID, remision, producto, importe, cantidad, pCompra) values "
@@ -109,7 +114,8 @@ void LlenaCasosRaros(TEntornoPrueba& env) {
         "(1, 13, 92, x'00', 1, 1)");
     env.Sql("insert into RemisionPagos (empresaID, remision, feMetodoID, importe, utilizados) values "
             "(1, 11, 92, 1, 0.125), (1, 12, 93, 8, 7.335), (1, 12, 92, 1, null), (1, 13, 91, 1, 1), "
-            "(1, 14, 93, 1, -3.5), (2, 11, 93, 40, 40)");
+            "(1, 14, 93, 1, -3.5), (2, 11, 93, 40, 40), (1, 16, 95, 1, null), (1, 17, 92, 30, 30), "
+            "(1, 18, 93, 60, 60), (1, 11, 91, 2, 2.5), (1, 11, 93, 1, 0.375)");
 }
 
 // Notes over the ten days up to today, on both sides of every boundary between parts of that range
@@ -283,7 +289,7 @@ private slots:
                 sentencias.join(' ').contains(QStringLiteral("temp."))
                     ? QStringLiteral(
                           "Select (Select Count(*) From temp.LineasPorProducto) + (Select Count(*) "
-                          "From temp.NotasPorClienteYVendedor)")
+                          "From temp.NotasPorClienteYVendedor) + (Select Count(*) From temp.PagosPorMetodo)")
                     : QStringLiteral("Select 0"));
             const TResultadoLoteBD r = bd.EjecutaLote(lote);
             const int f = r.PrimerFallo();
@@ -328,6 +334,15 @@ private slots:
         QCOMPARE(abarrotes, 1);
         QCOMPARE(devoluciones, 0);
         QCOMPARE(granel, 1);
+        // A method only a note without payments uses has no row; one whose payment joined has its row,
+        // even when all it sums is null.
+        int vales = 0, cheque = 0;
+        for (const QVector<QVariant>& f : ventas) {
+            vales += f.value(1).toString() == QStringLiteral("VALES");
+            cheque += f.value(1).toString() == QStringLiteral("CHEQUE") && f.value(2).isNull();
+        }
+        QCOMPARE(vales, 0);
+        QCOMPARE(cheque, 1);
         // Both forms are different texts for the grouped sales blocks only.
         const QStringList porClave = Estadisticas::Bloques(0, true, true);
         const QStringList unaPorUna = Estadisticas::Bloques(0, true, true, false);
@@ -335,6 +350,56 @@ private slots:
         for (int i = 0; i < porClave.size(); ++i)
             distintos += porClave[i] != unaPorUna[i];
         QCOMPARE(distintos, 4);
+    }
+
+    // A sum past the integer range of millionths stops the drill-down, as the blocks joined row by row
+    // stop (Sum() raises "integer overflow"), and is never written rounded as a total.
+    void sumaFueraDeRangoFalla_data() {
+        QTest::addColumn<QString>("filas");
+        QTest::newRow("lines of one product") << QStringLiteral(
+            "insert into RemisionDetalle (empresaID, remision, producto, importe, cantidad, pCompra) values "
+            "(1, 40, 91, 5000000000000, 1, 0), (1, 40, 91, 5000000000000, 1, 0)");
+        QTest::newRow("payments of one method") << QStringLiteral(
+            "insert into RemisionPagos (empresaID, remision, feMetodoID, importe, utilizados) values "
+            "(1, 40, 91, 1, 5000000000000), (1, 40, 91, 1, 5000000000000)");
+        QTest::newRow("below the range") << QStringLiteral(
+            "insert into RemisionDetalle (empresaID, remision, producto, importe, cantidad, pCompra) values "
+            "(1, 40, 92, -5000000000000, 1, 0), (1, 40, 92, -5000000000000, 1, 0)");
+    }
+    void sumaFueraDeRangoFalla() {
+        QFETCH(QString, filas);
+        TEntornoPrueba env;
+        QVERIFY2(env.Listo(), qPrintable(env.Error()));
+        LlenaTienda(env);
+        env.Sql(
+            "insert into Remision (empresaID, folio, fecha, cancelada, pagada, consolidada, totalRemision, "
+            "costoRemision, usuarioID, feMetodoID, cliente) values (1, 40, :h, 0, 1, null, 1, 0, 1, 91, 91)",
+            {{"h", Hoy + " 11:00:00"}});
+        env.Sql(filas);
+        TConexionBD& bd = env.Conexion();
+        const TConsultaEstadistica c = Hoyes(1, true);
+        bool fallaUnaPorUna = false;
+        try {
+            for (const QString& s : Estadisticas::Bloques(0, true, false, false))
+                bd.Ejecuta(s, Estadisticas::Parametros(s, c));
+        } catch (const ErrorBD&) {
+            fallaUnaPorUna = true;
+        }
+        QVERIFY(fallaUnaPorUna);
+        bd.Ejecuta(QStringLiteral("Delete From ResultadosGraficasTemporales"));
+        bool falla = false;
+        try {
+            EstadisticasBD(&bd).Detalle(c, 0);
+        } catch (const ErrorBD&) {
+            falla = true;
+        }
+        QVERIFY(falla);
+        // The request's transaction was undone: no scratch row is left of it.
+        QCOMPARE(bd.Ejecuta(QStringLiteral("Select Count(*) From ResultadosGraficasTemporales"))
+                     .Filas.value(0)
+                     .value(0)
+                     .toInt(),
+                 0);
     }
 
     // A range's days in parts: consecutive, without gaps or overlaps, the longer parts first, across month,
