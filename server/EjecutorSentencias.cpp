@@ -75,11 +75,11 @@ int IndiceParametro(sqlite3_stmt* s, const std::string& nombre, int& siguiente) 
     if (nombre.empty())
         return 0;
     const bool conPrefijo = nombre[0] == ':' || nombre[0] == '@' || nombre[0] == '$';
-    if (siguiente > 0 && siguiente <= sqlite3_bind_parameter_count(s)) {
+    // Only a full name is taken from the hint: a bare one is looked up with its prefixes in their order,
+    // since a statement may have both ":a" and "@a".
+    if (conPrefijo && siguiente > 0 && siguiente <= sqlite3_bind_parameter_count(s)) {
         const char* propio = sqlite3_bind_parameter_name(s, siguiente);
-        if (propio &&
-            (conPrefijo ? nombre == propio
-                        : (propio[0] == ':' || propio[0] == '@' || propio[0] == '$') && nombre == propio + 1))
+        if (propio && nombre == propio)
             return siguiente++;
     }
     int i = 0;

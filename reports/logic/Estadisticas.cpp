@@ -405,18 +405,25 @@ QVector<TBloque> BloquesEfectivo() {
     return v;
 }
 
+// The where clause of a statement over dated documents ("A"): the company, the days, the conditions
+// given and, for a user who is not an administrator, only what they did.
+QString FiltroFechado(const QStringList& condiciones, bool esAdmin) {
+    QString s = QStringLiteral(
+        " Where A.empresaID = :empresa And date(A.fecha) Between date(:inicio) and date(:fin)");
+    for (const QString& c : condiciones)
+        s += c;
+    if (!esAdmin)
+        s += QStringLiteral(" And A.usuarioID = :usuario");
+    return s;
+}
+
 // The joined rows' sums per key (rows k, s1, s2): only dated documents are summed this way, under the
 // same company, days and user as row by row.
 QString ArmaPrevia(const TBloque& b, bool esAdmin) {
     const TPrevia& p = b.Previa;
     QString s = QStringLiteral("Select %1 k, %2 s1, %3 s2 FROM %4")
                     .arg(p.Clave, Suma(b.Suma), Suma(b.Segunda), p.Tablas);
-    s += QStringLiteral(
-        " Where A.empresaID = :empresa And date(A.fecha) Between date(:inicio) and date(:fin)");
-    for (const QString& c : p.Condiciones)
-        s += c;
-    if (!esAdmin)
-        s += QStringLiteral(" And A.usuarioID = :usuario");
+    s += FiltroFechado(p.Condiciones, esAdmin);
     s += QStringLiteral(" Group by %1").arg(p.Clave);
     return s;
 }
@@ -471,12 +478,7 @@ QStringList ArmaPasada(const TPasada& p, bool esAdmin) {
     }
     QString llena = QStringLiteral("Insert Into temp.%1 Select %2 FROM %3")
                         .arg(p.Nombre, (p.Claves + p.Sumas).join(QStringLiteral(", ")), p.Tablas);
-    llena += QStringLiteral(
-        " Where A.empresaID = :empresa And date(A.fecha) Between date(:inicio) and date(:fin)");
-    for (const QString& c : p.Condiciones)
-        llena += c;
-    if (!esAdmin)
-        llena += QStringLiteral(" And A.usuarioID = :usuario");
+    llena += FiltroFechado(p.Condiciones, esAdmin);
     if (!p.Acumula) {
         llena += QStringLiteral(" Group by ") + claves.join(QStringLiteral(", "));
         return {QStringLiteral("Create Temp Table If Not Exists %1 (%2)")

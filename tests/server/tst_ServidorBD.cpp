@@ -167,6 +167,11 @@ private slots:
         const std::vector<std::string> esperados = {"pos", "va", "vb", "vc", "vd", "va"};
         for (size_t i = 0; i < esperados.size(); ++i)
             QCOMPARE(r["rows"][0][i]["value"].get<std::string>(), esperados[i]);
+        // A bare name is ":x" before "@x", even where "@x" comes next in the text.
+        const json d = c.Uno(Ejecuta("select :y, @x, :x", {{":y", Texto("y")}, {"x", Texto("x")}}));
+        QVERIFY(!d.is_null());
+        QCOMPARE(d["rows"][0][1]["type"].get<std::string>(), std::string("null"));
+        QCOMPARE(d["rows"][0][2]["value"].get<std::string>(), std::string("x"));
     }
 
     void apostrofeSeGuardaYSeEncuentra() {
