@@ -5,6 +5,8 @@
 
 #include <cstring>
 #include <map>
+#include <pthread.h>
+#include <system_error>
 
 namespace velantro {
 
@@ -25,6 +27,7 @@ struct EscrituraAgrupada::Trabajo {
     Resultado resultado = Resultado::Solo;
     CommitPendiente commit;
     bool hecho = false;
+    std::condition_variable listo; // told when `hecho`
 };
 
 namespace {
@@ -89,6 +92,13 @@ EscrituraAgrupada::EscrituraAgrupada(Abridor abre, std::function<bool()> averiad
 }
 
 EscrituraAgrupada::~EscrituraAgrupada() {
+    {
+        std::lock_guard<std::mutex> guarda(candado_);
+        termina_ = true;
+    }
+    aviso_.notify_one();
+    if (hilo_.joinable())
+        hilo_.join();
     for (auto& [sql, s] : propias_)
         sqlite3_finalize(s);
 }
@@ -131,13 +141,31 @@ EscrituraAgrupada::Resultado EscrituraAgrupada::Ejecuta(const json& lote, FlujoB
     // Read here, while the group before may still run: the group only binds them.
     t.argumentos = EjecutorSentencias::LeeArgumentos(lote);
     std::unique_lock<std::mutex> guarda(candado_);
-    cola_.push_back(&t);
-    while (!t.hecho) {
-        if (corriendo_) {
-            aviso_.wait(guarda);
-            continue;
+    if (termina_)
+        return Resultado::Solo;
+    if (!hilo_.joinable()) {
+        try {
+            hilo_ = std::thread([this] { Escribe(); });
+        } catch (const std::system_error&) {
+            return Resultado::Solo; // no thread to be had now: it runs alone, and the next batch tries again
         }
-        corriendo_ = true;
+    }
+    cola_.push_back(&t);
+    aviso_.notify_one();
+    t.listo.wait(guarda, [&t] { return t.hecho; });
+    guarda.unlock();
+    if (t.resultado == Resultado::Agrupado)
+        SumaCommitPendiente(t.commit);
+    return t.resultado;
+}
+
+void EscrituraAgrupada::Escribe() {
+    pthread_setname_np(pthread_self(), "velantro-grupos");
+    std::unique_lock<std::mutex> guarda(candado_);
+    for (;;) {
+        aviso_.wait(guarda, [this] { return termina_ || !cola_.empty(); });
+        if (cola_.empty())
+            return; // told to end, and every batch queued has its answer
         std::vector<Trabajo*> grupo;
         while (!cola_.empty() && grupo.size() < kMaximoLotes) {
             grupo.push_back(cola_.front());
@@ -146,26 +174,31 @@ EscrituraAgrupada::Resultado EscrituraAgrupada::Ejecuta(const json& lote, FlujoB
         guarda.unlock();
         Corre(grupo);
         guarda.lock();
-        for (Trabajo* g : grupo)
+        for (Trabajo* g : grupo) {
             g->hecho = true;
-        corriendo_ = false;
-        aviso_.notify_all();
+            g->listo.notify_one();
+        }
     }
-    guarda.unlock();
-    if (t.resultado == Resultado::Agrupado)
-        SumaCommitPendiente(t.commit);
-    return t.resultado;
 }
 
-bool EscrituraAgrupada::Propia(const std::string& sql) {
+bool EscrituraAgrupada::Propia(const std::string& sql) noexcept {
+    // Never throws: it runs on the groups' thread, where the ROLLBACK that frees the write lock must
+    // run even when no memory is left to keep its statement prepared.
+    sqlite3* db = escritor_->Conexion();
+    sqlite3_stmt* suelta = nullptr;
+    sqlite3_stmt** s = &suelta;
+    try {
+        s = &propias_[sql];
+    } catch (const std::bad_alloc&) {
+    }
     reglas_.propias = true;
-    sqlite3_stmt*& s = propias_[sql];
-    int rc = s ? SQLITE_OK : sqlite3_prepare_v2(escritor_->Conexion(), sql.c_str(), -1, &s, nullptr);
+    int rc = *s ? SQLITE_OK : sqlite3_prepare_v2(db, sql.c_str(), -1, s, nullptr);
     if (rc == SQLITE_OK) {
-        rc = sqlite3_step(s);
-        sqlite3_reset(s);
+        rc = sqlite3_step(*s);
+        sqlite3_reset(*s);
     }
     reglas_.propias = false;
+    sqlite3_finalize(suelta);
     return rc == SQLITE_DONE;
 }
 
@@ -187,8 +220,6 @@ void EscrituraAgrupada::Corre(const std::vector<Trabajo*>& grupo) {
     if (!escritor_ || (averiado_ && averiado_()))
         return; // every batch stays Solo
     sqlite3* db = escritor_->Conexion();
-    // This thread's own request may owe a sync already; the group's commit is added to it below.
-    const CommitPendiente previo = TomaCommitPendiente();
     size_t i = 0;
     while (i < grupo.size()) {
         if (!Propia("BEGIN IMMEDIATE"))
@@ -240,7 +271,6 @@ void EscrituraAgrupada::Corre(const std::vector<Trabajo*>& grupo) {
     for (Trabajo* t : grupo)
         if (t->resultado == Resultado::Agrupado)
             t->commit = comun;
-    SumaCommitPendiente(previo);
 }
 
 EscrituraAgrupada::Salida EscrituraAgrupada::CorreUno(Trabajo& t) {

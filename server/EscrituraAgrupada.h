@@ -14,6 +14,7 @@
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace velantro {
@@ -37,8 +38,11 @@ namespace velantro {
 // without the group. So does a batch whose statement would end the transaction, take another savepoint
 // or make a temporary object, and every batch when the group can't begin.
 //
-// The first request to find no group running runs the group with whatever batches have come by then
-// (its own among them) on its own thread; the others wait for their answers. One at a time.
+// The groups run on one thread of their own, one after another, each with whatever batches have come
+// by the time the one before ends; a request waits there for its answer. When each group ran on the
+// thread of the request that found none running, the next one began only once a waiting request's
+// thread had woken (a fifth of the time between groups) and on a core whose caches held none of the
+// connection's pages.
 class EscrituraAgrupada {
 public:
     // Opens the group's connection (prepared as a client's, under the rules it is given) when the
@@ -76,11 +80,13 @@ public:
 private:
     struct Trabajo;
     enum class Salida { Dentro, Deshecho, Solo, Murio };
+    // The groups' thread: runs what is queued until told to end with nothing left.
+    void Escribe();
     void Corre(const std::vector<Trabajo*>& grupo);
     Salida CorreUno(Trabajo& t);
     // Takes back what `t` wrote of its answer and what it did to its stream: it runs alone.
     static void Deshaz(Trabajo& t);
-    bool Propia(const std::string& sql);
+    bool Propia(const std::string& sql) noexcept;
 
     Abridor abre_;
     std::function<bool()> averiado_;
@@ -93,7 +99,8 @@ private:
     std::mutex candado_;
     std::condition_variable aviso_;
     std::deque<Trabajo*> cola_;
-    bool corriendo_ = false;
+    bool termina_ = false;
+    std::thread hilo_; // started by the first batch
     std::atomic<uint64_t> grupos_{0}, lotes_{0};
 };
 

@@ -630,7 +630,8 @@ private slots:
         f->show();
         auto bloques = [f] {
             f->TablaFechasItemClick(2);
-            QTest::qWaitFor([f] { return f->PaginadorDatos->currentWidget() == f->ResultadoGrafica; });
+            if (!QTest::qWaitFor([f] { return f->PaginadorDatos->currentWidget() == f->ResultadoGrafica; }))
+                return QStringLiteral("<sin gráfica>");
             f->GraficaClickSeries(0); // Ventas
             if (!QTest::qWaitFor([f] { return f->PaginadorDatos->currentWidget() == f->ResultadoDetalle; }))
                 return QStringLiteral("<sin desglose>");
@@ -640,7 +641,9 @@ private slots:
             f->PaginadorDatos->setCurrentWidget(f->Consulta);
             return textos.join('\n');
         };
-        QVERIFY(!bloques().contains("Propinas Recibidas", Qt::CaseInsensitive));
+        const QString sinRestaurante = bloques();
+        QVERIFY2(!sinRestaurante.startsWith(QLatin1Char('<')), qPrintable(sinRestaurante));
+        QVERIFY(!sinRestaurante.contains("Propinas Recibidas", Qt::CaseInsensitive));
         // The company changes in the main menu; the open screen is brought up again through it.
         MenuPrimarioF->ListaEmpresas->setCurrentRow(1);
         QVERIFY(MenuPrimarioF->RestauranteSeleccionado());
