@@ -306,12 +306,12 @@ int main(int argc, char** argv) {
     const auto [detalleServidor, detalleReferencia] = Compara(
         15, [&] { renglones = bd.Detalle(c, 0).size(); }, [&] { detalleLocal(sinIndices, unaPorUna); });
     const double r2 = detalleServidor / detalleReferencia;
-    // The same drill-down with its sums by key read side by side on four streams, alternating with the
-    // default one stream: what reading side by side would buy on this machine now.
-    EstadisticasBD ladoALado(conexion.get());
-    ladoALado.Flujos = 4;
-    const auto [detalleLadoALado, detalleUnFlujo] = Compara(
-        7, [&] { ladoALado.Detalle(c, 0); }, [&] { bd.Detalle(c, 0); });
+    // The same drill-down read all in one request on one stream, alternating with the screen's own reading
+    // (its passes by key side by side): what reading side by side buys on this machine now.
+    EstadisticasBD unFlujo(conexion.get());
+    unFlujo.Flujos = 1;
+    const auto [detalleUnFlujo, detalleLadoALado] = Compara(
+        7, [&] { unFlujo.Detalle(c, 0); }, [&] { bd.Detalle(c, 0); });
     // The same statements in-process on the server's own file, for where the time goes.
     const auto [detalleIndices, detalleReferencia2] = Compara(
         5, [&] { detalleLocal(db, delServidor); }, [&] { detalleLocal(sinIndices, unaPorUna); });
@@ -339,14 +339,14 @@ int main(int argc, char** argv) {
             lecturas += (lecturas.empty() ? "" : "; ") + l;
     }
     std::printf(
-        "  drill-down \"Ventas\" (%d rows) in one request: %.1f ms vs %.1f ms "
-        "in-process joined row by "
-        "row on the tables without indexes, ratio %.2f (target <= 0.3: %s); the same statements "
-        "in-process on the server's file %.1f ms (%.2f); side by side %.1f ms against %.1f ms on one stream "
-        "(%.2f); notes, lines and payments read %s\n",
-        renglones, detalleServidor, detalleReferencia, r2, r2 <= 0.3 ? "met" : "NOT met", detalleIndices,
-        detalleIndices / detalleReferencia2, detalleLadoALado, detalleUnFlujo,
-        detalleLadoALado / detalleUnFlujo,
+        "  drill-down \"Ventas\" (%d rows) as the screen reads it (lines and payments by key in parts on "
+        "%d streams side by side, the rest in one request): %.1f ms vs %.1f ms in-process joined row by "
+        "row on the tables without indexes, ratio %.2f (target <= 0.3: %s); all in one request on one stream "
+        "%.1f ms (%.2f of side by side), its statements in-process on the server's file %.1f ms (%.2f); "
+        "notes, lines and payments read %s\n",
+        renglones, bd.Flujos, detalleServidor, detalleReferencia, r2, r2 <= 0.3 ? "met" : "NOT met",
+        detalleUnFlujo, detalleUnFlujo / detalleLadoALado, detalleIndices,
+        detalleIndices / detalleReferencia2,
         lecturas.empty() ? "through covering indexes only" : ("also by: " + lecturas).c_str());
     sqlite3_close(sinIndices);
     std::remove(rutaSinIndices.c_str());

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <atomic>
 #include <exception>
+#include <map>
+#include <optional>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -77,11 +79,13 @@ struct TPasada {
     QStringList Condiciones; // their conditions after the company and the days
     QStringList Claves;      // "expression name", the keys grouped by
     QStringList Sumas;       // "aggregate name"; with Acumula, "each row's value name"
-    // Added up row by row into the table, keyed by its keys, instead of grouped. SQLite groups by sorting
+    // Added up row by row into the table, keyed by its key, instead of grouped. SQLite groups by sorting
     // every joined row, and with the temporary storage in memory (as the server keeps it) its sorter
     // allocates each record on its own; a few hundred keyed rows updated in place stay in the cache. Only
-    // for keys that are never null or whose null rows no block reads (a null names no row), since the
-    // table's key holds no null.
+    // for one key that every block reading the pass joins to an integer primary key: only an integer can
+    // name a row there (a null, a real, a text or a blob never equals a rowid), so the other rows are
+    // left out and the table is keyed by the integer itself, its rowid, which is found by a comparison
+    // of two integers where a key of its own compared records (a fifth of the lines' pass).
     bool Acumula = false;
 };
 
@@ -179,7 +183,8 @@ const TPasada& NotasPorClienteYVendedor() {
     return p;
 }
 
-// A line without a product names no line and no product: it is left out.
+// A line without a product, or whose product is not an integer, names no line and no product (both blocks
+// join Productos by its id): it is left out.
 const TPasada& LineasPorProducto() {
     static const TPasada p = {
         "LineasPorProducto",
@@ -194,8 +199,8 @@ const TPasada& LineasPorProducto() {
 }
 
 // The live notes' payments by the note's method (the method block): a payment row each, so a note without
-// payments gives nothing and a method gets a row only when some payment joined it. A note without method
-// names no method row: left out.
+// payments gives nothing and a method gets a row only when some payment joined it. A note without method, or
+// whose method is not an integer, names no method row (FeMetodosPago by its id): left out.
 const TPasada& PagosPorMetodo() {
     static const TPasada p = {"PagosPorMetodo",
                               "Remision A, RemisionPagos C",
@@ -471,6 +476,10 @@ QStringList ArmaPasada(const TPasada& p, bool esAdmin) {
     QStringList columnas;
     for (const QString& c : p.Claves + p.Sumas)
         columnas << nombre(c) + QStringLiteral(" Integer");
+    if (p.Acumula) {
+        Q_ASSERT(p.Claves.size() == 1);
+        columnas.first() += QStringLiteral(" Primary Key");
+    }
     QStringList claves, nombresClaves;
     for (const QString& c : p.Claves) {
         claves << expresion(c);
@@ -485,8 +494,7 @@ QStringList ArmaPasada(const TPasada& p, bool esAdmin) {
                     .arg(p.Nombre, columnas.join(QStringLiteral(", "))),
                 QStringLiteral("Delete From temp.%1").arg(p.Nombre), llena};
     }
-    for (const QString& c : claves)
-        llena += QStringLiteral(" And %1 Is Not Null").arg(c);
+    llena += QStringLiteral(" And typeof(%1) = 'integer'").arg(claves.first());
     // Each sum as Sum() takes it: null until a row brings a value, and a null row adds nothing.
     QStringList suma, real;
     for (const QString& c : p.Sumas) {
@@ -501,9 +509,32 @@ QStringList ArmaPasada(const TPasada& p, bool esAdmin) {
     // would be written rounded as if nothing had happened.
     const QString desborde = QStringLiteral("Select abs(-9223372036854775808) From temp.%1 Where %2")
                                  .arg(p.Nombre, real.join(QStringLiteral(" Or ")));
-    return {QStringLiteral("Create Temp Table If Not Exists %1 (%2, Primary Key (%3)) Without Rowid")
-                .arg(p.Nombre, columnas.join(QStringLiteral(", ")), nombresClaves.join(QStringLiteral(", "))),
+    return {QStringLiteral("Create Temp Table If Not Exists %1 (%2)")
+                .arg(p.Nombre, columnas.join(QStringLiteral(", "))),
             QStringLiteral("Delete From temp.%1").arg(p.Nombre), llena, desborde};
+}
+
+// A pass added up by key (Acumula) filled from its rows already read over parts of the days and added up
+// (FilasPasadaJson, bound as :filas), instead of reading them itself: its table made when the connection
+// lacks it, emptied and filled with those rows.
+QStringList ArmaPasadaLeida(const TPasada& p) {
+    const QStringList pasada = ArmaPasada(p, true);
+    QStringList columnas;
+    for (const QString& c : p.Claves + p.Sumas)
+        columnas << c.section(QLatin1Char(' '), -1);
+    QStringList valores;
+    for (int i = 0; i < columnas.size(); ++i)
+        valores << QStringLiteral("json_extract(value, '$[%1]')").arg(i);
+    return {pasada[0], pasada[1],
+            QStringLiteral("Insert Into temp.%1 (%2) Select %3 From json_each(:filas)")
+                .arg(p.Nombre, columnas.join(QStringLiteral(", ")), valores.join(QStringLiteral(", ")))};
+}
+
+const TPasada* PasadaLlamada(const QString& nombre) {
+    for (const TPasada* p : Pasadas())
+        if (p->Nombre == nombre)
+            return p;
+    return nullptr;
 }
 
 // A block read from its pass: a summary's whole select, or a grouped block's sums named and grouped.
@@ -659,13 +690,18 @@ QStringList Bloques(int barra, bool esAdmin, bool restaurante, bool sumaPorClave
     return sentencias;
 }
 
-QStringList SentenciasDetalle(int barra, bool esAdmin, bool restaurante) {
+QVector<QPair<QString, QString>> SentenciasConLeidas(int barra, bool esAdmin, bool restaurante,
+                                                     const QMap<QString, QString>& pasadasLeidas) {
     const QVector<TBloque> bloques = BloquesDe(barra, restaurante);
-    QStringList sentencias;
+    QVector<QPair<QString, QString>> sentencias;
+    auto agrega = [&](const QStringList& sqls) {
+        for (const QString& sql : sqls)
+            sentencias.push_back({sql, QString()});
+    };
     for (int i = 0; i < bloques.size(); ++i) {
         const QString& pasada = bloques[i].Pasada;
         if (pasada.isEmpty()) {
-            sentencias << ArmaBloque(bloques[i], esAdmin, true);
+            agrega({ArmaBloque(bloques[i], esAdmin, true)});
             continue;
         }
         int primero = -1, ultimo = -1;
@@ -676,52 +712,91 @@ QStringList SentenciasDetalle(int barra, bool esAdmin, bool restaurante) {
             }
         }
         if (i == primero) {
-            for (const TPasada* p : Pasadas())
-                if (p->Nombre == pasada)
-                    sentencias << ArmaPasada(*p, esAdmin);
+            if (const TPasada* p = PasadaLlamada(pasada)) {
+                if (pasadasLeidas.contains(pasada)) {
+                    const QStringList llena = ArmaPasadaLeida(*p);
+                    agrega(llena.mid(0, llena.size() - 1));
+                    sentencias.push_back({llena.last(), pasadasLeidas.value(pasada)});
+                } else {
+                    agrega(ArmaPasada(*p, esAdmin));
+                }
+            }
         }
-        sentencias << ArmaDePasada(bloques[i]);
+        agrega({ArmaDePasada(bloques[i])});
         // Emptied once its last block has read it: the connection keeps nothing between requests.
         if (i == ultimo)
-            sentencias << QStringLiteral("Delete From temp.%1").arg(pasada);
+            agrega({QStringLiteral("Delete From temp.%1").arg(pasada)});
     }
     return sentencias;
 }
 
-QStringList SumasPorClave(int barra, bool esAdmin, bool restaurante) {
-    QStringList sumas;
-    for (const TBloque& b : BloquesDe(barra, restaurante))
-        sumas << (b.Previa.Clave.isEmpty() ? QString() : ArmaPrevia(b, esAdmin));
-    return sumas;
+QStringList SentenciasDetalle(int barra, bool esAdmin, bool restaurante) {
+    QStringList sentencias;
+    for (const auto& [sql, filas] : SentenciasConLeidas(barra, esAdmin, restaurante, {}))
+        sentencias << sql;
+    return sentencias;
 }
 
-QString BloqueDeSumas(int barra, int indice, bool restaurante) {
-    const QVector<TBloque> bloques = BloquesDe(barra, restaurante);
-    if (indice < 0 || indice >= bloques.size() || bloques[indice].Previa.Clave.isEmpty())
-        return QString();
-    // json_extract gives a JSON integer back as the same integer, and null as null.
-    return ArmaSumadoAntes(bloques[indice],
-                           QStringLiteral("Select json_extract(value, '$[0]') k, json_extract(value, '$[1]') "
-                                          "s1, json_extract(value, '$[2]') s2 From json_each(:sumas)"));
+QStringList PasadasLadoALado(int barra, bool restaurante) {
+    QStringList nombres;
+    for (const TBloque& b : BloquesDe(barra, restaurante)) {
+        const TPasada* p = PasadaLlamada(b.Pasada);
+        if (p && p->Acumula && !nombres.contains(p->Nombre))
+            nombres << p->Nombre;
+    }
+    return nombres;
 }
 
-QString SumasJson(const QVector<QVector<QVariant>>& filas) {
-    // Only an integer can name a row by its integer primary key (a key column of integer affinity keeps
-    // anything else as a real, a text or a blob that equals no id): any other key travels as null, which
-    // names no row either. The sums are integers, or null when all their amounts were null.
-    auto entero = [](const QVariant& v) {
+QStringList LecturaPasada(const QString& nombre, bool esAdmin) {
+    const TPasada* p = PasadaLlamada(nombre);
+    if (!p || !p->Acumula)
+        return {};
+    QStringList columnas;
+    for (const QString& c : p->Claves + p->Sumas)
+        columnas << c.section(QLatin1Char(' '), -1);
+    return ArmaPasada(*p, esAdmin)
+           << QStringLiteral("Select %1 From temp.%2").arg(columnas.join(QStringLiteral(", ")), nombre)
+           << QStringLiteral("Delete From temp.%1").arg(nombre);
+}
+
+QString FilasPasadaJson(const QVector<QVector<QVariant>>& filas) {
+    auto entero = [](const QVariant& v, qint64& n) {
         const int t = v.typeId();
-        return t == QMetaType::LongLong || t == QMetaType::Int || t == QMetaType::ULongLong ||
-                       t == QMetaType::UInt
-                   ? QString::number(v.toLongLong())
-                   : QStringLiteral("null");
+        if (t != QMetaType::LongLong && t != QMetaType::Int && t != QMetaType::UInt)
+            return false;
+        n = v.toLongLong();
+        return true;
     };
-    QString json = QStringLiteral("[");
+    // By key, each sum as SQLite's Sum() keeps it: null until a part brings a value.
+    std::map<qint64, QVector<std::optional<qint64>>> porClave;
     for (const QVector<QVariant>& f : filas) {
+        qint64 clave = 0;
+        if (f.isEmpty() || !entero(f.first(), clave))
+            throw ErrorBD(ErrorBD::Protocolo, QStringLiteral("Una suma por clave llegó sin su clave entera"));
+        QVector<std::optional<qint64>>& sumas = porClave[clave];
+        sumas.resize(std::max<qsizetype>(sumas.size(), f.size() - 1));
+        for (int i = 1; i < f.size(); ++i) {
+            if (f[i].isNull())
+                continue;
+            qint64 n = 0;
+            if (!entero(f[i], n))
+                throw ErrorBD(ErrorBD::Protocolo, QStringLiteral("Una suma por clave llegó sin ser entera"));
+            std::optional<qint64>& s = sumas[i - 1];
+            qint64 total = n;
+            // The one request stops with SQLite's own message when a sum leaves the integers.
+            if (s && __builtin_add_overflow(*s, n, &total))
+                throw ErrorBD(ErrorBD::Sentencia, QStringLiteral("integer overflow"));
+            s = total;
+        }
+    }
+    QString json = QStringLiteral("[");
+    for (const auto& [clave, sumas] : porClave) {
         if (json.size() > 1)
             json += QLatin1Char(',');
-        json += QLatin1Char('[') + entero(f.value(0)) + QLatin1Char(',') + entero(f.value(1)) +
-                QLatin1Char(',') + entero(f.value(2)) + QLatin1Char(']');
+        json += QLatin1Char('[') + QString::number(clave);
+        for (const std::optional<qint64>& s : sumas)
+            json += QLatin1Char(',') + (s ? QString::number(*s) : QStringLiteral("null"));
+        json += QLatin1Char(']');
     }
     return json + QLatin1Char(']');
 }
@@ -791,33 +866,46 @@ TTotalesEstadistica EstadisticasBD::Totales(const TConsultaEstadistica& c) {
     return Estadisticas::Totales(r.Filas.first());
 }
 
-QVector<QVector<QVector<QVariant>>>
-EstadisticasBD::SumasLadoALado(const TConsultaEstadistica& c, const QStringList& sumas,
-                               const QVector<QPair<QDate, QDate>>& tramos) {
-    // One piece of work: a block's sums over one part of the days.
+QVector<QVector<QVector<QVariant>>> EstadisticasBD::LeeLadoALado(const TConsultaEstadistica& c,
+                                                                 const QVector<QStringList>& lecturas,
+                                                                 const QVector<QPair<QDate, QDate>>& tramos) {
+    // One piece of work: one reading's statements over one part of the days, its rows those of the last
+    // statement that gives rows.
     struct TPieza {
-        int bloque = 0;
-        QString sql;
-        TParametrosBD parametros;
+        int lectura = 0;
+        QVector<std::pair<QString, TParametrosBD>> sentencias;
+        int filasDe = 0;
         QVector<QVector<QVariant>> filas;
         bool leida = false;
     };
     std::vector<TPieza> piezas;
-    for (int i = 0; i < sumas.size(); ++i) {
-        if (sumas[i].isEmpty())
+    for (int i = 0; i < lecturas.size(); ++i) {
+        if (lecturas[i].isEmpty())
             continue;
         for (const auto& [desde, hasta] : tramos) {
             TConsultaEstadistica parte = c;
             parte.Inicio = desde;
             parte.Fin = hasta;
-            piezas.push_back({i, sumas[i], Estadisticas::Parametros(sumas[i], parte), {}, false});
+            TPieza pieza;
+            pieza.lectura = i;
+            for (const QString& sql : lecturas[i])
+                pieza.sentencias.push_back({sql, Estadisticas::Parametros(sql, parte)});
+            // A pass's reading ends by emptying its table: its rows are the select's before that.
+            pieza.filasDe = int(lecturas[i].size()) - (lecturas[i].size() > 1 ? 2 : 1);
+            piezas.push_back(std::move(pieza));
         }
     }
+    auto corre = [](TConexionBD& conexion, TPieza& p) {
+        // Each statement on its own, outside a transaction: a part takes no write lock.
+        p.filas = p.sentencias.size() == 1
+                      ? conexion.Ejecuta(p.sentencias.first().first, p.sentencias.first().second).Filas
+                      : conexion.EjecutaVarias(p.sentencias).value(p.filasDe).Filas;
+        p.leida = true;
+    };
     std::atomic<std::size_t> siguiente{0};
     auto lee = [&](TConexionBD& conexion, bool una = false) {
         for (std::size_t p = siguiente++; p < piezas.size(); p = siguiente++) {
-            piezas[p].filas = conexion.Ejecuta(piezas[p].sql, piezas[p].parametros).Filas;
-            piezas[p].leida = true;
+            corre(conexion, piezas[p]);
             if (una)
                 return;
         }
@@ -862,45 +950,42 @@ EstadisticasBD::SumasLadoALado(const TConsultaEstadistica& c, const QStringList&
         std::rethrow_exception(fallo);
     for (TPieza& p : piezas) {
         if (!p.leida)
-            p.filas = c_->Ejecuta(p.sql, p.parametros).Filas;
+            corre(*c_, p);
     }
-    QVector<QVector<QVector<QVariant>>> porBloque(sumas.size());
+    QVector<QVector<QVector<QVariant>>> porLectura(lecturas.size());
     for (TPieza& p : piezas)
-        porBloque[p.bloque] += p.filas;
-    return porBloque;
+        porLectura[p.lectura] += p.filas;
+    return porLectura;
 }
 
 QVector<TRenglonEstadistica> EstadisticasBD::Detalle(const TConsultaEstadistica& c, int barra) {
-    // A long range read in parts side by side, unless the caller's connection is inside a transaction
-    // (whose work only its own stream sees).
+    // A long range's passes added up by key read in parts side by side, unless the caller's connection is
+    // inside a transaction (whose work only its own stream sees).
     const qint64 dias = c.Inicio.isValid() && c.Fin.isValid() ? c.Inicio.daysTo(c.Fin) + 1 : 0;
     const int partes = int(std::min<qint64>(std::max(1, Flujos), dias / std::max(1, DiasPorTramo)));
-    QStringList sumas;
-    QVector<QVector<QVector<QVariant>>> leidas;
+    QMap<QString, QString> pasadasLeidas;
     if (partes >= 2 && !c_->EnTransaccion()) {
-        sumas = Estadisticas::SumasPorClave(barra, c.EsAdmin, c.Restaurante);
-        if (std::any_of(sumas.begin(), sumas.end(), [](const QString& s) { return !s.isEmpty(); }))
-            leidas = SumasLadoALado(c, sumas, Estadisticas::Tramos(c.Inicio, c.Fin, partes));
-        else
-            sumas.clear();
+        const QStringList pasadas = Estadisticas::PasadasLadoALado(barra, c.Restaurante);
+        QVector<QStringList> lecturas;
+        for (const QString& p : pasadas)
+            lecturas << Estadisticas::LecturaPasada(p, c.EsAdmin);
+        if (!lecturas.isEmpty()) {
+            const auto leidas = LeeLadoALado(c, lecturas, Estadisticas::Tramos(c.Inicio, c.Fin, partes));
+            for (int i = 0; i < pasadas.size(); ++i)
+                pasadasLeidas.insert(pasadas[i], Estadisticas::FilasPasadaJson(leidas[i]));
+        }
     }
     // Read in one request, blocks that sum the same joined rows share one pass over them.
-    const QStringList bloques = sumas.isEmpty()
-                                    ? Estadisticas::SentenciasDetalle(barra, c.EsAdmin, c.Restaurante)
-                                    : Estadisticas::Bloques(barra, c.EsAdmin, c.Restaurante);
+    const auto sentencias = Estadisticas::SentenciasConLeidas(barra, c.EsAdmin, c.Restaurante, pasadasLeidas);
     const TParametrosBD usuario = {{QStringLiteral("usuario"), c.UsuarioID}};
     TLoteBD lote;
     lote.Agrega(QStringLiteral("Delete From ResultadosGraficasTemporales where usuarioID = :usuario"),
                 usuario);
-    for (int i = 0; i < bloques.size(); ++i) {
-        if (i < sumas.size() && !sumas[i].isEmpty()) {
-            const QString s = Estadisticas::BloqueDeSumas(barra, i, c.Restaurante);
-            TParametrosBD p = Estadisticas::Parametros(s, c);
-            p.push_back({QStringLiteral("sumas"), Estadisticas::SumasJson(leidas[i])});
-            lote.Agrega(s, p);
-        } else {
-            lote.Agrega(bloques[i], Estadisticas::Parametros(bloques[i], c));
-        }
+    for (const auto& [sql, filas] : sentencias) {
+        TParametrosBD p = Estadisticas::Parametros(sql, c);
+        if (!filas.isNull())
+            p.push_back({QStringLiteral("filas"), filas});
+        lote.Agrega(sql, p);
     }
     lote.Agrega(
         QStringLiteral("Delete From ResultadosGraficasTemporales where Descripcion is null and usuarioID = "

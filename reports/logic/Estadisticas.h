@@ -1,5 +1,6 @@
 #pragma once
 #include <QDate>
+#include <QMap>
 #include <QPair>
 #include <QString>
 #include <QStringList>
@@ -101,15 +102,22 @@ QStringList Bloques(int barra, bool esAdmin, bool restaurante, bool sumaPorClave
 // last, and so does the payment methods' block from a pass of its own; the same rows. Every statement must
 // run on one connection, in this order.
 QStringList SentenciasDetalle(int barra, bool esAdmin, bool restaurante);
-// Side by side on streams of their own: for each statement of Bloques(barra, esAdmin, restaurante) that
-// sums by key first, that sum by key alone (rows k, s1, s2 in whole millionths), which may be read over
-// any parts of the days (Tramos) and bound with Parametros(sql, c) of each part; empty for the others.
-QStringList SumasPorClave(int barra, bool esAdmin, bool restaurante);
-// The block `indice` of Bloques(barra, ...) written from its sums by key already read, given as
-// SumasJson of the rows of every part (bound as :sumas with Parametros(sql, c)); the same rows as the
-// block reading them itself.
-QString BloqueDeSumas(int barra, int indice, bool restaurante);
-QString SumasJson(const QVector<QVector<QVariant>>& filas);
+// SentenciasDetalle, each statement with the JSON rows it is to be bound with as :filas (a null text:
+// none): a pass named in `pasadasLeidas` is filled from its rows read side by side (FilasPasadaJson)
+// instead of reading them itself. The same rows.
+QVector<QPair<QString, QString>> SentenciasConLeidas(int barra, bool esAdmin, bool restaurante,
+                                                     const QMap<QString, QString>& pasadasLeidas);
+// The passes of the bar's blocks that may be read side by side in parts of the days (Tramos): those added
+// up by an integer key, whose parts' rows add up by key to the whole range's.
+QStringList PasadasLadoALado(int barra, bool restaurante);
+// One part's reading of such a pass on a stream of its own, each statement outside a transaction and
+// bound with Parametros(sql, c) of the part: its table made, filled, checked, read (the last statement
+// but one: the key and the sums in whole millionths) and emptied.
+QStringList LecturaPasada(const QString& nombre, bool esAdmin);
+// The rows of every part added up by key, as the pass would have added them up over the whole range
+// (a sum null until a part brings a value); raises ErrorBD with SQLite's "integer overflow" when a sum
+// leaves the integers, as the one request stops.
+QString FilasPasadaJson(const QVector<QVector<QVariant>>& filas);
 // The days from inicio to fin in `partes` consecutive ranges of whole days (fewer when the range has
 // fewer days), together exactly the range; none for an empty or invalid range.
 QVector<QPair<QDate, QDate>> Tramos(const QDate& inicio, const QDate& fin, int partes);
@@ -128,21 +136,25 @@ public:
     // The user's scratch rows of a bar cleared, written, purged of unnamed rows and read back in the
     // order written, all in one request and one transaction, so two devices signed in as one user
     // never read each other's rows.
-    // With `Flujos` above 1, a long range's sums by key are read first, in parts of its days, side by side
-    // on up to that many streams (the caller's among them); only the writing and the reading back are
-    // then one request.
+    // With `Flujos` above 1, a long range's passes added up by key are read first, in parts of its days,
+    // side by side on up to that many streams (the caller's among them); the rest, the writing and the
+    // reading back are then one request.
     QVector<TRenglonEstadistica> Detalle(const TConsultaEstadistica& c, int barra);
 
-    // Streams read side by side, at most; 1 (the default: on a busy machine the streams slowed each
-    // other down more than they overlapped) reads everything in the one request.
-    int Flujos = 1;
+    // Streams read side by side, at most; 1 reads everything in the one request. Four: over a year of
+    // notes the lines' and payments' passes read in parts took the drill-down from 390 to 280 ms on eight
+    // cores, and more streams only waited on each other (each reading allocates through SQLite's one
+    // memory counter). The parts are read each on its own, so a sale stored while they are read may count
+    // in one block and not yet in another; the one request reads them all at one moment.
+    int Flujos = 4;
     // A range is read in parts only when each part has at least this many days.
     int DiasPorTramo = 7;
 
 private:
-    // The sums by key of each block (by its index in Bloques), read in parts side by side.
-    QVector<QVector<QVector<QVariant>>> SumasLadoALado(const TConsultaEstadistica& c,
-                                                       const QStringList& sumas,
-                                                       const QVector<QPair<QDate, QDate>>& tramos);
+    // The rows of each reading (a statement, or a pass's statements), read over each part of the days
+    // side by side and put together in the order of the parts.
+    QVector<QVector<QVector<QVariant>>> LeeLadoALado(const TConsultaEstadistica& c,
+                                                     const QVector<QStringList>& lecturas,
+                                                     const QVector<QPair<QDate, QDate>>& tramos);
     TConexionBD* c_;
 };

@@ -402,6 +402,67 @@ private slots:
                  0);
     }
 
+    // Read side by side, each part's sums fit and only their total leaves the integers: it fails as the one
+    // request does, for the lines and for the payments, and the sums that fit still add up exactly.
+    void sumaFueraDeRangoEnPartesFalla_data() {
+        QTest::addColumn<QString>("filas");
+        QTest::addColumn<bool>("falla");
+        const QString lineas =
+            "insert into RemisionDetalle (empresaID, remision, producto, importe, cantidad, "
+            "pCompra) values (1, 40, 91, %1, 1, 0), (1, 41, 91, %1, 1, 0)";
+        const QString pagos =
+            "insert into RemisionPagos (empresaID, remision, feMetodoID, importe, utilizados) "
+            "values (1, 40, 91, 1, %1), (1, 41, 91, 1, %1)";
+        QTest::newRow("lines") << lineas.arg("5000000000000") << true;
+        QTest::newRow("payments") << pagos.arg("5000000000000") << true;
+        QTest::newRow("lines below the range") << lineas.arg("-5000000000000") << true;
+        QTest::newRow("lines that fit") << lineas.arg("4000000000000") << false;
+    }
+    void sumaFueraDeRangoEnPartesFalla() {
+        QFETCH(QString, filas);
+        QFETCH(bool, falla);
+        TEntornoPrueba env;
+        QVERIFY2(env.Listo(), qPrintable(env.Error()));
+        LlenaTienda(env);
+        env.Sql(
+            "insert into Remision (empresaID, folio, fecha, cancelada, pagada, consolidada, totalRemision, "
+            "costoRemision, usuarioID, feMetodoID, cliente) values (1, 40, :h, 0, 1, null, 1, 0, 1, 91, 91), "
+            "(1, 41, :a, 0, 1, null, 1, 0, 1, 91, 91)",
+            {{"h", Hoy + " 11:00:00"},
+             {"a", QDate::currentDate().addDays(-1).toString("yyyy-MM-dd") + " 11:00:00"}});
+        env.Sql(filas);
+        TConexionBD& bd = env.Conexion();
+        TConsultaEstadistica c = Hoyes(1, true);
+        c.Inicio = c.Fin.addDays(-1);
+        EstadisticasBD ladoALado(&bd);
+        ladoALado.Flujos = 2;
+        ladoALado.DiasPorTramo = 1;
+        QString error, enUna;
+        QVector<TRenglonEstadistica> enPartes, unaSola;
+        try {
+            enPartes = ladoALado.Detalle(c, 0);
+        } catch (const ErrorBD& e) {
+            error = e.mensaje();
+        }
+        try {
+            unaSola = EstadisticasBD(&bd).Detalle(c, 0);
+        } catch (const ErrorBD& e) {
+            enUna = e.mensaje();
+        }
+        QCOMPARE(error, enUna);
+        QCOMPARE(!error.isEmpty(), falla);
+        if (falla) {
+            QVERIFY2(error.contains("integer overflow"), qPrintable(error));
+            return;
+        }
+        QCOMPARE(enPartes.size(), unaSola.size());
+        for (int i = 0; i < enPartes.size(); ++i) {
+            QCOMPARE(enPartes[i].Descripcion, unaSola[i].Descripcion);
+            QCOMPARE(enPartes[i].Dinero.Millonesimas(), unaSola[i].Dinero.Millonesimas());
+            QCOMPARE(enPartes[i].Porcentaje.Millonesimas(), unaSola[i].Porcentaje.Millonesimas());
+        }
+    }
+
     // A range's days in parts: consecutive, without gaps or overlaps, the longer parts first, across month,
     // year and leap-day boundaries; never more parts than days.
     void tramosDeDias_data() {
@@ -432,8 +493,8 @@ private slots:
         QCOMPARE(t.join(' '), tramos);
     }
 
-    // A long range's sums by key read in parts of its days side by side write exactly the scratch rows the
-    // one request writes: every bar, as administrator and cashier, with and without restaurant control,
+    // A long range's passes by key read in parts of its days side by side write exactly the scratch rows
+    // the one request writes: every bar, as administrator and cashier, with and without restaurant control,
     // over notes on both sides of each part's boundary. Whatever the server lets the extra streams do, the
     // caller's stream reads what they could not; inside a transaction everything stays on it. The extra
     // streams are closed when the drill-down ends.
