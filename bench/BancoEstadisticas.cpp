@@ -304,14 +304,15 @@ int main(int argc, char** argv) {
         return n;
     };
     const auto [detalleServidor, detalleReferencia] = Compara(
-        15, [&] { renglones = bd.Detalle(c, 0).size(); }, [&] { detalleLocal(sinIndices, unaPorUna); });
+        15, [&] { renglones = bd.Detalle(c, 0).size(); }, [&] { detalleLocal(sinIndices, unaPorUna); },
+        false);
     const double r2 = detalleServidor / detalleReferencia;
     // The same drill-down read all in one request on one stream, alternating with the screen's own reading
     // (its passes by key side by side): what reading side by side buys on this machine now.
     EstadisticasBD unFlujo(conexion.get());
     unFlujo.Flujos = 1;
     const auto [detalleUnFlujo, detalleLadoALado] = Compara(
-        7, [&] { unFlujo.Detalle(c, 0); }, [&] { bd.Detalle(c, 0); });
+        7, [&] { unFlujo.Detalle(c, 0); }, [&] { bd.Detalle(c, 0); }, false);
     // The same statements in-process on the server's own file, for where the time goes.
     const auto [detalleIndices, detalleReferencia2] = Compara(
         5, [&] { detalleLocal(db, delServidor); }, [&] { detalleLocal(sinIndices, unaPorUna); });

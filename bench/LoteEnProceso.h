@@ -10,6 +10,7 @@
 #include <sqlite3.h>
 #include <vector>
 
+#include "MedicionBanco.h"
 #include "ServidorBanco.h"
 #include "core/data/TConexionBD.h"
 #include "server/ConexionSQLite.h"
@@ -158,6 +159,7 @@ struct TMedicionGuarda {
 template <class Hace, class Guarda, class Plan>
 bool MideGuarda(TConexionBD& c, sqlite3* db, int veces, int& k, Hace hace, Guarda guarda, Plan plan,
                 TMedicionGuarda& m) {
+    const TUnaCpu cpu; // one store at a time: both sides on the same CPU
     std::vector<double> tServidor, tProceso, solicitudes;
     guarda(c, hace(k++));
     for (int i = 0; i < veces; ++i) {
