@@ -869,8 +869,8 @@ TTotalesEstadistica EstadisticasBD::Totales(const TConsultaEstadistica& c) {
 QVector<QVector<QVector<QVariant>>> EstadisticasBD::LeeLadoALado(const TConsultaEstadistica& c,
                                                                  const QVector<QStringList>& lecturas,
                                                                  const QVector<QPair<QDate, QDate>>& tramos) {
-    // One piece of work: one reading's statements over one part of the days, its rows those of the last
-    // statement that gives rows.
+    // One piece of work: one pass's reading over one part of the days (LecturaPasada), its rows those of
+    // the statement before the last, which empties the table.
     struct TPieza {
         int lectura = 0;
         QVector<std::pair<QString, TParametrosBD>> sentencias;
@@ -880,7 +880,7 @@ QVector<QVector<QVector<QVariant>>> EstadisticasBD::LeeLadoALado(const TConsulta
     };
     std::vector<TPieza> piezas;
     for (int i = 0; i < lecturas.size(); ++i) {
-        if (lecturas[i].isEmpty())
+        if (lecturas[i].size() < 2)
             continue;
         for (const auto& [desde, hasta] : tramos) {
             TConsultaEstadistica parte = c;
@@ -890,16 +890,13 @@ QVector<QVector<QVector<QVariant>>> EstadisticasBD::LeeLadoALado(const TConsulta
             pieza.lectura = i;
             for (const QString& sql : lecturas[i])
                 pieza.sentencias.push_back({sql, Estadisticas::Parametros(sql, parte)});
-            // A pass's reading ends by emptying its table: its rows are the select's before that.
-            pieza.filasDe = int(lecturas[i].size()) - (lecturas[i].size() > 1 ? 2 : 1);
+            pieza.filasDe = int(lecturas[i].size()) - 2;
             piezas.push_back(std::move(pieza));
         }
     }
     auto corre = [](TConexionBD& conexion, TPieza& p) {
         // Each statement on its own, outside a transaction: a part takes no write lock.
-        p.filas = p.sentencias.size() == 1
-                      ? conexion.Ejecuta(p.sentencias.first().first, p.sentencias.first().second).Filas
-                      : conexion.EjecutaVarias(p.sentencias).value(p.filasDe).Filas;
+        p.filas = conexion.EjecutaVarias(p.sentencias).value(p.filasDe).Filas;
         p.leida = true;
     };
     std::atomic<std::size_t> siguiente{0};

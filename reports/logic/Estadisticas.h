@@ -151,8 +151,8 @@ public:
     int DiasPorTramo = 7;
 
 private:
-    // The rows of each reading (a statement, or a pass's statements), read over each part of the days
-    // side by side and put together in the order of the parts.
+    // The rows of each pass's reading (LecturaPasada), read over each part of the days side by side and
+    // put together in the order of the parts.
     QVector<QVector<QVector<QVariant>>> LeeLadoALado(const TConsultaEstadistica& c,
                                                      const QVector<QStringList>& lecturas,
                                                      const QVector<QPair<QDate, QDate>>& tramos);
