@@ -468,14 +468,22 @@ QString ArmaBloque(const TBloque& b, bool esAdmin, bool sumaPorClave) {
     return s;
 }
 
+// The names of a pass's table's columns, its keys first ("expression name" gives "name").
+QStringList ColumnasPasada(const TPasada& p) {
+    QStringList columnas;
+    for (const QString& c : p.Claves + p.Sumas)
+        columnas << c.section(QLatin1Char(' '), -1);
+    return columnas;
+}
+
 // A pass's statements: its table made when the connection lacks it, emptied, and filled with its sums
 // over the same company, days and user as each block that reads it.
 QStringList ArmaPasada(const TPasada& p, bool esAdmin) {
     auto nombre = [](const QString& c) { return c.section(QLatin1Char(' '), -1); };
     auto expresion = [](const QString& c) { return c.section(QLatin1Char(' '), 0, -2); };
     QStringList columnas;
-    for (const QString& c : p.Claves + p.Sumas)
-        columnas << nombre(c) + QStringLiteral(" Integer");
+    for (const QString& c : ColumnasPasada(p))
+        columnas << c + QStringLiteral(" Integer");
     if (p.Acumula) {
         Q_ASSERT(p.Claves.size() == 1);
         columnas.first() += QStringLiteral(" Primary Key");
@@ -519,9 +527,7 @@ QStringList ArmaPasada(const TPasada& p, bool esAdmin) {
 // lacks it, emptied and filled with those rows.
 QStringList ArmaPasadaLeida(const TPasada& p) {
     const QStringList pasada = ArmaPasada(p, true);
-    QStringList columnas;
-    for (const QString& c : p.Claves + p.Sumas)
-        columnas << c.section(QLatin1Char(' '), -1);
+    const QStringList columnas = ColumnasPasada(p);
     QStringList valores;
     for (int i = 0; i < columnas.size(); ++i)
         valores << QStringLiteral("json_extract(value, '$[%1]')").arg(i);
@@ -751,12 +757,9 @@ QStringList LecturaPasada(const QString& nombre, bool esAdmin) {
     const TPasada* p = PasadaLlamada(nombre);
     if (!p || !p->Acumula)
         return {};
-    QStringList columnas;
-    for (const QString& c : p->Claves + p->Sumas)
-        columnas << c.section(QLatin1Char(' '), -1);
-    return ArmaPasada(*p, esAdmin)
-           << QStringLiteral("Select %1 From temp.%2").arg(columnas.join(QStringLiteral(", ")), nombre)
-           << QStringLiteral("Delete From temp.%1").arg(nombre);
+    return ArmaPasada(*p, esAdmin) << QStringLiteral("Select %1 From temp.%2")
+                                          .arg(ColumnasPasada(*p).join(QStringLiteral(", ")), nombre)
+                                   << QStringLiteral("Delete From temp.%1").arg(nombre);
 }
 
 QString FilasPasadaJson(const QVector<QVector<QVariant>>& filas) {

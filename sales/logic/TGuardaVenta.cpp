@@ -205,18 +205,11 @@ TLoteBD TGuardaVenta::Plan(const TVentaPorGuardar& v, const QString& token, TPas
             const TDinero precio = PrecioLinea(r, v.ManejoIVA);
             const TDinero importe =
                 TDinero::Producto({r.Cantidad, precio, TDinero(100) - r.Descuento}, {TDinero(100)});
-            const int k = 3 + 12 * j;
-            sql += QStringLiteral("%1(?%2, ?%3, ?%4, ?%5, ?%6, ?%7, ?%8, ?%9, ")
-                       .arg(j == 0 ? QString() : QStringLiteral(", "))
-                       .arg(k)
-                       .arg(k + 1)
-                       .arg(k + 2)
-                       .arg(k + 3)
-                       .arg(k + 4)
-                       .arg(k + 5)
-                       .arg(k + 6)
-                       .arg(k + 7) +
-                   QStringLiteral("?%1, ?%2, ?%3, ?%4)").arg(k + 8).arg(k + 9).arg(k + 10).arg(k + 11);
+            QStringList marcas; // ?3..?14 for the first line, ?15..?26 for the second, ...
+            for (int c = 0; c < 12; ++c)
+                marcas << QStringLiteral("?%1").arg(3 + 12 * j + c);
+            sql += (j == 0 ? QStringLiteral("(") : QStringLiteral(", (")) +
+                   marcas.join(QStringLiteral(", ")) + QLatin1Char(')');
             for (const QVariant& valor :
                  {QVariant(r.ID), r.Cantidad.AVariant(), precio.AVariant(), r.Descuento.AVariant(),
                   importe.AVariant(), r.PCompra.AVariant(), r.porcentajeImpuesto.AVariant(),
