@@ -686,6 +686,7 @@ struct ServidorBD::Implementacion {
             sqlite3_busy_handler(dbWal, EsperaBloqueoSQLite, reinterpret_cast<void*>(intptr_t(kEsperaWalMs)));
             return bien;
         };
+        bool alDia = false; // every frame of the log copied, with writers held back
         const bool copiado = sqlite3_wal_checkpoint_v2(dbWal, nullptr, SQLITE_CHECKPOINT_PASSIVE, &enLog,
                                                        &copiadas) == SQLITE_OK;
         if (copiado && static_cast<long long>(enLog) * tamanoPagina <= cfg.maxWal) {
@@ -695,17 +696,27 @@ struct ServidorBD::Implementacion {
             // start of one. So the few frames added meanwhile are copied with writers held back for
             // a moment (RESTART), and the next writer starts the log over in place. Readers of old
             // frames are waited for only briefly; if one stays, the log grows to the next mark.
-            if (copiaEsperando(SQLITE_CHECKPOINT_RESTART, 10))
+            if (copiaEsperando(SQLITE_CHECKPOINT_RESTART, 10)) {
                 enLog = 0;
+                alDia = true;
+            }
         } else if (copiado) {
             // The readers of old frames are waited for the longer the further the log has grown
             // past the limit (writers wait as long), from 50 ms up to a second.
             const long long espera = std::clamp<long long>(
                 kEsperaWalMs * enLog * tamanoPagina / std::max(cfg.maxWal, 1ll), kEsperaWalMs, 1000);
-            if (copiaEsperando(SQLITE_CHECKPOINT_TRUNCATE, espera))
+            if (copiaEsperando(SQLITE_CHECKPOINT_TRUNCATE, espera)) {
                 walPaginas.store(0);
+                alDia = true;
+            }
         }
         ++puntosDeControl;
+        // The commits that came while this round ran found the old mark and asked for a round too,
+        // but when it copied the whole log it copied them as well: a round run for them found the log
+        // as this one left it (no writer had started it over yet) and held the writers back a second
+        // time for nothing.
+        if (alDia)
+            walPendiente.store(false);
         // The next one when this log has grown by the mark again, or (TrasCommit) when a new log
         // reaches it.
         walUmbral.store(std::max(enLog, walPaginas.load()) + kPaginasPuntoControl);
@@ -766,6 +777,10 @@ uint64_t ServidorBD::GruposEscritos() const {
 uint64_t ServidorBD::LotesAgrupados() const {
     const EscrituraAgrupada* a = d_->procesador.Agrupada();
     return a ? a->Lotes() : 0;
+}
+
+uint64_t ServidorBD::PuntosDeControl() const {
+    return d_->puntosDeControl.load();
 }
 
 size_t ServidorBD::FlujosAbiertos() const {

@@ -46,6 +46,8 @@ public:
     // Transactions that held batches of several requests, and the batches committed in them.
     uint64_t GruposEscritos() const;
     uint64_t LotesAgrupados() const;
+    // Rounds of the server's own WAL checkpoint so far (for the benches).
+    uint64_t PuntosDeControl() const;
 
 private:
     struct Implementacion;
