@@ -1,5 +1,7 @@
 #include "server/ConexionSQLite.h"
 
+#include "server/VfsWal.h"
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -413,7 +415,7 @@ int EsperaBloqueoSQLite(void* limite, int intentos) {
 sqlite3* AbreConexionSQLite(const std::string& ruta, bool crear, std::string& error) {
     sqlite3* db = nullptr;
     const int banderas = SQLITE_OPEN_READWRITE | (crear ? SQLITE_OPEN_CREATE : 0) | SQLITE_OPEN_FULLMUTEX;
-    int rc = sqlite3_open_v2(ruta.c_str(), &db, banderas, nullptr);
+    int rc = sqlite3_open_v2(ruta.c_str(), &db, banderas, VfsWal());
     if (rc != SQLITE_OK) {
         error = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
         sqlite3_close_v2(db);

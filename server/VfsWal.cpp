@@ -1,0 +1,368 @@
+#include "server/VfsWal.h"
+
+#include <atomic>
+#include <cstring>
+#include <mutex>
+#include <sqlite3.h>
+
+namespace velantro {
+
+namespace {
+
+constexpr const char* kNombre = "velantro-wal";
+// The most a WAL file holds back: what the system VFS writes in one call (it cuts a longer write to
+// its low 17 bits and reports the disk full). Past it, what is held goes to the file and the rest
+// follows: 31 frames of 4 KiB pages a write.
+constexpr int kMaximo = (128 << 10) - 1;
+// A buffer starts at four frames of 4 KiB pages and doubles up to 128 KiB, kept for the next commit.
+constexpr int kInicial = 16 << 10;
+constexpr int kConservado = 128 << 10;
+constexpr int kCabeceraMarco = 24;
+
+std::atomic<uint64_t> gEscrituras{0};
+
+sqlite3_vfs gVfs;
+sqlite3_vfs* gBase = nullptr;
+
+// SQLite hands xOpen szOsFile bytes: this, then the system VFS's own file.
+struct Archivo {
+    sqlite3_file base;
+    sqlite3_file* real;
+    // Writes held back: `usados` bytes meant for the file from offset `desde`.
+    char* datos;
+    int usados;
+    int capacidad;
+    sqlite3_int64 desde;
+    // The last write held was a commit frame's header: its page ends the commit.
+    bool finCommit;
+    // No transaction's frames have come since the last commit (or since the file was opened).
+    bool trasCommit;
+    // The database file and its WAL, each the other's, on one connection.
+    Archivo* pareja;
+};
+
+sqlite3_file* Real(sqlite3_file* f) {
+    return reinterpret_cast<Archivo*>(f)->real;
+}
+
+int Vacia(Archivo* a) {
+    if (a->usados == 0)
+        return SQLITE_OK;
+    const int rc = a->real->pMethods->xWrite(a->real, a->datos, a->usados, a->desde);
+    gEscrituras.fetch_add(1, std::memory_order_relaxed);
+    a->usados = 0;
+    if (a->capacidad > kConservado) {
+        sqlite3_free(a->datos);
+        a->datos = nullptr;
+        a->capacidad = 0;
+    }
+    return rc;
+}
+
+int Directa(Archivo* a, const void* datos, int n, sqlite3_int64 desde) {
+    gEscrituras.fetch_add(1, std::memory_order_relaxed);
+    return a->real->pMethods->xWrite(a->real, datos, n, desde);
+}
+
+// --- The WAL file: writes held back, everything else after they are written ---
+
+int WalEscribe(sqlite3_file* f, const void* datos, int n, sqlite3_int64 desde) {
+    auto* a = reinterpret_cast<Archivo*>(f);
+    // A frame's header gives, in its bytes 4 to 7, the database's size in pages when the frame
+    // commits a transaction, and zero otherwise.
+    const auto* c = static_cast<const unsigned char*>(datos);
+    const bool cabecera = n == kCabeceraMarco;
+    const bool deCommit = cabecera && (c[4] | c[5] | c[6] | c[7]) != 0;
+    if (a->trasCommit) {
+        // Nothing is held between a commit and the next transaction's first frame: what SQLite
+        // writes there (the log's header, the frames that pad a commit out to a sector, a
+        // transaction of one frame) may be shown without another commit frame after it.
+        if (!cabecera || deCommit)
+            return Directa(a, datos, n, desde);
+        a->trasCommit = false;
+    }
+    // This write is the commit frame's page: with it the commit goes to the file, before SQLite
+    // shows it to anyone.
+    const bool cierra = a->finCommit;
+    a->finCommit = cabecera && deCommit;
+    if (cierra)
+        a->trasCommit = true;
+    if (a->usados > 0 && (desde != a->desde + a->usados || a->usados + n > kMaximo)) {
+        const int rc = Vacia(a);
+        if (rc != SQLITE_OK)
+            return rc;
+    }
+    if (n > kMaximo)
+        return Directa(a, datos, n, desde);
+    if (a->usados + n > a->capacidad) {
+        int nueva = a->capacidad > 0 ? a->capacidad : kInicial;
+        while (nueva < a->usados + n)
+            nueva *= 2;
+        auto* mas = static_cast<char*>(sqlite3_realloc(a->datos, nueva));
+        if (!mas) {
+            // Without memory for it the write goes to the file as it comes, after what is held.
+            const int rc = Vacia(a);
+            return rc != SQLITE_OK ? rc : Directa(a, datos, n, desde);
+        }
+        a->datos = mas;
+        a->capacidad = nueva;
+    }
+    if (a->usados == 0)
+        a->desde = desde;
+    std::memcpy(a->datos + a->usados, datos, size_t(n));
+    a->usados += n;
+    return cierra ? Vacia(a) : SQLITE_OK;
+}
+
+int WalCierra(sqlite3_file* f) {
+    auto* a = reinterpret_cast<Archivo*>(f);
+    const int rc = Vacia(a);
+    if (a->pareja)
+        a->pareja->pareja = nullptr;
+    sqlite3_free(a->datos);
+    a->datos = nullptr;
+    a->capacidad = 0;
+    const int rcCierre = a->real->pMethods->xClose(a->real);
+    return rc != SQLITE_OK ? rc : rcCierre;
+}
+
+int WalLee(sqlite3_file* f, void* datos, int n, sqlite3_int64 desde) {
+    const int rc = Vacia(reinterpret_cast<Archivo*>(f));
+    return rc != SQLITE_OK ? rc : Real(f)->pMethods->xRead(Real(f), datos, n, desde);
+}
+
+int WalTrunca(sqlite3_file* f, sqlite3_int64 tamano) {
+    const int rc = Vacia(reinterpret_cast<Archivo*>(f));
+    return rc != SQLITE_OK ? rc : Real(f)->pMethods->xTruncate(Real(f), tamano);
+}
+
+int WalSincroniza(sqlite3_file* f, int banderas) {
+    const int rc = Vacia(reinterpret_cast<Archivo*>(f));
+    return rc != SQLITE_OK ? rc : Real(f)->pMethods->xSync(Real(f), banderas);
+}
+
+int WalTamano(sqlite3_file* f, sqlite3_int64* tamano) {
+    const int rc = Vacia(reinterpret_cast<Archivo*>(f));
+    return rc != SQLITE_OK ? rc : Real(f)->pMethods->xFileSize(Real(f), tamano);
+}
+
+int WalControl(sqlite3_file* f, int op, void* arg) {
+    const int rc = Vacia(reinterpret_cast<Archivo*>(f));
+    return rc != SQLITE_OK ? rc : Real(f)->pMethods->xFileControl(Real(f), op, arg);
+}
+
+// --- Every other file, and what the WAL file passes on as it is ---
+
+int Cierra(sqlite3_file* f) {
+    return Real(f)->pMethods->xClose(Real(f));
+}
+int Lee(sqlite3_file* f, void* datos, int n, sqlite3_int64 desde) {
+    return Real(f)->pMethods->xRead(Real(f), datos, n, desde);
+}
+int Escribe(sqlite3_file* f, const void* datos, int n, sqlite3_int64 desde) {
+    return Real(f)->pMethods->xWrite(Real(f), datos, n, desde);
+}
+int Trunca(sqlite3_file* f, sqlite3_int64 tamano) {
+    return Real(f)->pMethods->xTruncate(Real(f), tamano);
+}
+int Sincroniza(sqlite3_file* f, int banderas) {
+    return Real(f)->pMethods->xSync(Real(f), banderas);
+}
+int Tamano(sqlite3_file* f, sqlite3_int64* tamano) {
+    return Real(f)->pMethods->xFileSize(Real(f), tamano);
+}
+int Bloquea(sqlite3_file* f, int nivel) {
+    return Real(f)->pMethods->xLock(Real(f), nivel);
+}
+int Desbloquea(sqlite3_file* f, int nivel) {
+    return Real(f)->pMethods->xUnlock(Real(f), nivel);
+}
+int Reservado(sqlite3_file* f, int* sale) {
+    return Real(f)->pMethods->xCheckReservedLock(Real(f), sale);
+}
+int Control(sqlite3_file* f, int op, void* arg) {
+    return Real(f)->pMethods->xFileControl(Real(f), op, arg);
+}
+int Sector(sqlite3_file* f) {
+    return Real(f)->pMethods->xSectorSize(Real(f));
+}
+int Caracteristicas(sqlite3_file* f) {
+    return Real(f)->pMethods->xDeviceCharacteristics(Real(f));
+}
+int MapaShm(sqlite3_file* f, int region, int tamano, int extiende, void volatile** p) {
+    return Real(f)->pMethods->xShmMap(Real(f), region, tamano, extiende, p);
+}
+int BloqueoShm(sqlite3_file* f, int desde, int n, int banderas) {
+    return Real(f)->pMethods->xShmLock(Real(f), desde, n, banderas);
+}
+void BarreraShm(sqlite3_file* f) {
+    Real(f)->pMethods->xShmBarrier(Real(f));
+}
+int QuitaShm(sqlite3_file* f, int borra) {
+    return Real(f)->pMethods->xShmUnmap(Real(f), borra);
+}
+int Trae(sqlite3_file* f, sqlite3_int64 desde, int n, void** p) {
+    return Real(f)->pMethods->xFetch(Real(f), desde, n, p);
+}
+int Suelta(sqlite3_file* f, sqlite3_int64 desde, void* p) {
+    return Real(f)->pMethods->xUnfetch(Real(f), desde, p);
+}
+
+// --- The database file: its WAL's held writes go to the file before any change of the locks ---
+
+// Writes are held only by the connection that holds the write lock, and a commit's are written with
+// it; what is still held when a lock changes is what a transaction wrote and didn't commit. It goes
+// to the file before the write lock is let go, as SQLite wrote it: held past that, it would land
+// after (and over) the frames of the next writer on another connection.
+int BaseBloqueoShm(sqlite3_file* f, int desde, int n, int banderas) {
+    auto* a = reinterpret_cast<Archivo*>(f);
+    if (a->pareja)
+        Vacia(a->pareja); // frames no reader will read: a failure here loses nothing
+    return a->real->pMethods->xShmLock(a->real, desde, n, banderas);
+}
+
+int BaseCierra(sqlite3_file* f) {
+    auto* a = reinterpret_cast<Archivo*>(f);
+    if (a->pareja)
+        a->pareja->pareja = nullptr;
+    return a->real->pMethods->xClose(a->real);
+}
+
+// Both tables are version 3, as the system VFS's files are (VfsWal() registers nothing otherwise).
+const sqlite3_io_methods kPasan = {
+    3,          Cierra,     Lee,       Escribe, Trunca, Sincroniza,      Tamano,
+    Bloquea,    Desbloquea, Reservado, Control, Sector, Caracteristicas, MapaShm,
+    BloqueoShm, BarreraShm, QuitaShm,  Trae,    Suelta};
+const sqlite3_io_methods kBase = {
+    3,          BaseCierra, Lee,     Escribe, Trunca,          Sincroniza, Tamano,         Bloquea,
+    Desbloquea, Reservado,  Control, Sector,  Caracteristicas, MapaShm,    BaseBloqueoShm, BarreraShm,
+    QuitaShm,   Trae,       Suelta};
+const sqlite3_io_methods kWal = {
+    3,          WalCierra,  WalLee,    WalEscribe, WalTrunca, WalSincroniza,   WalTamano,
+    Bloquea,    Desbloquea, Reservado, WalControl, Sector,    Caracteristicas, MapaShm,
+    BloqueoShm, BarreraShm, QuitaShm,  Trae,       Suelta};
+
+int Abre(sqlite3_vfs*, sqlite3_filename nombre, sqlite3_file* f, int banderas, int* salida) {
+    auto* a = reinterpret_cast<Archivo*>(f);
+    std::memset(a, 0, sizeof(Archivo));
+    a->real = reinterpret_cast<sqlite3_file*>(a + 1);
+    a->trasCommit = true;
+    const int rc = gBase->xOpen(gBase, nombre, a->real, banderas, salida);
+    // SQLite closes a file whose methods are set even when it failed to open, so they are ours only
+    // when the system VFS set its own.
+    if (!a->real->pMethods) {
+        f->pMethods = nullptr;
+        return rc;
+    }
+    if (a->real->pMethods->iVersion < 3) {
+        // Not the system VFS this was built against: nothing to forward the later methods to.
+        a->real->pMethods->xClose(a->real);
+        f->pMethods = nullptr;
+        return SQLITE_CANTOPEN;
+    }
+    f->pMethods = &kPasan;
+    if (banderas & SQLITE_OPEN_MAIN_DB) {
+        f->pMethods = &kBase;
+    } else if (banderas & SQLITE_OPEN_WAL) {
+        // Held writes need the database file's locks to see: a WAL whose database file isn't one
+        // of ours is written as it comes.
+        sqlite3_file* bd = sqlite3_database_file_object(nombre);
+        if (bd && bd->pMethods == &kBase) {
+            auto* base = reinterpret_cast<Archivo*>(bd);
+            base->pareja = a;
+            a->pareja = base;
+            f->pMethods = &kWal;
+        }
+    }
+    return rc;
+}
+
+int Borra(sqlite3_vfs*, const char* nombre, int sincroniza) {
+    return gBase->xDelete(gBase, nombre, sincroniza);
+}
+int Accede(sqlite3_vfs*, const char* nombre, int banderas, int* sale) {
+    return gBase->xAccess(gBase, nombre, banderas, sale);
+}
+int RutaCompleta(sqlite3_vfs*, const char* nombre, int n, char* salida) {
+    return gBase->xFullPathname(gBase, nombre, n, salida);
+}
+void* AbreBiblioteca(sqlite3_vfs*, const char* nombre) {
+    return gBase->xDlOpen(gBase, nombre);
+}
+void ErrorBiblioteca(sqlite3_vfs*, int n, char* salida) {
+    gBase->xDlError(gBase, n, salida);
+}
+void (*Simbolo(sqlite3_vfs*, void* biblioteca, const char* nombre))(void) {
+    return gBase->xDlSym(gBase, biblioteca, nombre);
+}
+void CierraBiblioteca(sqlite3_vfs*, void* biblioteca) {
+    gBase->xDlClose(gBase, biblioteca);
+}
+int Azar(sqlite3_vfs*, int n, char* salida) {
+    return gBase->xRandomness(gBase, n, salida);
+}
+int Duerme(sqlite3_vfs*, int microsegundos) {
+    return gBase->xSleep(gBase, microsegundos);
+}
+int Hora(sqlite3_vfs*, double* dia) {
+    return gBase->xCurrentTime(gBase, dia);
+}
+int UltimoError(sqlite3_vfs*, int n, char* salida) {
+    return gBase->xGetLastError(gBase, n, salida);
+}
+int HoraEntera(sqlite3_vfs*, sqlite3_int64* ms) {
+    return gBase->xCurrentTimeInt64(gBase, ms);
+}
+int PoneLlamada(sqlite3_vfs*, const char* nombre, sqlite3_syscall_ptr p) {
+    return gBase->xSetSystemCall(gBase, nombre, p);
+}
+sqlite3_syscall_ptr TomaLlamada(sqlite3_vfs*, const char* nombre) {
+    return gBase->xGetSystemCall(gBase, nombre);
+}
+const char* SiguienteLlamada(sqlite3_vfs*, const char* nombre) {
+    return gBase->xNextSystemCall(gBase, nombre);
+}
+
+const char* Registra() {
+    gBase = sqlite3_vfs_find("unix");
+    if (!gBase || gBase->iVersion < 3)
+        return nullptr;
+    gVfs = sqlite3_vfs{3,
+                       int(sizeof(Archivo)) + gBase->szOsFile,
+                       gBase->mxPathname,
+                       nullptr,
+                       kNombre,
+                       nullptr,
+                       Abre,
+                       Borra,
+                       Accede,
+                       RutaCompleta,
+                       AbreBiblioteca,
+                       ErrorBiblioteca,
+                       Simbolo,
+                       CierraBiblioteca,
+                       Azar,
+                       Duerme,
+                       Hora,
+                       UltimoError,
+                       HoraEntera,
+                       PoneLlamada,
+                       TomaLlamada,
+                       SiguienteLlamada};
+    return sqlite3_vfs_register(&gVfs, 0) == SQLITE_OK ? kNombre : nullptr;
+}
+
+} // namespace
+
+const char* VfsWal() {
+    static std::once_flag una;
+    static const char* nombre = nullptr;
+    std::call_once(una, [] { nombre = Registra(); });
+    return nombre;
+}
+
+uint64_t EscriturasWal() {
+    return gEscrituras.load();
+}
+
+} // namespace velantro

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <cstdint>
+
+namespace velantro {
+
+// The name of a VFS over the system's own ("unix") that writes each commit's WAL frames to the file
+// in one write, registered the first time it is asked for; nullptr when it can't be, and then the
+// server's connections open on the system's VFS as before.
+//
+// SQLite writes a frame as two writes, its 24-byte header and then its page, each starting where the
+// other ended. A sale's commit is 15 to 25 frames, so 30 to 50 writes, each a system call and each
+// but the first straddling two pages of the file's cache: measured here, 150–210 µs for thirty frames
+// against 11–13 µs for the same bytes in one write, and all of it with the write lock held. So the WAL
+// file keeps writes that follow one another in a buffer and hands them to the file together when the
+// commit frame's page comes (the frame whose header gives the database's size), before SQLite makes
+// the commit visible to any reader, or as soon as anything else is asked of the file (a read, its
+// size, a sync, a truncation, a write elsewhere, its close) or the connection's locks change (what a
+// transaction wrote and then rolled back goes to the file before another writer may write there). So
+// every byte reaches the file in the order SQLite wrote it and while its writer holds the write lock,
+// and a commit is in the file when SQLite's write of it returns, as without the buffer; a failed write
+// fails the commit it belongs to. Only the WAL is buffered; the database and every other file go
+// straight through.
+const char* VfsWal();
+
+// Writes handed to the system's VFS for WAL files since the start (for the tests and benches).
+uint64_t EscriturasWal();
+
+} // namespace velantro
