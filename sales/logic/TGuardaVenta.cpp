@@ -4,6 +4,8 @@
 #include "core/rules/Auditoria.h"
 #include "core/rules/TTokenDocumento.h"
 
+#include <array>
+
 namespace {
 
 const QString kTipoDocumento = QStringLiteral("Remision");
@@ -48,6 +50,40 @@ TDinero PrecioLinea(const TRenglonDetalle& r, int manejoIVA) {
     if (manejoIVA == 1)
         return TDinero::Producto({r.Precio, TDinero(100)}, {TDinero(100) + r.porcentajeImpuesto});
     return r.Precio;
+}
+
+// The statement that stores `tramo` lines (a power of two up to kLineasPorSentencia), written once
+// for each size: ?1 the company, ?2 the currency, then twelve a line (?3..?14 the first, ?15..?26 the
+// second, ...).
+const QString& SentenciaLineas(int tramo) {
+    static const std::array<QString, 6> textos = [] {
+        std::array<QString, 6> t;
+        for (size_t k = 0; k < t.size(); ++k) {
+            QString sql = QStringLiteral(
+                "Insert Into RemisionDetalle (id, remision, producto, empresaID, cantidad, precio, "
+                "descuento, "
+                "importe, pCompra, porcentajeImpuesto, clave, posicion, ieps, nota, pLista, moneda, "
+                "mesPagado) "
+                "Select (Select Max(id) From Remision), (Select Ifnull(FolioRem, 0) From Configura Where "
+                "empresaID = ?1), column1, ?1, column2, column3, column4, column5, column6, column7, "
+                "column8, "
+                "column9, column10, column11, column12, ?2, 0 From (Values ");
+            for (int j = 0; j < (1 << k); ++j) {
+                QStringList marcas;
+                for (int c = 0; c < 12; ++c)
+                    marcas << QStringLiteral("?%1").arg(3 + 12 * j + c);
+                sql += (j == 0 ? QStringLiteral("(") : QStringLiteral(", (")) +
+                       marcas.join(QStringLiteral(", ")) + QLatin1Char(')');
+            }
+            t[k] = sql + QLatin1Char(')');
+        }
+        return t;
+    }();
+    static_assert(kLineasPorSentencia == 1 << 5, "one text for each power of two up to the largest");
+    int k = 0;
+    while ((1 << k) < tramo)
+        ++k;
+    return textos[size_t(k)];
 }
 
 } // namespace
@@ -186,18 +222,11 @@ TLoteBD TGuardaVenta::Plan(const TVentaPorGuardar& v, const QString& token, TPas
     // keeps six texts prepared whatever the length of its sales. Rows go in the order of the cart. The
     // values are positional (?1 the company, ?2 the currency, then twelve a line): a statement of
     // hundreds of named parameters has each name looked up among all of them.
-    const QString columnas = QStringLiteral(
-        "Insert Into RemisionDetalle (id, remision, producto, empresaID, cantidad, precio, descuento, "
-        "importe, pCompra, porcentajeImpuesto, clave, posicion, ieps, nota, pLista, moneda, mesPagado) "
-        "Select (Select Max(id) From Remision), (Select Ifnull(FolioRem, 0) From Configura Where "
-        "empresaID = ?1), column1, ?1, column2, column3, column4, column5, column6, column7, column8, "
-        "column9, column10, column11, column12, ?2, 0 From (Values ");
     const int lineas = int(v.Renglones.size());
     for (int inicio = 0; inicio < lineas;) {
         int tramo = kLineasPorSentencia;
         while (tramo > lineas - inicio)
             tramo /= 2;
-        QString sql = columnas;
         TParametrosBD parametros{{QString(), v.EmpresaID}, {QString(), v.MonedaID}};
         parametros.reserve(2 + 12 * tramo);
         for (int j = 0; j < tramo; ++j) {
@@ -205,11 +234,6 @@ TLoteBD TGuardaVenta::Plan(const TVentaPorGuardar& v, const QString& token, TPas
             const TDinero precio = PrecioLinea(r, v.ManejoIVA);
             const TDinero importe =
                 TDinero::Producto({r.Cantidad, precio, TDinero(100) - r.Descuento}, {TDinero(100)});
-            QStringList marcas; // ?3..?14 for the first line, ?15..?26 for the second, ...
-            for (int c = 0; c < 12; ++c)
-                marcas << QStringLiteral("?%1").arg(3 + 12 * j + c);
-            sql += (j == 0 ? QStringLiteral("(") : QStringLiteral(", (")) +
-                   marcas.join(QStringLiteral(", ")) + QLatin1Char(')');
             for (const QVariant& valor :
                  {QVariant(r.ID), r.Cantidad.AVariant(), precio.AVariant(), r.Descuento.AVariant(),
                   importe.AVariant(), r.PCompra.AVariant(), r.porcentajeImpuesto.AVariant(),
@@ -217,7 +241,7 @@ TLoteBD TGuardaVenta::Plan(const TVentaPorGuardar& v, const QString& token, TPas
                   QVariant(r.PLista)})
                 parametros.push_back({QString(), valor});
         }
-        lote.Agrega(sql + QLatin1Char(')'), parametros);
+        lote.Agrega(SentenciaLineas(tramo), parametros);
         inicio += tramo;
     }
 
