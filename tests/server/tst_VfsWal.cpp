@@ -70,8 +70,8 @@ private slots:
         QVERIFY(otro);
         for (int i = 1; i <= 50; ++i) {
             // A transaction of a few dozen pages, another of one.
-            QVERIFY(
-                Corre(db, "BEGIN IMMEDIATE; INSERT INTO t (v) WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL "
+            QVERIFY(Corre(db,
+                          "BEGIN IMMEDIATE; INSERT INTO t (v) WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL "
                           "SELECT i + 1 FROM n WHERE i < 40) SELECT hex(randomblob(400)) FROM n; COMMIT"));
             QVERIFY(Corre(db, "UPDATE t SET v = 'x' WHERE id = 1"));
             QCOMPARE(Escalar(otro, "SELECT count(*) FROM t"), 40ll * i);
