@@ -33,13 +33,19 @@ sqlite3* Bare(const std::string& ruta) {
     return db;
 }
 
-bool Corre(sqlite3* db, const char* sql) {
+bool Corre(sqlite3* db, const std::string& sql) {
     char* mensaje = nullptr;
-    const int rc = sqlite3_exec(db, sql, nullptr, nullptr, &mensaje);
+    const int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &mensaje);
     if (rc != SQLITE_OK)
-        qWarning("%s: %s", sql, mensaje ? mensaje : sqlite3_errstr(rc));
+        qWarning("%s: %s", sql.c_str(), mensaje ? mensaje : sqlite3_errstr(rc));
     sqlite3_free(mensaje);
     return rc == SQLITE_OK;
+}
+
+// `n` rows of value `valor` (an SQL expression) into t.
+std::string Filas(int n, const char* valor) {
+    return "INSERT INTO t (v) WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " +
+           std::to_string(n) + ") SELECT " + valor + " FROM n";
 }
 
 long long Escalar(sqlite3* db, const char* sql) {
@@ -49,6 +55,21 @@ long long Escalar(sqlite3* db, const char* sql) {
         v = sqlite3_column_int64(s, 0);
     sqlite3_finalize(s);
     return v;
+}
+
+bool Integra(sqlite3* db) {
+    return Escalar(db, "SELECT count(*) FROM pragma_integrity_check WHERE integrity_check = 'ok'") == 1;
+}
+
+// A new file in `dir` with table t, and the server's connection to it (nullptr when it can't).
+sqlite3* Nueva(const QTemporaryDir& dir, std::string& ruta) {
+    ruta = dir.filePath("v.db").toStdString();
+    sqlite3* db = DelServidor(ruta);
+    if (db && !Corre(db, "CREATE TABLE t (id INTEGER PRIMARY KEY, v TEXT)")) {
+        sqlite3_close(db);
+        return nullptr;
+    }
+    return db;
 }
 
 } // namespace
@@ -62,17 +83,15 @@ private slots:
     // Each commit, read at once by a bare connection: its rows, and the file intact.
     void cadaCommitSeVeAlMomento() {
         QTemporaryDir dir;
-        const std::string ruta = dir.filePath("a.db").toStdString();
-        sqlite3* db = DelServidor(ruta);
+        std::string ruta;
+        sqlite3* db = Nueva(dir, ruta);
         QVERIFY(db);
-        QVERIFY(Corre(db, "CREATE TABLE t (id INTEGER PRIMARY KEY, v TEXT); CREATE INDEX t_v ON t (v)"));
+        QVERIFY(Corre(db, "CREATE INDEX t_v ON t (v)"));
         sqlite3* otro = Bare(ruta);
         QVERIFY(otro);
         for (int i = 1; i <= 50; ++i) {
             // A transaction of a few dozen pages, another of one.
-            QVERIFY(Corre(db,
-                          "BEGIN IMMEDIATE; INSERT INTO t (v) WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL "
-                          "SELECT i + 1 FROM n WHERE i < 40) SELECT hex(randomblob(400)) FROM n; COMMIT"));
+            QVERIFY(Corre(db, "BEGIN IMMEDIATE; " + Filas(40, "hex(randomblob(400))") + "; COMMIT"));
             QVERIFY(Corre(db, "UPDATE t SET v = 'x' WHERE id = 1"));
             QCOMPARE(Escalar(otro, "SELECT count(*) FROM t"), 40ll * i);
         }
@@ -81,8 +100,7 @@ private slots:
         sqlite3_close(db);
         sqlite3* bare = Bare(ruta);
         QCOMPARE(Escalar(bare, "SELECT count(*) FROM t"), 2000ll);
-        QCOMPARE(Escalar(bare, "SELECT count(*) FROM pragma_integrity_check WHERE integrity_check = 'ok'"),
-                 1ll);
+        QVERIFY(Integra(bare));
         sqlite3_close(bare);
     }
 
@@ -90,14 +108,12 @@ private slots:
     // single frame in its two.
     void unCommitEsUnaEscritura() {
         QTemporaryDir dir;
-        const std::string ruta = dir.filePath("b.db").toStdString();
-        sqlite3* db = DelServidor(ruta);
+        std::string ruta;
+        sqlite3* db = Nueva(dir, ruta);
         QVERIFY(db);
-        QVERIFY(Corre(db, "CREATE TABLE t (id INTEGER PRIMARY KEY, v TEXT)"));
         QVERIFY(Corre(db, "INSERT INTO t (v) VALUES ('a')"));
         uint64_t antes = velantro::EscriturasWal();
-        QVERIFY(Corre(db, "INSERT INTO t (v) WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
-                          "WHERE i < 40) SELECT hex(randomblob(1000)) FROM n"));
+        QVERIFY(Corre(db, Filas(40, "hex(randomblob(1000))")));
         QCOMPARE(velantro::EscriturasWal() - antes, uint64_t(1)); // some 20 frames
         antes = velantro::EscriturasWal();
         QVERIFY(Corre(db, "UPDATE t SET v = 'b' WHERE id = 1"));
@@ -111,34 +127,30 @@ private slots:
     // frames were, and its rows stay: nothing held lands over them later.
     void derrameYDeshacer() {
         QTemporaryDir dir;
-        const std::string ruta = dir.filePath("c.db").toStdString();
-        sqlite3* db = DelServidor(ruta);
+        std::string ruta;
+        sqlite3* db = Nueva(dir, ruta);
         QVERIFY(db);
-        QVERIFY(Corre(db, "PRAGMA cache_size = 20; CREATE TABLE t (id INTEGER PRIMARY KEY, v TEXT)"));
-        QVERIFY(Corre(db, "BEGIN IMMEDIATE; INSERT INTO t (v) WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL "
-                          "SELECT i + 1 FROM n WHERE i < 300) SELECT hex(randomblob(1000)) FROM n; SAVEPOINT "
-                          "s; INSERT INTO t (v) WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM "
-                          "n WHERE i < 300) SELECT 'fuera' FROM n; ROLLBACK TO s; RELEASE s; COMMIT"));
+        QVERIFY(Corre(db, "PRAGMA cache_size = 20; BEGIN IMMEDIATE; " + Filas(300, "hex(randomblob(1000))") +
+                              "; SAVEPOINT s; " + Filas(300, "'fuera'") +
+                              "; ROLLBACK TO s; RELEASE s; COMMIT"));
         QCOMPARE(Escalar(db, "SELECT count(*) FROM t"), 300ll);
         QCOMPARE(Escalar(db, "SELECT count(*) FROM t WHERE v = 'fuera'"), 0ll);
         // A value of a hundred overflow pages, each new and written once: the cache spills them into
         // the WAL one after another, and the transaction rolls back with the last of them held.
-        QVERIFY(Corre(db, "PRAGMA cache_size = 10; BEGIN IMMEDIATE; "
-                          "INSERT INTO t (v) VALUES (randomblob(400000)); ROLLBACK"));
+        QVERIFY(Corre(db, "PRAGMA cache_size = 10; BEGIN IMMEDIATE; INSERT INTO t (v) VALUES "
+                          "(randomblob(400000)); ROLLBACK"));
         sqlite3* otro = Bare(ruta);
         QVERIFY(otro);
-        QVERIFY(Corre(otro, "INSERT INTO t (v) WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM "
-                            "n WHERE i < 1000) SELECT 'otro' || hex(randomblob(1000)) FROM n"));
+        QVERIFY(Corre(otro, Filas(1000, "'otro' || hex(randomblob(1000))")));
         // The first connection again: a read, a commit, a checkpoint, a close.
         QCOMPARE(Escalar(db, "SELECT count(*) FROM t WHERE v LIKE 'otro%'"), 1000ll);
         QVERIFY(Corre(db, "INSERT INTO t (v) VALUES ('ultimo')"));
         QVERIFY(Corre(db, "PRAGMA wal_checkpoint(TRUNCATE)"));
         sqlite3_close(db);
         QCOMPARE(Escalar(otro, "SELECT count(*) FROM t WHERE v LIKE 'otro%'"), 1000ll);
-        QCOMPARE(Escalar(otro, "SELECT count(*) FROM t WHERE v = 'deshecho'"), 0ll);
+        QCOMPARE(Escalar(otro, "SELECT count(*) FROM t WHERE length(v) = 400000"), 0ll);
         QCOMPARE(Escalar(otro, "SELECT count(*) FROM t"), 1301ll);
-        QCOMPARE(Escalar(otro, "SELECT count(*) FROM pragma_integrity_check WHERE integrity_check = 'ok'"),
-                 1ll);
+        QVERIFY(Integra(otro));
         sqlite3_close(otro);
     }
 };
