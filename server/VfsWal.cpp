@@ -14,9 +14,9 @@ constexpr const char* kNombre = "velantro-wal";
 // its low 17 bits and reports the disk full). Past it, what is held goes to the file and the rest
 // follows: 31 frames of 4 KiB pages a write.
 constexpr int kMaximo = (128 << 10) - 1;
-// A buffer starts at four frames of 4 KiB pages and doubles up to 128 KiB, kept for the next commit.
+// A buffer of four frames of 4 KiB pages is kept for the next commit; a longer commit takes one of the
+// largest size, given back once it is written (a server of many streams would keep them all).
 constexpr int kInicial = 16 << 10;
-constexpr int kConservado = 128 << 10;
 constexpr int kCabeceraMarco = 24;
 
 std::atomic<uint64_t> gEscrituras{0};
@@ -51,7 +51,7 @@ int Vacia(Archivo* a) {
     const int rc = a->real->pMethods->xWrite(a->real, a->datos, a->usados, a->desde);
     gEscrituras.fetch_add(1, std::memory_order_relaxed);
     a->usados = 0;
-    if (a->capacidad > kConservado) {
+    if (a->capacidad > kInicial) {
         sqlite3_free(a->datos);
         a->datos = nullptr;
         a->capacidad = 0;
@@ -95,9 +95,7 @@ int WalEscribe(sqlite3_file* f, const void* datos, int n, sqlite3_int64 desde) {
     if (n > kMaximo)
         return Directa(a, datos, n, desde);
     if (a->usados + n > a->capacidad) {
-        int nueva = a->capacidad > 0 ? a->capacidad : kInicial;
-        while (nueva < a->usados + n)
-            nueva *= 2;
+        const int nueva = a->usados + n <= kInicial ? kInicial : kMaximo;
         auto* mas = static_cast<char*>(sqlite3_realloc(a->datos, nueva));
         if (!mas) {
             // Without memory for it the write goes to the file as it comes, after what is held.
