@@ -52,6 +52,14 @@ TDinero PrecioLinea(const TRenglonDetalle& r, int manejoIVA) {
     return r.Precio;
 }
 
+// What every statement of lines begins with: the header's id and the folio, taken once a statement.
+const char* const kLineasDelante =
+    "Insert Into RemisionDetalle (id, remision, producto, empresaID, cantidad, precio, descuento, "
+    "importe, pCompra, porcentajeImpuesto, clave, posicion, ieps, nota, pLista, moneda, mesPagado) "
+    "Select (Select Max(id) From Remision), (Select Ifnull(FolioRem, 0) From Configura Where "
+    "empresaID = ?1), column1, ?1, column2, column3, column4, column5, column6, column7, column8, "
+    "column9, column10, column11, column12, ?2, 0 From (Values ";
+
 // The statement that stores `tramo` lines (a power of two up to kLineasPorSentencia), written once
 // for each size: ?1 the company, ?2 the currency, then twelve a line (?3..?14 the first, ?15..?26 the
 // second, ...).
@@ -59,15 +67,7 @@ const QString& SentenciaLineas(int tramo) {
     static const std::array<QString, 6> textos = [] {
         std::array<QString, 6> t;
         for (size_t k = 0; k < t.size(); ++k) {
-            QString sql = QStringLiteral(
-                "Insert Into RemisionDetalle (id, remision, producto, empresaID, cantidad, precio, "
-                "descuento, "
-                "importe, pCompra, porcentajeImpuesto, clave, posicion, ieps, nota, pLista, moneda, "
-                "mesPagado) "
-                "Select (Select Max(id) From Remision), (Select Ifnull(FolioRem, 0) From Configura Where "
-                "empresaID = ?1), column1, ?1, column2, column3, column4, column5, column6, column7, "
-                "column8, "
-                "column9, column10, column11, column12, ?2, 0 From (Values ");
+            QString sql = QLatin1String(kLineasDelante);
             for (int j = 0; j < (1 << k); ++j) {
                 QStringList marcas;
                 for (int c = 0; c < 12; ++c)
