@@ -101,10 +101,12 @@ int main(int argc, char** argv) {
     const uint64_t gruposAntes = servidor.Servidor().GruposEscritos();
     const uint64_t agrupadasAntes = servidor.Servidor().LotesAgrupados();
     const uint64_t puntosAntes = servidor.Servidor().PuntosDeControl();
+    const uint64_t syncsAntes = servidor.Servidor().SincronizacionesWal();
     const TCargaBanco carga = CargaSimultanea<TGuardaVenta>(servidor, ventas, "till");
     const double grupos = double(servidor.Servidor().GruposEscritos() - gruposAntes);
     const double agrupadas = double(servidor.Servidor().LotesAgrupados() - agrupadasAntes);
     const double puntos = double(servidor.Servidor().PuntosDeControl() - puntosAntes);
+    const double syncs = double(servidor.Servidor().SincronizacionesWal() - syncsAntes);
     const double discoEntre = SincronizacionesDelDisco(carpeta, 1.0);
     // The same tills on a server that writes every sale on its own stream, in the same run, on a shop of its
     // own in a folder beside.
@@ -143,8 +145,9 @@ int main(int argc, char** argv) {
                     ? "all checks met"
                     : "CHECKS NOT MET");
     std::printf(
-        "  written in %.0f transactions, %.1f sales each; the server checkpointed the WAL %.0f times\n",
-        grupos, grupos > 0 ? agrupadas / grupos : 0, puntos);
+        "  written in %.0f transactions, %.1f sales each, synced in %.0f syncs of the WAL, %.1f sales "
+        "each; the server checkpointed the WAL %.0f times\n",
+        grupos, grupos > 0 ? agrupadas / grupos : 0, syncs, syncs > 0 ? agrupadas / syncs : 0, puntos);
     std::printf("  the same tills with every sale written on its own stream: %.0f sales/s; written together "
                 "%.2f times that\n",
                 cadaUna, cadaUna > 0 ? guardadas / segundos / cadaUna : 0);

@@ -206,8 +206,9 @@ LiberacionesEscritura& Liberaciones() {
 thread_local CommitPendiente tCommitSinAsegurar;
 
 // After a commit in WAL mode, once the write lock is free. It stands in for SQLite's own hook, so
-// the WAL is checkpointed past 1,000 pages: by the server's own thread when it watches the WAL (the
-// checkpoint's copying and syncing then stays off this client's answer), or here, as SQLite would.
+// the WAL is checkpointed: by the server's own thread when it watches the WAL, past its own mark (the
+// checkpoint's copying and syncing then stays off this client's answer), or here past 1,000 pages, as
+// SQLite would.
 int AvisoCommit(void* datos, sqlite3* db, const char* base, int paginas) {
     Liberaciones().Avisa();
     const auto& c = *static_cast<const ControlConexion*>(datos);

@@ -57,6 +57,10 @@ public:
     bool Averiado() const {
         return limites_.conexion.commitsEnGrupo && limites_.conexion.commitsEnGrupo->Averiado();
     }
+    // Syncs of the WAL made for the clients' commits (for the benches).
+    uint64_t SincronizacionesWal() const {
+        return limites_.conexion.commitsEnGrupo ? limites_.conexion.commitsEnGrupo->Sincronizaciones() : 0;
+    }
     // The stream `baton` names, taken out of the registry; nullptr when the baton is unknown, was
     // already used, or its stream sat idle too long.
     std::shared_ptr<FlujoBD> Toma(const std::string& baton);

@@ -622,8 +622,10 @@ struct ServidorBD::Implementacion {
     // How long the watchdog's checkpoints wait for readers of old frames, unless told otherwise.
     static constexpr long long kEsperaWalMs = 50;
 
-    // Pages in the WAL past which a commit asks for a checkpoint: SQLite's own mark.
-    static constexpr int kPaginasPuntoControl = 1000;
+    // Pages in the WAL past which a commit asks for a checkpoint. Each round holds the writers back once
+    // for its last frames and two syncs (see CuidaWal); at twice SQLite's own mark of 1,000 pages the
+    // tills' writes wait behind it half as often, and the log stays well under --max-wal.
+    static constexpr int kPaginasPuntoControl = 2000;
 
     // After every commit of a client's stream, with the pages the WAL then holds. Each further
     // kPaginasPuntoControl pages wake the watchdog for a checkpoint; fewer pages than the last
@@ -635,6 +637,19 @@ struct ServidorBD::Implementacion {
             { std::lock_guard<std::mutex> guarda(mutex); }
             cv.notify_one();
         }
+    }
+
+    // The pages a PASSIVE copy wrote to the database, synced now, while the writers go on. While they
+    // write, the copy never reaches the log's end, so SQLite leaves that sync to the round that holds
+    // them back: 7-12 ms here of syncing the thousands of pages it copied, every writer waiting. Synced here,
+    // that round's own sync finds only the few pages it copied itself. False when the disk refused it:
+    // the log is then left as it is, for the next round.
+    bool SincronizaBase() {
+        sqlite3_file* base = nullptr;
+        if (sqlite3_file_control(dbWal, "main", SQLITE_FCNTL_FILE_POINTER, &base) != SQLITE_OK || !base ||
+            !base->pMethods)
+            return false;
+        return base->pMethods->xSync(base, SQLITE_SYNC_NORMAL) == SQLITE_OK;
     }
 
     // A writer starts the WAL over only when every frame in it is in the database and no reader
@@ -688,7 +703,8 @@ struct ServidorBD::Implementacion {
         };
         bool alDia = false; // every frame of the log copied, with writers held back
         const bool copiado = sqlite3_wal_checkpoint_v2(dbWal, nullptr, SQLITE_CHECKPOINT_PASSIVE, &enLog,
-                                                       &copiadas) == SQLITE_OK;
+                                                       &copiadas) == SQLITE_OK &&
+                             SincronizaBase();
         if (copiado && static_cast<long long>(enLog) * tamanoPagina <= cfg.maxWal) {
             // Streams that write without pause add frames while the copy runs, so the log is never
             // all copied when a writer starts and it only grows: every commit then extends the file,
@@ -781,6 +797,10 @@ uint64_t ServidorBD::LotesAgrupados() const {
 
 uint64_t ServidorBD::PuntosDeControl() const {
     return d_->puntosDeControl.load();
+}
+
+uint64_t ServidorBD::SincronizacionesWal() const {
+    return d_->registro.SincronizacionesWal();
 }
 
 size_t ServidorBD::FlujosAbiertos() const {

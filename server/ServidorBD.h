@@ -48,6 +48,8 @@ public:
     uint64_t LotesAgrupados() const;
     // Rounds of the server's own WAL checkpoint so far (for the benches).
     uint64_t PuntosDeControl() const;
+    // Syncs of the WAL made for the clients' commits so far (for the benches).
+    uint64_t SincronizacionesWal() const;
 
 private:
     struct Implementacion;

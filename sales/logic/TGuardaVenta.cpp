@@ -4,6 +4,7 @@
 #include "core/rules/Auditoria.h"
 #include "core/rules/TTokenDocumento.h"
 
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -52,6 +53,14 @@ TDinero PrecioLinea(const TRenglonDetalle& r, int manejoIVA) {
     return r.Precio;
 }
 
+// Which of the six texts of a kind serves `tramo` rows: k for the power of two 2^k at or above it.
+size_t IndiceTramo(int tramo) {
+    size_t k = 0;
+    while ((1 << k) < tramo)
+        ++k;
+    return k;
+}
+
 // What every statement of lines begins with: the header's id and the folio, taken once a statement.
 const char* const kLineasDelante =
     "Insert Into RemisionDetalle (id, remision, producto, empresaID, cantidad, precio, descuento, "
@@ -80,10 +89,30 @@ const QString& SentenciaLineas(int tramo) {
         return t;
     }();
     static_assert(kLineasPorSentencia == 1 << 5, "one text for each power of two up to the largest");
-    int k = 0;
-    while ((1 << k) < tramo)
-        ++k;
-    return textos[size_t(k)];
+    return textos[IndiceTramo(tramo)];
+}
+
+// The stock move of `tramo` products (a power of two up to kLineasPorSentencia): ?1 the company, then each
+// product's id and the quantity its lines sold (?2, ?3 the first, ?4, ?5 the second, ...). Rows past the
+// sale's products are bound null and match no product.
+const QString& SentenciaExistencias(int tramo) {
+    static const std::array<QString, 6> textos = [] {
+        std::array<QString, 6> t;
+        for (size_t k = 0; k < t.size(); ++k) {
+            QString sql =
+                QStringLiteral("Update Productos Set Existencia = Ifnull(Existencia, 0) - V.column2 "
+                               "From (Values ");
+            for (int j = 0; j < (1 << k); ++j)
+                sql += QStringLiteral("%1(?%2, ?%3)")
+                           .arg(j == 0 ? QString() : QStringLiteral(", "))
+                           .arg(2 + 2 * j)
+                           .arg(3 + 2 * j);
+            t[k] = sql + QStringLiteral(") V Where Productos.id = V.column1 and Productos.empresaID = ?1 and "
+                                        "Ifnull(Productos.manejaInventarios, 0) = 1");
+        }
+        return t;
+    }();
+    return textos[IndiceTramo(tramo)];
 }
 
 } // namespace
@@ -278,16 +307,33 @@ TLoteBD TGuardaVenta::Plan(const TVentaPorGuardar& v, const QString& token, TPas
                      {":usados", QVariant(qint64(usados.Millonesimas()))},
                      {":cliente", v.ClienteID}});
 
-    // The stock move of a sale in one statement: each stocked product down by what its lines sold. The
-    // lines are summed by product once and each product found by its key; summed again for every
-    // product, the lines took half of the time a sale holds the write lock.
-    lote.Agrega(QStringLiteral("Update Productos Set Existencia = Ifnull(Existencia, 0) - V.cantidad From "
-                               "(Select producto, Total(cantidad) As cantidad From RemisionDetalle Where "
-                               "empresaID = :empresaID and id = %1 Group by producto) V Where Productos.id = "
-                               "V.producto and Productos.empresaID = :empresaID and "
-                               "Ifnull(Productos.manejaInventarios, 0) = 1")
-                    .arg(kIDRemision),
-                {empresa});
+    // The stock move: each stocked product down by what the sale's lines sold of it, summed here exactly
+    // and each product found by its key. It was the dearest statement of a sale while it read the lines
+    // back and grouped them; taken from the cart, the products are only found and written. Up to 32
+    // products a statement, the rest of its rows null.
+    QVector<std::pair<int, TDinero>> vendidos;
+    for (const TRenglonDetalle& r : v.Renglones) {
+        auto it = std::find_if(vendidos.begin(), vendidos.end(),
+                               [&r](const std::pair<int, TDinero>& e) { return e.first == r.ID; });
+        if (it == vendidos.end())
+            vendidos.push_back({r.ID, r.Cantidad});
+        else
+            it->second += r.Cantidad;
+    }
+    for (int inicio = 0; inicio < int(vendidos.size()); inicio += kLineasPorSentencia) {
+        const int cuantos = std::min(kLineasPorSentencia, int(vendidos.size()) - inicio);
+        int tramo = 1;
+        while (tramo < cuantos)
+            tramo *= 2;
+        TParametrosBD parametros{{QString(), v.EmpresaID}};
+        parametros.reserve(1 + 2 * tramo);
+        for (int j = 0; j < tramo; ++j) {
+            const bool fila = j < cuantos;
+            parametros.push_back({QString(), fila ? QVariant(vendidos[inicio + j].first) : Nulo()});
+            parametros.push_back({QString(), fila ? vendidos[inicio + j].second.AVariant() : Nulo()});
+        }
+        lote.Agrega(SentenciaExistencias(tramo), parametros);
+    }
     lote.Agrega(kAuditoria.arg(kFolio, QStringLiteral("''")),
                 {empresa,
                  {":tipoAuditoria", TiposAuditoria::Insercion},

@@ -315,6 +315,54 @@ private slots:
         QCOMPARE(env.Valor("Select Existencia From Productos Where ID = 3").toDouble(), 0.0);
     }
 
+    // The stock move goes by product, up to 32 a statement: every stocked product sold goes down by all its
+    // lines, across sizes that fill a statement, leave rows of it empty and take a second one; a service,
+    // a product of another company with the same id and an id that names no product are left alone.
+    void existenciasPorProducto_data() {
+        QTest::addColumn<int>("productos");
+        for (int n : {1, 5, 32, 33, 45})
+            QTest::newRow(qPrintable(QStringLiteral("%1 productos").arg(n))) << n;
+    }
+    void existenciasPorProducto() {
+        QFETCH(int, productos);
+        TEntornoPrueba env;
+        QVERIFY2(env.Listo(), qPrintable(env.Error()));
+        LlenaTienda(env);
+        // Products 101 .. 100 + productos keep 50 in stock, but every seventh is a service; the other
+        // company's 101 also keeps 50.
+        QStringList filas;
+        for (int i = 1; i <= productos; ++i)
+            filas << QStringLiteral("(%1, 1, 'Q%1', 'PRODUCTO %1', %2, %3)")
+                         .arg(100 + i)
+                         .arg(i % 7 == 0 ? 0 : 50)
+                         .arg(i % 7 == 0 ? 0 : 1);
+        env.Sql(QStringLiteral("Insert Into Productos (ID, empresaID, Clave, producto, Existencia, "
+                               "manejaInventarios) Values %1")
+                    .arg(filas.join(QStringLiteral(", "))));
+        env.Sql("Update Productos Set empresaID = 2 Where ID = 4"); // the same id sold below for company 1
+        QVector<TRenglonDetalle> renglones;
+        int posicion = 0;
+        // Each product on one line, and the odd ones again on a second line further down the cart.
+        for (int i = 1; i <= productos; ++i)
+            renglones << Renglon(100 + i, 0.5 * i, 10, ++posicion);
+        for (int i = 1; i <= productos; i += 2)
+            renglones << Renglon(100 + i, 0.25, 10, ++posicion);
+        renglones << Renglon(4, 3, 10, posicion + 1) << Renglon(999, 2, 10, posicion + 2);
+        TVentaPorGuardar v = Venta(renglones);
+        v.Pagos = {Pago(1, v.Totales.TotalDocumento.ADouble(), v.Totales.TotalDocumento.ADouble())};
+        TGuardaVenta::Guarda(env.Conexion(), v);
+        for (int i = 1; i <= productos; ++i) {
+            const double esperada = i % 7 == 0 ? 0 : 50 - 0.5 * i - (i % 2 == 1 ? 0.25 : 0);
+            QCOMPARE(env.Valor(QStringLiteral("Select Existencia From Productos Where ID = %1").arg(100 + i))
+                         .toDouble(),
+                     esperada);
+        }
+        QCOMPARE(env.Valor("Select Existencia From Productos Where ID = 4").toDouble(), 100.0);
+        QCOMPARE(env.Valor("Select Total(Existencia) From Productos Where ID In (1, 2, 3)").toDouble(),
+                 200.0);
+        QCOMPARE(Cuenta(env, "RemisionDetalle"), int(renglones.size()));
+    }
+
     // A statement refused anywhere in the store leaves nothing of the sale: no rows, counters, stock,
     // points or audit; once the cause is gone the same sale stores with the same folio.
     void fallaAMediasNoDejaNada_data() {

@@ -534,7 +534,7 @@ private slots:
     }
 
     // A till that commits without pause, well under --max-wal: the log starts over in place once
-    // it passes the checkpoint mark (1,000 pages, 4 MiB here), instead of growing with every
+    // it passes the checkpoint mark (2,000 pages, 8 MiB here), instead of growing with every
     // commit up to --max-wal and being emptied there. Growing it made each commit's sync dearer.
     void walEmpiezaDeNuevoConEscritorContinuo() {
         auto s = Servidor();
