@@ -627,12 +627,19 @@ struct ServidorBD::Implementacion {
     // tills' writes wait behind it half as often, and the log stays well under --max-wal.
     static constexpr int kPaginasPuntoControl = 2000;
 
+    // The pages between two rounds: the mark, or --max-wal when that is smaller, so that a log a reader
+    // keeps from starting over is still copied and emptied at least every --max-wal.
+    int PaginasEntreRondas() const {
+        return static_cast<int>(std::clamp<long long>(cfg.maxWal / std::max(tamanoPagina.load(), 512ll), 64,
+                                                      kPaginasPuntoControl));
+    }
+
     // After every commit of a client's stream, with the pages the WAL then holds. Each further
-    // kPaginasPuntoControl pages wake the watchdog for a checkpoint; fewer pages than the last
+    // PaginasEntreRondas() pages wake the watchdog for a checkpoint; fewer pages than the last
     // commit saw mean a writer started the log over.
     void TrasCommit(int paginas) {
         if (paginas < walPaginas.exchange(paginas))
-            walUmbral.store(kPaginasPuntoControl);
+            walUmbral.store(PaginasEntreRondas());
         if (paginas >= walUmbral.load() && !walPendiente.exchange(true)) {
             { std::lock_guard<std::mutex> guarda(mutex); }
             cv.notify_one();
@@ -666,7 +673,7 @@ struct ServidorBD::Implementacion {
         const bool quieto = enCurso.load() == 0 && Reloj::now() - ultima > std::chrono::seconds(2);
         const long long paginas = walPaginas.load();
         if (quieto ? walVaciado == ultimaActividad.load()
-                   : paginas < kPaginasPuntoControl && paginas * tamanoPagina <= cfg.maxWal)
+                   : paginas < PaginasEntreRondas() && paginas * tamanoPagina <= cfg.maxWal)
             return;
         if (!dbWal) {
             std::string error;
@@ -688,7 +695,7 @@ struct ServidorBD::Implementacion {
                 SQLITE_OK) {
                 walVaciado = ultimaActividad.load();
                 walPaginas.store(0);
-                walUmbral.store(kPaginasPuntoControl);
+                walUmbral.store(PaginasEntreRondas());
             }
             ++puntosDeControl;
             return;
@@ -735,7 +742,7 @@ struct ServidorBD::Implementacion {
             walPendiente.store(false);
         // The next one when this log has grown by the mark again, or (TrasCommit) when a new log
         // reaches it.
-        walUmbral.store(std::max(enLog, walPaginas.load()) + kPaginasPuntoControl);
+        walUmbral.store(std::max(enLog, walPaginas.load()) + PaginasEntreRondas());
     }
 
     ConfiguracionServidor cfg;
@@ -758,12 +765,12 @@ struct ServidorBD::Implementacion {
     std::atomic<int> enCurso{0};
     std::atomic<Reloj::rep> ultimaActividad{0};
     Reloj::rep walVaciado = -1;
-    sqlite3* dbWal = nullptr; // the watchdog's own connection, for checkpoints
-    long long tamanoPagina = 4096;
+    sqlite3* dbWal = nullptr;                  // the watchdog's own connection, for checkpoints
+    std::atomic<long long> tamanoPagina{4096}; // read by the commits' hook too
     // The WAL's pages after the last commit, the mark past which a commit wakes the watchdog, and
     // whether one has.
     std::atomic<int> walPaginas{0};
-    std::atomic<int> walUmbral{kPaginasPuntoControl};
+    std::atomic<int> walUmbral{PaginasEntreRondas()};
     std::atomic<bool> walPendiente{false};
     std::atomic<unsigned long> puntosDeControl{0};
     int puerto = -1;
