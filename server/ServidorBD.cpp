@@ -648,9 +648,9 @@ struct ServidorBD::Implementacion {
 
     // The pages a PASSIVE copy wrote to the database, synced now, while the writers go on. While they
     // write, the copy never reaches the log's end, so SQLite leaves that sync to the round that holds
-    // them back: 7-12 ms here of syncing the thousands of pages it copied, every writer waiting. Synced here,
-    // that round's own sync finds only the few pages it copied itself. False when the disk refused it:
-    // the log is then left as it is, for the next round.
+    // them back, which spent 7-12 ms here syncing the copy's pages with every writer waiting. Synced
+    // here, that round's own sync finds only the few pages it copied itself. False when the disk
+    // refused it: the log is then left as it is, for the next round.
     bool SincronizaBase() {
         sqlite3_file* base = nullptr;
         if (sqlite3_file_control(dbWal, "main", SQLITE_FCNTL_FILE_POINTER, &base) != SQLITE_OK || !base ||
