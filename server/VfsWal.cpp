@@ -124,86 +124,26 @@ int WalCierra(sqlite3_file* f) {
     return rc != SQLITE_OK ? rc : rcCierre;
 }
 
-int WalLee(sqlite3_file* f, void* datos, int n, sqlite3_int64 desde) {
-    const int rc = Vacia(reinterpret_cast<Archivo*>(f));
-    return rc != SQLITE_OK ? rc : Real(f)->pMethods->xRead(Real(f), datos, n, desde);
-}
-
-int WalTrunca(sqlite3_file* f, sqlite3_int64 tamano) {
-    const int rc = Vacia(reinterpret_cast<Archivo*>(f));
-    return rc != SQLITE_OK ? rc : Real(f)->pMethods->xTruncate(Real(f), tamano);
-}
-
-int WalSincroniza(sqlite3_file* f, int banderas) {
-    const int rc = Vacia(reinterpret_cast<Archivo*>(f));
-    return rc != SQLITE_OK ? rc : Real(f)->pMethods->xSync(Real(f), banderas);
-}
-
-int WalTamano(sqlite3_file* f, sqlite3_int64* tamano) {
-    const int rc = Vacia(reinterpret_cast<Archivo*>(f));
-    return rc != SQLITE_OK ? rc : Real(f)->pMethods->xFileSize(Real(f), tamano);
-}
-
-int WalControl(sqlite3_file* f, int op, void* arg) {
-    const int rc = Vacia(reinterpret_cast<Archivo*>(f));
-    return rc != SQLITE_OK ? rc : Real(f)->pMethods->xFileControl(Real(f), op, arg);
-}
-
 // --- Every other file, and what the WAL file passes on as it is ---
 
-int Cierra(sqlite3_file* f) {
-    return Real(f)->pMethods->xClose(Real(f));
-}
-int Lee(sqlite3_file* f, void* datos, int n, sqlite3_int64 desde) {
-    return Real(f)->pMethods->xRead(Real(f), datos, n, desde);
-}
-int Escribe(sqlite3_file* f, const void* datos, int n, sqlite3_int64 desde) {
-    return Real(f)->pMethods->xWrite(Real(f), datos, n, desde);
-}
-int Trunca(sqlite3_file* f, sqlite3_int64 tamano) {
-    return Real(f)->pMethods->xTruncate(Real(f), tamano);
-}
-int Sincroniza(sqlite3_file* f, int banderas) {
-    return Real(f)->pMethods->xSync(Real(f), banderas);
-}
-int Tamano(sqlite3_file* f, sqlite3_int64* tamano) {
-    return Real(f)->pMethods->xFileSize(Real(f), tamano);
-}
-int Bloquea(sqlite3_file* f, int nivel) {
-    return Real(f)->pMethods->xLock(Real(f), nivel);
-}
-int Desbloquea(sqlite3_file* f, int nivel) {
-    return Real(f)->pMethods->xUnlock(Real(f), nivel);
-}
-int Reservado(sqlite3_file* f, int* sale) {
-    return Real(f)->pMethods->xCheckReservedLock(Real(f), sale);
-}
-int Control(sqlite3_file* f, int op, void* arg) {
-    return Real(f)->pMethods->xFileControl(Real(f), op, arg);
-}
-int Sector(sqlite3_file* f) {
-    return Real(f)->pMethods->xSectorSize(Real(f));
-}
-int Caracteristicas(sqlite3_file* f) {
-    return Real(f)->pMethods->xDeviceCharacteristics(Real(f));
-}
-int MapaShm(sqlite3_file* f, int region, int tamano, int extiende, void volatile** p) {
-    return Real(f)->pMethods->xShmMap(Real(f), region, tamano, extiende, p);
-}
-int BloqueoShm(sqlite3_file* f, int desde, int n, int banderas) {
-    return Real(f)->pMethods->xShmLock(Real(f), desde, n, banderas);
-}
-void BarreraShm(sqlite3_file* f) {
-    Real(f)->pMethods->xShmBarrier(Real(f));
-}
-int QuitaShm(sqlite3_file* f, int borra) {
-    return Real(f)->pMethods->xShmUnmap(Real(f), borra);
-}
-int Trae(sqlite3_file* f, sqlite3_int64 desde, int n, void** p) {
-    return Real(f)->pMethods->xFetch(Real(f), desde, n, p);
-}
-int Suelta(sqlite3_file* f, sqlite3_int64 desde, void* p) {
-    return Real(f)->pMethods->xUnfetch(Real(f), desde, p);
+// A method of the system VFS, called as SQLite called ours: `Metodo` names it in its table.
+template <auto Metodo> struct Pasa;
+template <typename R, typename... A, R (*sqlite3_io_methods::*Metodo)(sqlite3_file*, A...)>
+struct Pasa<Metodo> {
+    static R Llama(sqlite3_file* f, A... a) { return (Real(f)->pMethods->*Metodo)(Real(f), a...); }
+    // On the WAL file: what it holds goes to the file first.
+    static int TrasVaciar(sqlite3_file* f, A... a) {
+        const int rc = Vacia(reinterpret_cast<Archivo*>(f));
+        return rc != SQLITE_OK ? rc : Llama(f, a...);
+    }
+};
+template <typename R, typename... A, R (*sqlite3_vfs::*Metodo)(sqlite3_vfs*, A...)> struct Pasa<Metodo> {
+    static R Llama(sqlite3_vfs*, A... a) { return (gBase->*Metodo)(gBase, a...); }
+};
+
+// Each of `Cuales` in `tabla` passed on to the system VFS's own.
+template <auto... Cuales, typename T> constexpr void PasanA(T& tabla) {
+    ((tabla.*Cuales = Pasa<Cuales>::Llama), ...);
 }
 
 // --- The database file: its WAL's held writes go to the file before any change of the locks ---
@@ -226,19 +166,36 @@ int BaseCierra(sqlite3_file* f) {
     return a->real->pMethods->xClose(a->real);
 }
 
-// Both tables are version 3, as the system VFS's files are (VfsWal() registers nothing otherwise).
-const sqlite3_io_methods kPasan = {
-    3,          Cierra,     Lee,       Escribe, Trunca, Sincroniza,      Tamano,
-    Bloquea,    Desbloquea, Reservado, Control, Sector, Caracteristicas, MapaShm,
-    BloqueoShm, BarreraShm, QuitaShm,  Trae,    Suelta};
-const sqlite3_io_methods kBase = {
-    3,          BaseCierra, Lee,     Escribe, Trunca,          Sincroniza, Tamano,         Bloquea,
-    Desbloquea, Reservado,  Control, Sector,  Caracteristicas, MapaShm,    BaseBloqueoShm, BarreraShm,
-    QuitaShm,   Trae,       Suelta};
-const sqlite3_io_methods kWal = {
-    3,          WalCierra,  WalLee,    WalEscribe, WalTrunca, WalSincroniza,   WalTamano,
-    Bloquea,    Desbloquea, Reservado, WalControl, Sector,    Caracteristicas, MapaShm,
-    BloqueoShm, BarreraShm, QuitaShm,  Trae,       Suelta};
+using Metodos = sqlite3_io_methods;
+
+// All three tables are version 3, as the system VFS's files are (VfsWal() registers nothing otherwise).
+constexpr sqlite3_io_methods kPasan = [] {
+    sqlite3_io_methods t{};
+    t.iVersion = 3;
+    PasanA<&Metodos::xClose, &Metodos::xRead, &Metodos::xWrite, &Metodos::xTruncate, &Metodos::xSync,
+           &Metodos::xFileSize, &Metodos::xLock, &Metodos::xUnlock, &Metodos::xCheckReservedLock,
+           &Metodos::xFileControl, &Metodos::xSectorSize, &Metodos::xDeviceCharacteristics, &Metodos::xShmMap,
+           &Metodos::xShmLock, &Metodos::xShmBarrier, &Metodos::xShmUnmap, &Metodos::xFetch,
+           &Metodos::xUnfetch>(t);
+    return t;
+}();
+constexpr sqlite3_io_methods kBase = [] {
+    sqlite3_io_methods t = kPasan;
+    t.xClose = BaseCierra;
+    t.xShmLock = BaseBloqueoShm;
+    return t;
+}();
+constexpr sqlite3_io_methods kWal = [] {
+    sqlite3_io_methods t = kPasan;
+    t.xClose = WalCierra;
+    t.xWrite = WalEscribe;
+    t.xRead = Pasa<&Metodos::xRead>::TrasVaciar;
+    t.xTruncate = Pasa<&Metodos::xTruncate>::TrasVaciar;
+    t.xSync = Pasa<&Metodos::xSync>::TrasVaciar;
+    t.xFileSize = Pasa<&Metodos::xFileSize>::TrasVaciar;
+    t.xFileControl = Pasa<&Metodos::xFileControl>::TrasVaciar;
+    return t;
+}();
 
 int Abre(sqlite3_vfs*, sqlite3_filename nombre, sqlite3_file* f, int banderas, int* salida) {
     auto* a = reinterpret_cast<Archivo*>(f);
@@ -275,78 +232,20 @@ int Abre(sqlite3_vfs*, sqlite3_filename nombre, sqlite3_file* f, int banderas, i
     return rc;
 }
 
-int Borra(sqlite3_vfs*, const char* nombre, int sincroniza) {
-    return gBase->xDelete(gBase, nombre, sincroniza);
-}
-int Accede(sqlite3_vfs*, const char* nombre, int banderas, int* sale) {
-    return gBase->xAccess(gBase, nombre, banderas, sale);
-}
-int RutaCompleta(sqlite3_vfs*, const char* nombre, int n, char* salida) {
-    return gBase->xFullPathname(gBase, nombre, n, salida);
-}
-void* AbreBiblioteca(sqlite3_vfs*, const char* nombre) {
-    return gBase->xDlOpen(gBase, nombre);
-}
-void ErrorBiblioteca(sqlite3_vfs*, int n, char* salida) {
-    gBase->xDlError(gBase, n, salida);
-}
-void (*Simbolo(sqlite3_vfs*, void* biblioteca, const char* nombre))(void) {
-    return gBase->xDlSym(gBase, biblioteca, nombre);
-}
-void CierraBiblioteca(sqlite3_vfs*, void* biblioteca) {
-    gBase->xDlClose(gBase, biblioteca);
-}
-int Azar(sqlite3_vfs*, int n, char* salida) {
-    return gBase->xRandomness(gBase, n, salida);
-}
-int Duerme(sqlite3_vfs*, int microsegundos) {
-    return gBase->xSleep(gBase, microsegundos);
-}
-int Hora(sqlite3_vfs*, double* dia) {
-    return gBase->xCurrentTime(gBase, dia);
-}
-int UltimoError(sqlite3_vfs*, int n, char* salida) {
-    return gBase->xGetLastError(gBase, n, salida);
-}
-int HoraEntera(sqlite3_vfs*, sqlite3_int64* ms) {
-    return gBase->xCurrentTimeInt64(gBase, ms);
-}
-int PoneLlamada(sqlite3_vfs*, const char* nombre, sqlite3_syscall_ptr p) {
-    return gBase->xSetSystemCall(gBase, nombre, p);
-}
-sqlite3_syscall_ptr TomaLlamada(sqlite3_vfs*, const char* nombre) {
-    return gBase->xGetSystemCall(gBase, nombre);
-}
-const char* SiguienteLlamada(sqlite3_vfs*, const char* nombre) {
-    return gBase->xNextSystemCall(gBase, nombre);
-}
-
 const char* Registra() {
     gBase = sqlite3_vfs_find("unix");
     if (!gBase || gBase->iVersion < 3)
         return nullptr;
-    gVfs = sqlite3_vfs{3,
-                       int(sizeof(Archivo)) + gBase->szOsFile,
-                       gBase->mxPathname,
-                       nullptr,
-                       kNombre,
-                       nullptr,
-                       Abre,
-                       Borra,
-                       Accede,
-                       RutaCompleta,
-                       AbreBiblioteca,
-                       ErrorBiblioteca,
-                       Simbolo,
-                       CierraBiblioteca,
-                       Azar,
-                       Duerme,
-                       Hora,
-                       UltimoError,
-                       HoraEntera,
-                       PoneLlamada,
-                       TomaLlamada,
-                       SiguienteLlamada};
+    gVfs = sqlite3_vfs{};
+    gVfs.iVersion = 3;
+    gVfs.szOsFile = int(sizeof(Archivo)) + gBase->szOsFile;
+    gVfs.mxPathname = gBase->mxPathname;
+    gVfs.zName = kNombre;
+    gVfs.xOpen = Abre;
+    using V = sqlite3_vfs;
+    PasanA<&V::xDelete, &V::xAccess, &V::xFullPathname, &V::xDlOpen, &V::xDlError, &V::xDlSym, &V::xDlClose,
+           &V::xRandomness, &V::xSleep, &V::xCurrentTime, &V::xGetLastError, &V::xCurrentTimeInt64,
+           &V::xSetSystemCall, &V::xGetSystemCall, &V::xNextSystemCall>(gVfs);
     return sqlite3_vfs_register(&gVfs, 0) == SQLITE_OK ? kNombre : nullptr;
 }
 

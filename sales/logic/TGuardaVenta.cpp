@@ -69,26 +69,33 @@ const char* const kLineasDelante =
     "empresaID = ?1), column1, ?1, column2, column3, column4, column5, column6, column7, column8, "
     "column9, column10, column11, column12, ?2, 0 From (Values ";
 
+// The six texts of a kind, for 1, 2, 4 ... 32 rows: `delante`, then the rows `fila(j)` writes, one
+// after another with commas between them, then `detras`.
+std::array<QString, 6> TextosPorTramo(const QString& delante, QString (*fila)(int), const QString& detras) {
+    static_assert(kLineasPorSentencia == 1 << 5, "one text for each power of two up to the largest");
+    std::array<QString, 6> t;
+    for (size_t k = 0; k < t.size(); ++k) {
+        QStringList filas;
+        for (int j = 0; j < (1 << k); ++j)
+            filas << fila(j);
+        t[k] = delante + filas.join(QStringLiteral(", ")) + detras;
+    }
+    return t;
+}
+
 // The statement that stores `tramo` lines (a power of two up to kLineasPorSentencia), written once
 // for each size: ?1 the company, ?2 the currency, then twelve a line (?3..?14 the first, ?15..?26 the
 // second, ...).
 const QString& SentenciaLineas(int tramo) {
-    static const std::array<QString, 6> textos = [] {
-        std::array<QString, 6> t;
-        for (size_t k = 0; k < t.size(); ++k) {
-            QString sql = QLatin1String(kLineasDelante);
-            for (int j = 0; j < (1 << k); ++j) {
-                QStringList marcas;
-                for (int c = 0; c < 12; ++c)
-                    marcas << QStringLiteral("?%1").arg(3 + 12 * j + c);
-                sql += (j == 0 ? QStringLiteral("(") : QStringLiteral(", (")) +
-                       marcas.join(QStringLiteral(", ")) + QLatin1Char(')');
-            }
-            t[k] = sql + QLatin1Char(')');
-        }
-        return t;
-    }();
-    static_assert(kLineasPorSentencia == 1 << 5, "one text for each power of two up to the largest");
+    static const std::array<QString, 6> textos = TextosPorTramo(
+        QLatin1String(kLineasDelante),
+        [](int j) -> QString {
+            QStringList marcas;
+            for (int c = 0; c < 12; ++c)
+                marcas << QStringLiteral("?%1").arg(3 + 12 * j + c);
+            return QLatin1Char('(') + marcas.join(QStringLiteral(", ")) + QLatin1Char(')');
+        },
+        QStringLiteral(")"));
     return textos[IndiceTramo(tramo)];
 }
 
@@ -96,22 +103,11 @@ const QString& SentenciaLineas(int tramo) {
 // product's id and the quantity its lines sold (?2, ?3 the first, ?4, ?5 the second, ...). Rows past the
 // sale's products are bound null and match no product.
 const QString& SentenciaExistencias(int tramo) {
-    static const std::array<QString, 6> textos = [] {
-        std::array<QString, 6> t;
-        for (size_t k = 0; k < t.size(); ++k) {
-            QString sql =
-                QStringLiteral("Update Productos Set Existencia = Ifnull(Existencia, 0) - V.column2 "
-                               "From (Values ");
-            for (int j = 0; j < (1 << k); ++j)
-                sql += QStringLiteral("%1(?%2, ?%3)")
-                           .arg(j == 0 ? QString() : QStringLiteral(", "))
-                           .arg(2 + 2 * j)
-                           .arg(3 + 2 * j);
-            t[k] = sql + QStringLiteral(") V Where Productos.id = V.column1 and Productos.empresaID = ?1 and "
-                                        "Ifnull(Productos.manejaInventarios, 0) = 1");
-        }
-        return t;
-    }();
+    static const std::array<QString, 6> textos = TextosPorTramo(
+        QStringLiteral("Update Productos Set Existencia = Ifnull(Existencia, 0) - V.column2 From (Values "),
+        [](int j) -> QString { return QStringLiteral("(?%1, ?%2)").arg(2 + 2 * j).arg(3 + 2 * j); },
+        QStringLiteral(") V Where Productos.id = V.column1 and Productos.empresaID = ?1 and "
+                       "Ifnull(Productos.manejaInventarios, 0) = 1"));
     return textos[IndiceTramo(tramo)];
 }
 
