@@ -222,7 +222,6 @@ void TKitsF::AlmacenaDatosTimer() {
         return;
     }
     MuestraPagina(ConsultaKits, QString());
-    ReiniciarVentas->Tag = 1;
     ReiniciarVentas->Habilita();
 }
 
