@@ -9,6 +9,7 @@
 #include "catalogue/TGeneraCodigoBarra.h"
 #include "catalogue/TPanelFoto.h"
 #include "catalogue/TProductosEditaF.h"
+#include "ui/TListaSeleccion.h"
 #include "catalogue/logic/ProductoEdicion.h"
 #include "catalogue/logic/TCanalFoto.h"
 #include "core/data/TModuloDeDatos.h"
@@ -89,6 +90,9 @@ void TstProductosEditaF::valoresDeUnNuevo() {
     QCOMPARE(e->Vista->Fila(0).Description, QStringLiteral("1")); // automatic code, no product yet
     QCOMPARE(e->Vista->Fila(2).Description, QStringLiteral("PIEZA"));
     QCOMPARE(e->Vista->Fila(2).TagString, QStringLiteral("4"));
+    // The unit list offers each unit with its SAT key beside it.
+    QCOMPARE(e->ListaUnidadesMedida->Cuenta(), 1);
+    QCOMPARE(e->ListaUnidadesMedida->Opcion(0).Insignia, QStringLiteral("H87"));
     QCOMPARE(e->Vista->Fila(3).Description, QStringLiteral("PESO"));
     QCOMPARE(e->Vista->Fila(4).Description, QStringLiteral("01010101"));
     QCOMPARE(e->Vista->Fila(5).Description, QStringLiteral("0.00"));
