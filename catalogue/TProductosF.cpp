@@ -237,8 +237,8 @@ void TProductosF::CargarResultadosTimer() {
                 auto* fila = new QTreeWidgetItem(
                     cat, {m.Usuario + QStringLiteral("\n") + m.Fecha, KardexBD::TextoCantidad(m.Cantidad)});
                 fila->setData(0, Qt::UserRole, m.Salida);
-                fila->setIcon(0, IconoRecurso(m.Salida ? QStringLiteral("Cancelacion")
-                                                       : QStringLiteral("Insercion")));
+                fila->setIcon(
+                    0, IconoRecurso(m.Salida ? QStringLiteral("Cancelacion") : QStringLiteral("Insercion")));
                 fila->setForeground(0, QColor(0x1E, 0x90, 0xFF));
                 fila->setForeground(1, m.Salida ? QColor(0xFF, 0, 0) : QColor(0, 0x80, 0));
             }

@@ -303,7 +303,8 @@ void TstKits::erroresYFoco() {
     // A code that finds nothing sends the focus to the cart, and "Aceptar" back to the search.
     f->CargaProductosDetalle->TagString = QStringLiteral("NOEXISTE");
     f->CargaProductosDetalle->Habilita();
-    QTRY_COMPARE(UltimoMensaje(), QStringLiteral("No se localizaron Productos con el identificador: NOEXISTE"));
+    QTRY_COMPARE(UltimoMensaje(),
+                 QStringLiteral("No se localizaron Productos con el identificador: NOEXISTE"));
     QTRY_VERIFY(f->BuscarProducto->hasFocus());
 
     f->ProductoElegido(11);

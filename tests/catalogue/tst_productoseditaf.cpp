@@ -9,12 +9,12 @@
 #include "catalogue/TGeneraCodigoBarra.h"
 #include "catalogue/TPanelFoto.h"
 #include "catalogue/TProductosEditaF.h"
-#include "ui/TListaSeleccion.h"
 #include "catalogue/logic/ProductoEdicion.h"
 #include "catalogue/logic/TCanalFoto.h"
 #include "core/data/TModuloDeDatos.h"
 #include "reader/IFuenteCuadros.h"
 #include "ui/TLectorCodigosBarraF.h"
+#include "ui/TListaSeleccion.h"
 
 class TstProductosEditaF : public QObject {
     Q_OBJECT

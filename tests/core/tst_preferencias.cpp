@@ -3,8 +3,8 @@
 #include <QCalendarWidget>
 #include <QDateEdit>
 #include <QLineEdit>
-#include <QToolButton>
 #include <QSettings>
+#include <QToolButton>
 
 #include "core/data/TModuloDeDatos.h"
 #include "shell/TCuadroLogeo.h"

@@ -276,7 +276,8 @@ private slots:
         QVERIFY(fila >= 0);
         QVERIFY(v->EligeResultado(fila));
         QTRY_COMPARE(v->PaginadorDatos->currentWidget(), v->PaginaDetallesResultados);
-        const auto* linea = qobject_cast<const QLabel*>(v->ResultadosDetalles->itemWidget(v->ResultadosDetalles->item(0)));
+        const auto* linea =
+            qobject_cast<const QLabel*>(v->ResultadosDetalles->itemWidget(v->ResultadosDetalles->item(0)));
         QVERIFY(linea);
         QVERIFY2(linea->text().startsWith("<b>" + texto + " PIEZA "), qPrintable(linea->text()));
         env->Sql("Delete From RemisionDetalle Where id = 40");
