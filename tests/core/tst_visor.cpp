@@ -36,6 +36,14 @@ class TstVisor : public QObject {
         return v->PaginadorDatos->currentWidget() == v->PaginaResultado;
     }
 
+    // The result row of the folio, -1 when none.
+    static int FilaDeFolio(TVisorF* v, int folio) {
+        for (int i = 0; i < v->Lista().Filas.size(); ++i)
+            if (v->Lista().Filas[i].Folio == folio)
+                return i;
+        return -1;
+    }
+
 private slots:
     void initTestCase() {
         env = std::make_unique<TEntornoPrueba>();
@@ -170,10 +178,7 @@ private slots:
                  "116.586207, 16, 'A1', 1, 1)");
         TVisorF* v = Abre();
         QVERIFY(Consulta(v, 0));
-        int fila = -1;
-        for (int i = 0; i < v->Lista().Filas.size(); ++i)
-            if (v->Lista().Filas[i].Folio == 3)
-                fila = i;
+        const int fila = FilaDeFolio(v, 3);
         QVERIFY(fila >= 0);
         QVERIFY(v->EligeResultado(fila));
         QTRY_COMPARE(v->PaginadorDatos->currentWidget(), v->PaginaDetallesResultados);
@@ -269,10 +274,7 @@ private slots:
                  {{":c", cantidad}});
         TVisorF* v = Abre();
         QVERIFY(Consulta(v, 0));
-        int fila = -1;
-        for (int i = 0; i < v->Lista().Filas.size(); ++i)
-            if (v->Lista().Filas[i].Folio == 40)
-                fila = i;
+        const int fila = FilaDeFolio(v, 40);
         QVERIFY(fila >= 0);
         QVERIFY(v->EligeResultado(fila));
         QTRY_COMPARE(v->PaginadorDatos->currentWidget(), v->PaginaDetallesResultados);
