@@ -24,6 +24,7 @@ TConfiguracionF::TConfiguracionF(QWidget* parent)
     ListaEstados = NuevaLista("ListaEstados", QStringLiteral("Seleccione el Estado de la República"));
     ListaTiposPagos = NuevaLista("ListaTiposPagos", QStringLiteral("Seleccione la Forma de Pago"));
     ListaClientes = new TListaSeleccion("ListaClientes", QStringLiteral("Seleccione el Cliente"), this);
+    ListaClientes->MuestraCategoria(false);
     Listas << ListaClientes;
     Vista->AgregaDetalle(ListaClientes);
     connect(ListaClientes, &TListaSeleccion::ItemClick, this, [this](int i) { ListaClientesItemClick(i); });
@@ -116,9 +117,10 @@ void TConfiguracionF::TemporizadorInicialTimer() {
             l->BeginUpdate();
             l->Limpia();
             for (const TEntradaCatalogo& e : *listas_.De(t))
-                l->Agrega(e.Caption, e.Clave, e.Clave.toDouble());
+                l->Agrega({e.Caption, e.Clave, e.Clave.toDouble(), QColor(), e.ClaveSAT, e.Icono});
             l->EndUpdate();
         }
+        ListaClientes->EstablecePie(QStringLiteral("Número de Registros: %1").arg(listas_.Clientes.size()));
         QVector<TValorFila> v;
         if (bd.CargaValores(EmpresaSeleccionada(), *Sesion(), listas_, v)) {
             Vista->BeginUpdate();

@@ -353,16 +353,15 @@ void TEmpresaF::CambiarEmpresaTimer() {
 
 void TEmpresaF::InsertarEmpresaTimer() {
     InsertarEmpresa->stop();
-    int nueva = 0;
+    // The new company shows in the company list at the next sign-in.
     try {
-        nueva = ProvisionaEmpresa(*ModuloDeDatos->ConexionBD).Ejecuta(EmpresaSeleccionada(), Datos());
+        ProvisionaEmpresa(*ModuloDeDatos->ConexionBD).Ejecuta(EmpresaSeleccionada(), Datos());
     } catch (const ErrorBD& e) {
         // Nothing of the new company was kept; the screen stays open with its rows.
         TerminarHiloProgreso();
         MuestraError(e.mensaje());
         return;
     }
-    emit EmpresaCreada(nueva);
     TerminarHiloProgreso();
     close();
 }

@@ -42,7 +42,6 @@ public:
 
 signals:
     void LogotipoCambiado(const QByteArray& png); // a new logo was stored for the selected company
-    void EmpresaCreada(int empresaID);
 
 protected:
     void TemporizadorInicialTimer() override;

@@ -28,7 +28,7 @@ TPerfilesEditaF::TPerfilesEditaF(int id, QWidget* parent)
         Vista->AgregaCategoria(c, categorias[c]);
     AgregaFila(5, QStringLiteral("Introduzca aquí el Nombre"), 0, "Perfil", true, Descripcion);
     for (const TDerechoPerfil& d : DerechosPerfil::Filas())
-        AgregaFila(d.Categoria, d.Caption, TagSwitch, "Perfil", false, nullptr);
+        Vista->Fila(AgregaFila(d.Categoria, d.Caption, TagSwitch, "Perfil", false, nullptr)).SiNo = true;
     for (int f = 1; f <= DerechosPerfil::Total; ++f)
         EstableceSwitch(f, false);
     CrearHiloProgreso(QStringLiteral("Cargando Información"));

@@ -29,10 +29,6 @@ QString Refusal() {
 
 TPerfilesF::TPerfilesF(QWidget* parent) : TFormaLista(NombresPerfiles(), parent) {
     CrearPerfilesEdita = CrearEdita;
-    // The delete asks first: the list's own swipe handler is replaced by one that does.
-    disconnect(Vista, &TListaVista::ItemMoreOptionClick, this, nullptr);
-    connect(Vista, &TListaVista::ItemMoreOptionClick, this,
-            [this](int i) { PerfilesItemMoreOptionClick(i); });
 }
 
 TPerfilesF::~TPerfilesF() {
@@ -75,27 +71,6 @@ std::optional<TElementoLista> TPerfilesF::Renglon(int id) {
         if (p.perfilID == id)
             return Elemento(p);
     return std::nullopt;
-}
-
-void TPerfilesF::PerfilesItemMoreOptionClick(int indice) {
-    if (!PuedeModificar() || indice < 0 || indice >= Vista->Cuenta())
-        return;
-    const TElementoLista e = Vista->Elemento(indice);
-    try {
-        if (Datos().UsuariosConPerfil(e.Tag) > 0) {
-            MuestraError(Refusal());
-            return;
-        }
-    } catch (const ErrorBD&) {
-        MuestraError(ErrorBorrado());
-        return;
-    }
-    Mensajes->BotonesPersonalizados({QStringLiteral("Eliminar"), QStringLiteral("Cancelar")});
-    const int r = Mensajes->Muestra(QStringLiteral("¿Desea eliminar el Perfil de Acceso seleccionado?"));
-    Mensajes->BotonUnico();
-    if (r != 100)
-        return;
-    ItemMoreOptionClick(indice);
 }
 
 QString TPerfilesF::MotivoNoBorrar(int id) {

@@ -12,8 +12,6 @@ public:
     TTemporizador* CrearPerfilesEdita;
 
     static TElementoLista Elemento(const TFilaPerfil& p);
-    // The swipe's "Borrar": refused while a user holds the profile, otherwise asked before deleting.
-    void PerfilesItemMoreOptionClick(int indice);
 
 protected:
     void TemporizadorInicialTimer() override;

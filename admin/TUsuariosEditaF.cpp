@@ -38,6 +38,9 @@ TUsuariosEditaF::TUsuariosEditaF(int id, QWidget* parent)
     AgregaFila(0, QStringLiteral("Contraseña (Requerido)"), TagClave, "Usuario", true, UsuarioContrasena);
     AgregaFila(1, QStringLiteral("¿Es Administrador?"), TagSwitch, "Usuario", false, nullptr);
     AgregaFila(1, QStringLiteral("¿Accesa App?"), TagSwitch, "Usuario", false, nullptr);
+    // Granted green, not granted red; "Activo" shows its state by its picture instead.
+    Vista->Fila(EsAdmin).SiNo = true;
+    Vista->Fila(AccesaApp).SiNo = true;
     AgregaFila(1, QStringLiteral("Perfil de Acceso"), TagLista, "Perfil", false, ListaPerfiles);
     AgregaFila(0, QStringLiteral("Activo"), TagSwitch, "Activo", false, nullptr);
     AgregaFila(1, QStringLiteral("Empresas que puede abrir"), TagSoloLectura, "Empresa", false, nullptr);

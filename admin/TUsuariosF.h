@@ -17,9 +17,6 @@ protected:
     void TemporizadorInicialTimer() override;
     TFormaEditor* CreaEditor(int id) override;
     std::optional<TElementoLista> Renglon(int id) override;
-    // The list offers no delete.
-    QString MotivoNoBorrar(int) override { return QStringLiteral("No se pueden eliminar Usuarios"); }
-    void BorraRegistro(int) override {}
 
 private:
     UsuariosBD Datos() const;

@@ -54,10 +54,8 @@ TKitsF::TKitsF(QWidget* parent) : TFormaBase(QStringLiteral("KitsF"), Titulo(), 
     ContenidoLayout()->addWidget(PaginadorDatos, 1);
 
     ConsultaKits = Pagina(QStringLiteral("ConsultaKits"), PaginadorDatos);
-    BuscarTexto = new QLineEdit(ConsultaKits);
-    BuscarTexto->setObjectName(QStringLiteral("BuscarTexto"));
-    BuscarTexto->setPlaceholderText(QStringLiteral("Buscar"));
-    BuscarTexto->setClearButtonEnabled(true);
+    BuscarTexto = CajaBuscarTexto(
+        ConsultaKits, [this] { BuscarTextoClickFind(); }, [this] { BuscarTextoClickClear(); });
     ListaKits = new TListaVista(QStringLiteral("ListaKits"), ConsultaKits);
     ListaKits->OpcionBorrar = false;
     ConsultaKits->layout()->addWidget(BuscarTexto);
@@ -136,11 +134,9 @@ TKitsF::TKitsF(QWidget* parent) : TFormaBase(QStringLiteral("KitsF"), Titulo(), 
     connect(BuscarProducto, &QLineEdit::returnPressed, this, &TKitsF::BuscarProductoKeyDown);
     connect(BotonConsultarTodaBD, &QToolButton::clicked, this, &TKitsF::BotonConsultarTodaBDClick);
     connect(BotonEscaner, &QToolButton::clicked, this, &TKitsF::BotonEscanerClick);
-    connect(BuscarTexto, &QLineEdit::textChanged, this, [this](const QString& t) {
-        if (t.trimmed().isEmpty())
-            LimpiarFiltro->Habilita();
-        else
-            FiltrarTexto->Habilita();
+    connect(Mensajes, &TMensajes::DialogButtonClick, this, [this](int boton) {
+        if (boton == 100)
+            BuscarProducto->setFocus();
     });
     connect(Divisor, &QSplitter::splitterMoved, this,
             [this] { GrupoKioskoPV->DivisorSplitterMoved(GrupoKioskoPV->width()); });

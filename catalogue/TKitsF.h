@@ -62,6 +62,8 @@ public:
     void ProductosUsuarioItemMoreOptionClick(int indice);
     void ProductosItemClick(int indice);
     void BuscarProductoKeyDown();
+    void BuscarTextoClickFind();
+    void BuscarTextoClickClear();
     void BotonConsultarTodaBDClick();
     void BotonEscanerClick();
     void GrupoBotonSiguienteClick();

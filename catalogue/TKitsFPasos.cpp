@@ -7,7 +7,6 @@
 #include "catalogue/TKitsF.h"
 #include "catalogue/logic/KitsBD.h"
 #include "core/data/ErrorBD.h"
-#include "core/rules/Textos.h"
 #include "core/session/TContextoSesion.h"
 #include "ui/Sonido.h"
 #include "ui/TGrupoKioskoPV.h"
@@ -33,7 +32,7 @@ void TKitsF::TemporizadorInicialTimer() {
         ListaKits->EndUpdate();
         ListaKits->EstablecePie(QStringLiteral("Número de Registros: %1").arg(kits.size()));
     } catch (const ErrorBD&) {
-        MuestraMensaje(ErrorDatos);
+        MuestraError(ErrorDatos);
     }
     GrupoKioskoPV->CargaRaiz();
 }
@@ -61,7 +60,7 @@ void TKitsF::CargaDetallesKitClonarTimer() {
             ReproduceSonido(QStringLiteral("MostrarResultados.mp3"));
         }
     } catch (const ErrorBD&) {
-        MuestraMensaje(ErrorDatos);
+        MuestraError(ErrorDatos);
     }
     MuestraPagina(CarritoCompra, QString());
 }
@@ -161,7 +160,7 @@ void TKitsF::CargaProductosTimer() {
             MuestraPagina(ConsultaProductos, QStringLiteral("Selecciona Producto"));
         }
     } catch (const ErrorBD&) {
-        MuestraMensaje(ErrorDatos);
+        MuestraError(ErrorDatos);
     }
     BuscarProducto->clear();
     BuscarProducto->setFocus();
@@ -219,11 +218,10 @@ void TKitsF::AlmacenaDatosTimer() {
         Datos().Guarda(carrito_.KitID(), carrito_.Detalles());
     } catch (const ErrorBD&) {
         // The rows stay in memory and the stored kit as it was, so the save can be repeated.
-        MuestraMensaje(QStringLiteral("Error al Registrar la transacción, Intente de nuevo"));
+        MuestraError(QStringLiteral("Error al Registrar la transacción, Intente de nuevo"));
         return;
     }
     MuestraPagina(ConsultaKits, QString());
-    ReiniciarVentas->Tag = 1;
     ReiniciarVentas->Habilita();
 }
 
@@ -268,16 +266,26 @@ void TKitsF::AtrasTimer() {
     Atras->Tag = 0;
 }
 
+void TKitsF::BuscarTextoClickFind() {
+    if (BuscarTexto->text().trimmed().isEmpty())
+        return;
+    CrearHiloProgreso(QStringLiteral("Filtrando Información"));
+    FiltrarTexto->Habilita();
+}
+
+void TKitsF::BuscarTextoClickClear() {
+    CrearHiloProgreso(QStringLiteral("Eliminando Filtros"));
+    LimpiarFiltro->Habilita();
+}
+
 void TKitsF::FiltrarTextoTimer() {
     FiltrarTexto->stop();
-    ListaKits->AgregaFiltro(ArmaFiltroBusqueda(BuscarTexto->text()));
-    ListaKits->AplicaFiltro();
-    ListaKits->EstablecePie(
-        QStringLiteral("Registros Filtrados: %1").arg(CuentaElementosFiltrados(ListaKits)));
+    FiltraLista(ListaKits, BuscarTexto->text());
+    TerminarHiloProgreso();
 }
 
 void TKitsF::LimpiarFiltroTimer() {
     LimpiarFiltro->stop();
-    ListaKits->QuitaFiltro();
-    ListaKits->EstablecePie(QStringLiteral("Número de Registros: %1").arg(ListaKits->Cuenta()));
+    QuitaFiltroLista(ListaKits);
+    TerminarHiloProgreso();
 }

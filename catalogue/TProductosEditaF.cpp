@@ -190,7 +190,8 @@ void TProductosEditaF::TemporizadorInicialTimer() {
     try {
         ListaUnidadesMedida->BeginUpdate();
         for (const TUnidad& u : UnidadesBD(ModuloDeDatos->ConexionBD, EmpresaSeleccionada()).Carga())
-            ListaUnidadesMedida->Agrega(u.unidad, QString::number(u.ID));
+            ListaUnidadesMedida->Agrega(
+                {u.unidad, QString::number(u.ID), 0, QColor(), u.claveSAT, QString()});
         ListaUnidadesMedida->EndUpdate();
         config_ = Datos().Configuracion();
         ListaMoneda->BeginUpdate();

@@ -161,6 +161,7 @@ TProductosF::TProductosF(QWidget* parent) : TFormaLista(NombresProductos(), pare
                                                      : QStringLiteral("Presione aquí para Consultar"),
                                                i < 2 ? hoy : QString()});
         fila->setData(0, Qt::UserRole, i);
+        fila->setIcon(0, IconoRecurso(i < 2 ? QStringLiteral("Fecha") : QStringLiteral("Consultar")));
         fila->setForeground(0, QColor(0x1E, 0x90, 0xFF));
         cat->setExpanded(true);
     }
@@ -236,8 +237,8 @@ void TProductosF::CargarResultadosTimer() {
                 auto* fila = new QTreeWidgetItem(
                     cat, {m.Usuario + QStringLiteral("\n") + m.Fecha, KardexBD::TextoCantidad(m.Cantidad)});
                 fila->setData(0, Qt::UserRole, m.Salida);
-                fila->setData(0, Qt::UserRole + 1,
-                              m.Salida ? QStringLiteral("Cancelacion") : QStringLiteral("Insercion"));
+                fila->setIcon(
+                    0, IconoRecurso(m.Salida ? QStringLiteral("Cancelacion") : QStringLiteral("Insercion")));
                 fila->setForeground(0, QColor(0x1E, 0x90, 0xFF));
                 fila->setForeground(1, m.Salida ? QColor(0xFF, 0, 0) : QColor(0, 0x80, 0));
             }
@@ -518,6 +519,8 @@ void TProductosF::CargaProductosTimer() {
         return;
     }
     Vista->BeginUpdate();
+    // The box was just emptied: a filter kept from before would hide rows the footer counts.
+    Vista->QuitaFiltro();
     Vista->Limpia();
     filas_.clear();
     for (const FilaProducto& f : filas) {

@@ -5,7 +5,6 @@
 #include <QIcon>
 #include <QLabel>
 #include <QListWidget>
-#include <QLocale>
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
@@ -21,6 +20,7 @@
 #include "core/session/TContextoSesion.h"
 #include "core/session/TInicioSesion.h"
 #include "shell/TMenuLateral.h"
+#include "shell/TQuorvandelF.h"
 
 TMenuPrimarioF* MenuPrimarioF = nullptr;
 
@@ -258,8 +258,7 @@ void TMenuPrimarioF::FormCreate() {
     if (Sesion())
         Mensajes->Pie = Sesion()->PieMensaje;
     MenuLateral->HideMaster();
-    // The same process-wide formats the login window fixes at start (dates, "." and "," separators).
-    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    TQuorvandelF::FijaFormatosProceso();
     ListaEmpresas->setIconSize(QSize(TamanoIcono, TamanoIcono));
     MuestraLogotipo(QByteArray());
 }

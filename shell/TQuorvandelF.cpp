@@ -107,10 +107,14 @@ void TQuorvandelF::FormCreate(const QString& rutaINI) {
                                             VersionAplicacion);
 }
 
+void TQuorvandelF::FijaFormatosProceso() {
+    // Spanish (Mexico) has exactly these separators and sign; the dates are written with an explicit
+    // "dd/MM/yyyy" everywhere, never in the locale's short format (two-digit years).
+    QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Mexico));
+}
+
 void TQuorvandelF::InicializacionVariables() {
-    // Dates as "dd/mm/yyyy", "." for decimals, "," between thousands, "$" before amounts: the
-    // English (United States) conventions give exactly these, whatever the machine's own locale.
-    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    FijaFormatosProceso();
     ValoresNeutros();
     PieMensaje = QStringLiteral("Quorvandel® Velantro");
     Mensajes->Pie = PieMensaje;

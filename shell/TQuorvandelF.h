@@ -25,6 +25,9 @@ public:
 
     // Fixes the process-wide formats and sets every context field to its neutral value.
     void InicializacionVariables();
+    // Dates as "dd/mm/yyyy", "." for decimals, "," between thousands, "$" before amounts, and the
+    // calendars' month and day names in Spanish, whatever the machine's own locale.
+    static void FijaFormatosProceso();
     // Reads the 27 start-up preferences and fills the server and port fields.
     void LeerPreferenciasUsuario();
 

@@ -101,7 +101,7 @@ void TFormaLista::ItemClick(int indice) {
 }
 
 void TFormaLista::ItemMoreOptionClick(int indice) {
-    if (!PuedeModificar() || indice < 0 || indice >= Vista->Cuenta())
+    if (!Vista->OpcionBorrar || !PuedeModificar() || indice < 0 || indice >= Vista->Cuenta())
         return;
     CrearHiloProgreso(QStringLiteral("Verificando Información"));
     BorrarRenglon->Tag = indice;

@@ -77,10 +77,14 @@ protected:
         (void)id;
         return std::nullopt;
     }
-    // The refusal message when the record is in use, or the empty text (raises ErrorBD).
-    virtual QString MotivoNoBorrar(int id) = 0;
+    // The refusal message when the record is in use, or the empty text (raises ErrorBD). A list that
+    // offers no delete (OpcionBorrar off) needs neither.
+    virtual QString MotivoNoBorrar(int id) {
+        (void)id;
+        return QString();
+    }
     // Deletes the record (raises ErrorBD).
-    virtual void BorraRegistro(int id) = 0;
+    virtual void BorraRegistro(int id) { (void)id; }
 
     void BotonAnteriorClick() override;
     void BotonAccionClick() override { BotonNuevoClick(); }

@@ -1,8 +1,11 @@
 #include "ui/TListaSeleccion.h"
 
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
 #include <QVBoxLayout>
+
+#include "ui/TListaVista.h"
 
 TListaSeleccion::TListaSeleccion(const QString& nombre, const QString& categoria, QWidget* parent)
     : QWidget(parent) {
@@ -17,8 +20,14 @@ TListaSeleccion::TListaSeleccion(const QString& nombre, const QString& categoria
     categoria_->setStyleSheet("color: black; background: #ECECEC; padding: 6px;");
     vista_ = new QListWidget(this);
     vista_->setStyleSheet("QListWidget::item { min-height: 40px; }");
+    vista_->setIconSize(TListaVista::TamanoIcono());
+    pie_ = new QLabel(this);
+    pie_->setObjectName("Pie");
+    pie_->setStyleSheet("color: gray; padding: 4px;");
+    pie_->hide();
     lay->addWidget(categoria_);
     lay->addWidget(vista_, 1);
+    lay->addWidget(pie_);
     connect(vista_, &QListWidget::itemClicked, this,
             [this](QListWidgetItem* it) { PulsaOpcion(vista_->row(it)); });
 }
@@ -36,7 +45,11 @@ void TListaSeleccion::Limpia() {
 
 void TListaSeleccion::Agrega(const QString& caption, const QString& tagString, double tagFloat,
                              const QColor& color) {
-    opciones_.push_back({caption, tagString, tagFloat, color});
+    Agrega({caption, tagString, tagFloat, color, QString(), QString()});
+}
+
+void TListaSeleccion::Agrega(const TOpcionLista& opcion) {
+    opciones_.push_back(opcion);
     Reconstruye();
 }
 
@@ -49,6 +62,23 @@ int TListaSeleccion::Busca(const QString& tagString) const {
 
 QString TListaSeleccion::Categoria() const {
     return categoria_->text();
+}
+
+void TListaSeleccion::MuestraCategoria(bool visible) {
+    categoria_->setVisible(visible);
+}
+
+bool TListaSeleccion::CategoriaVisible() const {
+    return !categoria_->isHidden();
+}
+
+QString TListaSeleccion::TextoPie() const {
+    return pie_->text();
+}
+
+void TListaSeleccion::EstablecePie(const QString& texto) {
+    pie_->setText(texto);
+    pie_->setVisible(!texto.isEmpty());
 }
 
 void TListaSeleccion::PulsaOpcion(int i) {
@@ -64,5 +94,20 @@ void TListaSeleccion::Reconstruye() {
         auto* it = new QListWidgetItem(o.Caption, vista_);
         if (o.Color.isValid())
             it->setForeground(o.Color);
+        if (!o.Icono.isEmpty())
+            it->setIcon(IconoRecurso(o.Icono));
+        if (o.Insignia.isEmpty())
+            continue;
+        // The badge lies over the item at its trailing edge; the caption and the taps stay the item's.
+        auto* capa = new QWidget(vista_);
+        capa->setAttribute(Qt::WA_TransparentForMouseEvents);
+        auto* fila = new QHBoxLayout(capa);
+        fila->setContentsMargins(0, 0, 8, 0);
+        fila->addStretch(1);
+        auto* insignia = new QLabel(o.Insignia, capa);
+        insignia->setObjectName("Insignia");
+        insignia->setStyleSheet("background: #800080; color: white; border-radius: 10px; padding: 2px 8px;");
+        fila->addWidget(insignia);
+        vista_->setItemWidget(it, capa);
     }
 }

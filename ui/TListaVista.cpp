@@ -1,11 +1,14 @@
 #include "ui/TListaVista.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QAction>
 #include <QCache>
 #include <QContextMenuEvent>
 #include <QFile>
 #include <QHash>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QMouseEvent>
@@ -580,4 +583,51 @@ void FiltraLista(TListaVista* lista, const QString& texto) {
 void QuitaFiltroLista(TListaVista* lista) {
     lista->QuitaFiltro();
     lista->EstablecePie(QStringLiteral("Número de Registros: %1").arg(lista->Cuenta()));
+}
+
+namespace {
+class TTeclasBusqueda : public QObject {
+public:
+    TTeclasBusqueda(QLineEdit* caja, std::function<void()> buscar, std::function<void()> limpiar)
+        : QObject(caja), caja_(caja), buscar_(std::move(buscar)), limpiar_(std::move(limpiar)) {
+        caja->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (o == caja_ && e->type() == QEvent::KeyPress) {
+            const int tecla = static_cast<QKeyEvent*>(e)->key();
+            if (tecla == Qt::Key_Return || tecla == Qt::Key_Enter) {
+                buscar_();
+                return true;
+            }
+            if (tecla == Qt::Key_Backspace && caja_->text().size() == 1)
+                limpiar_();
+        }
+        return QObject::eventFilter(o, e);
+    }
+
+private:
+    QLineEdit* caja_;
+    std::function<void()> buscar_;
+    std::function<void()> limpiar_;
+};
+} // namespace
+
+QLineEdit* CajaBuscarTexto(QWidget* padre, std::function<void()> buscar, std::function<void()> limpiar) {
+    auto* caja = new QLineEdit(padre);
+    caja->setObjectName(QStringLiteral("BuscarTexto"));
+    caja->setPlaceholderText(QStringLiteral("Buscar"));
+    caja->setMinimumHeight(36);
+    QAction* boton = caja->addAction(IconoRecurso(QStringLiteral("Buscar")), QLineEdit::TrailingPosition);
+    boton->setObjectName(QStringLiteral("BuscarTextoFind"));
+    QObject::connect(boton, &QAction::triggered, caja, buscar);
+    boton = caja->addAction(IconoRecurso(QStringLiteral("Limpiar")), QLineEdit::TrailingPosition);
+    boton->setObjectName(QStringLiteral("BuscarTextoClear"));
+    QObject::connect(boton, &QAction::triggered, caja, [caja, limpiar] {
+        caja->clear();
+        limpiar();
+    });
+    new TTeclasBusqueda(caja, std::move(buscar), std::move(limpiar));
+    return caja;
 }

@@ -4,10 +4,12 @@
 #include <QStringList>
 #include <QVector>
 #include <QWidget>
+#include <functional>
 
 #include "core/rules/TFiltroLista.h"
 
 class QLabel;
+class QLineEdit;
 class QListWidget;
 class QListWidgetItem;
 
@@ -139,6 +141,10 @@ int CuentaElementosFiltrados(const TListaVista* vista);
 // Registros: n").
 void FiltraLista(TListaVista* lista, const QString& texto);
 void QuitaFiltroLista(TListaVista* lista);
+
+// The search box of such a filter ("Buscar"): its find button and Enter call buscar; its clear button
+// empties it and calls limpiar, as Backspace does on its last character (the key still erases it).
+QLineEdit* CajaBuscarTexto(QWidget* padre, std::function<void()> buscar, std::function<void()> limpiar);
 
 // An image of the program's resources (":/images/<nombre>.svg"), or an empty icon.
 QIcon IconoRecurso(const QString& nombre);

@@ -70,7 +70,7 @@ void TVisorF::CargarResultadosDetallesTimer() {
             return TDinero::DeVariant(q->FieldByName(campo).Value());
         };
         for (q->First(); !q->Eof(); q->Next()) {
-            QString texto = "<b>" + QString::number(q->FieldByName("cantidad").AsFloat()) + " " +
+            QString texto = "<b>" + QString::number(q->FieldByName("cantidad").AsFloat(), 'g', 15) + " " +
                             q->FieldByName("UnidadMedida").AsString().toHtmlEscaped() + " " +
                             q->FieldByName("NombreProducto").AsString().toHtmlEscaped() + " " +
                             q->FieldByName("Nota").AsString().toHtmlEscaped() + "(" +

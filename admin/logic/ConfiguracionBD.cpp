@@ -149,7 +149,7 @@ TListasConfiguracion ConfiguracionBD::CargaListas(int empresaID) {
     for (const auto& f :
          c_.Ejecuta("Select ID, unidad, claveSAT From Unidades Where" + conConfigura + "Order By Unidad", p)
              .Filas)
-        l.Unidades.push_back({f[1].toString(), f[0].toString(), f[1].toString(), f[2].toString()});
+        l.Unidades.push_back({f[1].toString(), f[0].toString(), f[1].toString(), QString(), f[2].toString()});
     for (const auto& f : c_.Ejecuta("Select ID, descripcion, TipoCambioVenta, Multiplica From Monedas Where" +
                                         conConfigura + "Order By ID",
                                     p)

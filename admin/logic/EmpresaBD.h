@@ -25,8 +25,9 @@ struct TUsuarioAcceso {
 struct TEntradaCatalogo {
     QString Caption;
     QString Clave;
-    QString Nombre; // customers: the name a picked row shows (the caption adds phone and address)
-    QString Icono;  // customers: "Empresa", "Hombre" or "Mujer"
+    QString Nombre;   // customers: the name a picked row shows (the caption adds phone and address)
+    QString Icono;    // customers: "Empresa", "Hombre" or "Mujer"
+    QString ClaveSAT; // units: the SAT key shown beside the name
 };
 
 // Reads and writes the company record, its logo and who may work in it. Each call uses its own

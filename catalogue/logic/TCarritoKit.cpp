@@ -1,7 +1,5 @@
 #include "catalogue/logic/TCarritoKit.h"
 
-#include "core/rules/ReglasPrecio.h"
-
 const QString TCarritoKit::MensajeMismoKit = QStringLiteral("Un KIT no puede formar parte de sí mismo");
 
 TCarritoKit::TCarritoKit() : motor_(TPerfilMotor::Para(TipoCarrito::Kit)) {}
@@ -71,10 +69,6 @@ bool TCarritoKit::Borra(int indice) {
 
 QString TCarritoKit::Insignia(int indice) const {
     return Detalles().Renglon(indice).Cantidad.Texto(3);
-}
-
-TCarritoVenta TCarritoKit::Carrito(int indice) const {
-    return ReglasPrecio::CarritoVenta(Detalles().Renglon(indice));
 }
 
 QString TCarritoKit::Pie() const {

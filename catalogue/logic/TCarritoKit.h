@@ -51,10 +51,9 @@ public:
     // Deletes the row and renumbers the rest.
     bool Borra(int indice);
 
-    // The cart list entry of a row: text, badge (quantity with 3 decimals, no grouping) and record.
+    // The cart list entry of a row: text and badge (quantity with 3 decimals, no grouping).
     QString Texto(int indice) const { return motor_.TextoNuevo(indice); }
     QString Insignia(int indice) const;
-    TCarritoVenta Carrito(int indice) const;
     // "Número Productos= " and the sum of the quantities with 2 decimals.
     QString Pie() const;
     static QString PieVacio() { return QStringLiteral("Número Productos= 0"); }

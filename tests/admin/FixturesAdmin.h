@@ -1,5 +1,31 @@
 #pragma once
+#include <QImage>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+
 #include "TEntornoPrueba.h"
+#include "ui/TFormaEditor.h"
+
+// Whether an editor's record view paints the colour anywhere in the row, no row selected (a selected
+// row is drawn white).
+inline bool PintaEnFila(TFormaEditor* e, int fila, const QColor& color) {
+    e->Vista->Selecciona(-1);
+    auto* arbol = e->Vista->findChild<QTreeWidget*>();
+    QTreeWidgetItem* item = nullptr;
+    for (QTreeWidgetItemIterator it(arbol); *it; ++it)
+        if ((*it)->parent() && (*it)->data(0, Qt::UserRole).toInt() == fila)
+            item = *it;
+    if (!item)
+        return false;
+    arbol->scrollToItem(item);
+    const QImage imagen = arbol->viewport()->grab().toImage();
+    const QRect r = arbol->visualItemRect(item) & imagen.rect();
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x)
+            if (imagen.pixelColor(x, y) == color)
+                return true;
+    return false;
+}
 
 // Tables that other parts of the schema bring (dining areas, currencies, product lines), with the
 // columns the company set-up and the configuration read; made here only when the schema lacks them.

@@ -1,10 +1,15 @@
+#include <QLabel>
+#include <QListWidget>
 #include <QtTest>
 
 #include "FixturesAdmin.h"
+#include "admin/TConfiguracionF.h"
 #include "admin/logic/ConfiguracionBD.h"
 #include "core/data/TModuloDeDatos.h"
 #include "core/session/TArchivoINI.h"
 #include "core/session/TContextoSesion.h"
+#include "ui/TListaSeleccion.h"
+#include "ui/TListaVista.h"
 
 namespace {
 
@@ -181,6 +186,42 @@ private slots:
         QCOMPARE(r.Filas[0][2].toInt(), 3);
         QCOMPARE(r.Filas[0][3].toInt(), 1);
         QCOMPARE(r.Filas[0][4].toInt(), 2);
+    }
+
+    // The screen's pick lists: each unit with its SAT key beside it, each customer with the picture of
+    // its kind, no heading and the count under them.
+    void listasDeLaPantalla() {
+        TEntornoPrueba env;
+        QVERIFY2(env.Listo(), qPrintable(env.Error()));
+        CreaTablasVecinas(env);
+        SiembraEmpresaUno(env);
+        env.Sql("Insert Into Clientes (empresaID, nombre, telefono, rfc, esHombre) Values "
+                "(1, 'ABARROTES SA', '', 'ABA800101AB1', 1), (1, 'LUIS', '555', '', 1)");
+        auto* f = new TConfiguracionF();
+        f->show();
+        QTRY_COMPARE(f->ListaClientes->Cuenta(), 3);
+        QCOMPARE(f->ListaUnidades->Cuenta(), 2);
+        QStringList unidades;
+        for (int i = 0; i < f->ListaUnidades->Cuenta(); ++i)
+            unidades << f->ListaUnidades->Opcion(i).Caption + ":" + f->ListaUnidades->Opcion(i).Insignia;
+        QCOMPARE(unidades, QStringList({"KILO:KGM", "PIEZA:H87"}));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QStringList insignias;
+        for (const QLabel* l : f->ListaUnidades->findChildren<QLabel*>("Insignia"))
+            insignias << l->text();
+        insignias.sort();
+        QCOMPARE(insignias, QStringList({"H87", "KGM"}));
+        auto* vista = f->ListaClientes->findChild<QListWidget*>();
+        const QStringList iconos{"Empresa", "Mujer", "Hombre"};
+        for (int i = 0; i < 3; ++i) {
+            QCOMPARE(f->ListaClientes->Opcion(i).Icono, iconos[i]);
+            QCOMPARE(vista->item(i)->icon().cacheKey(), IconoRecurso(iconos[i]).cacheKey());
+        }
+        QVERIFY(!f->ListaClientes->CategoriaVisible());
+        QVERIFY(f->ListaUnidades->CategoriaVisible());
+        QCOMPARE(f->ListaClientes->TextoPie(), QString("Número de Registros: 3"));
+        QVERIFY2(IconosFaltantes().isEmpty(), qPrintable(IconosFaltantes().join(", ")));
+        delete f;
     }
 
     // Without a Configura row: nothing loads, saving changes no row but sets both decimals to 0.

@@ -3,6 +3,7 @@
 #include <QStackedWidget>
 #include <QtTest>
 
+#include "FixturesAdmin.h"
 #include "TEntornoPrueba.h"
 #include "admin/TPerfilesEditaF.h"
 #include "admin/TPerfilesF.h"
@@ -156,6 +157,25 @@ private slots:
         QCOMPARE(env.Valor("select count(*) from PermisosSistema where perfilID = 99").toInt(), 0);
     }
 
+    // Every right is a switch drawn green when granted and red when not.
+    void derechosEnSusColores() {
+        TEntornoPrueba env;
+        QVERIFY2(env.Listo(), qPrintable(env.Error()));
+        PerfilesEditaF = new TPerfilesEditaF(0);
+        PerfilesEditaF->show();
+        Espera();
+        TPerfilesEditaF* e = PerfilesEditaF;
+        e->Vista->PulsaFila(1);
+        QCOMPARE(e->Vista->Fila(1).Description, QStringLiteral("SÍ"));
+        const QColor verde("#008000"), rojo("#FF0000");
+        QVERIFY(PintaEnFila(e, 1, verde));
+        QVERIFY(!PintaEnFila(e, 1, rojo));
+        for (int fila : {2, DerechosPerfil::Total}) {
+            QVERIFY(PintaEnFila(e, fila, rojo));
+            QVERIFY(!PintaEnFila(e, fila, verde));
+        }
+    }
+
     void borrarSeNiegaMientrasUnUsuarioLoTiene() {
         TEntornoPrueba env;
         QVERIFY2(env.Listo(), qPrintable(env.Error()));
@@ -177,16 +197,15 @@ private slots:
             env.Valor("select count(*) from PermisosSistema where perfilID = :p", {{":p", perfil}}).toInt(),
             26);
 
-        // Once nobody holds it, the delete asks first; "Cancelar" keeps it, "Eliminar" removes it.
+        // Once nobody holds it, the delete goes at once, without a question a "Cancelar" could answer.
         env.Sql("update Usuarios set perfilID = null where usuarioID = :u", {{":u", usuario}});
+        TMensajes::Historial.clear();
         TMensajes::RespuestaAutomatica = 101;
         PerfilesF->Vista->PulsaBorrar(0);
         Espera();
-        QCOMPARE(UltimoMensaje(), QStringLiteral("¿Desea eliminar el Perfil de Acceso seleccionado?"));
-        QCOMPARE(PerfilesF->Vista->Cuenta(), 1);
         TMensajes::RespuestaAutomatica = 100;
-        PerfilesF->Vista->PulsaBorrar(0);
-        Espera();
+        QCOMPARE(TMensajes::Historial, QStringList());
+        QCOMPARE(Sonidos().last(), QStringLiteral("FinalizarComanda.mp3"));
         QCOMPARE(PerfilesF->Vista->Cuenta(), 0);
         QCOMPARE(PerfilesF->Vista->TextoPie(), QString());
         for (const char* t : {"PerfilesUsuarios", "PermisosSistema", "PerfilesUsuariosVentas",

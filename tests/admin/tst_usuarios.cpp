@@ -3,6 +3,7 @@
 #include <QStackedWidget>
 #include <QtTest>
 
+#include "FixturesAdmin.h"
 #include "TEntornoPrueba.h"
 #include "admin/TUsuariosEditaF.h"
 #include "admin/TUsuariosF.h"
@@ -119,6 +120,23 @@ private slots:
         Espera();
         QVERIFY(!UsuariosEditaF);
         QCOMPARE(UsuariosF->Vista->Elemento(fila).Insignia, QString());
+    }
+
+    // "¿Es Administrador?" and "¿Accesa App?" drawn green when granted and red when not.
+    void interruptoresEnSusColores() {
+        TEntornoPrueba env;
+        QVERIFY2(env.Listo(), qPrintable(env.Error()));
+        UsuariosEditaF = new TUsuariosEditaF(0);
+        UsuariosEditaF->show();
+        Espera();
+        TUsuariosEditaF* e = UsuariosEditaF;
+        e->Vista->PulsaFila(3);
+        QCOMPARE(e->Vista->Fila(3).Description, QStringLiteral("SÍ"));
+        const QColor verde("#008000"), rojo("#FF0000");
+        QVERIFY(PintaEnFila(e, 3, verde));
+        QVERIFY(!PintaEnFila(e, 3, rojo));
+        QVERIFY(PintaEnFila(e, 4, rojo));
+        QVERIFY(!PintaEnFila(e, 4, verde));
     }
 
     void verifica_data() {

@@ -1,3 +1,4 @@
+#include <QAction>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -111,6 +112,8 @@ private slots:
     }
 
     void pantalla();
+    void filtroDeKits();
+    void erroresYFoco();
     void guardaYLee() {
         TEntornoPrueba e;
         Prepara(e);
@@ -219,6 +222,101 @@ void TstKits::pantalla() {
     QCOMPARE(f->ProductosUsuario->Elemento(1).Insignia, QString("5.000"));
     f->close();
     QTRY_VERIFY(f.isNull());
+}
+
+// The kit list is filtered on Enter or the find button, never while typing; a filter goes once the box is
+// cleared, by its button or by erasing its last character.
+void TstKits::filtroDeKits() {
+    TEntornoPrueba e;
+    Prepara(e);
+    e.Sql("insert into Productos (id, empresaID, linea, clave, producto, unidad, moneda, esPaquete) values"
+          " (20, 1, 1, 'K2', 'ABRAZADERA DOBLE', 1, 1, 1), (21, 1, 1, 'K3', 'ARANDELA SURTIDA', 1, 1, 1)");
+    TMensajes::Automatico = true;
+    QPointer<TKitsF> f = new TKitsF();
+    KitsF = f;
+    f->show();
+    QTRY_COMPARE(f->ListaKits->Cuenta(), 3);
+    const auto mostrados = [&] { return CuentaElementosFiltrados(f->ListaKits); };
+    QTest::keyClicks(f->BuscarTexto, "ab");
+    Espera();
+    QCOMPARE(mostrados(), 3);
+    QVERIFY(!f->ListaKits->Filtrando());
+    QTest::keyClick(f->BuscarTexto, Qt::Key_Return);
+    QTRY_COMPARE(mostrados(), 1);
+    QCOMPARE(f->ListaKits->TextoPie(), QString("Registros Filtrados: 1"));
+    QTest::keyClick(f->BuscarTexto, Qt::Key_Backspace); // "a": nothing filters until Enter
+    Espera();
+    QCOMPARE(mostrados(), 1);
+    QTest::keyClick(f->BuscarTexto, Qt::Key_Backspace); // the last character: the filter goes
+    QTRY_COMPARE(mostrados(), 3);
+    QCOMPARE(f->BuscarTexto->text(), QString());
+    QCOMPARE(f->ListaKits->TextoPie(), QString("Número de Registros: 3"));
+    // A typo empties the list until the box is cleared by its button.
+    QTest::keyClicks(f->BuscarTexto, "xq");
+    QTest::keyClick(f->BuscarTexto, Qt::Key_Return);
+    QTRY_COMPARE(mostrados(), 0);
+    f->BuscarTexto->findChild<QAction*>("BuscarTextoClear")->trigger();
+    QTRY_COMPARE(mostrados(), 3);
+    QCOMPARE(f->BuscarTexto->text(), QString());
+    // The typed text is cleaned as the stored names were.
+    f->BuscarTexto->setText(QStringLiteral("muéble"));
+    f->BuscarTexto->findChild<QAction*>("BuscarTextoFind")->trigger();
+    QTRY_COMPARE(mostrados(), 1);
+    QVERIFY(f->ListaKits->TextoMostrado(1).contains("KIT MUEBLE"));
+    f->close();
+    QTRY_VERIFY(f.isNull());
+}
+
+// Failed reads and saves sound as errors; "Aceptar" on a message puts the focus back in the search.
+void TstKits::erroresYFoco() {
+    TEntornoPrueba e;
+    Prepara(e);
+    TMensajes::Automatico = true;
+    TMensajes::Historial.clear();
+    const QString errorDatos = QStringLiteral("Error al obtener los datos, Intente de nuevo");
+    const auto sonoError = [] { return !Sonidos().isEmpty() && Sonidos().last() == "Error.mp3"; };
+
+    e.Sql("alter table Productos rename to ProductosFuera");
+    QPointer<TKitsF> f = new TKitsF();
+    KitsF = f;
+    f->show();
+    QTRY_COMPARE(UltimoMensaje(), errorDatos);
+    QVERIFY(sonoError());
+    f->close();
+    QTRY_VERIFY(f.isNull());
+    e.Sql("alter table ProductosFuera rename to Productos");
+
+    f = new TKitsF();
+    KitsF = f;
+    f->show();
+    f->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(f));
+    QTRY_COMPARE(f->ListaKits->Cuenta(), 1);
+    e.Sql("alter table ProductosPaquetes rename to PaquetesFuera");
+    TMensajes::Historial.clear();
+    f->ListaKitsItemClick(0);
+    QTRY_COMPARE(UltimoMensaje(), errorDatos);
+    QVERIFY(sonoError());
+    QCOMPARE(f->PaginadorDatos->currentWidget(), f->CarritoCompra);
+    QTRY_VERIFY(f->BuscarProducto->hasFocus());
+
+    // A code that finds nothing sends the focus to the cart, and "Aceptar" back to the search.
+    f->CargaProductosDetalle->TagString = QStringLiteral("NOEXISTE");
+    f->CargaProductosDetalle->Habilita();
+    QTRY_COMPARE(UltimoMensaje(),
+                 QStringLiteral("No se localizaron Productos con el identificador: NOEXISTE"));
+    QTRY_VERIFY(f->BuscarProducto->hasFocus());
+
+    f->ProductoElegido(11);
+    QTRY_COMPARE(f->ProductosUsuario->Cuenta(), 1);
+    f->ProductosUsuario->setFocus();
+    f->GrupoBotonSiguienteClick();
+    QTRY_COMPARE(UltimoMensaje(), QStringLiteral("Error al Registrar la transacción, Intente de nuevo"));
+    QVERIFY(sonoError());
+    QCOMPARE(f->PaginadorDatos->currentWidget(), f->CarritoCompra);
+    QCOMPARE(f->ProductosUsuario->Cuenta(), 1);
+    QTRY_VERIFY(f->BuscarProducto->hasFocus());
+    delete f;
 }
 
 QTEST_MAIN(TstKits)

@@ -281,6 +281,14 @@ void TstProductos::borrarProducto() {
     QCOMPARE(p->ListaDetalle->topLevelItemCount(), 1);
     QCOMPARE(p->ListaDetalle->topLevelItem(0)->text(0), QStringLiteral("Ajuste de Entrada"));
     QCOMPARE(p->ListaDetalle->topLevelItem(0)->child(0)->text(1), QStringLiteral("1,234.5000"));
+    // Each row shows its picture: the dates and the query on the date page, stock in or out here.
+    const auto imagen = [](QTreeWidgetItem* fila) { return fila->icon(0).cacheKey(); };
+    QCOMPARE(imagen(p->ListaDetalle->topLevelItem(0)->child(0)), IconoRecurso("Insercion").cacheKey());
+    for (int i = 0; i < 3; ++i)
+        QCOMPARE(imagen(p->TablaFechas->topLevelItem(i)->child(0)),
+                 IconoRecurso(i < 2 ? "Fecha" : "Consultar").cacheKey());
+    QVERIFY(!IconoRecurso("Cancelacion").isNull());
+    QVERIFY2(IconosFaltantes().isEmpty(), qPrintable(IconosFaltantes().join(", ")));
     p->BotonAnterior->click();
     Espera();
     QCOMPARE(p->PaginadorDatos->currentWidget(), p->ConsultaFechaKardex);
@@ -309,14 +317,22 @@ void TstProductos::entregaAlEditor() {
     Menu(p, 2, 205);
     QTRY_COMPARE(p->Vista->Cuenta(), 2);
     QVERIFY(!p->BotonProductoNuevo->isHidden());
+    // Filtered when the new product is asked for.
+    p->BuscarTexto->setText("600");
+    p->BuscarTextoClickFind();
+    QTRY_COMPARE(CuentaElementosFiltrados(p->Vista), 1);
     p->BotonNuevoClick();
     QTRY_COMPARE(pedidos.size(), 1);
     QCOMPARE(pedidos.at(0), qMakePair(0, 2));
-    // A new product stored: the line's list loads again.
+    // A new product stored: the line's list loads again, whole, the filter gone with the box's text.
     env.Sql(
         "insert into Productos (empresaID, linea, clave, producto, unidad) values (1, 2, 'N', 'NUEVO', 1)");
     editor->TerminaGuardado(env.Valor("select max(id) from Productos").toInt());
     QTRY_COMPARE(p->Vista->Cuenta(), 3);
+    QVERIFY(!p->Vista->Filtrando());
+    QCOMPARE(CuentaElementosFiltrados(p->Vista), 3);
+    QCOMPARE(p->BuscarTexto->text(), QString());
+    QCOMPARE(p->Vista->TextoPie(), QStringLiteral("Número de Registros: 3"));
     // A stored product: its row is read anew and rewritten in place.
     p->Vista->PulsaElemento(1);
     QTRY_COMPARE(pedidos.size(), 2);

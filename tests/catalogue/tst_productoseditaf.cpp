@@ -14,6 +14,7 @@
 #include "core/data/TModuloDeDatos.h"
 #include "reader/IFuenteCuadros.h"
 #include "ui/TLectorCodigosBarraF.h"
+#include "ui/TListaSeleccion.h"
 
 class TstProductosEditaF : public QObject {
     Q_OBJECT
@@ -89,6 +90,9 @@ void TstProductosEditaF::valoresDeUnNuevo() {
     QCOMPARE(e->Vista->Fila(0).Description, QStringLiteral("1")); // automatic code, no product yet
     QCOMPARE(e->Vista->Fila(2).Description, QStringLiteral("PIEZA"));
     QCOMPARE(e->Vista->Fila(2).TagString, QStringLiteral("4"));
+    // The unit list offers each unit with its SAT key beside it.
+    QCOMPARE(e->ListaUnidadesMedida->Cuenta(), 1);
+    QCOMPARE(e->ListaUnidadesMedida->Opcion(0).Insignia, QStringLiteral("H87"));
     QCOMPARE(e->Vista->Fila(3).Description, QStringLiteral("PESO"));
     QCOMPARE(e->Vista->Fila(4).Description, QStringLiteral("01010101"));
     QCOMPARE(e->Vista->Fila(5).Description, QStringLiteral("0.00"));

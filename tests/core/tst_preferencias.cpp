@@ -1,7 +1,10 @@
 #include <QtTest>
 
+#include <QCalendarWidget>
+#include <QDateEdit>
 #include <QLineEdit>
 #include <QSettings>
+#include <QToolButton>
 
 #include "core/data/TModuloDeDatos.h"
 #include "shell/TCuadroLogeo.h"
@@ -55,6 +58,24 @@ private slots:
     void cleanup() {
         delete QuorvandelF;
         delete ModuloDeDatos;
+    }
+
+    // Whatever the machine's locale, numbers keep "." and "," and "$", and a calendar speaks Spanish.
+    void formatosDelProceso() {
+        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+        new TQuorvandelF(ruta_);
+        const QLocale l;
+        QCOMPARE(l.toString(1234567.5, 'f', 2), QStringLiteral("1,234,567.50"));
+        QCOMPARE(l.toCurrencyString(1234.5), QStringLiteral("$1,234.50"));
+        QCOMPARE(l.toDouble(QStringLiteral("2.5")), 2.5);
+        QDateEdit fecha(QDate(2025, 3, 14));
+        fecha.setCalendarPopup(true);
+        QCalendarWidget* calendario = fecha.calendarWidget();
+        calendario->setSelectedDate(fecha.date());
+        auto* mes = calendario->findChild<QToolButton*>(QStringLiteral("qt_calendar_monthbutton"));
+        QVERIFY(mes);
+        QCOMPARE(mes->text().toLower(), QStringLiteral("marzo"));
+        QCOMPARE(calendario->locale().dayName(5), QStringLiteral("viernes"));
     }
 
     void primerInicioEscribeLas27Secciones() {

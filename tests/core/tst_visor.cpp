@@ -36,6 +36,14 @@ class TstVisor : public QObject {
         return v->PaginadorDatos->currentWidget() == v->PaginaResultado;
     }
 
+    // The result row of the folio, -1 when none.
+    static int FilaDeFolio(TVisorF* v, int folio) {
+        for (int i = 0; i < v->Lista().Filas.size(); ++i)
+            if (v->Lista().Filas[i].Folio == folio)
+                return i;
+        return -1;
+    }
+
 private slots:
     void initTestCase() {
         env = std::make_unique<TEntornoPrueba>();
@@ -170,10 +178,7 @@ private slots:
                  "116.586207, 16, 'A1', 1, 1)");
         TVisorF* v = Abre();
         QVERIFY(Consulta(v, 0));
-        int fila = -1;
-        for (int i = 0; i < v->Lista().Filas.size(); ++i)
-            if (v->Lista().Filas[i].Folio == 3)
-                fila = i;
+        const int fila = FilaDeFolio(v, 3);
         QVERIFY(fila >= 0);
         QVERIFY(v->EligeResultado(fila));
         QTRY_COMPARE(v->PaginadorDatos->currentWidget(), v->PaginaDetallesResultados);
@@ -246,6 +251,40 @@ private slots:
         QCOMPARE(v->CategoriaSeleccionada(), 0);
         delete v;
         QuorvandelF->EsAdmin = 1;
+    }
+
+    // A line's quantity in the detail keeps up to 15 significant digits, never an exponent.
+    void cantidadDelDetalle_data() {
+        QTest::addColumn<double>("cantidad");
+        QTest::addColumn<QString>("texto");
+        QTest::newRow("three decimals past five digits") << 12345.125 << "12345.125";
+        QTest::newRow("seven whole digits") << 1234567.0 << "1234567";
+        QTest::newRow("whole") << 2.0 << "2";
+        QTest::newRow("a tenth") << 0.1 << "0.1";
+        QTest::newRow("fifteen digits") << 123456789.123456 << "123456789.123456";
+    }
+    void cantidadDelDetalle() {
+        QFETCH(double, cantidad);
+        QFETCH(QString, texto);
+        env->Sql("Insert Into Remision (id, empresaID, folio, fecha, cliente, moneda, totalRemision, pagada, "
+                 "plazoPago, saldoPendiente, usuarioID) Values (40, 1, 40, datetime('now', 'localtime'), 1, "
+                 "1, 1, 1, 0, 0, 1)");
+        env->Sql("Insert Into RemisionDetalle (id, remision, producto, empresaID, cantidad, precio, importe, "
+                 "clave, posicion, moneda) Values (40, 40, 1, 1, :c, 1, 1, 'A1', 1, 1)",
+                 {{":c", cantidad}});
+        TVisorF* v = Abre();
+        QVERIFY(Consulta(v, 0));
+        const int fila = FilaDeFolio(v, 40);
+        QVERIFY(fila >= 0);
+        QVERIFY(v->EligeResultado(fila));
+        QTRY_COMPARE(v->PaginadorDatos->currentWidget(), v->PaginaDetallesResultados);
+        const auto* linea =
+            qobject_cast<const QLabel*>(v->ResultadosDetalles->itemWidget(v->ResultadosDetalles->item(0)));
+        QVERIFY(linea);
+        QVERIFY2(linea->text().startsWith("<b>" + texto + " PIEZA "), qPrintable(linea->text()));
+        env->Sql("Delete From RemisionDetalle Where id = 40");
+        env->Sql("Delete From Remision Where id = 40");
+        delete v;
     }
 };
 
