@@ -28,7 +28,7 @@ bool Movimiento(int tipo, TMovimiento& m) {
         m = {"OrdenCompraDetalle", false, "OrdenCompra", !c, false, c, &ModulosSistema::ComprasRecepcion};
         break;
     case MovimientoDevolucion:
-        m = {"DevolucionOrdenCompraDetalle", false, "DevolucionOrdenCompra", c, false, c,
+        m = {"DevolucionOrdenCompraDetalle",    false, "DevolucionOrdenCompra", c, false, c,
              &ModulosSistema::ComprasDevolucion};
         break;
     case MovimientoAjuste:

@@ -51,7 +51,8 @@ void RestauraSaldo(TLoteBD& lote, const QString& pago, const QString& documento,
                     pago +
                     " P Where P.empresaID = :EmpresaID and P.folio = :Folio), fechaPago = null"
                     " Where empresaID = :EmpresaID and folio = (Select P." +
-                    columnaFolio + " From " + pago + " P Where P.empresaID = :EmpresaID and P.folio = :Folio)",
+                    columnaFolio + " From " + pago +
+                    " P Where P.empresaID = :EmpresaID and P.folio = :Folio)",
                 clave);
 }
 
@@ -83,10 +84,11 @@ TLoteBD TCancelaDocumento::Plan(const TDocumentoVisor& d, int empresaID, qint64 
                               " Where empresaID = :EmpresaID and folio = :Folio and ifnull(cancelada, 0) = 0 "
                               "Limit 1), :token, :tipoDocumento, :Folio)",
                           clave + TParametrosBD{{":token", token}, {":tipoDocumento", Clase(d).Tipo}});
-    p.Hecha = lote.AgregaSi(TCondicionLote::Fallido(p.Token),
-                            QStringLiteral("Select folio From TokensDocumentos Where empresaID = :EmpresaID and "
-                                           "token = :token"),
-                            {{":EmpresaID", empresaID}, {":token", token}});
+    p.Hecha =
+        lote.AgregaSi(TCondicionLote::Fallido(p.Token),
+                      QStringLiteral("Select folio From TokensDocumentos Where empresaID = :EmpresaID and "
+                                     "token = :token"),
+                      {{":EmpresaID", empresaID}, {":token", token}});
     p.Estado = lote.AgregaSi(TCondicionLote::Fallido(p.Token),
                              "Select ifnull(cancelada, 0) From " + d.Tabla +
                                  " Where empresaID = :EmpresaID and folio = :Folio",
@@ -96,11 +98,12 @@ TLoteBD TCancelaDocumento::Plan(const TDocumentoVisor& d, int empresaID, qint64 
                     "ifnull(nodoComida, 0) From Comanda Where empresaID = :EmpresaID and folio = :Folio "
                     "Limit 1)",
                     clave);
-    lote.Agrega("Update " + d.Tabla +
-                    " Set Cancelada = 1, fechaCancelacion = datetime('now', 'localtime'), motivoCancelacion = "
-                    ":Motivo, usuarioIDCancelacion = :UsuarioID Where Folio = :Folio and empresaID = "
-                    ":EmpresaID and ifnull(cancelada, 0) = 0",
-                clave + TParametrosBD{{":Motivo", motivo}, {":UsuarioID", usuarioID}});
+    lote.Agrega(
+        "Update " + d.Tabla +
+            " Set Cancelada = 1, fechaCancelacion = datetime('now', 'localtime'), motivoCancelacion = "
+            ":Motivo, usuarioIDCancelacion = :UsuarioID Where Folio = :Folio and empresaID = "
+            ":EmpresaID and ifnull(cancelada, 0) = 0",
+        clave + TParametrosBD{{":Motivo", motivo}, {":UsuarioID", usuarioID}});
     if (d.MovimientoInventario >= 0)
         AgregaActualizaInventario(lote, d.MovimientoInventario, empresaID, usuarioID, folio, motivo);
     if (d.EsPagoRemision)

@@ -64,8 +64,8 @@ TClaseDocumento Clase() {
 
 } // namespace CajaChica
 
-TLoteBD CajaChicaBD::Plan(int usuarioID, const TMovimientoCajaChica& m, const QString& token,
-                          int* pasoToken, int* pasoGuardado, int* pasoMovimiento) const {
+TLoteBD CajaChicaBD::Plan(int usuarioID, const TMovimientoCajaChica& m, const QString& token, int* pasoToken,
+                          int* pasoGuardado, int* pasoMovimiento) const {
     TLoteBD lote;
     const std::pair<QString, QVariant> empresa{":empresaID", empresaID_};
     // The token first: its key refuses a second store of the same movement. Its folio is the movement's

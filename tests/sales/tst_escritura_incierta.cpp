@@ -54,9 +54,8 @@ class TstEscrituraIncierta : public QObject {
         incierta = false;
         if (e == CajaChica) {
             try {
-                const TMovimientoGuardado g =
-                    CajaChicaBD(&c, 1).Guarda(1, {QStringLiteral("150.00"), QStringLiteral("cambio"), false},
-                                              token);
+                const TMovimientoGuardado g = CajaChicaBD(&c, 1).Guarda(
+                    1, {QStringLiteral("150.00"), QStringLiteral("cambio"), false}, token);
                 mensaje = g.YaEstaba ? QStringLiteral("ya estaba") : QString();
                 return g.ID > 0;
             } catch (const ErrorBD& x) {
@@ -98,8 +97,8 @@ class TstEscrituraIncierta : public QObject {
         case CancelaPagoRemision:
         case CancelaPagoProveedor: {
             const QString pago = e == CancelaPagoRemision ? "PagosRemision" : "PagosOrdenCompra";
-            const QString documento = e == CancelaPagoRemision ? "Remision Where folio = 5"
-                                                               : "OrdenCompra Where folio = 6";
+            const QString documento =
+                e == CancelaPagoRemision ? "Remision Where folio = 5" : "OrdenCompra Where folio = 6";
             QCOMPARE(env.Valor("Select cancelada From " + pago + " Where folio = 3").toInt(), 1);
             // The paid document's balance comes back once, and it is no longer settled.
             QCOMPARE(env.Valor("Select saldoPendiente From " + documento).toDouble(), 30.0);
@@ -157,7 +156,8 @@ private slots:
         TDocumentoIncierto<int> pendiente;
         pendiente.Registra(1, Clase(e), token, 0);
         const TDesenlaceIncierto d = pendiente.Liquida(c);
-        QCOMPARE(d.estado, hecha ? TDesenlaceIncierto::Estado::Guardada : TDesenlaceIncierto::Estado::NoGuardada);
+        QCOMPARE(d.estado,
+                 hecha ? TDesenlaceIncierto::Estado::Guardada : TDesenlaceIncierto::Estado::NoGuardada);
         if (hecha && e != CajaChica)
             QCOMPARE(d.Folio, Folio(e));
 

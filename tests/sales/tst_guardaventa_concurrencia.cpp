@@ -127,7 +127,8 @@ private slots:
         QTest::addColumn<bool>("esComanda");
         QTest::addColumn<QString>("mensaje");
         QTest::newRow("cuenta cerrada") << true << QString("La cuenta ya fue cobrada en otra venta.");
-        QTest::newRow("cotización") << false << QString::fromUtf8("La cotización ya fue vendida en otra venta.");
+        QTest::newRow("cotización") << false
+                                    << QString::fromUtf8("La cotización ya fue vendida en otra venta.");
     }
     void vinculoCobradoDosVeces() {
         QFETCH(bool, esComanda);
