@@ -100,10 +100,10 @@ void ActualizaPreciosCompra(const QString& empresa, const QString& folio) {
 // Points the cancelled sale credited go back (as whole millionths, so the balance does not drift in
 // REAL); points spent as payment on it are not touched here.
 const char* const kRetiraPuntos =
-    "Update Clientes Set Puntos = (Cast(Round(Ifnull(Puntos, 0) * 1000000) As Integer) - R.puntos) / "
+    "Update Clientes Set Puntos = (Cast(Round(Ifnull(Puntos, 0) * 1000000) As Integer) - R.retirados) / "
     "1000000.0 From (Select cliente, Cast(Round(Ifnull(puntosRemision, 0) * 1000000) As Integer) As "
-    "puntos From Remision Where empresaID = :empresaID and folio = :folio Limit 1) R Where Clientes.Id = "
-    "R.cliente and Clientes.empresaID = :empresaID and R.puntos > 0";
+    "retirados From Remision Where empresaID = :empresaID and folio = :folio Limit 1) R Where Clientes.Id = "
+    "R.cliente and Clientes.empresaID = :empresaID and R.retirados > 0";
 
 } // namespace
 
