@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "core/data/TModuloDeDatos.h"
+#include "core/rules/TTokenDocumento.h"
 #include "core/session/TContextoSesion.h"
 #include "ui/Sonido.h"
 #include "ui/TListaVista.h"
@@ -134,13 +135,42 @@ void TCajaChicaF::BotonSiguienteClick() {
 
 void TCajaChicaF::AlmacenaCajaChicaTimer() {
     AlmacenaCajaChica->stop();
+    if (!LiquidaPendiente())
+        return;
+    // One token per movement on screen: a retry after an answer that never came cannot store it twice.
+    if (token_.isEmpty())
+        token_ = TTokenDocumento::Genera();
+    const TMovimientoCajaChica m = Movimiento();
     try {
-        CajaChicaBD(ModuloDeDatos->ConexionBD, EmpresaSeleccionada()).Registra(UsuarioActual(), Movimiento());
-    } catch (const ErrorBD&) {
+        CajaChicaBD(ModuloDeDatos->ConexionBD, EmpresaSeleccionada()).Guarda(UsuarioActual(), m, token_);
+    } catch (const ErrorBD& e) {
+        if (!e.ResultadoIncierto())
+            token_.clear();
+        else
+            incierta_.Registra(EmpresaSeleccionada(), CajaChica::Clase(), token_, m);
         MuestraError(QStringLiteral("Error al Registrar la transacción, Intente de nuevo"));
         return;
     }
     close();
+}
+
+// Stored, the movement as sent is told by its id: unchanged since, the window closes as after a store;
+// changed, what is on screen stays as a new movement under a new token. Not stored, the movement on
+// screen may be stored with the same token. Answers whether the store may go on.
+bool TCajaChicaF::LiquidaPendiente() {
+    const TDesenlaceIncierto d = incierta_.Liquida(ModuloDeDatos ? ModuloDeDatos->ConexionBD : nullptr,
+                                                   [this](const QString& m) { MuestraError(m); });
+    if (d.estado != TDesenlaceIncierto::Estado::Guardada)
+        return d.estado != TDesenlaceIncierto::Estado::SigueIncierta;
+    token_.clear();
+    if (CajaChica::MismoMovimiento(incierta_.Documento(), Movimiento())) {
+        MuestraMensaje(d.Mensaje);
+        close();
+    } else {
+        MuestraMensaje(d.Mensaje + QStringLiteral(". Lo que cambió después no se registró: queda en pantalla "
+                                                  "como un movimiento nuevo"));
+    }
+    return false;
 }
 
 void TCajaChicaF::BotonAnteriorClick() {

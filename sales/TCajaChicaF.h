@@ -32,6 +32,9 @@ protected:
 
 private:
     void AlmacenaCajaChicaTimer();
+    bool LiquidaPendiente();
+    QString token_;
+    TDocumentoIncierto<TMovimientoCajaChica> incierta_; // a movement whose answer was lost, as it was sent
 };
 
 // The newest petty-cash window (several may be open at once).

@@ -3,6 +3,7 @@
 #include <QVector>
 
 #include "core/data/TConsultaBD.h"
+#include "core/rules/TDocumentoIncierto.h"
 #include "core/rules/TResultadosVisor.h"
 #include "ui/TFormaBase.h"
 
@@ -82,10 +83,17 @@ private:
     void CargarPDFTimer();
     void VaciaBusqueda();
     void ActualizaDerechos();
+    void MarcaCancelada();
 
     TResultadosVisor lista_;
     int filaElegida_ = -1;
     QVector<QTreeWidgetItem*> items_;
+    // A cancellation whose answer was lost, as it was sent: which document.
+    struct TCancelacionEnviada {
+        QString Tabla;
+        qint64 Folio = 0;
+    };
+    TDocumentoIncierto<TCancelacionEnviada> cancelacionIncierta_;
 };
 
 extern TVisorF* VisorF;

@@ -12,6 +12,7 @@
 #include "core/rules/TCancelaDocumento.h"
 #include "core/rules/TDocumentosVisor.h"
 #include "core/rules/TSentenciasVisor.h"
+#include "core/rules/TTokenDocumento.h"
 #include "core/rules/Textos.h"
 #include "core/session/TContextoSesion.h"
 #include "tickets/TTicketEntorno.h"
@@ -122,12 +123,45 @@ void TVisorF::CancelandoDocumentoTimer() {
     if (!f)
         return;
     const TDocumentoVisor& d = Documento(CategoriaSeleccionada(), *f);
+    const QString hecha = d.Tabla + ": " + QString::number(f->Folio) + " Cancelad(o)a Exitosamente";
+    // A cancellation whose answer was lost is settled from its token before anything else: done, it
+    // is told as done (not as cancelled by someone else); not done, the same one goes on with its token.
+    QString token;
+    if (cancelacionIncierta_.Pendiente()) {
+        const TCancelacionEnviada previa = cancelacionIncierta_.Documento();
+        const QString tokenPrevio = cancelacionIncierta_.Token();
+        const TDesenlaceIncierto s = cancelacionIncierta_.Liquida(
+            ModuloDeDatos->ConexionBD, [this](const QString& m) { MuestraError(m); });
+        const bool misma = previa.Tabla == d.Tabla && previa.Folio == f->Folio;
+        if (s.estado == TDesenlaceIncierto::Estado::SigueIncierta)
+            return;
+        if (s.estado == TDesenlaceIncierto::Estado::Guardada) {
+            if (misma)
+                MarcaCancelada();
+            MuestraMensaje(misma ? hecha : s.Mensaje);
+            return;
+        }
+        if (misma)
+            token = tokenPrevio;
+    }
+    if (token.isEmpty())
+        token = TTokenDocumento::Genera();
     const auto r = TCancelaDocumento::Cancela(*ModuloDeDatos->ConexionBD, d, EmpresaSeleccionada(), f->Folio,
-                                              Sesion()->IDusuario, MotivoCancelacion->text());
+                                              Sesion()->IDusuario, MotivoCancelacion->text(), token);
     if (!r.Exito) {
+        if (r.Incierta)
+            cancelacionIncierta_.Registra(EmpresaSeleccionada(), TCancelaDocumento::Clase(d), token,
+                                          {d.Tabla, f->Folio});
         MuestraError(r.Mensaje);
         return;
     }
+    MarcaCancelada();
+    MuestraMensaje(r.Mensaje);
+}
+
+void TVisorF::MarcaCancelada() {
+    if (filaElegida_ < 0 || filaElegida_ >= lista_.Filas.size())
+        return;
     lista_.Filas[filaElegida_].Cancelada = true;
     if (filaElegida_ < items_.size())
         if (auto* w = Resultados->itemWidget(items_[filaElegida_], 0))
@@ -135,7 +169,6 @@ void TVisorF::CancelandoDocumentoTimer() {
                 estado->setPixmap(
                     IconoRecurso(TResultadosVisor::Icono(true)).pixmap(TListaVista::TamanoIcono()));
     GrupoCancelar->hide();
-    MuestraMensaje(r.Mensaje);
 }
 
 void TVisorF::CargarPDFTimer() {

@@ -10,7 +10,7 @@ namespace {
 // How each kind reads its document and what it does to the stock.
 struct TMovimiento {
     const char* detalle;   // detail table
-    const char* producto;  // how a line names its product
+    bool porId;            // a line names its product by id (a sale's), otherwise by clave
     const char* documento; // the line's column holding the document's folio
     bool sumaExistencia;   // the kind adds stock (for adjustments: an entry adjustment does)
     bool esAjuste;
@@ -19,38 +19,20 @@ struct TMovimiento {
 };
 
 bool Movimiento(int tipo, TMovimiento& m) {
-    const bool cancelacion = tipo >= 10 && tipo <= 13;
-    switch (cancelacion ? tipo - 10 : tipo) {
+    const bool c = tipo >= 10 && tipo <= 13;
+    switch (c ? tipo - 10 : tipo) {
     case MovimientoRemision:
-        m = {"RemisionDetalle", " and A.id = B.producto",       " and B.remision = ", cancelacion, false,
-             cancelacion,       &ModulosSistema::VentasRemision};
+        m = {"RemisionDetalle", true, "remision", c, false, c, &ModulosSistema::VentasRemision};
         break;
     case MovimientoRecepcion:
-        m = {"OrdenCompraDetalle",
-             " and A.clave = B.clave",
-             " and B.OrdenCompra = ",
-             !cancelacion,
-             false,
-             cancelacion,
-             &ModulosSistema::ComprasRecepcion};
+        m = {"OrdenCompraDetalle", false, "OrdenCompra", !c, false, c, &ModulosSistema::ComprasRecepcion};
         break;
     case MovimientoDevolucion:
-        m = {"DevolucionOrdenCompraDetalle",
-             " and A.clave = B.clave",
-             " and B.DevolucionOrdenCompra = ",
-             cancelacion,
-             false,
-             cancelacion,
+        m = {"DevolucionOrdenCompraDetalle",    false, "DevolucionOrdenCompra", c, false, c,
              &ModulosSistema::ComprasDevolucion};
         break;
     case MovimientoAjuste:
-        m = {"AjusteProductosDetalle",
-             " and A.clave = B.clave",
-             " and B.id = ",
-             !cancelacion,
-             true,
-             cancelacion,
-             &ModulosSistema::ComprasAjustes};
+        m = {"AjusteProductosDetalle", false, "id", !c, true, c, &ModulosSistema::ComprasAjustes};
         break;
     default:
         return false;
@@ -58,44 +40,27 @@ bool Movimiento(int tipo, TMovimiento& m) {
     return true;
 }
 
-void ActualizaExistencias(const TMovimiento& m, const QString& empresa, const QString& folio) {
-    TConsultaBD lectura(ModuloDeDatos->ConexionBD);
-    TConsultaBD cambio(ModuloDeDatos->ConexionBD);
-    TConsultaBD* q = &lectura;
-    TConsultaBD* u = &cambio;
+// One statement for the whole document: every stock-keeping product of its lines by all its lines'
+// quantity, as a relative update. An adjustment moves the way its header says (an exit the other way
+// from an entry), and not at all without its header.
+QString SentenciaExistencias(const TMovimiento& m) {
+    const QString producto = m.porId ? QStringLiteral("id") : QStringLiteral("clave");
+    const QString linea = m.porId ? QStringLiteral("producto") : QStringLiteral("clave");
+    QString signo = QLatin1String(m.sumaExistencia ? "1" : "-1");
+    QString ajuste;
     if (m.esAjuste) {
-        q->SQL.append(" Select A.id as id, Ifnull(B.cantidad, 0.000000) as cantidad, C.esAjusteEntrada");
-        q->SQL.append(" From Productos A, AjusteProductosDetalle B, AjusteProductos C");
-    } else {
-        q->SQL.append(" Select A.id as id, Ifnull(B.cantidad, 0.000000) as cantidad");
-        q->SQL.append(QStringLiteral(" From Productos A, ") + m.detalle + " B");
+        signo += QStringLiteral(" * (Select Case When Ifnull(C.esAjusteEntrada, 0) <> 0 Then 1 Else -1 End "
+                                "From AjusteProductos C Where C.empresaID = :empresaID and C.folio = :folio "
+                                "Limit 1)");
+        ajuste = QStringLiteral(" and Exists (Select 1 From AjusteProductos C Where C.empresaID = "
+                                ":empresaID and C.folio = :folio)");
     }
-    q->SQL.append(" Where A.empresaID = " + empresa);
-    q->SQL.append(" and A.empresaID = B.empresaID");
-    q->SQL.append(m.producto);
-    q->SQL.append(" and Ifnull(A.manejaInventarios, 0) = 1");
-    q->SQL.append(m.documento + folio);
-    if (m.esAjuste) {
-        q->SQL.append(" and B.empresaID = C.empresaID");
-        q->SQL.append(" and B.id = C.folio");
-    }
-    q->SQL.append(" Order by B.posicion");
-    q->Open();
-    for (q->First(); !q->Eof(); q->Next()) {
-        bool suma = m.sumaExistencia;
-        // An exit adjustment moves the other way from an entry one, stored or cancelled.
-        if (m.esAjuste && !q->FieldByName("esAjusteEntrada").AsBoolean())
-            suma = !suma;
-        u->Close();
-        u->SQL.clear();
-        u->SQL.append(" Update Productos");
-        u->SQL.append((suma ? " Set Existencia = Ifnull(Existencia, 0) + "
-                            : " Set Existencia = Ifnull(Existencia, 0) - ") +
-                      TDinero::DeVariant(q->FieldByName("cantidad").Value()).Literal());
-        u->SQL.append(" Where Id = " + QString::number(q->FieldByName("id").AsLargeInt()));
-        u->SQL.append(" and empresaID = " + empresa);
-        u->ExecSQL();
-    }
+    return QStringLiteral("Update Productos Set Existencia = Ifnull(Existencia, 0) + %1 * (Select "
+                          "Total(B.cantidad) From %2 B Where B.empresaID = Productos.empresaID and B.%3 = "
+                          ":folio and B.%4 = Productos.%5) Where empresaID = :empresaID and "
+                          "Ifnull(manejaInventarios, 0) = 1 and %5 In (Select B.%4 From %2 B Where "
+                          "B.empresaID = :empresaID and B.%3 = :folio)%6")
+        .arg(signo, QLatin1String(m.detalle), QLatin1String(m.documento), linea, producto, ajuste);
 }
 
 // Every product of the receipt gets its purchase price, whether it keeps inventory or not.
@@ -132,53 +97,46 @@ void ActualizaPreciosCompra(const QString& empresa, const QString& folio) {
     }
 }
 
-// Points the cancelled sale credited go back; points spent as payment on it are not touched here.
-void RetiraPuntos(const QString& empresa, const QString& folio) {
-    TConsultaBD lectura(ModuloDeDatos->ConexionBD);
-    TConsultaBD cambio(ModuloDeDatos->ConexionBD);
-    TConsultaBD* q = &lectura;
-    TConsultaBD* u = &cambio;
-    q->SQL.append(" Select Ifnull(puntosRemision, 0.000000) as puntosRemision, cliente");
-    q->SQL.append(" From Remision");
-    q->SQL.append(" Where empresaID = " + empresa);
-    q->SQL.append(" and folio = " + folio);
-    q->Open();
-    if (q->IsEmpty())
-        return;
-    const TDinero puntos = TDinero::DeVariant(q->FieldByName("puntosRemision").Value());
-    if (puntos <= 0)
-        return;
-    u->Close();
-    u->SQL.clear();
-    u->SQL.append(" Update Clientes");
-    // As whole millionths, so the balance does not drift in REAL.
-    u->SQL.append(" Set Puntos = (Cast(Round(Ifnull(Puntos, 0) * 1000000) As Integer) - " +
-                  QString::number(puntos.Millonesimas()) + ") / 1000000.0");
-    u->SQL.append(" Where Id = " + QString::number(q->FieldByName("cliente").AsLargeInt()));
-    u->SQL.append(" and empresaID = " + empresa);
-    u->ExecSQL();
-}
+// Points the cancelled sale credited go back (as whole millionths, so the balance does not drift in
+// REAL); points spent as payment on it are not touched here.
+const char* const kRetiraPuntos =
+    "Update Clientes Set Puntos = (Cast(Round(Ifnull(Puntos, 0) * 1000000) As Integer) - R.retirados) / "
+    "1000000.0 From (Select cliente, Cast(Round(Ifnull(puntosRemision, 0) * 1000000) As Integer) As "
+    "retirados From Remision Where empresaID = :empresaID and folio = :folio Limit 1) R Where Clientes.Id = "
+    "R.cliente and Clientes.empresaID = :empresaID and R.retirados > 0";
 
 } // namespace
+
+void AgregaActualizaInventario(TLoteBD& lote, int tipo, int empresaID, int usuarioID, qint64 folio,
+                               const QString& comentario) {
+    TMovimiento m{};
+    if (!Movimiento(tipo, m))
+        return;
+    const TParametrosBD clave{{":empresaID", empresaID}, {":folio", folio}};
+    lote.Agrega(SentenciaExistencias(m), clave);
+    if (tipo == CancelacionRemision)
+        lote.Agrega(QLatin1String(kRetiraPuntos), clave);
+    AgregaAuditoria(lote, empresaID, usuarioID,
+                    m.esCancelacion ? TiposAuditoria::Cancelacion : TiposAuditoria::Insercion,
+                    RecortaExtremos(comentario), QString::number(folio), *m.modulo);
+}
 
 void ActualizaInventario(int tipo, int empresaID, int usuarioID, int folio, const QString& comentario) {
     TMovimiento m{};
     if (!Movimiento(tipo, m))
         return;
-    const QString empresa = QString::number(empresaID);
-    const QString textoFolio = QString::number(folio);
-
+    TConexionBD& c = *ModuloDeDatos->ConexionBD;
     // A caller storing the document in its own transaction keeps the move inside it (the guard joins it).
-    TTransaccionBD transaccion(*ModuloDeDatos->ConexionBD);
-
-    ActualizaExistencias(m, empresa, textoFolio);
+    TTransaccionBD transaccion(c);
+    TLoteBD lote;
+    AgregaActualizaInventario(lote, tipo, empresaID, usuarioID, folio, comentario);
+    const TResultadoLoteBD r = c.EjecutaLote(lote);
+    if (!r.Completo) {
+        const int fallo = r.PrimerFallo();
+        throw ErrorBD(ErrorBD::Sentencia, fallo >= 0 ? r.Pasos[fallo].Error
+                                                     : QStringLiteral("El inventario no se pudo actualizar"));
+    }
     if (tipo == MovimientoRecepcion)
-        ActualizaPreciosCompra(empresa, textoFolio);
-    if (tipo == CancelacionRemision)
-        RetiraPuntos(empresa, textoFolio);
-
-    RegistraAuditoria(empresaID, usuarioID,
-                      m.esCancelacion ? TiposAuditoria::Cancelacion : TiposAuditoria::Insercion,
-                      RecortaExtremos(comentario), QString(), textoFolio, *m.modulo);
+        ActualizaPreciosCompra(QString::number(empresaID), QString::number(folio));
     transaccion.Confirma();
 }

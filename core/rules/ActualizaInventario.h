@@ -1,6 +1,8 @@
 #pragma once
 #include <QString>
 
+class TLoteBD;
+
 // Document kinds of ActualizaInventario; a cancellation is the stored kind plus 10.
 enum TipoMovimientoInventario {
     MovimientoRemision = 0,    // sales note stored: stock down
@@ -21,3 +23,10 @@ enum TipoMovimientoInventario {
 // it runs as its own unit, so a failure leaves no half move. The audit row names the company and user
 // given. Any other kind does nothing. Raises ErrorBD on a failing statement.
 void ActualizaInventario(int tipo, int empresaID, int usuarioID, int folio, const QString& comentario);
+
+// The same move as statements added to a caller's batch, so that it is stored or undone with the rest
+// of the batch (a cancellation, for one): the stock, a cancelled sale's points and the audit row, each
+// step required. Only the purchase price a stored goods receipt sets is not among them; it goes line by
+// line in ActualizaInventario. Any other kind adds nothing.
+void AgregaActualizaInventario(TLoteBD& lote, int tipo, int empresaID, int usuarioID, qint64 folio,
+                               const QString& comentario);

@@ -19,3 +19,16 @@ void RegistraAuditoria(int empresaID, int usuarioID, const QString& tipoAuditori
     q.SetParam("ModuloSistema", moduloSistema);
     q.ExecSQL();
 }
+
+void AgregaAuditoria(TLoteBD& lote, int empresaID, int usuarioID, const QString& tipoAuditoria,
+                     const QString& comentarios, const QString& datoNuevo, const QString& moduloSistema) {
+    lote.Agrega(QStringLiteral("Insert Into AuditoriasSistema (tipoAuditoria, usuarioID, empresaID, "
+                               "datoAnterior, datoNuevo, comentarios, moduloSistema) Values (:tipoAuditoria, "
+                               ":usuarioID, :empresaID, '', :datoNuevo, :comentarios, :moduloSistema)"),
+                {{":tipoAuditoria", tipoAuditoria},
+                 {":usuarioID", usuarioID},
+                 {":empresaID", empresaID},
+                 {":datoNuevo", datoNuevo},
+                 {":comentarios", comentarios},
+                 {":moduloSistema", moduloSistema}});
+}

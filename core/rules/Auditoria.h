@@ -43,3 +43,8 @@ inline const QString ComprasGastos = QStringLiteral("Compras -> Gastos");
 // Inserts one AuditoriasSistema row with the texts as given (neither trimmed nor cut).
 void RegistraAuditoria(int empresaID, int usuarioID, const QString& tipoAuditoria, const QString& comentarios,
                        const QString& datoAnterior, const QString& datoNuevo, const QString& moduloSistema);
+
+class TLoteBD;
+// The same row as a required step of a caller's batch, with an empty previous value.
+void AgregaAuditoria(TLoteBD& lote, int empresaID, int usuarioID, const QString& tipoAuditoria,
+                     const QString& comentarios, const QString& datoNuevo, const QString& moduloSistema);

@@ -6,6 +6,7 @@
 #include "core/data/TConexionBD.h"
 #include "core/rules/ActualizaInventario.h"
 #include "core/rules/Auditoria.h"
+#include "core/rules/TTokenDocumento.h"
 #include "core/session/TContextoSesion.h"
 
 namespace {
@@ -42,17 +43,17 @@ bool Derecho(PermisoCancelacion p, const TContextoSesion& s) {
 // The paid document gets back what the payment took off its balance, and is no longer settled. A
 // payment in another currency took off its amount converted into the document's (importeAplicado);
 // rows stored before the conversion hold only importe, which was what they took off.
-void RestauraSaldo(TConexionBD& c, const QString& pago, const QString& documento, const QString& columnaFolio,
-                   int empresaID, qint64 folio) {
-    c.Ejecuta("Update " + documento +
-                  " Set saldoPendiente = ifnull(saldoPendiente, 0) + (Select ifnull(P.importeAplicado, "
-                  "ifnull(P.importe, "
-                  "0)) From " +
-                  pago +
-                  " P Where P.empresaID = :EmpresaID and P.folio = :Folio), fechaPago = null"
-                  " Where empresaID = :EmpresaID and folio = (Select P." +
-                  columnaFolio + " From " + pago + " P Where P.empresaID = :EmpresaID and P.folio = :Folio)",
-              {{":EmpresaID", empresaID}, {":Folio", folio}});
+void RestauraSaldo(TLoteBD& lote, const QString& pago, const QString& documento, const QString& columnaFolio,
+                   const TParametrosBD& clave) {
+    lote.Agrega("Update " + documento +
+                    " Set saldoPendiente = ifnull(saldoPendiente, 0) + (Select ifnull(P.importeAplicado, "
+                    "ifnull(P.importe, 0)) From " +
+                    pago +
+                    " P Where P.empresaID = :EmpresaID and P.folio = :Folio), fechaPago = null"
+                    " Where empresaID = :EmpresaID and folio = (Select P." +
+                    columnaFolio + " From " + pago +
+                    " P Where P.empresaID = :EmpresaID and P.folio = :Folio)",
+                clave);
 }
 
 } // namespace
@@ -64,61 +65,99 @@ bool TCancelaDocumento::Permitida(const TDocumentoVisor& documento, bool activa,
     return sesion.EsAdmin == 1 || Derecho(documento.Permiso, sesion);
 }
 
+TClaseDocumento TCancelaDocumento::Clase(const TDocumentoVisor& d) {
+    return {QStringLiteral("Cancelacion") + d.Tabla, QString::fromUtf8("la cancelación"), true};
+}
+
+TLoteBD TCancelaDocumento::Plan(const TDocumentoVisor& d, int empresaID, qint64 folio, int usuarioID,
+                                const QString& motivo, const QString& token, TPasosPlan* pasos) {
+    TLoteBD lote;
+    TPasosPlan p;
+    const TParametrosBD clave = {{":EmpresaID", empresaID}, {":Folio", folio}};
+    const QString folioTexto = QString::number(folio);
+    // The token first, read under the write lock: its company is null (and so the whole cancellation
+    // refused) unless the document is there and still active, so its stock, balance or table are never
+    // moved twice, whoever cancelled it first; a retry of this same cancellation hits the token's key.
+    p.Token = lote.Agrega("Insert Into TokensDocumentos (empresaID, token, tipoDocumento, folio) Values "
+                          "((Select empresaID From " +
+                              d.Tabla +
+                              " Where empresaID = :EmpresaID and folio = :Folio and ifnull(cancelada, 0) = 0 "
+                              "Limit 1), :token, :tipoDocumento, :Folio)",
+                          clave + TParametrosBD{{":token", token}, {":tipoDocumento", Clase(d).Tipo}});
+    p.Hecha =
+        lote.AgregaSi(TCondicionLote::Fallido(p.Token),
+                      QStringLiteral("Select folio From TokensDocumentos Where empresaID = :EmpresaID and "
+                                     "token = :token"),
+                      {{":EmpresaID", empresaID}, {":token", token}});
+    p.Estado = lote.AgregaSi(TCondicionLote::Fallido(p.Token),
+                             "Select ifnull(cancelada, 0) From " + d.Tabla +
+                                 " Where empresaID = :EmpresaID and folio = :Folio",
+                             clave);
+    if (d.EsComanda)
+        lote.Agrega("Update NodosComida Set Status = 0 Where empresaID = :EmpresaID and id = (Select "
+                    "ifnull(nodoComida, 0) From Comanda Where empresaID = :EmpresaID and folio = :Folio "
+                    "Limit 1)",
+                    clave);
+    lote.Agrega(
+        "Update " + d.Tabla +
+            " Set Cancelada = 1, fechaCancelacion = datetime('now', 'localtime'), motivoCancelacion = "
+            ":Motivo, usuarioIDCancelacion = :UsuarioID Where Folio = :Folio and empresaID = "
+            ":EmpresaID and ifnull(cancelada, 0) = 0",
+        clave + TParametrosBD{{":Motivo", motivo}, {":UsuarioID", usuarioID}});
+    if (d.MovimientoInventario >= 0)
+        AgregaActualizaInventario(lote, d.MovimientoInventario, empresaID, usuarioID, folio, motivo);
+    if (d.EsPagoRemision)
+        RestauraSaldo(lote, "PagosRemision", "Remision", "folioRemision", clave);
+    if (d.EsPagoProveedor)
+        RestauraSaldo(lote, "PagosOrdenCompra", "OrdenCompra", "folioOrdenCompra", clave);
+    if (d.EsComanda)
+        AgregaAuditoria(lote, empresaID, usuarioID, TiposAuditoria::Cancelacion, motivo, folioTexto,
+                        ModulosSistema::VentasComanda);
+    if (d.EsGasto)
+        AgregaAuditoria(lote, empresaID, usuarioID, TiposAuditoria::Cancelacion, motivo, folioTexto,
+                        ModulosSistema::ComprasGastos);
+    if (pasos)
+        *pasos = p;
+    return lote;
+}
+
 TCancelaDocumento::Resultado TCancelaDocumento::Cancela(TConexionBD& c, const TDocumentoVisor& d,
                                                         int empresaID, qint64 folio, int usuarioID,
-                                                        const QString& motivoTecleado) {
+                                                        const QString& motivoTecleado, const QString& token) {
     if (!d.Cancelable())
         return {false, QStringLiteral("Este documento no puede cancelarse")};
     const QString motivo = motivoTecleado.trimmed().left(LargoMotivo);
     if (motivo.isEmpty())
         return {false, QString::fromUtf8("Debe introducir un motivo de cancelación")};
     const QString folioTexto = QString::number(folio);
-    const TParametrosBD clave = {{":EmpresaID", empresaID}, {":Folio", folio}};
+    const Resultado hecha{true, d.Tabla + ": " + folioTexto + " Cancelad(o)a Exitosamente"};
+    TPasosPlan p;
+    TResultadoLoteBD r;
     try {
-        TTransaccionBD t(c);
-        // Read again inside the transaction: another device may have cancelled it since the list was
-        // loaded, and its stock must not be moved twice.
-        const QString columnas = d.EsComanda ? QStringLiteral("ifnull(cancelada, 0), ifnull(nodoComida, 0)")
-                                             : QStringLiteral("ifnull(cancelada, 0), 0");
-        const TResultadoBD fila = c.Ejecuta("Select " + columnas + " From " + d.Tabla +
-                                                " Where empresaID = :EmpresaID and folio = :Folio",
-                                            clave);
-        if (fila.Filas.isEmpty())
-            return {false, d.Tabla + ": " + folioTexto + " no existe"};
-        if (fila.Filas.first().value(0).toInt() == 1)
-            return {false, d.Tabla + ": " + folioTexto + " ya estaba cancelado(a)"};
-        const qint64 nodo = fila.Filas.first().value(1).toLongLong();
-
-        const TResultadoBD u = c.Ejecuta(
-            "Update " + d.Tabla +
-                " Set Cancelada = 1, fechaCancelacion = datetime('now', 'localtime'), motivoCancelacion = "
-                ":Motivo,"
-                " usuarioIDCancelacion = :UsuarioID"
-                " Where Folio = :Folio and empresaID = :EmpresaID and ifnull(cancelada, 0) = 0",
-            {{":Motivo", motivo}, {":UsuarioID", usuarioID}, {":Folio", folio}, {":EmpresaID", empresaID}});
-        if (u.FilasAfectadas < 1)
-            return {false, d.Tabla + ": " + folioTexto + " ya estaba cancelado(a)"};
-
-        if (d.MovimientoInventario >= 0)
-            ActualizaInventario(d.MovimientoInventario, empresaID, usuarioID, int(folio), motivo);
-        if (d.EsPagoRemision)
-            RestauraSaldo(c, "PagosRemision", "Remision", "folioRemision", empresaID, folio);
-        if (d.EsPagoProveedor)
-            RestauraSaldo(c, "PagosOrdenCompra", "OrdenCompra", "folioOrdenCompra", empresaID, folio);
-        if (d.EsComanda) {
-            c.Ejecuta("Update NodosComida Set Status = 0 Where empresaID = :EmpresaID and id = :Nodo",
-                      {{":EmpresaID", empresaID}, {":Nodo", nodo}});
-            RegistraAuditoria(empresaID, usuarioID, TiposAuditoria::Cancelacion, motivo, QString(),
-                              folioTexto, ModulosSistema::VentasComanda);
-        }
-        if (d.EsGasto)
-            RegistraAuditoria(empresaID, usuarioID, TiposAuditoria::Cancelacion, motivo, QString(),
-                              folioTexto, ModulosSistema::ComprasGastos);
-        t.Confirma();
-    } catch (const ErrorBD&) {
+        r = c.EjecutaLote(Plan(d, empresaID, folio, usuarioID, motivo,
+                               token.isEmpty() ? TTokenDocumento::Genera() : token, &p));
+    } catch (const ErrorBD& e) {
+        if (e.ResultadoIncierto())
+            return {false,
+                    QString::fromUtf8("No se recibió respuesta del servidor; la cancelación puede haberse "
+                                      "registrado. Al intentarlo de nuevo se revisará primero: no se "
+                                      "cancelará dos veces"),
+                    true};
         return {false, QStringLiteral("Error al cancelar el documento, Intente de nuevo")};
     }
-    return {true, d.Tabla + ": " + folioTexto + " Cancelad(o)a Exitosamente"};
+    if (r.Completo)
+        return hecha;
+    const TResultadoPasoBD& previa = r.Pasos[p.Hecha];
+    const TResultadoPasoBD& estado = r.Pasos[p.Estado];
+    if (r.Pasos[p.Token].Fallido() && previa.Correcto() && !previa.Resultado.Filas.isEmpty())
+        return hecha; // an earlier attempt of this same cancellation did it
+    if (r.Pasos[p.Token].Fallido() && estado.Correcto()) {
+        if (estado.Resultado.Filas.isEmpty())
+            return {false, d.Tabla + ": " + folioTexto + " no existe"};
+        if (estado.Resultado.Filas.first().value(0).toInt() == 1)
+            return {false, d.Tabla + ": " + folioTexto + " ya estaba cancelado(a)"};
+    }
+    return {false, QStringLiteral("Error al cancelar el documento, Intente de nuevo")};
 }
 
 void TCancelaDocumento::CargaDerechos(TConexionBD& c, TContextoSesion& s) {

@@ -1,10 +1,15 @@
 #include "sales/logic/CajaChicaBD.h"
 
-#include "core/data/TConsultaBD.h"
 #include "core/rules/Auditoria.h"
 #include "core/rules/TDinero.h"
+#include "core/rules/TTokenDocumento.h"
 
 namespace {
+
+const QString kTipoDocumento = QStringLiteral("FlujoEfectivo");
+// The movement just inserted: FlujoEfectivo.id is AUTOINCREMENT and the write lock is the batch's, so
+// the row it inserted holds the largest id until it commits.
+const QString kIDNuevo = QStringLiteral("(Select Max(id) From FlujoEfectivo)");
 
 std::optional<TDinero> Numero(const QString& texto) {
     bool ok = false;
@@ -49,21 +54,79 @@ TDinero Importe(const TMovimientoCajaChica& m) {
     return Numero(m.Cantidad).value_or(0).R2();
 }
 
+bool MismoMovimiento(const TMovimientoCajaChica& a, const TMovimientoCajaChica& b) {
+    return Importe(a) == Importe(b) && a.Nota == b.Nota && a.EsRetiro == b.EsRetiro;
+}
+
+TClaseDocumento Clase() {
+    return {kTipoDocumento, QStringLiteral("el movimiento de caja chica"), false};
+}
+
 } // namespace CajaChica
 
+TLoteBD CajaChicaBD::Plan(int usuarioID, const TMovimientoCajaChica& m, const QString& token, int* pasoToken,
+                          int* pasoGuardado, int* pasoMovimiento) const {
+    TLoteBD lote;
+    const std::pair<QString, QVariant> empresa{":empresaID", empresaID_};
+    // The token first: its key refuses a second store of the same movement. Its folio is the movement's
+    // id, filled in once the row is in.
+    const int t = lote.Agrega(QStringLiteral("Insert Into TokensDocumentos (empresaID, token, tipoDocumento, "
+                                             "folio) Values (:empresaID, :token, :tipoDocumento, Null)"),
+                              {empresa, {":token", token}, {":tipoDocumento", kTipoDocumento}});
+    const int guardado = lote.AgregaSi(TCondicionLote::Fallido(t),
+                                       QStringLiteral("Select folio From TokensDocumentos Where empresaID = "
+                                                      ":empresaID and token = :token"),
+                                       {empresa, {":token", token}});
+    const int movimiento = lote.Agrega(
+        QStringLiteral("Insert Into FlujoEfectivo (tipoFlujo, usuarioID, empresaID, importe, comentarios) "
+                       "Values (:tipoFlujo, :usuarioID, :empresaID, :importe, :comentarios)"),
+        {empresa,
+         {":tipoFlujo", m.EsRetiro ? 1 : 0},
+         {":usuarioID", usuarioID},
+         {":importe", CajaChica::Importe(m).AVariant()},
+         {":comentarios", m.Nota.trimmed().isEmpty() ? QVariant() : QVariant(m.Nota)}});
+    lote.Agrega(QStringLiteral("Update TokensDocumentos Set folio = %1 Where empresaID = :empresaID and "
+                               "token = :token")
+                    .arg(kIDNuevo),
+                {empresa, {":token", token}});
+    lote.Agrega(QStringLiteral("Insert Into AuditoriasSistema (tipoAuditoria, usuarioID, empresaID, "
+                               "datoAnterior, datoNuevo, comentarios, moduloSistema) Values (:tipoAuditoria, "
+                               ":usuarioID, :empresaID, '', Cast(%1 As Text), :comentarios, :moduloSistema)")
+                    .arg(kIDNuevo),
+                {empresa,
+                 {":tipoAuditoria", TiposAuditoria::Insercion},
+                 {":usuarioID", usuarioID},
+                 {":comentarios", m.Nota.trimmed()},
+                 {":moduloSistema", ModulosSistema::VentasCajaChica}});
+    if (pasoToken)
+        *pasoToken = t;
+    if (pasoGuardado)
+        *pasoGuardado = guardado;
+    if (pasoMovimiento)
+        *pasoMovimiento = movimiento;
+    return lote;
+}
+
+TMovimientoGuardado CajaChicaBD::Guarda(int usuarioID, const TMovimientoCajaChica& m,
+                                        const QString& token) const {
+    int t = -1, guardado = -1, movimiento = -1;
+    const TResultadoLoteBD r = conexion_->EjecutaLote(Plan(usuarioID, m, token, &t, &guardado, &movimiento));
+    TMovimientoGuardado g;
+    if (r.Completo) {
+        g.ID = r.Pasos[movimiento].Resultado.UltimoID.toLongLong();
+        return g;
+    }
+    const TResultadoPasoBD& p = r.Pasos[guardado];
+    if (r.Pasos[t].Fallido() && p.Correcto() && !p.Resultado.Filas.isEmpty()) {
+        g.YaEstaba = true;
+        g.ID = p.Resultado.Filas.first().value(0).toLongLong();
+        return g;
+    }
+    const int fallo = r.PrimerFallo();
+    throw ErrorBD(ErrorBD::Sentencia,
+                  fallo >= 0 ? r.Pasos[fallo].Error : QStringLiteral("El movimiento no se pudo guardar"));
+}
+
 int CajaChicaBD::Registra(int usuarioID, const TMovimientoCajaChica& m) const {
-    TTransaccionBD t(*conexion_);
-    TConsultaBD q(conexion_);
-    q.SQL.append("Insert Into FlujoEfectivo (tipoFlujo, usuarioID, empresaID, importe, comentarios)");
-    q.SQL.append("Values (:tipoFlujo, :usuarioID, :empresaID, :importe, :comentarios)");
-    q.SetParam("usuarioID", usuarioID);
-    q.SetParam("empresaID", empresaID_);
-    q.SetParam("importe", CajaChica::Importe(m).AVariant());
-    q.SetParam("tipoFlujo", m.EsRetiro ? 1 : 0);
-    q.SetParam("comentarios", m.Nota.trimmed().isEmpty() ? QVariant() : QVariant(m.Nota));
-    const int id = q.InsertaRegistro();
-    RegistraAuditoria(empresaID_, usuarioID, TiposAuditoria::Insercion, m.Nota.trimmed(), QString(),
-                      QString::number(id), ModulosSistema::VentasCajaChica);
-    t.Confirma();
-    return id;
+    return int(Guarda(usuarioID, m, TTokenDocumento::Genera()).ID);
 }

@@ -4,6 +4,7 @@
 
 #include "core/data/TConexionBD.h"
 #include "core/rules/TDinero.h"
+#include "core/rules/TDocumentoIncierto.h"
 
 // What the petty-cash window holds between its rows and the store: the amount row's value as shown
 // (empty until a valid amount was typed), the reason as typed and whether the movement is a withdrawal.
@@ -25,17 +26,32 @@ std::optional<QString> ValorNota(const QString& texto);
 QString Revisa(const TMovimientoCajaChica& m);
 // The amount stored: the shown value read as a number, rounded to cents.
 TDinero Importe(const TMovimientoCajaChica& m);
+// Whether the two store the same movement (amount, reason and kind).
+bool MismoMovimiento(const TMovimientoCajaChica& a, const TMovimientoCajaChica& b);
+// How a movement whose answer was lost is named to the user.
+TClaseDocumento Clase();
 
 } // namespace CajaChica
+
+struct TMovimientoGuardado {
+    qint64 ID = 0;         // FlujoEfectivo.id
+    bool YaEstaba = false; // an earlier attempt with the same token had stored it; nothing was written now
+};
 
 // Stores petty-cash movements of one company (FlujoEfectivo) with their audit row.
 class CajaChicaBD {
 public:
     CajaChicaBD(TConexionBD* conexion, int empresaID) : conexion_(conexion), empresaID_(empresaID) {}
 
-    // Stores a movement that passed CajaChica::Revisa and answers its id (raises ErrorBD). The row and its
-    // audit row go in one transaction: after a failure nothing is stored, so trying again stores the
-    // movement once.
+    // Stores a movement that passed CajaChica::Revisa: the row, its audit row and the retry-safe token,
+    // in one batch the server runs as one transaction, so after a failure nothing is stored. Raises
+    // ErrorBD: Sentencia when refused, ResultadoDesconocido when the answer never came (call again with
+    // the same token: it stores the movement once).
+    TMovimientoGuardado Guarda(int usuarioID, const TMovimientoCajaChica& m, const QString& token) const;
+    // The statements Guarda sends, in order.
+    TLoteBD Plan(int usuarioID, const TMovimientoCajaChica& m, const QString& token, int* pasoToken = nullptr,
+                 int* pasoGuardado = nullptr, int* pasoMovimiento = nullptr) const;
+    // Guarda under a token of its own; answers the movement's id.
     int Registra(int usuarioID, const TMovimientoCajaChica& m) const;
 
 private:

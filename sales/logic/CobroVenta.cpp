@@ -429,6 +429,10 @@ TResultadoCierre CierraVenta(const TDatosCierreVenta& d, TConexionBD& conexion) 
                 : QStringLiteral("Error al Registrar la transacción, Intente de nuevo");
         return r;
     }
+    if (!g.Rechazo.isEmpty()) {
+        r.Mensaje = g.Rechazo;
+        return r;
+    }
     r.Almacenada = true;
     r.Folio = QString::number(g.Folio);
     if (d.Opcion != 200 && d.Opcion != 201)

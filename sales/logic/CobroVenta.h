@@ -238,6 +238,6 @@ TTicketImpresion ImpresionRemision(const TAjustesVenta* ajustes);
 // Stores the sale through the store plan, then writes its ticket for choices 200 and 201 from the sale
 // read back as stored, and for 200 prints it on the checkout's printer, as many copies as its copies row
 // says (without printers the ticket is only written). A failed store stores nothing and says "Error al
-// Registrar la transacción, Intente de nuevo"; a ticket that fails after the store reports only the
-// ticket.
+// Registrar la transacción, Intente de nuevo"; a sale whose order or quote another sale charged first
+// stores nothing and says so; a ticket that fails after the store reports only the ticket.
 TResultadoCierre CierraVenta(const TDatosCierreVenta& d, TConexionBD& conexion);

@@ -111,6 +111,27 @@ const QString& SentenciaExistencias(int tramo) {
     return textos[IndiceTramo(tramo)];
 }
 
+// The link the sale was loaded from, still to charge: the order unpaid, the quote not yet sold. Added
+// to the token's Configura read, with the values VinculoParametros binds.
+QString CondicionVinculo(const TVinculoDocumento& v) {
+    QString c;
+    if (v.comandaID > 0)
+        c += QStringLiteral(" and Exists (Select 1 From Comanda Where empresaID = :empresaID and id = "
+                            ":comanda and fechaPago Is Null)");
+    if (v.cotizacionID > 0)
+        c += QStringLiteral(" and Exists (Select 1 From Cotizacion Where empresaID = :empresaID and Folio "
+                            "= :cotizacion and Ifnull(Remision, 0) = 0)");
+    return c;
+}
+
+TParametrosBD VinculoParametros(const TVinculoDocumento& v, TParametrosBD p) {
+    if (v.comandaID > 0)
+        p.push_back({":comanda", v.comandaID});
+    if (v.cotizacionID > 0)
+        p.push_back({":cotizacion", v.cotizacionID});
+    return p;
+}
+
 } // namespace
 
 TLoteBD TGuardaVenta::Plan(const TVentaPorGuardar& v, const QString& token, TPasosPlan* pasos) {
@@ -121,13 +142,15 @@ TLoteBD TGuardaVenta::Plan(const TVentaPorGuardar& v, const QString& token, TPas
     const std::pair<QString, QVariant> empresa{":empresaID", v.EmpresaID};
 
     // The token first: its primary key refuses a second store of the same sale, and a company with no
-    // Configura row leaves its empresaID null, so nothing is stored without counters either.
+    // Configura row leaves its empresaID null, so nothing is stored without counters either. Nor is
+    // anything stored when the order or quote the sale was loaded from was charged meanwhile (another
+    // till stored it first): read under the write lock, it would be charged twice.
     p.Token = lote.Agrega(
         QStringLiteral("Insert Into TokensDocumentos (empresaID, token, tipoDocumento, folio) Values ("
-                       "(Select empresaID From Configura Where empresaID = :empresaID), :token, "
+                       "(Select empresaID From Configura Where empresaID = :empresaID%2), :token, "
                        ":tipoDocumento, %1)")
-            .arg(kFolio),
-        {empresa, {":token", token}, {":tipoDocumento", kTipoDocumento}});
+            .arg(kFolio, CondicionVinculo(v.Vinculo)),
+        VinculoParametros(v.Vinculo, {empresa, {":token", token}, {":tipoDocumento", kTipoDocumento}}));
     // What an earlier attempt stored, read under the same write lock when the token is there already.
     p.Guardada = lote.AgregaSi(
         TCondicionLote::Fallido(p.Token),
@@ -144,6 +167,14 @@ TLoteBD TGuardaVenta::Plan(const TVentaPorGuardar& v, const QString& token, TPas
             "and T.token = :token and P.empresaID = T.empresaID and P.idRemision = (Select Max(R.id) "
             "From Remision R Where R.empresaID = T.empresaID and R.folio = T.folio) Order by P.id"),
         {empresa, {":token", token}});
+
+    // Why the token was refused, when it was: the order already paid, the quote already sold.
+    p.Vinculo = lote.AgregaSi(
+        TCondicionLote::Fallido(p.Token),
+        QStringLiteral("Select Exists (Select 1 From Comanda Where empresaID = :empresaID and id = :comanda "
+                       "and fechaPago Is Not Null), Exists (Select 1 From Cotizacion Where empresaID = "
+                       ":empresaID and Folio = :cotizacion and Ifnull(Remision, 0) <> 0)"),
+        {empresa, {":comanda", v.Vinculo.comandaID}, {":cotizacion", v.Vinculo.cotizacionID}});
 
     p.Contadores = lote.Agrega(
         QStringLiteral("Select Ifnull(C.FolioRem, 0) as folio, Ifnull(C.folioPagosRemision, 0) as folioPago, "
@@ -394,6 +425,18 @@ TVentaGuardada TGuardaVenta::Guarda(TConexionBD& conexion, const TVentaPorGuarda
                 g.PuntosCliente = TDinero::DeVariant(f.value(4)); // the points already hold this sale
         }
         return g;
+    }
+    const TResultadoPasoBD& vinculo = r.Pasos[p.Vinculo];
+    if (t.Fallido() && vinculo.Correcto() && !vinculo.Resultado.Filas.isEmpty()) {
+        const QVector<QVariant>& f = vinculo.Resultado.Filas.first();
+        if (v.Vinculo.comandaID > 0 && f.value(0).toInt() == 1) {
+            g.Rechazo = QStringLiteral("La cuenta ya fue cobrada en otra venta.");
+            return g;
+        }
+        if (v.Vinculo.cotizacionID > 0 && f.value(1).toInt() == 1) {
+            g.Rechazo = QString::fromUtf8("La cotización ya fue vendida en otra venta.");
+            return g;
+        }
     }
     if (t.Fallido() && t.Codigo == QStringLiteral("SQLITE_CONSTRAINT_NOTNULL"))
         throw ErrorBD(ErrorBD::Sentencia, QStringLiteral("La empresa no tiene configuración de folios"));

@@ -22,6 +22,9 @@ struct TVentaGuardada {
     // customer has no row or the sale neither earns nor spends points.
     TDinero PuntosCliente;
     QString NombreCliente; // the customer's name, "" when it has no row
+    // Not empty: nothing was stored, because the order or quote the sale was loaded from was charged
+    // by another sale first; what to tell the cashier.
+    QString Rechazo;
 };
 
 // Stores a sales note whole: header, cash payments or the down payments of a credit sale, lines, the
@@ -31,12 +34,13 @@ struct TVentaGuardada {
 class TGuardaVenta {
 public:
     // Raises ErrorBD: Sentencia when the server refused a statement (nothing stored),
-    // ResultadoDesconocido when the answer never came (call again with the same token to find out).
+    // ResultadoDesconocido when the answer never came (call again with the same token to find out). A
+    // sale refused because its order or quote was charged first comes back with Rechazo.
     static TVentaGuardada Guarda(TConexionBD& conexion, const TVentaPorGuardar& venta);
 
     // Where the plan's steps whose results the store reads stand in the batch.
     struct TPasosPlan {
-        int Token = -1, Guardada = -1, PagosGuardados = -1, Contadores = -1, Cabecera = -1;
+        int Token = -1, Guardada = -1, PagosGuardados = -1, Vinculo = -1, Contadores = -1, Cabecera = -1;
     };
     // The statements Guarda sends, in order, as one batch (also run in-process by the bench).
     static TLoteBD Plan(const TVentaPorGuardar& venta, const QString& token, TPasosPlan* pasos = nullptr);

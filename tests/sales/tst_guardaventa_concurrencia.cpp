@@ -119,6 +119,67 @@ private slots:
         QVERIFY2(fallas.isEmpty(), qPrintable(fallas.join('\n')));
         Verifica(env, 8, 25, 4);
     }
+
+    // Two tills load the same closed account (or quote) and both store it: the first charges it, the
+    // second is refused with its message and stores nothing at all, and the first till's retry of its
+    // own sale is still found as stored, not refused.
+    void vinculoCobradoDosVeces_data() {
+        QTest::addColumn<bool>("esComanda");
+        QTest::addColumn<QString>("mensaje");
+        QTest::newRow("cuenta cerrada") << true << QString("La cuenta ya fue cobrada en otra venta.");
+        QTest::newRow("cotización") << false
+                                    << QString::fromUtf8("La cotización ya fue vendida en otra venta.");
+    }
+    void vinculoCobradoDosVeces() {
+        QFETCH(bool, esComanda);
+        QFETCH(QString, mensaje);
+        TEntornoPrueba env;
+        QVERIFY2(env.Listo(), qPrintable(env.Error()));
+        LlenaTienda(env);
+        env.Sql("Insert Into NodosComida (id, empresaID, clave, status) Values (5, 1, 'M5', 1)");
+        env.Sql("Insert Into Comanda (id, empresaID, folio, nodoComida, fechaApertura, fechaCierre) Values "
+                "(7, 1, 7, 5, '2026-01-02 12:00:00', '2026-01-02 13:00:00')");
+        env.Sql("Insert Into Cotizacion (empresaID, folio) Values (1, 4)");
+        auto venta = [&](int producto) {
+            TVentaPorGuardar v = Venta({Renglon(producto, 1, 10, 1)});
+            v.Pagos = {Pago(1, 11.6, 11.6)};
+            if (esComanda)
+                v.Vinculo.comandaID = 7;
+            else
+                v.Vinculo.cotizacionID = 4;
+            return v;
+        };
+        TConexionBD otra;
+        otra.ServerUri = QStringLiteral("http://127.0.0.1:%1/ReglasNegocio/Quorvandel/").arg(env.Puerto());
+        otra.UserName = env.UsuarioServicio();
+        otra.Password = env.ContrasenaServicio();
+        otra.SetConnected(true);
+
+        const TVentaPorGuardar primera = venta(1);
+        const TVentaGuardada g1 = TGuardaVenta::Guarda(env.Conexion(), primera);
+        QVERIFY(g1.Rechazo.isEmpty());
+        QCOMPARE(g1.Folio, qint64(1));
+        const TVentaGuardada g2 = TGuardaVenta::Guarda(otra, venta(2));
+        QCOMPARE(g2.Rechazo, mensaje);
+        QVERIFY(!g2.YaEstaba);
+
+        QCOMPARE(env.Valor("Select Count(*) From Remision").toInt(), 1);
+        QCOMPARE(env.Valor("Select Count(*) From RemisionDetalle").toInt(), 1);
+        QCOMPARE(env.Valor("Select Count(*) From RemisionPagos").toInt(), 1);
+        QCOMPARE(env.Valor("Select Count(*) From TokensDocumentos").toInt(), 1);
+        QCOMPARE(env.Valor("Select FolioRem From Configura").toInt(), 2);
+        QCOMPARE(env.Valor("Select Existencia From Productos Where ID = 2").toDouble(), 100.0);
+        QCOMPARE(env.Valor(esComanda ? "Select remision From Comanda Where id = 7"
+                                     : "Select remision From Cotizacion Where folio = 4")
+                     .toInt(),
+                 1);
+
+        const TVentaGuardada otraVez = TGuardaVenta::Guarda(env.Conexion(), primera);
+        QVERIFY(otraVez.YaEstaba);
+        QVERIFY(otraVez.Rechazo.isEmpty());
+        QCOMPARE(otraVez.Folio, qint64(1));
+        QCOMPARE(env.Valor("Select Count(*) From Remision").toInt(), 1);
+    }
 };
 
 QTEST_MAIN(TstGuardaVentaConcurrencia)
