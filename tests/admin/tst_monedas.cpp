@@ -219,6 +219,10 @@ void TstMonedas::cierreConCambios() {
     QCOMPARE(env.Valor("select tipoCambioVenta from Monedas where empresaID = 1 and id = 1").toDouble(),
              17.25);
     TMensajes::RespuestaAutomatica = 100;
+    // The program's own close (after a store, at sign-out) has asked already: it goes through.
+    if (e)
+        e->close();
+    QTRY_VERIFY(!e);
 }
 
 // The back button leaves a changed record as it is stored, without asking.
