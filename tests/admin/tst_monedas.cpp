@@ -173,6 +173,22 @@ void TstMonedas::altaYCambioEnPantalla() {
              18.5);
 }
 
+namespace {
+// The editor of a stored currency (sell rate 17.25), once it has loaded.
+TMonedasEditaF* AbreDolar(TEntornoPrueba& env) {
+    if (!env.Listo())
+        return nullptr;
+    env.Sql("insert into Monedas (id, empresaID, descripcion, abreviacionPAC, tipoCambioCompra, "
+            "tipoCambioVenta) values (1, 1, 'DOLAR', 'USD', 17, 17.25)");
+    MonedasEditaF = new TMonedasEditaF(1);
+    MonedasEditaF->show();
+    if (!QTest::qWaitFor(
+            [] { return MonedasEditaF->Vista->Fila(3).Description == QStringLiteral("$17.25"); }))
+        return nullptr;
+    return MonedasEditaF;
+}
+} // namespace
+
 void TstMonedas::cierreConCambios_data() {
     QTest::addColumn<QString>("tecleado"); // typed into the sell rate; empty: the row is not touched
     QTest::addColumn<bool>("confirmado");  // Enter pressed on it
@@ -194,13 +210,8 @@ void TstMonedas::cierreConCambios() {
     QFETCH(bool, pregunta);
     QFETCH(bool, cerrado);
     TEntornoPrueba env;
-    QVERIFY2(env.Listo(), qPrintable(env.Error()));
-    env.Sql("insert into Monedas (id, empresaID, descripcion, abreviacionPAC, tipoCambioCompra, "
-            "tipoCambioVenta) values (1, 1, 'DOLAR', 'USD', 17, 17.25)");
-    MonedasEditaF = new TMonedasEditaF(1);
-    QPointer<TMonedasEditaF> e = MonedasEditaF;
-    e->show();
-    QTRY_COMPARE(e->Vista->Fila(3).Description, QStringLiteral("$17.25"));
+    QPointer<TMonedasEditaF> e = AbreDolar(env);
+    QVERIFY(e);
     if (!tecleado.isEmpty()) {
         e->Vista->PulsaFila(3);
         e->TipoCambio->selectAll();
@@ -228,13 +239,8 @@ void TstMonedas::cierreConCambios() {
 // The back button leaves a changed record as it is stored, without asking.
 void TstMonedas::atrasSinPregunta() {
     TEntornoPrueba env;
-    QVERIFY2(env.Listo(), qPrintable(env.Error()));
-    env.Sql("insert into Monedas (id, empresaID, descripcion, abreviacionPAC, tipoCambioCompra, "
-            "tipoCambioVenta) values (1, 1, 'DOLAR', 'USD', 17, 17.25)");
-    MonedasEditaF = new TMonedasEditaF(1);
-    QPointer<TMonedasEditaF> e = MonedasEditaF;
-    e->show();
-    QTRY_COMPARE(e->Vista->Fila(3).Description, QStringLiteral("$17.25"));
+    QPointer<TMonedasEditaF> e = AbreDolar(env);
+    QVERIFY(e);
     EscribeFila(e, 0, "euro");
     TMensajes::Historial.clear();
     QTest::mouseClick(e->BotonAnterior, Qt::LeftButton);
