@@ -4,6 +4,7 @@
 #include "app/RegistroTodas.h"
 #include "core/data/TModuloDeDatos.h"
 #include "shell/TQuorvandelF.h"
+#include "ui/TDialogoAlFrente.h"
 #include "ui/TImpresorasSistema.h"
 #include "ui/TIndicadorOcupado.h"
 
@@ -23,6 +24,8 @@ int main(int argc, char* argv[]) {
     ModuloDeDatos = new TModuloDeDatos(&app);
     // Every request the user waits for shows the busy indicator after a moment, whatever screen sent it.
     TIndicadorOcupado::VigilaConexion();
+    // A click on a window that a question blocks brings the question forward.
+    TDialogoAlFrente::Instala();
     auto* login = new TQuorvandelF();
     login->showMaximized();
     const int r = app.exec();

@@ -87,6 +87,7 @@ public:
 protected:
     void TemporizadorInicialTimer() override;
     void BotonAnteriorClick() override;
+    bool ConfirmaSalida() override;
     void BotonAccionClick() override { GrupoBotonSiguienteClick(); }
 
 private:

@@ -248,16 +248,23 @@ void TKitsF::BotonAnteriorClick() {
             MuestraPagina(ConsultaKits, QStringLiteral("Seleccione un KIT"));
             return;
         }
-        ReproduceSonido(QStringLiteral("Click.mp3"));
-        PreguntaSalir->Instruccion = QStringLiteral("Transacción Incompleta");
-        PreguntaSalir->BotonesPersonalizados({QStringLiteral("Aceptar"), QStringLiteral("Cancelar")});
-        if (PreguntaSalir->Muestra(QStringLiteral(" Aún así desea salir?")) == 100) {
-            ReiniciarVenta();
+        if (ConfirmaSalida())
             BotonAnteriorClick();
-        }
     } else {
         TFormaBase::BotonAnteriorClick();
     }
+}
+
+bool TKitsF::ConfirmaSalida() {
+    if (carrito_.Detalles().IsEmpty())
+        return true;
+    ReproduceSonido(QStringLiteral("Click.mp3"));
+    PreguntaSalir->Instruccion = QStringLiteral("Transacción Incompleta");
+    PreguntaSalir->BotonesPersonalizados({QStringLiteral("Aceptar"), QStringLiteral("Cancelar")});
+    if (PreguntaSalir->Muestra(QStringLiteral(" Aún así desea salir?")) != 100)
+        return false;
+    ReiniciarVenta();
+    return true;
 }
 
 void TKitsF::AtrasTimer() {

@@ -10,6 +10,7 @@
 #include "reader/TFuenteCamara.h"
 #include "ui/Sonido.h"
 #include "ui/TFormaBase.h"
+#include "ui/TIndicadorOcupado.h"
 #include "ui/TListaVista.h"
 
 namespace {
@@ -126,7 +127,7 @@ void TPanelFoto::BotonRotarFotoClick() {
     if (!Canal.HayImagen())
         return;
     ReproduceSonido("Click.mp3");
-    TFormaBase::CrearHiloProgreso(QStringLiteral("Rotando Fotografía"));
+    TIndicadorOcupado::Muestra(QStringLiteral("Rotando Fotografía"), window());
     Canal.Rota();
     Muestra();
     TFormaBase::TerminarHiloProgreso();

@@ -112,6 +112,7 @@ public:
 protected:
     void TemporizadorInicialTimer() override;
     void BotonAnteriorClick() override;
+    bool ConfirmaSalida() override;
     bool eventFilter(QObject* objeto, QEvent* evento) override;
 
     void NuevaVentana(int numero) override;

@@ -203,13 +203,23 @@ void TPuntoVentaKioskoF::BotonAnteriorClick() {
         close();
         break;
     case TAccionAtras::PreguntaSalir:
-        ReproduceSonido(QStringLiteral("Click.mp3"));
-        if (PreguntaSalir->Muestra(QStringLiteral("¿Aún así desea salir?")) == 100) {
-            motor_.Reinicia();
+        if (ConfirmaSalida())
             BotonAnteriorClick();
-        }
         break;
     }
+}
+
+bool TPuntoVentaKioskoF::ConfirmaSalida() {
+    // A sale whose answer was lost is settled first: leaving must not drop a sale that may be stored.
+    if (!LiquidaPendiente())
+        return false;
+    if (motor_.Detalles().IsEmpty())
+        return true;
+    ReproduceSonido(QStringLiteral("Click.mp3"));
+    if (PreguntaSalir->Muestra(QStringLiteral("¿Aún así desea salir?")) != 100)
+        return false;
+    motor_.Reinicia();
+    return true;
 }
 
 void TPuntoVentaKioskoF::AtrasTimer() {

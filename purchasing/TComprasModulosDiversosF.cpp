@@ -480,13 +480,20 @@ void TComprasModulosDiversosF::BotonAnteriorClick() {
         close();
         return;
     }
+    if (ConfirmaSalida())
+        BotonAnteriorClick();
+}
+
+bool TComprasModulosDiversosF::ConfirmaSalida() {
+    if (motor_.Detalles().IsEmpty())
+        return true;
     if (QGuiApplication::inputMethod())
         QGuiApplication::inputMethod()->hide();
     ReproduceSonido("Click.mp3");
-    if (PreguntaSalir->Muestra(QStringLiteral("¿Aún así desea salir?")) == 100) {
-        motor_.Detalles().Vacia();
-        BotonAnteriorClick();
-    }
+    if (PreguntaSalir->Muestra(QStringLiteral("¿Aún así desea salir?")) != 100)
+        return false;
+    motor_.Detalles().Vacia();
+    return true;
 }
 
 // ---- Cart list ----

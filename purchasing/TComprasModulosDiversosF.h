@@ -113,6 +113,7 @@ public:
     void TipoReposicionInventarioDialogButtonClick(int boton);
     // The title arrow and the back key.
     void BotonAnteriorClick() override;
+    bool ConfirmaSalida() override;
     // Runs the visibility rules; the screen calls it after every step.
     void VerPedidoUpdate();
 

@@ -343,12 +343,19 @@ void TCotizacionesF::BotonAnteriorClick() {
         close();
         return;
     }
-    ReproduceSonido(QStringLiteral("Click.mp3"));
-    if (PreguntaSalir->Muestra(ReglasCotizacion::PreguntaSalir()) == 100) {
-        motor_.Detalles().Vacia();
-        ProductosUsuario->Limpia();
+    if (ConfirmaSalida())
         BotonAnteriorClick();
-    }
+}
+
+bool TCotizacionesF::ConfirmaSalida() {
+    if (ProductosUsuario->Cuenta() == 0)
+        return true;
+    ReproduceSonido(QStringLiteral("Click.mp3"));
+    if (PreguntaSalir->Muestra(ReglasCotizacion::PreguntaSalir()) != 100)
+        return false;
+    motor_.Detalles().Vacia();
+    ProductosUsuario->Limpia();
+    return true;
 }
 
 void TCotizacionesF::AtrasTimer() {

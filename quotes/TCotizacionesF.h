@@ -70,6 +70,7 @@ public:
 
     // User actions; the widgets' signals call these.
     void BotonAnteriorClick() override; // also the back key
+    bool ConfirmaSalida() override;
     void BuscarProductoKeyDown() override;
     void BotonEscanerClick() override;
     void DatosGeneralesProductoItemClick(int fila) override;

@@ -48,6 +48,7 @@ public:
 
 protected:
     void BotonAnteriorClick() override;
+    bool ConfirmaSalida() override { return !Importando(); } // a run ends through its cancel buttons
     void BotonAccionClick() override { GrupoBotonSiguienteClick(); }
 
 private:

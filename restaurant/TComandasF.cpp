@@ -843,6 +843,16 @@ void TComandasF::VerPedidoUpdate() {
     GrupoRecargarAreasComida->setVisible(pagina == ConsultaAreasComida && AreasComida->isVisibleTo(this));
 }
 
+bool TComandasF::ConfirmaSalida() {
+    if (carrito_.Vacio())
+        return true;
+    if (PreguntaSalir->Muestra(QStringLiteral("¿Aún así desea salir?")) != 100)
+        return false;
+    carrito_.Limpia();
+    DibujaCarrito();
+    return true;
+}
+
 void TComandasF::BotonAnteriorClick() {
     QWidget* pagina = PaginadorDatos->currentWidget();
     if (pagina == CarritoCompra) {
@@ -859,13 +869,8 @@ void TComandasF::BotonAnteriorClick() {
         EtiquetaSubPanelTituloForma->setText(QStringLiteral("Menú"));
     } else if (pagina == ConsultaKiosko) {
         ReproduceSonido("Deslizar.mp3");
-        if (!carrito_.Vacio()) {
-            PreguntaSalir->Muestra(QStringLiteral("¿Aún así desea salir?"));
-            if (PreguntaSalir->UltimoBoton() != 100)
-                return;
-            carrito_.Limpia();
-            DibujaCarrito();
-        }
+        if (!ConfirmaSalida())
+            return;
         AreasComida->show();
         PaginadorDatos->setCurrentWidget(ConsultaAreasComida);
         EtiquetaSubPanelTituloForma->setText(QStringLiteral("Áreas de Comida"));

@@ -103,6 +103,7 @@ public:
 protected:
     void TemporizadorInicialTimer() override;
     void BotonAnteriorClick() override;
+    bool ConfirmaSalida() override;
     void BotonAccionClick() override { BotSiguienteExecute(); }
 
 private:

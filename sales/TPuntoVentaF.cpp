@@ -426,15 +426,25 @@ void TPuntoVentaF::BotonAnteriorClick() {
         close();
         break;
     case TAccionAtras::PreguntaSalir:
-        ReproduceSonido("Click.mp3");
-        if (PreguntaSalir->Muestra(QStringLiteral("¿Aún así desea salir?")) == 100) {
-            VaciaCarrito();
+        if (ConfirmaSalida())
             BotonAnteriorClick();
-        }
         break;
     case TAccionAtras::Diferir:
         break;
     }
+}
+
+bool TPuntoVentaF::ConfirmaSalida() {
+    // A sale whose answer was lost is settled first: leaving must not drop a sale that may be stored.
+    if (!static_cast<TPaginaCobroPV*>(FinalizarTransaccion)->LiquidaPendiente())
+        return false;
+    if (motor_.Detalles().IsEmpty())
+        return true;
+    ReproduceSonido("Click.mp3");
+    if (PreguntaSalir->Muestra(QStringLiteral("¿Aún así desea salir?")) != 100)
+        return false;
+    VaciaCarrito();
+    return true;
 }
 
 void TPuntoVentaF::AtrasTimer() {

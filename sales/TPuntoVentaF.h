@@ -129,6 +129,7 @@ public:
 
     // Handlers, public so tests drive them as a user would.
     void BotonAnteriorClick() override;
+    bool ConfirmaSalida() override;
     void BuscarProductoEnter();
     void BotonConsultarTodaBDClick();
     void BotonEscanerClick();

@@ -104,6 +104,10 @@ TMenuPrimarioF::TMenuPrimarioF(QWidget* parent) : QMainWindow(parent) {
     TablaPermisosMenuPrincipal = new TConsultaBD(ModuloDeDatos ? ModuloDeDatos->ConexionBD : nullptr, this);
     TablaPermisosMenuPrincipal->setObjectName("TablaPermisosMenuPrincipal");
     Mensajes = new TMensajes(this);
+    PreguntaSalir = new TMensajes(this);
+    PreguntaSalir->setObjectName("PreguntaSalir");
+    PreguntaSalir->Instruccion = QStringLiteral("Cerrar Sesión");
+    PreguntaSalir->BotonesPersonalizados({QStringLiteral("Aceptar"), QStringLiteral("Cancelar")});
 
     connect(TemporizadorInicial, &QTimer::timeout, this, &TMenuPrimarioF::TemporizadorInicialTimer);
     connect(SeleccionMenuPrincipal, &QTimer::timeout, this, &TMenuPrimarioF::SeleccionMenuPrincipalTimer);
@@ -256,7 +260,7 @@ void TMenuPrimarioF::ConstruyeOpciones() {
 
 void TMenuPrimarioF::FormCreate() {
     if (Sesion())
-        Mensajes->Pie = Sesion()->PieMensaje;
+        Mensajes->Pie = PreguntaSalir->Pie = Sesion()->PieMensaje;
     MenuLateral->HideMaster();
     TQuorvandelF::FijaFormatosProceso();
     ListaEmpresas->setIconSize(QSize(TamanoIcono, TamanoIcono));

@@ -88,15 +88,22 @@ public:
     void ListaOpcionesMenuLateralItemClick(int indice);
     void ListaEmpresasItemClick(QListWidgetItem* item);
     void NombreEmpresaClick();
+    // The window's close box: asks, then signs out with every screen closed and ends the application;
+    // a screen that keeps its work keeps the session too.
+    void BotonCerrarVentanaClick();
+    TMensajes* PreguntaSalir;
 
 signals:
     // The menu is on screen and the login window may hide.
     void Mostrado();
     // The user signed out; every screen opened under this session is already closed.
     void SesionTerminada();
+    // The user closed the menu's window: after the sign-out the application ends.
+    void AplicacionTerminada();
 
 protected:
     void keyReleaseEvent(QKeyEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
     bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
@@ -110,13 +117,15 @@ private:
     void SeleccionarEmpresaTimer();
     void MenuLateralStartShowing();
     void MenuLateralHidden();
-    void FinalizaSesion();
+    // False when a screen kept its work: the session goes on.
+    bool FinalizaSesion();
     void MuestraError(const QString& texto);
     void SeleccionaFilaEmpresa(int empresaID);
 
     QWidget* opciones_[OpcionMenu::Total] = {};
     int indiceRecordado_ = -1;
     bool logotipoVacio_ = true;
+    bool preguntandoSalida_ = false;
 };
 
 extern TMenuPrimarioF* MenuPrimarioF;

@@ -1,9 +1,11 @@
 // The main menu's handlers: start, rights, drawer choices, company change and sign-out.
+#include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QPointer>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QToolButton>
 
 #include "core/data/TConsultaBD.h"
@@ -173,12 +175,39 @@ void TMenuPrimarioF::SeleccionarEmpresaTimer() {
     ctx.TerminarHiloProgreso();
 }
 
-void TMenuPrimarioF::FinalizaSesion() {
+bool TMenuPrimarioF::FinalizaSesion() {
     ReproduceSonido("Salir.mp3");
-    // The next user must never work in a screen opened under this user's rights.
-    RegistroPantallas::CierraTodas();
+    // The next user must never work in a screen opened under this user's rights; a screen whose work
+    // would be lost asks first, and its "Cancelar" keeps the session.
+    if (!RegistroPantallas::CierraTodas())
+        return false;
     emit SesionTerminada();
     close();
+    return true;
+}
+
+void TMenuPrimarioF::BotonCerrarVentanaClick() {
+    if (preguntandoSalida_)
+        return;
+    preguntandoSalida_ = true;
+    ReproduceSonido("Click.mp3");
+    const bool sale =
+        PreguntaSalir->Muestra(QStringLiteral("¿Desea cerrar la sesión y salir de la aplicación?")) == 100;
+    preguntandoSalida_ = false;
+    if (sale && FinalizaSesion())
+        emit AplicacionTerminada();
+}
+
+void TMenuPrimarioF::closeEvent(QCloseEvent* e) {
+    // The window system's close (the close box) asks and signs out; the menu's own close() after a
+    // sign-out goes through.
+    if (e->spontaneous()) {
+        e->ignore();
+        if (!preguntandoSalida_)
+            QTimer::singleShot(0, this, &TMenuPrimarioF::BotonCerrarVentanaClick);
+        return;
+    }
+    QMainWindow::closeEvent(e);
 }
 
 void TMenuPrimarioF::MuestraError(const QString& texto) {

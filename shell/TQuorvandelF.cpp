@@ -237,6 +237,7 @@ void TQuorvandelF::ConectarTimer() {
         MenuPrimarioF = new TMenuPrimarioF(filas, "Servidor: " + servidor + " [" + puerto + "]");
         connect(MenuPrimarioF, &TMenuPrimarioF::Mostrado, this, &QWidget::hide);
         connect(MenuPrimarioF, &TMenuPrimarioF::SesionTerminada, this, &TQuorvandelF::CierraSesion);
+        connect(MenuPrimarioF, &TMenuPrimarioF::AplicacionTerminada, this, &QWidget::close);
         MenuPrimarioF->Inicia();
     } catch (const ErrorBD& e) {
         ReproduceSonido("Error.mp3");

@@ -30,29 +30,41 @@ const std::map<int, Entrada>& Todas() {
     return tabla();
 }
 
-void CierraTodas() {
+namespace {
+// Asks the screen, then closes it and frees it at once, so that its global is clear before anyone signs
+// in again.
+bool Cierra(QPointer<QWidget> w) {
+    if (auto* f = qobject_cast<TFormaBase*>(w.data())) {
+        f->raise();
+        f->activateWindow();
+        if (!f->ConfirmaSalida())
+            return false;
+    }
+    if (!w) // freed with a screen closed before it
+        return true;
+    if (!w->close() && w->isVisible())
+        return false;
+    delete w.data();
+    return true;
+}
+} // namespace
+
+bool CierraTodas() {
     for (auto& [indice, e] : tabla()) {
         if (!e.Actual)
             continue;
-        QPointer<QWidget> w = e.Actual();
-        if (!w)
-            continue;
-        // The screen runs its own close handling first; it is then freed at once, so that its global is
-        // clear before anyone signs in again (a screen that refused to close goes as well).
-        w->close();
-        delete w.data();
+        if (QWidget* w = e.Actual(); w && !Cierra(w))
+            return false;
     }
     // Screens opened from other screens (editors, pickers, viewers) are not in the table; they go too.
     QVector<QPointer<QWidget>> pantallas;
     for (QWidget* t : QApplication::topLevelWidgets())
         if (qobject_cast<TFormaBase*>(t))
             pantallas.append(t);
-    for (QPointer<QWidget>& w : pantallas) {
-        if (!w) // freed with a screen closed before it
-            continue;
-        w->close();
-        delete w.data();
-    }
+    for (QPointer<QWidget>& w : pantallas)
+        if (w && !Cierra(w))
+            return false;
+    return true;
 }
 
 } // namespace RegistroPantallas

@@ -29,7 +29,9 @@ template <class T> void Registra(int indice, T*& global) {
 }
 
 // Closes every registered screen that is open, and every other screen window (sign-out: the next user
-// must not inherit them).
-void CierraTodas();
+// must not inherit them). Each screen is asked first, in front, with its own question
+// (TFormaBase::ConfirmaSalida); one that refuses stays open with its work, and so do the screens not yet
+// asked: the answer is false and the sign-out must not go on.
+bool CierraTodas();
 
 } // namespace RegistroPantallas

@@ -11,6 +11,7 @@
 #include "ui/TDialogoTarea.h"
 #include "ui/TListaSeleccion.h"
 #include "ui/TListaVista.h"
+#include "ui/TVisorPDFF.h"
 #include "ui/TVistaRegistro.h"
 
 namespace {
@@ -374,6 +375,12 @@ void TCuentasF::AlmacenaDatosTimer() {
                      falla);
     else
         MuestraMensaje(QStringLiteral("El Pago ha quedado registrado exitosamente"));
+    // The receipt opened before the message, whose window the message brought forward: the receipt is
+    // what the user asked to see.
+    if (VisorPDFF && VisorPDFF->isVisible()) {
+        VisorPDFF->raise();
+        VisorPDFF->activateWindow();
+    }
     documento_ = -1;
 }
 

@@ -1,9 +1,12 @@
 #include "ui/TFormaBase.h"
 
+#include <QCloseEvent>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QScreen>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -85,7 +88,7 @@ void TFormaBase::MuestraMensaje(const QString& texto) {
 }
 
 void TFormaBase::CrearHiloProgreso(const QString& texto) {
-    TIndicadorOcupado::Muestra(texto);
+    TIndicadorOcupado::Muestra(texto, window());
 }
 
 void TFormaBase::TerminarHiloProgreso() {
@@ -117,4 +120,55 @@ void TFormaBase::keyReleaseEvent(QKeyEvent* e) {
         return;
     }
     QWidget::keyReleaseEvent(e);
+}
+
+void TFormaBase::BotonCerrarVentanaClick() {
+    if (preguntandoSalida_)
+        return;
+    preguntandoSalida_ = true;
+    const bool sale = ConfirmaSalida();
+    preguntandoSalida_ = false;
+    if (!sale)
+        return;
+    ReproduceSonido("Regresar.mp3");
+    close();
+}
+
+void TFormaBase::closeEvent(QCloseEvent* e) {
+    // Only the window system's close (the close box) arrives spontaneous: the screen's own close() and a
+    // sign-out have asked already.
+    if (e->spontaneous()) {
+        e->ignore();
+        // The question runs after the close event, not inside it: a dialog's event loop within the
+        // window's closing would leave the window half closed.
+        if (!preguntandoSalida_)
+            QTimer::singleShot(0, this, &TFormaBase::BotonCerrarVentanaClick);
+        return;
+    }
+    QWidget::closeEvent(e);
+}
+
+void TFormaBase::showEvent(QShowEvent* e) {
+    QWidget::showEvent(e);
+    if (e->spontaneous())
+        return;
+    // A screen that opens, or is brought back, is the one the user works in next: in front of the
+    // window that opened it.
+    raise();
+    activateWindow();
+    // The window manager adds its frame once the window is mapped: a screen taller than the desktop is
+    // brought within it, frame included.
+    QTimer::singleShot(0, this, [this] {
+        QScreen* s = screen();
+        if (!s || isMaximized() || isFullScreen())
+            return;
+        const QRect disponible = s->availableGeometry();
+        const QRect marco = frameGeometry();
+        const int bordes = marco.height() - height();
+        if (marco.height() > disponible.height())
+            resize(width(), qMax(minimumHeight(), disponible.height() - bordes));
+        const QRect ahora = frameGeometry();
+        if (ahora.bottom() > disponible.bottom() || ahora.top() < disponible.top())
+            move(x(), disponible.top());
+    });
 }

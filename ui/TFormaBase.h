@@ -37,13 +37,22 @@ public:
     // Shows a text with the single "Aceptar" button.
     void MuestraMensaje(const QString& texto);
 
-    // The busy indicator around a deferred step that may wait for the server (see TIndicadorOcupado).
-    static void CrearHiloProgreso(const QString& texto);
+    // The busy indicator around a deferred step that may wait for the server (see TIndicadorOcupado),
+    // over this screen's window: the one that waits.
+    void CrearHiloProgreso(const QString& texto);
     static void TerminarHiloProgreso();
     // An administrator, or a user who holds the given right of the signed-in context.
     static bool TieneDerecho(bool permiso);
     static int EmpresaSeleccionada(); // EmpresaIDSeleccionada as an integer
     static int UsuarioActual();       // IDusuario
+
+    // Leaving the whole screen at once (its window's close box, a sign-out): asks the question the back
+    // path asks before the screen's work is lost, and does what the answer says (an emptied cart).
+    // True when the screen may close now; false keeps it open as it was.
+    virtual bool ConfirmaSalida() { return true; }
+    // What the window's close box does: the screen closes as its back button closes it, once
+    // ConfirmaSalida() agrees; otherwise it stays with its work.
+    void BotonCerrarVentanaClick();
 
 protected:
     virtual void TemporizadorInicialTimer() {}
@@ -51,8 +60,11 @@ protected:
     virtual void BotonAnteriorClick();
     virtual void BotonAccionClick() {}
     void keyReleaseEvent(QKeyEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+    void showEvent(QShowEvent* e) override;
 
 private:
     QWidget* contenido_;
     QVBoxLayout* contenidoLayout_;
+    bool preguntandoSalida_ = false;
 };

@@ -2,6 +2,7 @@
 
 #include <QGuiApplication>
 #include <QInputMethod>
+#include <QLineEdit>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -25,7 +26,19 @@ TFormaEditor::TFormaEditor(const QString& nombre, const QString& caption, const 
         if (Vista->EnDetalle() && Descripcion->isVisibleTo(Vista))
             DescripcionChange();
     });
-    connect(Vista, &TVistaRegistro::ItemClick, this, [this](int fila) { ItemClick(fila); });
+    PreguntaSalir = new TMensajes(this);
+    PreguntaSalir->setObjectName("PreguntaSalir");
+    PreguntaSalir->Instruccion = QStringLiteral("Cambios sin Guardar");
+    PreguntaSalir->BotonesPersonalizados({QStringLiteral("Aceptar"), QStringLiteral("Cancelar")});
+    PreguntaSalir->Pie = Mensajes->Pie;
+    connect(Vista, &TVistaRegistro::ItemClick, this, [this](int fila) {
+        // Nothing is changed before the first tap: the record as loaded is what the user saw.
+        if (!tocado_) {
+            tocado_ = true;
+            valoresIniciales_ = ValoresFilas();
+        }
+        ItemClick(fila);
+    });
     connect(Vista, &TVistaRegistro::IconoClick, this, [this](int fila) { ItemIconoClick(fila); });
 }
 
@@ -190,6 +203,33 @@ void TFormaEditor::BotonAnteriorClick() {
     }
     ReproduceSonido("Regresar.mp3");
     close();
+}
+
+QStringList TFormaEditor::ValoresFilas() const {
+    QStringList v;
+    for (int i = 0; i < Vista->Cuenta(); ++i) {
+        const TFilaRegistro& f = Vista->Fila(i);
+        v << f.Description << f.TagString << QString::number(f.TagFloat, 'g', 17)
+          << QString::number(f.DataValue);
+    }
+    return v;
+}
+
+bool TFormaEditor::CambiosSinGuardar() const {
+    if (!tocado_)
+        return false;
+    if (Vista->EnDetalle())
+        for (const QLineEdit* e : Vista->findChildren<QLineEdit*>())
+            if (e->isVisibleTo(Vista) && e->isModified())
+                return true;
+    return ValoresFilas() != valoresIniciales_;
+}
+
+bool TFormaEditor::ConfirmaSalida() {
+    if (!CambiosSinGuardar())
+        return true;
+    ReproduceSonido("Click.mp3");
+    return PreguntaSalir->Muestra(QStringLiteral("¿Aún así desea salir?")) == 100;
 }
 
 void TFormaEditor::TerminaGuardado(int id) {

@@ -43,6 +43,13 @@ public:
     // Letters a to z upper-cased, every other character as typed.
     static QString MayusculasAZ(const QString& texto);
 
+    // A row changed since the user's first tap, or a text typed in the open edit and not confirmed.
+    bool CambiosSinGuardar() const;
+    // Leaving at once with changes not stored asks first (the back button leaves without asking: it
+    // closes an open row first, and then the record as it is stored).
+    bool ConfirmaSalida() override;
+    TMensajes* PreguntaSalir;
+
 signals:
     // The record was stored: its id (the new one after an insert) and whether it was an insert.
     void Guardado(int id, bool nuevo);
@@ -68,6 +75,10 @@ protected:
     void BotonAccionClick() override { BotonSiguienteClick(); }
 
 private:
+    // What the rows hold, compared to tell whether the user changed anything.
+    QStringList ValoresFilas() const;
+    QStringList valoresIniciales_; // taken at the first tap, once the record is loaded
+    bool tocado_ = false;
     int idRegistro_;
     void AbreEdicion(TEdicion* edicion, const QString& texto);
     void OcultaDetalles(QWidget* excepto);

@@ -99,8 +99,9 @@ void TIndicadorOcupado::Cubre(QWidget* ventana) {
     setGeometry(ventana->rect());
 }
 
-void TIndicadorOcupado::Muestra(const QString& texto) {
-    QWidget* ventana = VentanaActiva();
+void TIndicadorOcupado::Muestra(const QString& texto, QWidget* ventana) {
+    if (!ventana || !ventana->isVisible())
+        ventana = VentanaActiva();
     if (!ventana)
         return;
     if (!actual_)

@@ -20,7 +20,8 @@ class QTimer;
 class TIndicadorOcupado : public QWidget {
     Q_OBJECT
 public:
-    static void Muestra(const QString& texto);
+    // Over `ventana` (the window that waits), else over the window the user works in.
+    static void Muestra(const QString& texto, QWidget* ventana = nullptr);
     static void Oculta();
     // From now on the veil also shows, with "Esperando respuesta del servidor", whenever a request to
     // the server has gone a moment (TConexionBD::EsperaAvisoMs) without its answer, and goes with the

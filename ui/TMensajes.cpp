@@ -3,15 +3,37 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QVBoxLayout>
 
 void AjustaDialogoAVentana(QDialog* dialogo) {
+    // Wide enough for its title in the window manager's bar, with the bar's buttons beside it.
+    QFont titulo = dialogo->font();
+    titulo.setBold(true);
+    const int anchoTitulo = QFontMetrics(titulo).horizontalAdvance(dialogo->windowTitle()) + 120;
     QWidget* padre = dialogo->parentWidget();
-    if (!padre || padre->window()->width() <= 0)
+    if (!padre || padre->window()->width() <= 0) {
+        dialogo->setMinimumWidth(anchoTitulo);
         return;
+    }
     for (QLabel* l : dialogo->findChildren<QLabel*>())
         l->setWordWrap(true);
-    dialogo->setMaximumWidth(padre->window()->width());
+    const int ancho = padre->window()->width();
+    dialogo->setMaximumWidth(ancho);
+    dialogo->setMinimumWidth(qMin(anchoTitulo, ancho));
+    // Placed over the middle of its window every time it opens: left to the window system, a dialog shown
+    // again opens where its last one was, moved by the frame.
+    dialogo->adjustSize();
+    const QRect ventana = padre->window()->frameGeometry();
+    QPoint esquina = ventana.center() - QPoint(dialogo->width() / 2, dialogo->height() / 2);
+    if (QScreen* s = padre->window()->screen()) {
+        const QRect disponible = s->availableGeometry();
+        esquina.setX(qBound(disponible.left(), esquina.x(),
+                            qMax(disponible.left(), disponible.right() - dialogo->width())));
+        esquina.setY(qBound(disponible.top(), esquina.y(),
+                            qMax(disponible.top(), disponible.bottom() - dialogo->height())));
+    }
+    dialogo->move(esquina);
 }
 
 bool TMensajes::Automatico = false;

@@ -8,7 +8,7 @@ class QVBoxLayout;
 class QHBoxLayout;
 
 // A dialog no wider than the window it belongs to: its texts wrap instead (the kiosk and quote windows
-// are a phone's width).
+// are a phone's width); wide enough for its whole title, and placed over the middle of that window.
 void AjustaDialogoAVentana(QDialog* dialogo);
 
 // Each screen's message dialog "Centro de Mensajes": an instruction, a content text, a footer and its

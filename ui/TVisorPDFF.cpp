@@ -86,6 +86,9 @@ TVisorPDFF* TVisorPDFF::Abre(const QString& nombreArchivoPDF, const QString& rut
         VisorPDFF = new TVisorPDFF;
     TVisorPDFF* v = VisorPDFF;
     v->showMaximized();
+    // An open viewer shows the new document in front of the window that asked for it.
+    v->raise();
+    v->activateWindow();
     v->layout()->activate();
 
     v->ActivaVisor(false);

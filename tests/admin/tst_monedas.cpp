@@ -1,5 +1,6 @@
 // Currencies: ids within a company, the rate check, and the list and editor against a real server.
 #include <QLabel>
+#include <QPointer>
 #include <QToolButton>
 #include <QtTest>
 
@@ -26,6 +27,9 @@ private slots:
     void tipoCambio_data();
     void tipoCambio();
     void altaYCambioEnPantalla();
+    void cierreConCambios_data();
+    void cierreConCambios();
+    void atrasSinPregunta();
 };
 
 void TstMonedas::idsConHuecos_data() {
@@ -167,6 +171,81 @@ void TstMonedas::altaYCambioEnPantalla() {
     QVERIFY(lista->Elemento(1).Texto.contains("Venta: $18.50"));
     QCOMPARE(env.Valor("select tipoCambioVenta from Monedas where empresaID = 1 and id = 2").toDouble(),
              18.5);
+}
+
+namespace {
+// The editor of a stored currency (sell rate 17.25), once it has loaded.
+TMonedasEditaF* AbreDolar(TEntornoPrueba& env) {
+    if (!env.Listo())
+        return nullptr;
+    env.Sql("insert into Monedas (id, empresaID, descripcion, abreviacionPAC, tipoCambioCompra, "
+            "tipoCambioVenta) values (1, 1, 'DOLAR', 'USD', 17, 17.25)");
+    MonedasEditaF = new TMonedasEditaF(1);
+    MonedasEditaF->show();
+    if (!QTest::qWaitFor(
+            [] { return MonedasEditaF->Vista->Fila(3).Description == QStringLiteral("$17.25"); }))
+        return nullptr;
+    return MonedasEditaF;
+}
+} // namespace
+
+void TstMonedas::cierreConCambios_data() {
+    QTest::addColumn<QString>("tecleado"); // typed into the sell rate; empty: the row is not touched
+    QTest::addColumn<bool>("confirmado");  // Enter pressed on it
+    QTest::addColumn<int>("respuesta");
+    QTest::addColumn<bool>("pregunta");
+    QTest::addColumn<bool>("cerrado");
+    QTest::newRow("sin cambios") << QString() << false << 101 << false << true;
+    QTest::newRow("mismo tipo confirmado") << "17.25" << true << 101 << false << true;
+    QTest::newRow("tipo cambiado, Cancelar") << "18.5" << true << 101 << true << false;
+    QTest::newRow("tipo cambiado, Aceptar") << "18.5" << true << 100 << true << true;
+    QTest::newRow("tipo tecleado sin confirmar") << "19" << false << 101 << true << false;
+}
+
+// The close box of an editor with changes not stored asks before they are lost; nothing is stored.
+void TstMonedas::cierreConCambios() {
+    QFETCH(QString, tecleado);
+    QFETCH(bool, confirmado);
+    QFETCH(int, respuesta);
+    QFETCH(bool, pregunta);
+    QFETCH(bool, cerrado);
+    TEntornoPrueba env;
+    QPointer<TMonedasEditaF> e = AbreDolar(env);
+    QVERIFY(e);
+    if (!tecleado.isEmpty()) {
+        e->Vista->PulsaFila(3);
+        e->TipoCambio->selectAll();
+        e->TipoCambio->del();
+        QTest::keyClicks(e->TipoCambio, tecleado);
+        if (confirmado)
+            QTest::keyClick(e->TipoCambio, Qt::Key_Return);
+    }
+    TMensajes::Historial.clear();
+    TMensajes::RespuestaAutomatica = respuesta;
+    e->BotonCerrarVentanaClick();
+    QCOMPARE(TMensajes::Historial.contains("¿Aún así desea salir?"), pregunta);
+    QTRY_COMPARE(e.isNull(), cerrado);
+    if (!cerrado)
+        QCOMPARE(e->PreguntaSalir->Instruccion, QStringLiteral("Cambios sin Guardar"));
+    QCOMPARE(env.Valor("select tipoCambioVenta from Monedas where empresaID = 1 and id = 1").toDouble(),
+             17.25);
+    TMensajes::RespuestaAutomatica = 100;
+    // The program's own close (after a store, at sign-out) has asked already: it goes through.
+    if (e)
+        e->close();
+    QTRY_VERIFY(!e);
+}
+
+// The back button leaves a changed record as it is stored, without asking.
+void TstMonedas::atrasSinPregunta() {
+    TEntornoPrueba env;
+    QPointer<TMonedasEditaF> e = AbreDolar(env);
+    QVERIFY(e);
+    EscribeFila(e, 0, "euro");
+    TMensajes::Historial.clear();
+    QTest::mouseClick(e->BotonAnterior, Qt::LeftButton);
+    QTRY_VERIFY(!e);
+    QVERIFY(TMensajes::Historial.isEmpty());
 }
 
 QTEST_MAIN(TstMonedas)

@@ -5,6 +5,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPointer>
+#include <QSignalSpy>
 #include <QStackedWidget>
 
 #include "TEntornoPrueba.h"
@@ -28,6 +30,21 @@ TPantallaPruebaF::~TPantallaPruebaF() {
     if (PantallaPruebaF == this)
         PantallaPruebaF = nullptr;
 }
+
+// A screen with work of its own that its user may keep when asked.
+class TPantallaConTrabajoF : public TFormaBase {
+public:
+    TPantallaConTrabajoF() : TFormaBase("PantallaConTrabajoF", "Trabajo") {}
+    bool ConfirmaSalida() override {
+        ++preguntas;
+        if (!conserva)
+            trabajo.clear();
+        return !conserva;
+    }
+    bool conserva = true;
+    int preguntas = 0;
+    QString trabajo = QStringLiteral("un carrito");
+};
 
 namespace {
 
@@ -233,6 +250,58 @@ private slots:
         QVERIFY(QuorvandelF->VentanaDeLogeo->ContrasenaUsuario->text().isEmpty());
         QCOMPARE(QuorvandelF->EsAdmin, 0);
         QTRY_VERIFY(!MenuPrimarioF);
+    }
+
+    // Signing out asks every open screen first; one that keeps its work keeps the session, whether the
+    // drawer's "Cerrar Sesión" or the window's close box started it.
+    void cierreDeSesionConPantallaQueSeNiega_data() {
+        QTest::addColumn<bool>("cajaCerrar");
+        QTest::newRow("Cerrar Sesión") << false;
+        QTest::newRow("caja de cierre del menú") << true;
+    }
+    void cierreDeSesionConPantallaQueSeNiega() {
+        QFETCH(bool, cajaCerrar);
+        TEntornoPrueba env;
+        QVERIFY2(env.Listo(), qPrintable(env.Error()));
+        AbreMenu({{1, "MI TIENDA", false}});
+        QPointer<TPantallaConTrabajoF> p = new TPantallaConTrabajoF();
+        p->show();
+        QSignalSpy terminada(MenuPrimarioF, &TMenuPrimarioF::SesionTerminada);
+        QSignalSpy aplicacion(MenuPrimarioF, &TMenuPrimarioF::AplicacionTerminada);
+        auto cierra = [&] {
+            if (cajaCerrar)
+                MenuPrimarioF->BotonCerrarVentanaClick();
+            else
+                MenuPrimarioF->ListaOpcionesMenuLateralItemClick(OpcionMenu::BotonFinalizarSesion);
+        };
+
+        if (cajaCerrar) {
+            // "Cancelar" to the menu's own question asks no screen at all.
+            TMensajes::RespuestaAutomatica = 101;
+            cierra();
+            QCOMPARE(TMensajes::Historial.last(),
+                     QString("¿Desea cerrar la sesión y salir de la aplicación?"));
+            QCOMPARE(MenuPrimarioF->PreguntaSalir->Instruccion, QString("Cerrar Sesión"));
+            QCOMPARE(p->preguntas, 0);
+            TMensajes::RespuestaAutomatica = 100;
+        }
+        cierra();
+        QCOMPARE(p->preguntas, 1);
+        QVERIFY(p && p->isVisible());
+        QCOMPARE(p->trabajo, QString("un carrito"));
+        QCOMPARE(terminada.count(), 0);
+        QCOMPARE(aplicacion.count(), 0);
+        QVERIFY(MenuPrimarioF && MenuPrimarioF->isVisible());
+        QVERIFY(!QuorvandelF->isVisible());
+
+        // Once the screen lets its work go, the session ends (and so does the program, from the close box).
+        p->conserva = false;
+        cierra();
+        QVERIFY(!p);
+        QCOMPARE(terminada.count(), 1);
+        QCOMPARE(aplicacion.count(), cajaCerrar ? 1 : 0);
+        QTRY_VERIFY(!MenuPrimarioF);
+        TMensajes::RespuestaAutomatica = 100;
     }
 
     void cambioDeEmpresa() {

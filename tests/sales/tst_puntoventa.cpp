@@ -13,6 +13,7 @@
 #include "TEntornoPrueba.h"
 #include "sales/TPuntoVentaF.h"
 #include "sales/TVentasF.h"
+#include "shell/TRegistroPantallas.h"
 #include "tickets/TTicketPDF.h"
 #include "ui/TCantidadManualF.h"
 #include "ui/TDialogoTarea.h"
@@ -81,6 +82,9 @@ private slots:
     void fallaServidor();
     void teclado();
     void atras();
+    void cierreVentana_data();
+    void cierreVentana();
+    void cierreDeSesionConVenta();
     void reinicio();
     void ventaEnEspera();
     void cliente();
@@ -371,6 +375,66 @@ void TstPuntoVenta::atras() {
     TMensajes::RespuestaAutomatica = 100;
     v->BotonAnteriorClick();
     Espera();
+    QVERIFY(!v);
+}
+
+void TstPuntoVenta::cierreVentana_data() {
+    QTest::addColumn<bool>("conLinea");
+    QTest::addColumn<bool>("enCobro");
+    QTest::addColumn<int>("respuesta");
+    QTest::addColumn<bool>("pregunta");
+    QTest::addColumn<bool>("cerrada");
+    QTest::newRow("carrito vacío") << false << false << 100 << false << true;
+    QTest::newRow("línea, Cancelar") << true << false << 101 << true << false;
+    QTest::newRow("línea, Aceptar") << true << false << 100 << true << true;
+    // The close box leaves the whole window, not one page: from checkout it asks the same question.
+    QTest::newRow("línea en el cobro, Cancelar") << true << true << 101 << true << false;
+    QTest::newRow("línea en el cobro, Aceptar") << true << true << 100 << true << true;
+}
+
+// The window's close box asks what the back button asks before the cart is lost.
+void TstPuntoVenta::cierreVentana() {
+    QFETCH(bool, conLinea);
+    QFETCH(bool, enCobro);
+    QFETCH(int, respuesta);
+    QFETCH(bool, pregunta);
+    QFETCH(bool, cerrada);
+    TEntornoPrueba env;
+    Prepara(env);
+    QPointer<TPuntoVentaF> v = Abre();
+    if (conLinea)
+        Teclea(v, "7501");
+    if (enCobro) {
+        v->GrupoBotonSiguienteClick();
+        QCOMPARE(v->PaginaActual(), PaginaVenta::Cobro);
+    }
+    TMensajes::Historial.clear();
+    TMensajes::RespuestaAutomatica = respuesta;
+    v->BotonCerrarVentanaClick();
+    Espera();
+    QCOMPARE(TMensajes::Historial.contains("¿Aún así desea salir?"), pregunta);
+    QCOMPARE(v.isNull(), cerrada);
+    if (!cerrada) {
+        QVERIFY(v->isVisible());
+        QCOMPARE(v->ProductosUsuario->Cuenta(), 1);
+        QCOMPARE(v->Motor().Detalles().Renglones().size(), 1);
+    }
+}
+
+// Signing out asks each open screen: a sale window whose cashier keeps the cart stops the sign-out.
+void TstPuntoVenta::cierreDeSesionConVenta() {
+    TEntornoPrueba env;
+    Prepara(env);
+    QPointer<TPuntoVentaF> v = Abre();
+    Teclea(v, "7501");
+    TMensajes::RespuestaAutomatica = 101;
+    QVERIFY(!RegistroPantallas::CierraTodas());
+    QCOMPARE(UltimoMensaje(), QString("¿Aún así desea salir?"));
+    QVERIFY(v && v->isVisible());
+    QCOMPARE(v->ProductosUsuario->Cuenta(), 1);
+
+    TMensajes::RespuestaAutomatica = 100;
+    QVERIFY(RegistroPantallas::CierraTodas());
     QVERIFY(!v);
 }
 

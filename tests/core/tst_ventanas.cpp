@@ -1,0 +1,90 @@
+// Windows on a desktop: the wait card over the window that waits, a question brought forward by a click
+// on a window it blocks, and message dialogs that open at one place with their whole title.
+#include <QLabel>
+#include <QPointer>
+#include <QtTest>
+
+#include "ui/TDialogoAlFrente.h"
+#include "ui/TDialogoTarea.h"
+#include "ui/TFormaBase.h"
+#include "ui/TIndicadorOcupado.h"
+#include "ui/TMensajes.h"
+
+class TstVentanas : public QObject {
+    Q_OBJECT
+private slots:
+    void init() {
+        TIndicadorOcupado::Oculta();
+        QTRY_VERIFY(!TIndicadorOcupado::Visible());
+    }
+
+    // The screen that starts a step is the one covered, whichever window the system calls active.
+    void tarjetaSobreLaVentanaQueEspera() {
+        TFormaBase menu("Menu", "Menu Principal");
+        TFormaBase editor("Editor", "Compras");
+        menu.show();
+        editor.show();
+        menu.activateWindow();
+        QTRY_COMPARE(QApplication::activeWindow(), &menu);
+        editor.CrearHiloProgreso(QStringLiteral("Registrando Transacción."));
+        QVERIFY(TIndicadorOcupado::Visible());
+        QCOMPARE(TIndicadorOcupado::Actual()->parentWidget(), &editor);
+        QCOMPARE(TIndicadorOcupado::Texto(), QStringLiteral("Registrando Transacción."));
+        TFormaBase::TerminarHiloProgreso();
+    }
+
+    void clicEnVentanaBloqueadaTraeLaPregunta_data() {
+        QTest::addColumn<int>("modalidad");
+        QTest::addColumn<bool>("otraVentana"); // the click is on a window that is not the dialog's
+        QTest::addColumn<bool>("alFrente");
+        QTest::newRow("modal de la aplicación, su ventana") << int(Qt::ApplicationModal) << false << true;
+        QTest::newRow("modal de la aplicación, otra ventana") << int(Qt::ApplicationModal) << true << true;
+        QTest::newRow("modal de su ventana, su ventana") << int(Qt::WindowModal) << false << true;
+        // Another window is not blocked by it: the click is that window's.
+        QTest::newRow("modal de su ventana, otra ventana") << int(Qt::WindowModal) << true << false;
+    }
+    void clicEnVentanaBloqueadaTraeLaPregunta() {
+        QFETCH(int, modalidad);
+        QFETCH(bool, otraVentana);
+        QFETCH(bool, alFrente);
+        TFormaBase duena("Duena", "Cuentas x Cobrar");
+        TFormaBase otra("Otra", "Visor PDF");
+        duena.show();
+        otra.show();
+        QDialog pregunta(&duena);
+        pregunta.setWindowModality(Qt::WindowModality(modalidad));
+        pregunta.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&pregunta));
+        QCOMPARE(TDialogoAlFrente::TraeAlFrente((otraVentana ? otra : duena).winId()), alFrente);
+        if (alFrente)
+            QTRY_COMPARE(QApplication::activeWindow(), &pregunta);
+        // A click on the dialog itself is the dialog's.
+        QVERIFY(!TDialogoAlFrente::TraeAlFrente(pregunta.winId()));
+    }
+
+    // Shown again and again, a dialog opens over the middle of its window, wide enough for its title.
+    void dialogoEnUnSoloLugar() {
+        TFormaBase ventana("Ventana", "Punto de Venta 1");
+        ventana.move(40, 30);
+        ventana.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&ventana));
+        TDialogoTarea d("Dialogo", QStringLiteral("Seleccione"), {QStringLiteral("Aceptar")}, &ventana);
+        QPoint primera;
+        for (int vez = 0; vez < 3; ++vez) {
+            d.Muestra();
+            QVERIFY(QTest::qWaitForWindowExposed(&d));
+            if (vez == 0)
+                primera = d.pos();
+            QCOMPARE(d.pos(), primera);
+            d.Pulsa(100);
+        }
+        QVERIFY(qAbs(QRect(primera, d.size()).center().x() - ventana.frameGeometry().center().x()) <= 1);
+        QFont titulo = d.font();
+        titulo.setBold(true);
+        QVERIFY(d.width() > QFontMetrics(titulo).horizontalAdvance(QStringLiteral("Centro de Mensajes")));
+        QVERIFY(d.width() <= ventana.width());
+    }
+};
+
+QTEST_MAIN(TstVentanas)
+#include "tst_ventanas.moc"
