@@ -130,6 +130,7 @@ protected:
 
 private:
     void ConstruyeMenuLateral();
+    void MensajesDialogButtonClick(int boton);
     void ConectaPasos();
     void AtrasTimer();
     void FiltrarTextoTimer();
@@ -149,6 +150,8 @@ private:
     void EscribeFilaDetalle(int fila, const QString& descripcion);
     void MuestraFoto(int numero);
     void CierraEditores();
+    // Back with a detail editor open: what was typed is committed as Enter would, then the editors close.
+    void CierraEditorDetalle();
     void ReescribeFilaCarrito(int productoID);
     // A line edit's outcome: the cart row on a change, the message of a refusal.
     void AplicaEdicion(bool cambio, const QString& rechazo);

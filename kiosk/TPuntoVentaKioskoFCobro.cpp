@@ -136,7 +136,7 @@ void TPuntoVentaKioskoF::PintaCobro() {
         Celda(TablaFinalizarTransaccion, i, 1, f.Description);
         TablaFinalizarTransaccion->setRowHidden(i, !f.Visible);
     }
-    EtiquetaTotalRemision->setText(QStringLiteral("Total= ") + Redondeo::FormatoMoneda(t.TotalDocumento));
+    EtiquetaTotalRemision->setText(TotalesDocumento::TextoTotal(t));
     EtiquetaCambio->setText(cobro_.EtiquetaCambio());
     EtiquetaCambio->setStyleSheet(cobro_.Cubierto() ? QStringLiteral("color: #1E90FF;")
                                                     : QStringLiteral("color: #FF0000;"));

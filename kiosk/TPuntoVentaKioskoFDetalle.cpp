@@ -63,6 +63,15 @@ void TPuntoVentaKioskoF::CierraEditores() {
     DatosGeneralesProducto->clearSelection();
 }
 
+void TPuntoVentaKioskoF::CierraEditorDetalle() {
+    for (QLineEdit* e : {Cantidad, CantidadAbierta, NotaProductoDetalle, Descuento})
+        if (e->isVisible()) {
+            emit e->editingFinished();
+            break;
+        }
+    CierraEditores();
+}
+
 void TPuntoVentaKioskoF::CargaDetallesProductoTimer() {
     CargaDetallesProducto->stop();
     const int id = CargaDetallesProducto->Tag;
@@ -277,8 +286,9 @@ void TPuntoVentaKioskoF::CantidadChange() {
         d->setText(Fijo(v, 2));
         d->setData(TagFloat, v.ADouble());
         d->setData(TagString, texto);
-        if (const TRenglonDetalle* linea = motor_.Detalles().BuscaProducto(productoDetalle_))
-            EscribeFilaDetalle(FPrecio, Fijo(linea->Precio, 2));
+        if (const auto precio = EdicionLinea::PrecioTrasCantidad(
+                precios_->conRangos, motor_.Detalles().BuscaProducto(productoDetalle_)))
+            EscribeFilaDetalle(FPrecio, *precio);
     }
     AplicaEdicion(e.Cambio(), Rechazo(e));
     if (e.tipo != TResultadoEdicion::Tipo::Rechazado)
