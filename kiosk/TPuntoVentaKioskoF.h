@@ -12,6 +12,7 @@
 #include "sales/logic/VentaGuardada.h"
 #include "ui/TFormaCarrito.h"
 
+class QFrame;
 struct TDerechosLinea;
 struct TPreciosDetalle;
 
@@ -45,6 +46,11 @@ public:
     // Checkout page.
     QLineEdit* ImportePago = nullptr;
     QLabel* EtiquetaCambio;
+    // The checkout's total bar: the total and the change side by side on a fill that tells change from
+    // shortfall.
+    QFrame* GrupoTotalYCambio;
+    QFrame* GrupoTotal;
+    QFrame* GrupoCambio;
     const TCobroVenta& Cobro() const { return cobro_; }
     int FilaPago(int indice) const { return TCobroVenta::PrimeraFilaPago + indice; }
     // Side menu.

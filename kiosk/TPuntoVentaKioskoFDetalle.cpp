@@ -38,9 +38,6 @@ enum Fila {
     FDescuento
 };
 
-QString Fijo(double v, int decimales) {
-    return QString::number(v, 'f', decimales);
-}
 QString Texto(double v) {
     return QString::number(v, 'g', 15);
 }

@@ -55,7 +55,8 @@ struct TTicketDatos {
     bool LineasAlternadas = true; // detail lines brown, black, brown...; false: all black
     QStringList Totales;          // "Total: $12.00"
     QStringList FilasPosteriores; // payments, change, credit terms, points
-    QHash<int, double> HolguraPosterior; // more room under a row of FilasPosteriores, by its index
+    // More room under a row of FilasPosteriores, by its index.
+    QHash<int, double> HolguraPosterior;
 
     QString LineaCierre = QStringLiteral("Emitido desde Quorvandel®");
     QString DatosQR;      // a QR code under the closing line when not empty

@@ -726,8 +726,8 @@ QPointer<TPuntoVentaKioskoF> AbreCobro() {
     if (!QTest::qWaitFor([&] { return f->GrupoKioskoPV->CuadroEn(1) != nullptr; }))
         return f;
     f->ProductoElegido(21);
-    QTest::qWaitFor([&] { return f->ProductosUsuario->Cuenta() == 1; });
-    f->GrupoBotonSiguienteClick();
+    if (QTest::qWaitFor([&] { return f->ProductosUsuario->Cuenta() == 1; }))
+        f->GrupoBotonSiguienteClick();
     return f;
 }
 
@@ -929,7 +929,8 @@ void TstKiosko::precioTrasCantidad() {
     e.Sql("update Configura set desglosarem = :modo where empresaID = 1", {{"modo", modo}});
     e.Sql("update Productos set Existencia = 50 where id = 20");
     if (rangos)
-        e.Sql("insert into ProductosRangosPrecios (empresaID, productoID, rango, precioVenta) values (1, 20, 2, 80)");
+        e.Sql("insert into ProductosRangosPrecios (empresaID, productoID, rango, precioVenta) values (1, 20, "
+              "2, 80)");
     QPointer<TPuntoVentaKioskoF> f = Abre();
     QTRY_VERIFY(f->GrupoKioskoPV->CuadroEn(1));
     f->ProductoElegido(20);
@@ -963,12 +964,12 @@ void TstKiosko::mensajeDevuelveElFoco() {
     QPointer<TPuntoVentaKioskoF> f = Abre();
     QTRY_VERIFY(f->GrupoKioskoPV->CuadroEn(1));
     f->activateWindow();
-    f->ProductoElegido(22); // GRATIS, at price 0
-    QTRY_COMPARE(f->ProductosUsuario->Cuenta(), 1);
     f->ProductosUsuario->setFocus();
-    QVERIFY(f->focusWidget() != f->BuscarProducto);
-    f->GrupoBotonSiguienteClick();
-    QCOMPARE(Ultimo(), QString("Hay productos con Precio Cero, No podrá continuar"));
+    QCOMPARE(f->focusWidget(), f->ProductosUsuario);
+    const qsizetype mensajes = TMensajes::Historial.size();
+    f->ProductoElegido(22); // GRATIS, at price 0: refused with a message
+    QTRY_VERIFY(TMensajes::Historial.size() > mensajes);
+    QCOMPARE(f->ProductosUsuario->Cuenta(), 0);
     QCOMPARE(f->focusWidget(), f->BuscarProducto);
     f->ListaOpcionesMenuLateralItemClick(1);
     f->close();

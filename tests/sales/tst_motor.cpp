@@ -325,8 +325,9 @@ void TstMotor::desborde_data() {
     QTest::addColumn<int>("lineas");
     QTest::addColumn<QString>("descuento");
     QTest::addColumn<bool>("fuera");
-    QTest::addColumn<QString>("costo");  // the product's purchase price
-    QTest::addColumn<int>("moneda");     // the line's currency: 1 the document's, 4 one at rate 200 that multiplies
+    QTest::addColumn<QString>("costo"); // the product's purchase price
+    // The line's currency: 1 the document's, 4 one at rate 200 that multiplies.
+    QTest::addColumn<int>("moneda");
     QTest::newRow("1e8 a 99,999.99") << "100000000"
                                      << "99999.99" << 1 << "0" << true << "0" << 1;
     QTest::newRow("dos líneas de 5e12") << "1"
