@@ -734,6 +734,15 @@ QPointer<TPuntoVentaKioskoF> AbreCobro() {
 QString Descripcion(TPuntoVentaKioskoF* f, int fila) {
     return f->TablaFinalizarTransaccion->item(fila, 1)->text();
 }
+
+// Tenders 1.00 in the first payment method and stores the sale without a receipt.
+void PagaYAlmacena(TPuntoVentaKioskoF* f) {
+    f->TablaFinalizarTransaccionItemClick(f->FilaPago(0));
+    f->ImportePago->setText("1");
+    f->ImportePagoChange();
+    f->RadioFinalizarOperacion = 2;
+    f->GrupoBotonSiguienteClick();
+}
 } // namespace
 
 void TstKiosko::atrasConfirmaElEditor_data() {
@@ -879,11 +888,7 @@ void TstKiosko::tasaTecleadaTrasReiniciar() {
         QTRY_COMPARE(f->PaginadorDatos->currentWidget(), f->CarritoCompra);
         f->GrupoBotonSiguienteClick();
     } else {
-        f->TablaFinalizarTransaccionItemClick(f->FilaPago(0));
-        f->ImportePago->setText("1");
-        f->ImportePagoChange();
-        f->RadioFinalizarOperacion = 2;
-        f->GrupoBotonSiguienteClick();
+        PagaYAlmacena(f);
         QTRY_COMPARE(f->ProductosUsuario->Cuenta(), 0);
         QCOMPARE(e.Valor("select tipoCambio from Remision").toString(), QString("19.5"));
         f->ProductoElegido(21);
@@ -894,11 +899,7 @@ void TstKiosko::tasaTecleadaTrasReiniciar() {
     QCOMPARE(Descripcion(f, TCobroVenta::FilaMoneda), QString("Dólar"));
     QCOMPARE(Descripcion(f, TCobroVenta::FilaTipoCambio), QString("$19.50"));
     if (!cliente) {
-        f->TablaFinalizarTransaccionItemClick(f->FilaPago(0));
-        f->ImportePago->setText("1");
-        f->ImportePagoChange();
-        f->RadioFinalizarOperacion = 2;
-        f->GrupoBotonSiguienteClick();
+        PagaYAlmacena(f);
         QTRY_COMPARE(f->ProductosUsuario->Cuenta(), 0);
         QCOMPARE(e.Valor("select group_concat(tipoCambio) from Remision").toString(), QString("19.5,19.5"));
     }
