@@ -94,6 +94,7 @@ TPuntoVentaKioskoF::TPuntoVentaKioskoF(int manejadorVentana, QWidget* parent)
     ConstruyeCobro();
     ConstruyeMenuLateral();
     ConectaPasos();
+    connect(Mensajes, &TMensajes::DialogButtonClick, this, &TPuntoVentaKioskoF::MensajesDialogButtonClick);
 
     BotonEscaner->setEnabled(Sesion() && Sesion()->UtilizaCamaraComoEscanerVentas);
     if (!BotonEscaner->isEnabled()) {
@@ -105,6 +106,12 @@ TPuntoVentaKioskoF::TPuntoVentaKioskoF(int manejadorVentana, QWidget* parent)
 }
 
 TPuntoVentaKioskoF::~TPuntoVentaKioskoF() = default;
+
+// After a message the scanner's next code goes to the search box, not to whatever had the focus.
+void TPuntoVentaKioskoF::MensajesDialogButtonClick(int boton) {
+    if (boton == 100)
+        BuscarProducto->setFocus();
+}
 
 void TPuntoVentaKioskoF::NuevaVentana(int numero) {
     auto* v = new TPuntoVentaKioskoF(numero);

@@ -12,6 +12,7 @@
 #include "sales/logic/VentaGuardada.h"
 #include "ui/TFormaCarrito.h"
 
+class QFrame;
 struct TDerechosLinea;
 struct TPreciosDetalle;
 
@@ -45,6 +46,11 @@ public:
     // Checkout page.
     QLineEdit* ImportePago = nullptr;
     QLabel* EtiquetaCambio;
+    // The checkout's total bar: the total and the change side by side on a fill that tells change from
+    // shortfall.
+    QFrame* GrupoTotalYCambio;
+    QFrame* GrupoTotal;
+    QFrame* GrupoCambio;
     const TCobroVenta& Cobro() const { return cobro_; }
     int FilaPago(int indice) const { return TCobroVenta::PrimeraFilaPago + indice; }
     // Side menu.
@@ -131,6 +137,7 @@ protected:
 
 private:
     void ConstruyeMenuLateral();
+    void MensajesDialogButtonClick(int boton);
     void ConectaPasos();
     void AtrasTimer();
     void FiltrarTextoTimer();
@@ -150,6 +157,8 @@ private:
     void EscribeFilaDetalle(int fila, const QString& descripcion);
     void MuestraFoto(int numero);
     void CierraEditores();
+    // Back with a detail editor open: what was typed is committed as Enter would, then the editors close.
+    void CierraEditorDetalle();
     void ReescribeFilaCarrito(int productoID);
     // A line edit's outcome: the cart row on a change, the message of a refusal.
     void AplicaEdicion(bool cambio, const QString& rechazo);

@@ -1,6 +1,8 @@
 // The kiosk's checkout: the sale's checkout rows (TCobroVenta) drawn on the kiosk's table, the finish
 // question, and the sale's close (store, receipt) followed by the kiosk's reset.
 #include <QDoubleValidator>
+#include <QFrame>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -62,21 +64,34 @@ void TPuntoVentaKioskoF::ConstruyeCobro() {
     Observaciones = EditorCobro(QStringLiteral("Observaciones"), FinalizarTransaccion, false);
     Observaciones->setMaxLength(255);
     NumeroCopias = EditorCobro(QStringLiteral("NumeroCopias"), FinalizarTransaccion, true);
-    EtiquetaTotalRemision = new QLabel(QStringLiteral("Total= $0.00"), FinalizarTransaccion);
+    GrupoTotalYCambio = new QFrame(FinalizarTransaccion);
+    GrupoTotalYCambio->setObjectName(QStringLiteral("GrupoTotalYCambio"));
+    auto* barra = new QHBoxLayout(GrupoTotalYCambio);
+    // Each half of the bar takes half the window.
+    GrupoTotal = new QFrame(GrupoTotalYCambio);
+    GrupoTotal->setObjectName(QStringLiteral("GrupoTotal"));
+    GrupoCambio = new QFrame(GrupoTotalYCambio);
+    GrupoCambio->setObjectName(QStringLiteral("GrupoCambio"));
+    barra->addWidget(GrupoTotal, 1);
+    barra->addWidget(GrupoCambio, 1);
+    EtiquetaTotalRemision = new QLabel(QStringLiteral("Total= $0.00"), GrupoTotal);
     EtiquetaTotalRemision->setObjectName(QStringLiteral("EtiquetaTotalRemision"));
-    EtiquetaCambio = new QLabel(QStringLiteral("Cambio= $0.00"), FinalizarTransaccion);
+    EtiquetaCambio = new QLabel(QStringLiteral("Cambio= $0.00"), GrupoCambio);
     EtiquetaCambio->setObjectName(QStringLiteral("EtiquetaCambio"));
     QFont f = EtiquetaCambio->font();
     f.setBold(true);
     f.setPointSize(13);
-    EtiquetaCambio->setFont(f);
-    EtiquetaTotalRemision->setFont(f);
+    for (QLabel* e : {EtiquetaTotalRemision, EtiquetaCambio}) {
+        e->setFont(f);
+        e->setWordWrap(true);
+        e->setStyleSheet(QStringLiteral("color: white;"));
+        (new QVBoxLayout(e->parentWidget()))->addWidget(e);
+    }
     l->addWidget(TablaFinalizarTransaccion, 1);
     for (QWidget* e : std::initializer_list<QWidget*>{PlazoPago, ListaMoneda, TipoCambio, ListaUsuarios,
                                                       ImportePago, Observaciones, NumeroCopias})
         l->addWidget(e);
-    l->addWidget(EtiquetaTotalRemision);
-    l->addWidget(EtiquetaCambio);
+    l->addWidget(GrupoTotalYCambio);
 
     ConectaCobro();
     connect(ImportePago, &QLineEdit::editingFinished, this, &TPuntoVentaKioskoF::ImportePagoChange);
@@ -136,10 +151,11 @@ void TPuntoVentaKioskoF::PintaCobro() {
         Celda(TablaFinalizarTransaccion, i, 1, f.Description);
         TablaFinalizarTransaccion->setRowHidden(i, !f.Visible);
     }
-    EtiquetaTotalRemision->setText(QStringLiteral("Total= ") + Redondeo::FormatoMoneda(t.TotalDocumento));
+    EtiquetaTotalRemision->setText(TotalesDocumento::TextoTotal(t));
     EtiquetaCambio->setText(cobro_.EtiquetaCambio());
-    EtiquetaCambio->setStyleSheet(cobro_.Cubierto() ? QStringLiteral("color: #1E90FF;")
-                                                    : QStringLiteral("color: #FF0000;"));
+    GrupoTotalYCambio->setStyleSheet(cobro_.Cubierto()
+                                         ? QStringLiteral("#GrupoTotalYCambio { background: #1E90FF; }")
+                                         : QStringLiteral("#GrupoTotalYCambio { background: #FF0000; }"));
 }
 
 QWidget* TPuntoVentaKioskoF::EditorDeFila(int fila) const {

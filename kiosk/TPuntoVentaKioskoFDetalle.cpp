@@ -38,9 +38,6 @@ enum Fila {
     FDescuento
 };
 
-QString Fijo(double v, int decimales) {
-    return QString::number(v, 'f', decimales);
-}
 QString Texto(double v) {
     return QString::number(v, 'g', 15);
 }
@@ -61,6 +58,15 @@ void TPuntoVentaKioskoF::CierraEditores() {
     CierraEditoresDetalle();
     escribiendo_ = false;
     DatosGeneralesProducto->clearSelection();
+}
+
+void TPuntoVentaKioskoF::CierraEditorDetalle() {
+    for (QLineEdit* e : {Cantidad, CantidadAbierta, NotaProductoDetalle, Descuento})
+        if (e->isVisible()) {
+            emit e->editingFinished();
+            break;
+        }
+    CierraEditores();
 }
 
 void TPuntoVentaKioskoF::CargaDetallesProductoTimer() {
@@ -277,8 +283,9 @@ void TPuntoVentaKioskoF::CantidadChange() {
         d->setText(Fijo(v, 2));
         d->setData(TagFloat, v.ADouble());
         d->setData(TagString, texto);
-        if (const TRenglonDetalle* linea = motor_.Detalles().BuscaProducto(productoDetalle_))
-            EscribeFilaDetalle(FPrecio, Fijo(linea->Precio, 2));
+        if (const auto precio = EdicionLinea::PrecioTrasCantidad(
+                precios_->conRangos, motor_.Detalles().BuscaProducto(productoDetalle_)))
+            EscribeFilaDetalle(FPrecio, *precio);
     }
     AplicaEdicion(e.Cambio(), Rechazo(e));
     if (e.tipo != TResultadoEdicion::Tipo::Rechazado)

@@ -33,17 +33,6 @@
 
 namespace {
 const QString ErrorDatos = QStringLiteral("Error al obtener los datos, Intente de nuevo");
-
-TMonedaDocumento MonedaDe(const TAjustesVenta& a) {
-    TMonedaDocumento m;
-    if (const TMoneda* x = a.MonedaDefault()) {
-        m.Seleccionada = true;
-        m.ID = x->ID;
-        m.Multiplica = x->multiplica;
-        m.TipoCambio = x->tipoCambioVenta;
-    }
-    return m;
-}
 } // namespace
 
 void TPuntoVentaKioskoF::TemporizadorInicialTimer() {
@@ -68,7 +57,7 @@ void TPuntoVentaKioskoF::TemporizadorInicialTimer() {
     motor_.SolicitarCantidad = s->SolicitarCantidadAlElegirProductoPV;
     motor_.FijaDecimalesCantidad(ajustes_.DecimalesCantKioskoPV);
     motor_.FijaMonedas(ajustes_.Monedas);
-    motor_.FijaMonedaDocumento(MonedaDe(ajustes_));
+    motor_.FijaMonedaDocumento(editores_.MonedaDefault(ajustes_));
     DatosClienteSeleccionado = ajustes_.ClienteDefault;
     GrupoKioskoPV->CargaRaiz();
     if (ajustes_.Completos)
@@ -189,7 +178,7 @@ void TPuntoVentaKioskoF::BotonAnteriorClick() {
         if (p == FinalizarTransaccion)
             CierraEditorCobro();
         else
-            CierraEditores();
+            CierraEditorDetalle();
         break;
     case TAccionAtras::VuelveCarrito:
         ReproduceSonido(QStringLiteral("Deslizar.mp3"));
@@ -289,7 +278,7 @@ void TPuntoVentaKioskoF::RecibeCliente(const TDatosClientes& cliente) {
 
 void TPuntoVentaKioskoF::DevuelveSeleccionClientesTimer() {
     DevuelveSeleccionClientes->stop();
-    motor_.FijaMonedaDocumento(MonedaDe(ajustes_));
+    motor_.FijaMonedaDocumento(editores_.MonedaDefault(ajustes_));
     if (motor_.CambiaNivelDocumento(DatosClienteSeleccionado.precioVenta))
         RedibujaCarrito();
     TotalizaVentaActual();
@@ -305,7 +294,7 @@ void TPuntoVentaKioskoF::DevuelveSeleccionClientesTimer() {
 // Cancel and reset: an empty cart, the walk-in customer and level 1; the tiles stay where they are.
 void TPuntoVentaKioskoF::ReiniciarVenta() {
     ReiniciaCarrito();
-    motor_.FijaMonedaDocumento(MonedaDe(ajustes_));
+    motor_.FijaMonedaDocumento(editores_.MonedaDefault(ajustes_));
     observaciones_.clear();
     DatosClienteSeleccionado = ajustes_.ClienteDefault;
     // The link to a loaded order or quote goes with the sale.

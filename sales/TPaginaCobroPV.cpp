@@ -143,7 +143,7 @@ TPaginaCobroPV::TPaginaCobroPV(IVentanaVenta& ventana, QWidget* parent) : QWidge
     };
     enlace.AlTotalizar = [this](const TTotalesDocumento& t) {
         cobro_.FijaTotales(t);
-        EtiquetaTotalRemision->setText(QStringLiteral("Total= ") + FormatoMoneda(t.TotalDocumento));
+        EtiquetaTotalRemision->setText(TotalesDocumento::TextoTotal(t));
         Pinta();
     };
     ventana_.EnlazaPagina(PaginaVenta::Cobro, enlace);

@@ -238,7 +238,15 @@ void TPaginaDetallePV::CantidadChange() {
     if (Cantidad->Tag == 1)
         return;
     try {
-        Aplica(EdicionLinea::CambiaCantidad(v_.Motor(), ProductoID(), Cantidad->text()));
+        const TResultadoEdicion e = EdicionLinea::CambiaCantidad(v_.Motor(), ProductoID(), Cantidad->text());
+        Aplica(e);
+        if (!e.Cambio() || !detalle_)
+            return;
+        if (const auto precio = EdicionLinea::PrecioTrasCantidad(
+                !detalle_->rangos.isEmpty(), v_.Motor().Detalles().BuscaProducto(ProductoID()))) {
+            DatosGeneralesProducto->Fila(FPrecio).Description = *precio;
+            DatosGeneralesProducto->Refresca();
+        }
     } catch (const ErrorBD&) {
         DatosGeneralesProducto->CierraDetalle();
         v_.MuestraMensaje(ErrorDatos);

@@ -379,7 +379,7 @@ void TPuntoVentaF::GrupoBotonSiguienteClick() {
     if (static_cast<TPaginaCobroPV*>(FinalizarTransaccion)->Siguiente())
         return; // page hook
     if (PaginaActual() == PaginaVenta::Carrito && !motor_.Detalles().IsEmpty()) {
-        ReproduceSonido("Deslizar.mp3");
+        // The checkout page sounds its own click as it is entered.
         FijaTitulo(QStringLiteral("Finalizar Transacción"));
         MuestraPagina(PaginaVenta::Cobro);
     }
@@ -556,8 +556,9 @@ void TPuntoVentaF::RefrescaCarrito() {
         }
         if (i < ProductosUsuario->Cuenta())
             ProductosUsuario->Quita(i);
-        // An entry appended here was not in the list yet: without a note it reads as a new line does.
-        AgregaElemento(i, d.Renglon(i).Nota.isEmpty() ? motor_.TextoNuevo(i) : motor_.TextoExistente(i));
+        // An entry appended here was not in the list yet (a loaded line): without a note it reads as a new
+        // line does.
+        AgregaElemento(i, d.Renglon(i).Nota.isEmpty() ? motor_.TextoNuevo(i) : motor_.TextoCargado(i));
     }
     ProductosUsuario->EndUpdate();
     TotalizaVentaActual();
@@ -620,7 +621,7 @@ void TPuntoVentaF::TotalizaVentaActual() {
 }
 
 void TPuntoVentaF::PintaTotal() {
-    const QString t = QStringLiteral("Total= ") + totales_.TotalDocumento.Moneda();
+    const QString t = TotalesDocumento::TextoTotal(totales_);
     ProductosUsuario->EstablecePie(t);
     EtiquetaTotalVenta->setText(t);
 }

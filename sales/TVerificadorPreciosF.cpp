@@ -222,6 +222,8 @@ void TVerificadorPreciosF::ConstruyeCarrito() {
     connect(Divisor, &QSplitter::splitterMoved, this, &TVerificadorPreciosF::DivisorSplitterMoved);
     connect(GrupoKioskoPV, &TGrupoKioskoPV::PosicionKioskoClick, this,
             &TVerificadorPreciosF::PosicionKioskoClick);
+    // Opening and closing the configuration strip bring the panel back to its stored size.
+    connect(GrupoKioskoPV->BotonEncabezado, &QToolButton::clicked, this, &TVerificadorPreciosF::AcomodaPanel);
 }
 
 void TVerificadorPreciosF::ConstruyeConsulta() {

@@ -1,5 +1,6 @@
 #pragma once
 #include <QByteArray>
+#include <QHash>
 #include <QStringList>
 #include <QVector>
 
@@ -54,6 +55,8 @@ struct TTicketDatos {
     bool LineasAlternadas = true; // detail lines brown, black, brown...; false: all black
     QStringList Totales;          // "Total: $12.00"
     QStringList FilasPosteriores; // payments, change, credit terms, points
+    // More room under a row of FilasPosteriores, by its index.
+    QHash<int, double> HolguraPosterior;
 
     QString LineaCierre = QStringLiteral("Emitido desde Quorvandel®");
     QString DatosQR;      // a QR code under the closing line when not empty
@@ -62,11 +65,6 @@ struct TTicketDatos {
     // Points the measuring pass adds after the closing text for the blank line, the separator and the
     // closing line's own spacing. Negative: exactly what the drawing pass uses, with HolguraCierre
     // points of paper left under the closing line.
-    // Room at the top of the page (the logo band keeps its own place), and between the rule under the
-    // company block and the date line; 0 keeps the rows against the edge and the rule (the sales note
-    // sets both).
-    double MargenSuperior = 0;
-    double EspacioTrasSeparador = 0;
     double MargenInferior = -1;
     double HolguraCierre = 2;
     // The measured height keeps the logo band whenever the switch is on, even with no logo stored;

@@ -68,7 +68,7 @@ double TTicketDiseno::Recorre(const TTicketDatos& d, Modo modo, double anchoImpo
     operaciones_.clear();
     W_ = AnchoPagina(entorno_.AnchoImpresionMM);
     D_ = W_ - anchoImporte - 5 * Margen;
-    cursor_ = d.MargenSuperior;
+    cursor_ = 0;
     ultimoAlto_ = 0;
     const bool en96 = d.TamanosEn96;
     const double fEmpresa = TamanoImpreso(entorno_.TamanoFuenteDatosEmpresa, en96);
@@ -105,7 +105,6 @@ double TTicketDiseno::Recorre(const TTicketDatos& d, Modo modo, double anchoImpo
             FilaEnvuelta(b, CapitalizaTexto(d.Adicional.trimmed()), 0, regular, Qt::AlignHCenter, Negro);
         // The rule closes the company block; a ticket without one starts with its date line.
         Separador();
-        cursor_ += d.EspacioTrasSeparador;
     }
 
     const QString bc = QStringLiteral("Cabecera");
@@ -148,8 +147,10 @@ double TTicketDiseno::Recorre(const TTicketDatos& d, Modo modo, double anchoImpo
     }
     for (const auto& t : d.Totales)
         FilaTotal(QStringLiteral("Totales"), t, detalle);
-    for (const auto& t : d.FilasPosteriores)
-        FilaTotal(QStringLiteral("Posteriores"), t, detalle);
+    for (int i = 0; i < d.FilasPosteriores.size(); ++i) {
+        FilaTotal(QStringLiteral("Posteriores"), d.FilasPosteriores[i], detalle);
+        cursor_ += d.HolguraPosterior.value(i);
+    }
 
     if (!d.Pie.trimmed().isEmpty())
         FilaEnvuelta(QStringLiteral("Pie"), CapitalizaTexto(d.Pie.trimmed()), Margen, detalle,

@@ -27,9 +27,6 @@ TTicketDatos TTicketRemision::Contenido() const {
     d.Observaciones = Observaciones.toLower();
     d.SeparacionColumnas = 5;
     d.MargenInferior = 20 + 6;
-    // The company name clear of the paper's top edge and the rule under it clear of the date line.
-    d.MargenSuperior = 6;
-    d.EspacioTrasSeparador = 4;
 
     for (const auto& l : Lineas) {
         const QString texto = TextoLineaProducto(l.Cantidad, DecimalesCantidad, l.Unidad, l.Producto) + ' ' +
@@ -43,7 +40,7 @@ TTicketDatos TTicketRemision::Contenido() const {
     auto filaPago = [this](const Pago& p) {
         const bool monedero = !Credito && p.Nombre.toUpper().contains(QStringLiteral("MONEDERO ELECTRONICO"));
         const QString nombre =
-            CapitalizaTexto(monedero ? QStringLiteral("monedero electrónico ") : p.Nombre.toLower());
+            CapitalizaTexto(monedero ? QStringLiteral("monedero electrónico") : p.Nombre.toLower());
         return nombre + ' ' + FormatoMoneda(p.Importe);
     };
     QStringList& f = d.FilasPosteriores;
@@ -51,6 +48,7 @@ TTicketDatos TTicketRemision::Contenido() const {
         f << (Anticipo > 0 ? QStringLiteral("Venta a Crédito con Anticipo: ") + FormatoMoneda(Anticipo)
                            : QStringLiteral("Venta a Crédito"));
         f << QStringLiteral("Vence ") + Vence;
+        d.HolguraPosterior.insert(f.size() - 1, 2); // the due date stands apart from the payments
         for (const auto& p : Pagos)
             f << filaPago(p);
         f << QStringLiteral("----------------------------") << QStringLiteral("Firma");

@@ -212,7 +212,7 @@ void TFormaCarrito::RedibujaCarrito() {
 
 void TFormaCarrito::TotalizaVentaActual() {
     const TTotalesDocumento t = motor_.TotalizaVentaActual();
-    const QString texto = QStringLiteral("Total= ") + Redondeo::FormatoMoneda(t.TotalDocumento);
+    const QString texto = TotalesDocumento::TextoTotal(t);
     EtiquetaTotalVenta->setText(texto);
     ProductosUsuario->EstablecePie(texto);
     MuestraTotales(t);

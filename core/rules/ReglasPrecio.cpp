@@ -41,7 +41,11 @@ std::optional<TDinero> PrecioPorRango(const QVector<TRangoPrecio>& rangos, TDine
     return std::nullopt;
 }
 
-TDinero PrecioAlta(TDinero precioNivel, const QVector<TRangoPrecio>& rangos) {
+TDinero PrecioAlta(TDinero precioNivel, const QVector<TRangoPrecio>& rangos, bool saltaCero) {
+    if (saltaCero) {
+        const auto rango = PrecioPorRango(rangos, TDinero(1));
+        return rango && *rango > 0 ? *rango : precioNivel;
+    }
     // Only the largest range reachable with one unit counts here, even when its price is 0.
     for (const auto& r : Descendentes(rangos))
         if (r.Rango <= 1)

@@ -23,8 +23,9 @@ int NivelPrecio(int nivel);
 std::optional<TDinero> PrecioPorRango(const QVector<TRangoPrecio>& rangos, TDinero cantidad);
 
 // Price of a product added as a new line: the list price of the level, replaced by the price of the largest
-// range starting at 1 unit or less when that price is above 0.
-TDinero PrecioAlta(TDinero precioNivel, const QVector<TRangoPrecio>& rangos);
+// range starting at 1 unit or less when that price is above 0. With saltaCero a range priced 0 is passed
+// over and the next smaller one is taken, as for any other quantity.
+TDinero PrecioAlta(TDinero precioNivel, const QVector<TRangoPrecio>& rangos, bool saltaCero = false);
 
 // A line whose quantity changed (already written in the row): with ranges, the range price and PLista 0,
 // or the list price of the document's level and PLista = that level; without ranges nothing changes.

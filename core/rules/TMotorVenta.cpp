@@ -92,7 +92,7 @@ TResultadoAlta TMotorVenta::AgregaProducto(const TProductoVenta& p, const QVecto
         r.Precio4 = p.VPrecioVenta[3];
         r.Precio5 = p.VPrecioVenta[4];
         if (perfil_.usaNivelesYRangos)
-            r.Precio = PrecioAlta(r.PrecioNivel(nivel), rangos);
+            r.Precio = PrecioAlta(r.PrecioNivel(nivel), rangos, perfil_.altaSaltaRangoCero);
         r.Existencia = p.Existencia;
         r.ManejaSeries = p.manejaSeries == 1;
         r.Caduca = p.caduca == 1;
@@ -214,6 +214,12 @@ QString TMotorVenta::TextoExistente(int indice) const {
     const auto& r = detalles_.Renglon(indice);
     return TextoLineaExistente(MayusculasASCII(r.Producto), r.Nota, r.Cantidad, perfil_.decimalesCantidad,
                                r.Unidad);
+}
+
+QString TMotorVenta::TextoCargado(int indice) const {
+    const auto& r = detalles_.Renglon(indice);
+    return TextoLineaExistente(MayusculasASCII(r.Producto), MayusculasASCII(r.Nota).trimmed(), r.Cantidad,
+                               perfil_.decimalesCantidad, r.Unidad);
 }
 
 QString TMotorVenta::Insignia(int indice) const {

@@ -82,6 +82,8 @@ public:
     // Cart list entry of a row.
     QString TextoNuevo(int indice) const;
     QString TextoExistente(int indice) const;
+    // A line loaded from an order or a quote: its note in capitals, as the document brought it.
+    QString TextoCargado(int indice) const;
     QString Insignia(int indice) const; // the line amount as currency
     TDinero PrecioLinea(const TRenglonDetalle& r) const {
         return perfil_.precioEsCosto ? r.PCompra : r.Precio;

@@ -5,7 +5,9 @@ TPerfilMotor TPerfilMotor::Para(TipoCarrito tipo) {
     p.tipo = tipo;
     switch (tipo) {
     case TipoCarrito::Venta:
+        break;
     case TipoCarrito::Kiosko:
+        p.altaSaltaRangoCero = true;
         break;
     case TipoCarrito::Cotizacion:
         p.exentaPrecioAbierto = false;

@@ -16,6 +16,7 @@ struct TPerfilMotor {
     bool modoDinero = true;          // the keypad may take an amount of money (not kits)
     bool abreTecladoPorPeso = true;  // a product sold by weight opens the keypad after being added
     bool tasaCompra = false;         // a line's own rate is its purchase rate (purchases)
+    bool altaSaltaRangoCero = false; // a new line passes over ranges priced 0 to a smaller one (kiosk)
     int nivelFijo = 0;               // the price checker always prices at level 1; 0 = the document's level
     int decimalesCantidad = 2;       // quantities in line texts; the screen sets its setting
     QString codigoBarraPorId = QStringLiteral("0"); // barcode passed when looking a product up by id

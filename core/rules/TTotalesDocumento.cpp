@@ -71,7 +71,7 @@ TTotalesDocumento Totaliza(const QVector<TRenglonDetalle>& renglones, int manejo
                            const TMonedaDocumento& moneda, const QVector<TMoneda>& monedas,
                            const TPerfilMotor& perfil) {
     TTotalesDocumento t;
-    TDinero importe, descuento, ieps, iva;
+    TDinero importe, descuento, ieps, iva, costo;
     const TDinero cien(100);
     // Each figure is kept inside the bound before the next is added, so no sum can leave the type's range.
     const auto suma = [&t](TDinero& acumulado, TDinero valor) {
@@ -99,6 +99,11 @@ TTotalesDocumento Totaliza(const QVector<TRenglonDetalle>& renglones, int manejo
         TDinero v = i > 0 ? TDinero::Producto({i, r.ieps, q, p, neto}, {cien, cien, cien}) : TDinero();
         const bool ivaLinea = manejoIVA >= 1 && manejoIVA <= 3;
         const TDinero n6 = TDinero::Producto({q, p, neto}, {cien});
+        // The line's amount and cost are stored in its own currency: a line inside the bound only once
+        // converted still does not fit.
+        if (!DentroDeTope(n6) || !DentroDeTope(TDinero::Producto({q, r.PCompra}, {})))
+            t.FueraDeTope = true;
+        suma(costo, TDinero::Producto({q, r.PCompra}, {}));
 
         TConversionMoneda conv;
         bool convierte = false;
@@ -137,7 +142,19 @@ TTotalesDocumento Totaliza(const QVector<TRenglonDetalle>& renglones, int manejo
     t.TotalDocumento = (t.SubtotalDocumento - t.DescuentoDocumento + t.IepsDocumento + t.IvaDocumento).R2();
     if (!DentroDeTope(t.TotalDocumento))
         t.FueraDeTope = true;
+    // Sums that left figures out are no figures to show: the screens show the refusal instead.
+    if (t.FueraDeTope) {
+        TTotalesDocumento fuera;
+        fuera.FueraDeTope = true;
+        fuera.ConversionIncompleta = t.ConversionIncompleta;
+        fuera.MonedaSinConversion = t.MonedaSinConversion;
+        return fuera;
+    }
     return t;
+}
+
+QString TextoTotal(const TTotalesDocumento& t) {
+    return t.FueraDeTope ? MensajeTopeTotal() : QStringLiteral("Total= ") + t.TotalDocumento.Moneda();
 }
 
 QString RevisaTotales(const TTotalesDocumento& t) {

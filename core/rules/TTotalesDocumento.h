@@ -82,5 +82,8 @@ TTotalesDocumento Totaliza(const QVector<TRenglonDetalle>& renglones, int manejo
 
 // The refusal a checkout gives for such totals, or "" when the document may be stored.
 QString RevisaTotales(const TTotalesDocumento& totales);
+// The total as the cart and the checkout show it ("Total= $1,234.50"), or the refusal when the figures
+// passed the bound.
+QString TextoTotal(const TTotalesDocumento& totales);
 
 } // namespace TotalesDocumento

@@ -140,7 +140,6 @@ TResultadoCarga CargaDocumentoVenta::Aplica(TMotorVenta& motor, TipoDocumentoVen
     const int nivel = NivelPrecio(motor.PrecioVentaDefault());
     const bool preciosCotizados =
         tipo == TipoDocumentoVenta::Cotizacion && tagFloat == TEntregaDocumento::PreciosCotizados;
-    const int decimales = motor.Perfil().decimalesCantidad;
     const bool sobreCosto = motor.Perfil().precioEsCosto;
     TTablaDetalles& detalles = motor.Detalles();
     for (const TRenglonDocumento& d : renglones) {
@@ -198,8 +197,7 @@ TResultadoCarga CargaDocumentoVenta::Aplica(TMotorVenta& motor, TipoDocumentoVen
             c.Indice = detalles.RecordCount() - 1;
             c.Nueva = true;
             const QString nombre = MayusculasASCII(d.descripcion);
-            c.Texto = TextoLineaExistente(nombre, MayusculasASCII(nuevo.Nota).trimmed(), cantidad, decimales,
-                                          d.Unidad);
+            c.Texto = motor.TextoCargado(c.Indice);
             c.Carrito.IDProducto = d.producto;
             c.Carrito.ClaveProducto = d.clave;
             c.Carrito.NombreProducto = nombre;

@@ -115,7 +115,14 @@ TPreciosDetalle Precios(const TDetalleProducto& detalle, const TRenglonDetalle* 
     p.precioAlmacenado = p.almacenado[mostrar - 1];
     if (prod.precioAbierto == 1 && linea && linea->Precio > 0)
         p.precio = p.precioAlmacenado = linea->Precio;
+    p.conRangos = !detalle.rangos.isEmpty();
     return p;
+}
+
+std::optional<QString> PrecioTrasCantidad(bool conRangos, const TRenglonDetalle* linea) {
+    if (!conRangos || !linea)
+        return std::nullopt;
+    return linea->Precio.Texto(2);
 }
 
 QString SentenciaDetalle() {

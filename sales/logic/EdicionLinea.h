@@ -48,6 +48,7 @@ struct TPreciosDetalle {
     int nivel = 1;            // the level the line shows (its PLista; 0 = a range price)
     TDinero precio;           // the line's price row: the number shown
     TDinero precioAlmacenado; // and the stored price behind it
+    bool conRangos = false;   // the product has volume ranges
 };
 
 // The edits of a cart line on the detail page, applied through the sale engine. The rights to choose a
@@ -71,6 +72,10 @@ std::optional<TDinero> Numero(const QString& texto);
 
 // The prices of the page for a line (nullptr: no line, quantity 1 and level 1).
 TPreciosDetalle Precios(const TDetalleProducto& detalle, const TRenglonDetalle* linea, int manejoIVA);
+// The price row's text after a quantity edit: the line's new price, fixed with 2 decimals, when the
+// product has ranges (the quantity may have moved it along them); nothing when it has none, and the row
+// keeps what it showed.
+std::optional<QString> PrecioTrasCantidad(bool conRangos, const TRenglonDetalle* linea);
 
 // The product lookup of the detail page by id; nothing when the product is gone or inactive (raises
 // ErrorBD).

@@ -64,6 +64,13 @@ std::optional<TDinero> TEditoresCobro::EligeMoneda(TCobroVenta& cobro, TMotorVen
     return tasa;
 }
 
+TMonedaDocumento TEditoresCobro::MonedaDefault(const TAjustesVenta& ajustes) const {
+    TMonedaDocumento d;
+    if (const TMoneda* m = ajustes.MonedaDefault())
+        d = {true, m->ID, m->multiplica, tasas_.value(m->ID, m->tipoCambioVenta)};
+    return d;
+}
+
 TEditoresCobro::Tasa TEditoresCobro::TecleaTipoCambio(TCobroVenta& cobro, TMotorVenta& motor,
                                                       const QString& texto) {
     if (texto.trimmed().isEmpty())

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "core/rules/TDinero.h"
+#include "core/rules/TTotalesDocumento.h"
 
 class TCobroVenta;
 class TMotorVenta;
@@ -40,6 +41,10 @@ public:
     // a row that is no currency.
     std::optional<TDinero> EligeMoneda(TCobroVenta& cobro, TMotorVenta& motor, const TAjustesVenta& ajustes,
                                        int fila);
+
+    // The company's default currency at the rate last typed for it (its selling rate until one is), as a
+    // reset or a customer hand-back selects it again; none selected when the company has no default.
+    TMonedaDocumento MonedaDefault(const TAjustesVenta& ajustes) const;
 
     enum class Tasa { Tomada, Ignorada, NoEsNumero };
     // The rate typed: a number above 0 becomes the "Tipo de Cambio" row and the rate of the document's

@@ -100,25 +100,39 @@ private slots:
         QCOMPARE(total->Rect.right(), d.Ancho - 5);
     }
 
-    // The sales note's company name keeps clear of the paper's top edge, and the rule under the
-    // company block clear of the date line, on both rolls.
-    void remisionConAireArribaYBajoLaRaya_data() {
+    // The sales note starts at the paper's top edge, and its date line right at the rule under the
+    // company block, on both rolls; a credit sale's due date stands 4 points above the next row, the
+    // other rows 2.
+    void remisionDesdeElBorde_data() {
         QTest::addColumn<int>("mm");
         QTest::newRow("57 mm") << 57;
         QTest::newRow("80 mm") << 80;
     }
-    void remisionConAireArribaYBajoLaRaya() {
+    void remisionDesdeElBorde() {
         QFETCH(int, mm);
         TMedidorFijo m;
-        const TTicketDocumento d = TTicketDiseno(Entorno(mm), m).Compone(Remision().Contenido());
+        TTicketRemision r = Remision();
+        const TTicketDocumento d = TTicketDiseno(Entorno(mm), m).Compone(r.Contenido());
         const auto empresa = d.DelBloque("Empresa");
         QVERIFY(!empresa.isEmpty());
-        QVERIFY(empresa.first().Rect.top() >= 5);
+        QCOMPARE(empresa.first().Rect.top(), 0.0);
         const double raya = d.DelBloque("Separador").first().Trazo.y1();
-        QVERIFY(raya >= empresa.last().Rect.bottom());
+        QCOMPARE(raya, empresa.last().Rect.bottom() + 2);
         const TTicketOperacion* fecha = Busca(d, "Fecha: ");
         QVERIFY(fecha);
-        QVERIFY(fecha->Rect.top() >= raya + 3);
+        QCOMPARE(fecha->Rect.top(), raya);
+
+        r.Credito = true;
+        r.Vence = "07/04/2025";
+        const TTicketDocumento c = TTicketDiseno(Entorno(mm), m).Compone(r.Contenido());
+        const TTicketOperacion* credito = Busca(c, QString::fromUtf8("Venta a Crédito"));
+        const TTicketOperacion* vence = Busca(c, "Vence ");
+        const TTicketOperacion* pago = Busca(c, "Efectivo ");
+        QVERIFY(credito && vence && pago);
+        const double alto =
+            TMedidorFijo::AltoLinea(TTicketDiseno::TamanoImpreso(Entorno().TamanoFuenteDatosDetalle, true));
+        QCOMPARE(vence->Rect.top(), credito->Rect.top() + alto + 2);
+        QCOMPARE(pago->Rect.top(), vence->Rect.top() + alto + 4);
     }
 
     // The page ends 26 points below what is printed last: the quote and the sales note count their 26
@@ -239,6 +253,7 @@ private slots:
         QVERIFY(con.DelBloque("Logotipo").isEmpty());
         QCOMPARE(con.Alto, sin.Alto + 100);
         QCOMPARE(con.FinDibujo, sin.FinDibujo);
+        QCOMPARE(con.DelBloque("Empresa").first().Rect.top(), 0.0);
 
         TTicketPago p;
         p.Folio = "5";
@@ -336,11 +351,11 @@ private slots:
         const QString t = "Total: $100.00";
         QTest::newRow("contado exacto")
             << 0.0 << 0.0 << false << 100.0
-            << QStringList{t, "Forma de Pago", "Efectivo $100.00", "Monedero electrónico  $5.00"};
+            << QStringList{t, "Forma de Pago", "Efectivo $100.00", "Monedero electrónico $5.00"};
         QTest::newRow("con iva y cambio")
             << 0.0 << 16.0 << false << 120.0
             << QStringList{"Subtotal: $84.00", "Iva: $16.00",      t,
-                           "Forma de Pago",    "Efectivo $100.00", "Monedero electrónico  $5.00",
+                           "Forma de Pago",    "Efectivo $100.00", "Monedero electrónico $5.00",
                            "Cambio: $20.00"};
         QTest::newRow("credito") << 10.0 << 0.0 << true << 0.0
                                  << QStringList{"Subtotal: $84.00",

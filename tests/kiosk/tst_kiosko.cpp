@@ -144,6 +144,11 @@ private slots:
     void atrasConfirmaElEditor_data();
     void atrasConfirmaElEditor();
     void ventaEnDolaresConOtroVendedor();
+    void tasaTecleadaTrasReiniciar_data();
+    void tasaTecleadaTrasReiniciar();
+    void precioTrasCantidad_data();
+    void precioTrasCantidad();
+    void mensajeDevuelveElFoco();
     void descuentoYBorrado();
 
     void monedero_data() {
@@ -721,13 +726,22 @@ QPointer<TPuntoVentaKioskoF> AbreCobro() {
     if (!QTest::qWaitFor([&] { return f->GrupoKioskoPV->CuadroEn(1) != nullptr; }))
         return f;
     f->ProductoElegido(21);
-    QTest::qWaitFor([&] { return f->ProductosUsuario->Cuenta() == 1; });
-    f->GrupoBotonSiguienteClick();
+    if (QTest::qWaitFor([&] { return f->ProductosUsuario->Cuenta() == 1; }))
+        f->GrupoBotonSiguienteClick();
     return f;
 }
 
 QString Descripcion(TPuntoVentaKioskoF* f, int fila) {
     return f->TablaFinalizarTransaccion->item(fila, 1)->text();
+}
+
+// Tenders 1.00 in the first payment method and stores the sale without a receipt.
+void PagaYAlmacena(TPuntoVentaKioskoF* f) {
+    f->TablaFinalizarTransaccionItemClick(f->FilaPago(0));
+    f->ImportePago->setText("1");
+    f->ImportePagoChange();
+    f->RadioFinalizarOperacion = 2;
+    f->GrupoBotonSiguienteClick();
 }
 } // namespace
 
@@ -841,6 +855,124 @@ void TstKiosko::ventaEnDolaresConOtroVendedor() {
                      "from Remision")
                  .toString(),
              QString("2:2:12.5:0.8"));
+    f->close();
+    QTRY_VERIFY(f.isNull());
+}
+
+void TstKiosko::tasaTecleadaTrasReiniciar_data() {
+    QTest::addColumn<bool>("cliente"); // the customer hand-back re-selects the currency, else the store
+    QTest::newRow("tras almacenar") << false;
+    QTest::newRow("al devolver el cliente") << true;
+}
+
+// With dollars as the default currency, a rate typed at checkout stays with them: the next sale, after
+// the reset or a customer's hand-back, shows and stores it.
+void TstKiosko::tasaTecleadaTrasReiniciar() {
+    QFETCH(bool, cliente);
+    TEntornoPrueba e;
+    PreparaCobro(e);
+    e.Sql("update Configura set monedaIDRem = 2 where empresaID = 1");
+    QPointer<TPuntoVentaKioskoF> f = AbreCobro();
+    QCOMPARE(Descripcion(f, TCobroVenta::FilaMoneda), QString("Dólar"));
+    QCOMPARE(Descripcion(f, TCobroVenta::FilaTipoCambio), QString("$20.00"));
+    f->TablaFinalizarTransaccionItemClick(TCobroVenta::FilaTipoCambio);
+    f->TipoCambio->setText("19.50");
+    f->TipoCambioChange();
+    QCOMPARE(Descripcion(f, TCobroVenta::FilaTipoCambio), QString("$19.50"));
+    if (cliente) {
+        TDatosClientes c = f->DatosClienteSeleccionado;
+        f->RecibeCliente(c);
+        QTRY_VERIFY(!f->DevuelveSeleccionClientes->isActive());
+        QCOMPARE(f->Motor().MonedaDocumento().TipoCambio, 19.5_d);
+        f->BotonAnterior->click();
+        QTRY_COMPARE(f->PaginadorDatos->currentWidget(), f->CarritoCompra);
+        f->GrupoBotonSiguienteClick();
+    } else {
+        PagaYAlmacena(f);
+        QTRY_COMPARE(f->ProductosUsuario->Cuenta(), 0);
+        QCOMPARE(e.Valor("select tipoCambio from Remision").toString(), QString("19.5"));
+        f->ProductoElegido(21);
+        QTRY_COMPARE(f->ProductosUsuario->Cuenta(), 1);
+        f->GrupoBotonSiguienteClick();
+    }
+    QCOMPARE(f->PaginadorDatos->currentWidget(), f->FinalizarTransaccion);
+    QCOMPARE(Descripcion(f, TCobroVenta::FilaMoneda), QString("Dólar"));
+    QCOMPARE(Descripcion(f, TCobroVenta::FilaTipoCambio), QString("$19.50"));
+    if (!cliente) {
+        PagaYAlmacena(f);
+        QTRY_COMPARE(f->ProductosUsuario->Cuenta(), 0);
+        QCOMPARE(e.Valor("select group_concat(tipoCambio) from Remision").toString(), QString("19.5,19.5"));
+    }
+    f->ListaOpcionesMenuLateralItemClick(1);
+    f->close();
+    QTRY_VERIFY(f.isNull());
+}
+
+void TstKiosko::precioTrasCantidad_data() {
+    QTest::addColumn<int>("modo");
+    QTest::addColumn<bool>("rangos");
+    QTest::addColumn<QString>("precio"); // the "Precio" row once the quantity is 2
+    // COLA: 100.00 plus 16 % VAT; its range from 2 units sells at 80.00.
+    QTest::newRow("modo 1 sin rangos") << 1 << false << "$100.00";
+    QTest::newRow("modo 2 sin rangos") << 2 << false << "$116.00";
+    QTest::newRow("modo 1 con rangos") << 1 << true << "80.00";
+    QTest::newRow("modo 2 con rangos") << 2 << true << "80.00";
+}
+
+// A quantity typed on the detail page and left with back is kept; the "Precio" row then shows the
+// line's new price for a product with ranges, and stays as it was for one without.
+void TstKiosko::precioTrasCantidad() {
+    QFETCH(int, modo);
+    QFETCH(bool, rangos);
+    QFETCH(QString, precio);
+    TEntornoPrueba e;
+    Prepara(e);
+    e.Sql("update Configura set desglosarem = :modo where empresaID = 1", {{"modo", modo}});
+    e.Sql("update Productos set Existencia = 50 where id = 20");
+    if (rangos)
+        e.Sql("insert into ProductosRangosPrecios (empresaID, productoID, rango, precioVenta) values (1, 20, "
+              "2, 80)");
+    QPointer<TPuntoVentaKioskoF> f = Abre();
+    QTRY_VERIFY(f->GrupoKioskoPV->CuadroEn(1));
+    f->ProductoElegido(20);
+    QTRY_COMPARE(f->ProductosUsuario->Cuenta(), 1);
+    f->ProductosUsuarioItemAccessoryClick(0);
+    QTRY_COMPARE(f->PaginadorDatos->currentWidget(), f->ConsultaProductosDetalles);
+    const QString antes = f->DatosGeneralesProducto->item(7, 1)->text();
+    QCOMPARE(antes, modo == 1 ? QString("$100.00") : QString("$116.00"));
+
+    f->DatosGeneralesProductoItemClick(8);
+    QVERIFY(f->Cantidad->isVisible());
+    f->Cantidad->setText("2");
+    f->BotonAnterior->click();
+    QTRY_VERIFY(f->Cantidad->isHidden());
+    QCOMPARE(f->PaginadorDatos->currentWidget(), f->ConsultaProductosDetalles);
+    QCOMPARE(f->Motor().Detalles().Renglon(0).Cantidad, 2.0);
+    QCOMPARE(f->DatosGeneralesProducto->item(8, 1)->text(), QString("2.00"));
+    QCOMPARE(f->DatosGeneralesProducto->item(7, 1)->text(), precio);
+    QCOMPARE(f->Motor().Detalles().Renglon(0).Precio, rangos ? 80.0 : 100.0);
+    f->BotonAnterior->click();
+    QTRY_COMPARE(f->PaginadorDatos->currentWidget(), f->CarritoCompra);
+    f->ListaOpcionesMenuLateralItemClick(1);
+    f->close();
+    QTRY_VERIFY(f.isNull());
+}
+
+// "Aceptar" of a message gives the search box the focus back, so that a scanner's next code lands there.
+void TstKiosko::mensajeDevuelveElFoco() {
+    TEntornoPrueba e;
+    Prepara(e);
+    QPointer<TPuntoVentaKioskoF> f = Abre();
+    QTRY_VERIFY(f->GrupoKioskoPV->CuadroEn(1));
+    f->activateWindow();
+    f->ProductosUsuario->setFocus();
+    QCOMPARE(f->focusWidget(), f->ProductosUsuario);
+    const qsizetype mensajes = TMensajes::Historial.size();
+    f->ProductoElegido(22); // GRATIS, at price 0: refused with a message
+    QTRY_VERIFY(TMensajes::Historial.size() > mensajes);
+    QCOMPARE(f->ProductosUsuario->Cuenta(), 0);
+    QCOMPARE(f->focusWidget(), f->BuscarProducto);
+    f->ListaOpcionesMenuLateralItemClick(1);
     f->close();
     QTRY_VERIFY(f.isNull());
 }

@@ -63,15 +63,22 @@ void TstMotor::altaRepetida_data() {
     QTest::addColumn<int>("altas");
     QTest::addColumn<double>("precio");
     QTest::addColumn<int>("pLista");
+    QTest::addColumn<TipoCarrito>("tipo");
 
     // List price of level 1 is 10.00.
-    QTest::newRow("primer alta al rango de 1") << "10:8,1:9.5" << 1 << 9.5 << 1;
-    QTest::newRow("décima alta al rango de 10") << "10:8,1:9.5" << 10 << 8.0 << 0;
-    QTest::newRow("novena alta al rango de 1") << "10:8,1:9.5" << 9 << 9.5 << 0;
-    QTest::newRow("rango de 5, cuarta alta") << "5:8" << 4 << 10.0 << 1;
-    QTest::newRow("rango de 5, quinta alta") << "5:8" << 5 << 8.0 << 0;
-    QTest::newRow("sin rangos") << "" << 3 << 10.0 << 1;
-    QTest::newRow("rango de 1 a precio 0 no sustituye") << "1:0" << 1 << 10.0 << 1;
+    const TipoCarrito venta = TipoCarrito::Venta, kiosko = TipoCarrito::Kiosko;
+    QTest::newRow("primer alta al rango de 1") << "10:8,1:9.5" << 1 << 9.5 << 1 << venta;
+    QTest::newRow("décima alta al rango de 10") << "10:8,1:9.5" << 10 << 8.0 << 0 << venta;
+    QTest::newRow("novena alta al rango de 1") << "10:8,1:9.5" << 9 << 9.5 << 0 << venta;
+    QTest::newRow("rango de 5, cuarta alta") << "5:8" << 4 << 10.0 << 1 << venta;
+    QTest::newRow("rango de 5, quinta alta") << "5:8" << 5 << 8.0 << 0 << venta;
+    QTest::newRow("sin rangos") << "" << 3 << 10.0 << 1 << venta;
+    QTest::newRow("rango de 1 a precio 0 no sustituye") << "1:0" << 1 << 10.0 << 1 << venta;
+    // The sale window stops at the largest range of one unit or less; the kiosk passes over a 0.
+    QTest::newRow("venta: rango de 1 a 0 antes que el de 0.5") << "1:0,0.5:8" << 1 << 10.0 << 1 << venta;
+    QTest::newRow("kiosko: rango de 1 a 0 antes que el de 0.5") << "1:0,0.5:8" << 1 << 8.0 << 1 << kiosko;
+    QTest::newRow("kiosko: rango de 1 a precio 0 no sustituye") << "1:0" << 1 << 10.0 << 1 << kiosko;
+    QTest::newRow("kiosko: rango negativo no sustituye") << "1:-2" << 1 << 10.0 << 1 << kiosko;
 }
 
 void TstMotor::altaRepetida() {
@@ -79,7 +86,8 @@ void TstMotor::altaRepetida() {
     QFETCH(int, altas);
     QFETCH_DINERO(precio);
     QFETCH(int, pLista);
-    TMotorVenta motor;
+    QFETCH(TipoCarrito, tipo);
+    TMotorVenta motor(TPerfilMotor::Para(tipo));
     motor.ManejoIVA = 4;
     const auto producto = Producto(7, 10.0);
     for (int i = 0; i < altas; ++i)
@@ -317,16 +325,31 @@ void TstMotor::desborde_data() {
     QTest::addColumn<int>("lineas");
     QTest::addColumn<QString>("descuento");
     QTest::addColumn<bool>("fuera");
+    QTest::addColumn<QString>("costo"); // the product's purchase price
+    // The line's currency: 1 the document's, 4 one at rate 200 that multiplies.
+    QTest::addColumn<int>("moneda");
     QTest::newRow("1e8 a 99,999.99") << "100000000"
-                                     << "99999.99" << 1 << "0" << true;
+                                     << "99999.99" << 1 << "0" << true << "0" << 1;
     QTest::newRow("dos líneas de 5e12") << "1"
-                                        << "5000000000000" << 2 << "0" << true;
+                                        << "5000000000000" << 2 << "0" << true << "0" << 1;
     QTest::newRow("descuento sobre una línea enorme") << "1000000"
-                                                      << "9000000000" << 1 << "50" << true;
+                                                      << "9000000000" << 1 << "50" << true << "0" << 1;
     QTest::newRow("dos líneas que juntas pasan") << "1"
-                                                 << "60000000000" << 2 << "0" << true;
+                                                 << "60000000000" << 2 << "0" << true << "0" << 1;
     QTest::newRow("justo en el tope") << "1"
-                                      << "100000000000" << 1 << "0" << false;
+                                      << "100000000000" << 1 << "0" << false << "0" << 1;
+    // Gross 1.5e11 refused, its 50 % discount alone would show a negative total.
+    QTest::newRow("bruto de 1.5e11 al 50 %") << "1"
+                                             << "150000000000" << 1 << "50" << true << "0" << 1;
+    // 1e13 in its own currency is 5e10 converted: the line's own amount does not fit where it is stored.
+    QTest::newRow("línea extranjera que satura en su moneda") << "1000000"
+                                                              << "10000000" << 1 << "0" << true << "0" << 4;
+    QTest::newRow("línea extranjera dentro del tope") << "1000000"
+                                                      << "100000" << 1 << "0" << false << "0" << 4;
+    QTest::newRow("costo que pasa del tope") << "1000000"
+                                             << "1" << 1 << "0" << true << "10000000" << 1;
+    QTest::newRow("costos que juntos pasan") << "1"
+                                             << "1" << 2 << "0" << true << "60000000000" << 1;
 }
 
 void TstMotor::desborde() {
@@ -335,19 +358,36 @@ void TstMotor::desborde() {
     QFETCH(int, lineas);
     QFETCH(QString, descuento);
     QFETCH(bool, fuera);
+    QFETCH(QString, costo);
+    QFETCH(int, moneda);
     TMotorVenta motor;
     motor.ManejoIVA = 2;
+    motor.FijaMonedas({{1, "PESOS", "MXN", 1, 1, true}, {4, "MONEDA 200", "M20", 200, 200, true}});
+    motor.FijaMonedaDocumento({true, 1, true, 1});
     for (int i = 1; i <= lineas; ++i) {
-        motor.AgregaProducto(Producto(i, TDinero::DeTexto(precio)), {});
+        auto p = Producto(i, TDinero::DeTexto(precio));
+        p.pCompra = TDinero::DeTexto(costo);
+        p.Moneda = moneda;
+        p.tipoCambioVenta = moneda == 4 ? TDinero(200) : TDinero(1);
+        motor.AgregaProducto(p, {});
         motor.Detalles().Renglon(i - 1).Cantidad = TDinero::DeTexto(cantidad);
         motor.CambiaDescuento(i, TDinero::DeTexto(descuento));
     }
     const TTotalesDocumento t = motor.TotalizaVentaActual();
     QCOMPARE(t.FueraDeTope, fuera);
     QCOMPARE(TotalesDocumento::RevisaTotales(t), fuera ? MensajeTopeTotal() : QString());
-    if (!fuera)
+    if (!fuera && moneda == 1)
         QCOMPARE(t.TotalDocumento, TopeDocumento);
     QVERIFY(!t.TotalDocumento.Negativo());
+    // Past the bound no figure is shown, only the refusal.
+    if (fuera) {
+        for (TDinero v : {t.ImporteDocumento, t.DescuentoDocumento, t.SubtotalDocumento, t.IvaDocumento,
+                          t.IepsDocumento, t.TotalDocumento})
+            QCOMPARE(v, TDinero());
+        QCOMPARE(TotalesDocumento::TextoTotal(t), MensajeTopeTotal());
+    } else {
+        QCOMPARE(TotalesDocumento::TextoTotal(t), "Total= " + t.TotalDocumento.Moneda());
+    }
 }
 
 void TstMotor::moneda() {

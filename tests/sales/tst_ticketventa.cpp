@@ -92,7 +92,7 @@ private slots:
                                         << QStringList{"Forma de Pago", "Efectivo $87.50"};
         QTest::newRow("contado con monedero")
             << 100.0 << 0 << P{{"MONEDERO ELECTRONICO $40.00", 40, 40}, {"EFECTIVO", 60, 60}}
-            << QStringList{"Forma de Pago", "Monedero electrónico  $40.00", "Efectivo $60.00"};
+            << QStringList{"Forma de Pago", "Monedero electrónico $40.00", "Efectivo $60.00"};
         QTest::newRow("crédito sin anticipo") << 300.0 << 3 << P{{"EFECTIVO", 0, 0}}
                                               << QStringList{"Venta a Crédito", "Vence 10/mar/2025 14:05:09",
                                                              "----------------------------", "Firma"};

@@ -176,6 +176,15 @@ void TstVerificador::navegacionCuadros() {
     QCOMPARE(Ini("KioskoVerificadorDivisor"), QString("1"));
     QCOMPARE(f->Divisor->orientation(), Qt::Vertical);
     QCOMPARE(Ini("KioskoVerificadorAlto"), QString("210"));
+    // Opening and closing the strip bring a panel stretched without a save back to the stored height.
+    for (int abre = 0; abre < 2; ++abre) {
+        const QList<int> tamanos = f->Divisor->sizes();
+        f->Divisor->setSizes({tamanos[0] - 40, tamanos[1] + 40});
+        QTRY_COMPARE(k->height(), 250);
+        k->BotonEncabezado->click();
+        QCOMPARE(k->GrupoConfiguracionKiosko->isHidden(), abre == 1);
+        QTRY_COMPARE(k->height(), 210);
+    }
     for (int i = 0; i < 3; ++i)
         k->PosicionKioskoClick();
     QCOMPARE(Ini("KioskoVerificadorPosicion"), QString("0"));
