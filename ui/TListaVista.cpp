@@ -355,7 +355,12 @@ void TListaVista::FijaCategoria(int indice, int categoria) {
 }
 
 int TListaVista::Agrega(const QString& texto, int tag, const QString& icono, const QString& insignia) {
-    elementos_.push_back({texto, tag, icono, insignia, QIcon()});
+    TElementoLista e;
+    e.Texto = texto;
+    e.Tag = tag;
+    e.Icono = icono;
+    e.Insignia = insignia;
+    elementos_.push_back(e);
     Reconstruye();
     return elementos_.size() - 1;
 }
