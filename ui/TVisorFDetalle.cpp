@@ -122,6 +122,14 @@ void TVisorF::CancelandoDocumentoTimer() {
     if (!f)
         return;
     const TDocumentoVisor& d = Documento(CategoriaSeleccionada(), *f);
+    // The button was offered under the rights read with the detail; the cancel right is read again now,
+    // for whoever is signed in and as the profile stands.
+    ActualizaDerechos();
+    if (!TCancelaDocumento::Permitida(d, true, *Sesion())) {
+        GrupoCancelar->hide();
+        MuestraError(MensajeSinPermiso());
+        return;
+    }
     const auto r = TCancelaDocumento::Cancela(*ModuloDeDatos->ConexionBD, d, EmpresaSeleccionada(), f->Folio,
                                               Sesion()->IDusuario, MotivoCancelacion->text());
     if (!r.Exito) {

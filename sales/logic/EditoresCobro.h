@@ -41,11 +41,12 @@ public:
     std::optional<TDinero> EligeMoneda(TCobroVenta& cobro, TMotorVenta& motor, const TAjustesVenta& ajustes,
                                        int fila);
 
-    enum class Tasa { Tomada, Ignorada, NoEsNumero };
+    enum class Tasa { Tomada, Ignorada, NoEsNumero, SinDerecho };
     // The rate typed: a number above 0 becomes the "Tipo de Cambio" row and the rate of the document's
     // currency, kept for that currency while the screen lives, and clears every payment. Zero or less is
     // ignored (the finishing checks refuse it); a text that is no number is refused with
-    // MensajeConversion, and the totals keep the rate they had.
+    // MensajeConversion, and the totals keep the rate they had. A rate other than the document's, typed
+    // by anyone but an administrator of the signed-in context, is refused (SinDerecho) the same way.
     Tasa TecleaTipoCambio(TCobroVenta& cobro, TMotorVenta& motor, const QString& texto);
     static QString MensajeConversion(const QString& texto);
 
