@@ -320,12 +320,7 @@ void TstPuntoVenta::tecladoServidorDetenido() {
     Prepara(env);
     TRelevoRetenible relevo(env.Puerto());
     QVERIFY(relevo.Listo());
-    TConexionBD& c = *ModuloDeDatos->ConexionBD;
-    c.SetConnected(false);
-    c.ServerUri = QStringLiteral("http://127.0.0.1:%1/ReglasNegocio/Quorvandel/").arg(relevo.Puerto());
-    c.TiempoConexionMs = 1000;
-    c.TiempoRespuestaMs = 1000;
-    c.SetConnected(true);
+    relevo.Desvia(*ModuloDeDatos->ConexionBD);
     auto* v = Abre();
     Teclea(v, "7503");
     QVERIFY(CantidadManualF);
