@@ -182,6 +182,8 @@ void TConfiguracionF::ListaClientesItemClick(int indice) {
 }
 
 void TConfiguracionF::BotonSiguienteClick() {
+    if (!PermiteAccion(false)) // an administrator's screen
+        return;
     ReproduceSonido("Click.mp3");
     CrearHiloProgreso(QStringLiteral("Modificando Configuración"));
     CambiarConfiguracion->start();

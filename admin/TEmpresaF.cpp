@@ -308,6 +308,8 @@ TDatosEmpresa TEmpresaF::Datos() const {
 }
 
 void TEmpresaF::BotonSiguienteClick() {
+    if (!PermiteAccion(false)) // an administrator's screen, for a change and a new company alike
+        return;
     TDatosEmpresa d = Datos();
     // The regime row is checked by what it shows, as the user sees it.
     d.FERegimenFiscal = Vista->Fila(Regimen).Description.trimmed().isEmpty() ? QString() : d.FERegimenFiscal;

@@ -107,6 +107,8 @@ QVector<TValorFila> TImpresionesF::Valores() const {
 }
 
 void TImpresionesF::BotonSiguienteClick() {
+    if (!PermiteAccion(false)) // an administrator's screen
+        return;
     ReproduceSonido("Click.mp3");
     CrearHiloProgreso(QStringLiteral("Modificando Configuración"));
     CambiarConfiguracion->start();

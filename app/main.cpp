@@ -1,15 +1,15 @@
-#include <QApplication>
 #include <QFontDatabase>
 
 #include "app/RegistroTodas.h"
 #include "core/data/TModuloDeDatos.h"
+#include "shell/TAplicacion.h"
 #include "shell/TQuorvandelF.h"
 #include "ui/TDialogoAlFrente.h"
 #include "ui/TImpresorasSistema.h"
 #include "ui/TIndicadorOcupado.h"
 
 int main(int argc, char* argv[]) {
-    QApplication app(argc, argv);
+    TAplicacion app(argc, argv);
     QApplication::setApplicationName("Velantro");
     QApplication::setOrganizationName("Velantro");
     QApplication::setApplicationVersion(QStringLiteral(VELANTRO_VERSION));

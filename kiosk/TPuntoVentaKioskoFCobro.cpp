@@ -253,6 +253,13 @@ void TPuntoVentaKioskoF::TipoCambioChange() {
         MuestraError(TEditoresCobro::MensajeConversion(TipoCambio->text()));
         avisandoTasa_ = false;
         return;
+    case TEditoresCobro::Tasa::SinDerecho:
+        // The editor goes back to the rate in force, which is the one stored with the sale.
+        TipoCambio->setText(motor_.MonedaDocumento().TipoCambio.Literal());
+        avisandoTasa_ = true;
+        MuestraError(TFormaBase::MensajeSinPermiso());
+        avisandoTasa_ = false;
+        return;
     case TEditoresCobro::Tasa::Tomada:
         break;
     }

@@ -20,6 +20,7 @@
 #include "tickets/TImpresoras.h"
 #include "ui/Sonido.h"
 #include "ui/TDialogoTarea.h"
+#include "ui/TFormaBase.h"
 #include "ui/TTemporizador.h"
 
 namespace {
@@ -387,6 +388,13 @@ void TPaginaCobroPV::TipoCambioChange() {
         avisandoTasa_ = false;
         return;
     }
+    case TEditoresCobro::Tasa::SinDerecho:
+        // The editor goes back to the rate in force, which is the one stored with the sale.
+        TipoCambio->setText(ventana_.Motor().MonedaDocumento().TipoCambio.Literal());
+        avisandoTasa_ = true;
+        ventana_.MuestraError(TFormaBase::MensajeSinPermiso());
+        avisandoTasa_ = false;
+        return;
     case TEditoresCobro::Tasa::Tomada:
         break;
     }

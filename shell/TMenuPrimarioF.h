@@ -81,6 +81,8 @@ public:
     // A drawer item by index, and whether the rights leave it visible (whether the drawer is open or not).
     QWidget* Opcion(int indice) const { return opciones_[indice]; }
     bool OpcionVisible(int indice) const;
+    // Whether the signed-in user's rights allow the item now, whatever the drawer shows.
+    bool OpcionPermitida(int indice) const;
     TVisibilidadOpciones Visibilidad() const;
     void EstableceVisibilidad(const TVisibilidadOpciones& v);
 

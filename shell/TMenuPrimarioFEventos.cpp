@@ -17,6 +17,7 @@
 #include "shell/TMenuPrimarioF.h"
 #include "shell/TRegistroPantallas.h"
 #include "ui/Sonido.h"
+#include "ui/TFormaBase.h"
 
 namespace {
 QString PrimeraMayuscula(const QString& s) {
@@ -107,6 +108,12 @@ void TMenuPrimarioF::SeleccionMenuPrincipalTimer() {
     const RegistroPantallas::Entrada* e = RegistroPantallas::Busca(indice);
     if (!e || !e->Abre) // a screen its subsystem has not registered: the choice only closed the drawer
         return;
+    if (!OpcionPermitida(indice)) {
+        if (Sesion())
+            Sesion()->TerminarHiloProgreso();
+        MuestraError(TFormaBase::MensajeSinPermiso());
+        return;
+    }
     QWidget* abierta = e->Actual ? e->Actual() : nullptr;
     if (!abierta) {
         if (QWidget* nueva = e->Abre())
@@ -118,6 +125,18 @@ void TMenuPrimarioF::SeleccionMenuPrincipalTimer() {
     abierta->show();
     abierta->raise();
     abierta->activateWindow();
+}
+
+bool TMenuPrimarioF::OpcionPermitida(int indice) const {
+    const TContextoSesion* ctx = Sesion();
+    if (!ctx || indice < 0 || indice >= OpcionMenu::Total)
+        return false;
+    // The same rules that set the drawer, read from the rights as they are now: a screen chosen after
+    // the rights changed (or left over from another user) does not open on what the drawer once showed.
+    const TVisibilidadOpciones v = ctx->EsAdmin != 0
+                                       ? TVisibilidadMenu::Administrador(RestauranteSeleccionado(), true)
+                                       : TVisibilidadMenu::Usuario(*ctx, true);
+    return v[indice];
 }
 
 void TMenuPrimarioF::NombreEmpresaClick() {

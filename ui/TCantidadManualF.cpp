@@ -10,6 +10,7 @@
 #include <QSignalBlocker>
 #include <QToolButton>
 
+#include "core/data/ErrorBD.h"
 #include "ui/Sonido.h"
 
 TCantidadManualF* CantidadManualF = nullptr;
@@ -154,7 +155,15 @@ void TCantidadManualF::TecladoButtonUpChanged(const QString& tecla) {
         ReproduceSonido(QStringLiteral("Click.mp3"));
     else if (teclado_->ModoKit())
         teclado_->FijaMarcas(ValorComponenteBase->isChecked(), ValorSeleccionado->isChecked());
-    const TRespuestaTeclado r = teclado_->Tecla(tecla);
+    TRespuestaTeclado r;
+    try {
+        r = teclado_->Tecla(tecla);
+    } catch (const ErrorBD& e) {
+        // Enter prices the line from its volume ranges, read from the server: the line keeps what it had
+        // and the keypad stays open for another try.
+        MuestraError(e.mensaje());
+        return;
+    }
     switch (r.accion) {
     case TRespuestaTeclado::Nada:
         return;

@@ -99,6 +99,17 @@ bool TFormaBase::TieneDerecho(bool permiso) {
     return Sesion() && (Sesion()->EsAdmin == 1 || permiso);
 }
 
+bool TFormaBase::PermiteAccion(bool permiso) {
+    if (TieneDerecho(permiso))
+        return true;
+    MuestraError(MensajeSinPermiso());
+    return false;
+}
+
+QString TFormaBase::MensajeSinPermiso() {
+    return QStringLiteral("No tiene permiso para realizar esta operación.");
+}
+
 int TFormaBase::EmpresaSeleccionada() {
     return Sesion() ? Sesion()->EmpresaIDSeleccionada.toInt() : 0;
 }

@@ -43,6 +43,10 @@ public:
     static void TerminarHiloProgreso();
     // An administrator, or a user who holds the given right of the signed-in context.
     static bool TieneDerecho(bool permiso);
+    // The same test when the action runs, not only when its button was offered: a screen may outlive a
+    // sign-out or a change of profile. Refused, it plays "Error.mp3" and shows MensajeSinPermiso.
+    bool PermiteAccion(bool permiso);
+    static QString MensajeSinPermiso();
     static int EmpresaSeleccionada(); // EmpresaIDSeleccionada as an integer
     static int UsuarioActual();       // IDusuario
 

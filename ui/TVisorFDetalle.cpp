@@ -123,6 +123,14 @@ void TVisorF::CancelandoDocumentoTimer() {
     if (!f)
         return;
     const TDocumentoVisor& d = Documento(CategoriaSeleccionada(), *f);
+    // The button was offered under the rights read with the detail; the cancel right is read again now,
+    // for whoever is signed in and as the profile stands.
+    ActualizaDerechos();
+    if (!TCancelaDocumento::Permitida(d, true, *Sesion())) {
+        GrupoCancelar->hide();
+        MuestraError(MensajeSinPermiso());
+        return;
+    }
     const QString hecha = d.Tabla + ": " + QString::number(f->Folio) + " Cancelad(o)a Exitosamente";
     // A cancellation whose answer was lost is settled from its token before anything else: done, it
     // is told as done (not as cancelled by someone else); not done, the same one goes on with its token.

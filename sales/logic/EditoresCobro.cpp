@@ -80,6 +80,10 @@ TEditoresCobro::Tasa TEditoresCobro::TecleaTipoCambio(TCobroVenta& cobro, TMotor
         return Tasa::NoEsNumero;
     if (tasa <= 0)
         return Tasa::Ignorada;
+    // Only an administrator sets the rate; the rate a picked currency brings is the document's already.
+    const TContextoSesion* s = Sesion();
+    if (tasa != motor.MonedaDocumento().TipoCambio && !(s && s->EsAdmin == 1))
+        return Tasa::SinDerecho;
     cobro.FijaDescripcion(TCobroVenta::FilaTipoCambio, tasa.Moneda());
     cobro.FijaTagFloat(TCobroVenta::FilaTipoCambio, tasa);
     TMonedaDocumento m = motor.MonedaDocumento();

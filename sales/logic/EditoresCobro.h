@@ -46,11 +46,12 @@ public:
     // reset or a customer hand-back selects it again; none selected when the company has no default.
     TMonedaDocumento MonedaDefault(const TAjustesVenta& ajustes) const;
 
-    enum class Tasa { Tomada, Ignorada, NoEsNumero };
+    enum class Tasa { Tomada, Ignorada, NoEsNumero, SinDerecho };
     // The rate typed: a number above 0 becomes the "Tipo de Cambio" row and the rate of the document's
     // currency, kept for that currency while the screen lives, and clears every payment. Zero or less is
     // ignored (the finishing checks refuse it); a text that is no number is refused with
-    // MensajeConversion, and the totals keep the rate they had.
+    // MensajeConversion, and the totals keep the rate they had. A rate other than the document's, typed
+    // by anyone but an administrator of the signed-in context, is refused (SinDerecho) the same way.
     Tasa TecleaTipoCambio(TCobroVenta& cobro, TMotorVenta& motor, const QString& texto);
     static QString MensajeConversion(const QString& texto);
 

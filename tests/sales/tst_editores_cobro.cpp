@@ -33,6 +33,16 @@ TCobroVenta Cobro(bool cambiaVendedor) {
     c.Entra(e);
     return c;
 }
+
+// The signed-in user the rate editor asks, for the length of a test.
+struct SesionDePrueba {
+    TContextoSesion contexto;
+    explicit SesionDePrueba(bool administrador) {
+        contexto.EsAdmin = administrador ? 1 : 0;
+        FijaSesion(&contexto);
+    }
+    ~SesionDePrueba() { FijaSesion(nullptr); }
+};
 } // namespace
 
 class TstEditoresCobro : public QObject {
@@ -43,20 +53,28 @@ private slots:
         QTest::addColumn<int>("resultado"); // TEditoresCobro::Tasa
         QTest::addColumn<double>("tasa");   // the document's rate afterwards
         QTest::addColumn<QString>("fila");  // the "Tipo de Cambio" row
+        QTest::addColumn<bool>("administrador");
         using T = TEditoresCobro::Tasa;
-        QTest::newRow("tasa") << "18.25" << int(T::Tomada) << 18.25 << "$18.25";
-        QTest::newRow("con espacios") << " 19 " << int(T::Tomada) << 19.0 << "$19.00";
-        QTest::newRow("cero") << "0" << int(T::Ignorada) << 18.0 << "$18.00";
-        QTest::newRow("negativa") << "-3" << int(T::Ignorada) << 18.0 << "$18.00";
-        QTest::newRow("vacia") << "  " << int(T::Ignorada) << 18.0 << "$18.00";
-        QTest::newRow("letras") << "abc" << int(T::NoEsNumero) << 18.0 << "$18.00";
-        QTest::newRow("separador de miles") << "1,000" << int(T::NoEsNumero) << 18.0 << "$18.00";
+        QTest::newRow("tasa") << "18.25" << int(T::Tomada) << 18.25 << "$18.25" << true;
+        QTest::newRow("con espacios") << " 19 " << int(T::Tomada) << 19.0 << "$19.00" << true;
+        QTest::newRow("cero") << "0" << int(T::Ignorada) << 18.0 << "$18.00" << true;
+        QTest::newRow("negativa") << "-3" << int(T::Ignorada) << 18.0 << "$18.00" << true;
+        QTest::newRow("vacia") << "  " << int(T::Ignorada) << 18.0 << "$18.00" << true;
+        QTest::newRow("letras") << "abc" << int(T::NoEsNumero) << 18.0 << "$18.00" << true;
+        QTest::newRow("separador de miles") << "1,000" << int(T::NoEsNumero) << 18.0 << "$18.00" << true;
+        // Anyone else keeps the rate the currency brought, even with the editor reached.
+        QTest::newRow("otra tasa sin ser administrador")
+            << "18.25" << int(T::SinDerecho) << 18.0 << "$18.00" << false;
+        QTest::newRow("la tasa de la moneda sin ser administrador")
+            << "18" << int(T::Tomada) << 18.0 << "$18.00" << false;
     }
     void tipoCambio() {
         QFETCH(QString, texto);
         QFETCH(int, resultado);
         QFETCH_DINERO(tasa);
         QFETCH(QString, fila);
+        QFETCH(bool, administrador);
+        const SesionDePrueba sesion(administrador);
         const TAjustesVenta a = Ajustes();
         TEditoresCobro ed;
         ed.Carga(a, 1);
@@ -76,6 +94,7 @@ private slots:
 
     // A rate typed stays with its currency: back to pesos and to dollars again brings it back.
     void tasaPorMoneda() {
+        const SesionDePrueba sesion(true);
         const TAjustesVenta a = Ajustes();
         TEditoresCobro ed;
         ed.Carga(a, 1);

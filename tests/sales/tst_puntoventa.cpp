@@ -3,6 +3,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPointer>
+#include <QPushButton>
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QtTest>
@@ -11,6 +12,8 @@
 
 #include "../catalogue/Ayudas.h"
 #include "TEntornoPrueba.h"
+#include "TRelevoRetenible.h"
+#include "core/data/TModuloDeDatos.h"
 #include "sales/TPuntoVentaF.h"
 #include "sales/TVentasF.h"
 #include "shell/TRegistroPantallas.h"
@@ -81,6 +84,7 @@ private slots:
     void carrito();
     void fallaServidor();
     void teclado();
+    void tecladoServidorDetenido();
     void atras();
     void cierreVentana_data();
     void cierreVentana();
@@ -311,6 +315,43 @@ void TstPuntoVenta::teclado() {
     QuorvandelF->SolicitarCantidadAlElegirProductoPV = false;
     delete w;
     delete v;
+}
+
+// "Enter" prices the line from its volume ranges on the server; with the server stopped the keypad says
+// so and stays, and the line and the sale keep what they had.
+void TstPuntoVenta::tecladoServidorDetenido() {
+    TEntornoPrueba env;
+    Prepara(env);
+    TRelevoRetenible relevo(env.Puerto());
+    QVERIFY(relevo.Listo());
+    relevo.Desvia(*ModuloDeDatos->ConexionBD);
+    auto* v = Abre();
+    Teclea(v, "7503");
+    QVERIFY(CantidadManualF);
+    QPointer<TCantidadManualF> teclado = CantidadManualF;
+    auto* enter = teclado->findChild<QPushButton*>("TeclaEnter");
+    QVERIFY(enter);
+    QTest::mouseClick(teclado->findChild<QPushButton*>("Tecla4"), Qt::LeftButton);
+
+    relevo.RetieneSolicitudes(true);
+    TMensajes::Historial.clear();
+    QTest::mouseClick(enter, Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(!TMensajes::Historial.isEmpty(), 10000);
+    QVERIFY2(UltimoMensaje().contains("servidor"), qPrintable(UltimoMensaje()));
+    QVERIFY(Sonidos().contains("Error.mp3"));
+    QVERIFY(teclado && teclado->isVisible());
+    QCOMPARE(teclado->Cantidad->text(), QString("4"));
+    QCOMPARE(v->Motor().Detalles().Renglon(0).Cantidad, 1.0);
+    QCOMPARE(v->EtiquetaTotalVenta->text(), QString("Total= $100.00"));
+
+    // The server answers again: the same "Enter" writes the line.
+    relevo.RetieneSolicitudes(false);
+    QTest::mouseClick(enter, Qt::LeftButton);
+    Espera();
+    QVERIFY(!teclado);
+    QCOMPARE(v->Motor().Detalles().Renglon(0).Cantidad, 4.0);
+    QCOMPARE(v->EtiquetaTotalVenta->text(), QString("Total= $400.00"));
+    Cierra(v);
 }
 
 void TstPuntoVenta::atras() {

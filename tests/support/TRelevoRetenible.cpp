@@ -9,6 +9,8 @@
 
 #include <vector>
 
+#include "core/data/TConexionBD.h"
+
 namespace {
 struct TPar {
     int cliente = -1;
@@ -152,4 +154,12 @@ void TRelevoRetenible::Bucle() {
         ::close(p.cliente);
         ::close(p.servidor);
     }
+}
+
+void TRelevoRetenible::Desvia(TConexionBD& c) const {
+    c.SetConnected(false);
+    c.ServerUri = QStringLiteral("http://127.0.0.1:%1/ReglasNegocio/Quorvandel/").arg(puerto_);
+    c.TiempoConexionMs = 1000;
+    c.TiempoRespuestaMs = 1000;
+    c.SetConnected(true);
 }

@@ -5,6 +5,8 @@
 #include <mutex>
 #include <thread>
 
+class TConexionBD;
+
 // A loopback TCP relay in front of the test server that can hold traffic the way a stopped server
 // process does: connections are still accepted and bytes still taken, but nothing goes on until it is
 // let go. Held requests reach the server when they are released, even from a client that gave up.
@@ -15,6 +17,9 @@ public:
 
     bool Listo() const { return escucha_ >= 0; }
     int Puerto() const { return puerto_; }
+    // Sends a connection that already has the service credentials through this relay, with waits short
+    // enough for a test; it reconnects.
+    void Desvia(TConexionBD& conexion) const;
 
     // Client-to-server bytes wait in the relay: the server sees nothing, as if it were stopped.
     void RetieneSolicitudes(bool retiene) { retieneSolicitudes_ = retiene; }
