@@ -627,15 +627,10 @@ void TPuntoVentaF::PintaTotal() {
 }
 
 void TPuntoVentaF::SeleccionaMonedaDefault() {
-    const TMoneda* m = ajustes_.MonedaDefault();
-    if (!m)
-        return;
-    TMonedaDocumento d;
-    d.Seleccionada = true;
-    d.ID = m->ID;
-    d.Multiplica = m->multiplica;
-    d.TipoCambio = m->tipoCambioVenta;
-    motor_.FijaMonedaDocumento(d);
+    // A rate typed at checkout for the default currency stays with it for the next sale.
+    const TMonedaDocumento d = static_cast<TPaginaCobroPV*>(FinalizarTransaccion)->MonedaDefault();
+    if (d.Seleccionada)
+        motor_.FijaMonedaDocumento(d);
 }
 
 // ---- Reset ----
