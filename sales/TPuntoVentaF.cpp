@@ -145,6 +145,8 @@ TPuntoVentaF::TPuntoVentaF(int manejadorVentana, QWidget* parent)
     ConsultaProductosDetalles = CreaPaginaDetalle();
     FinalizarTransaccion = CreaPaginaCobro();
     PaginadorDatos->addWidget(ConsultaProductos);
+    if (auto* consulta = qobject_cast<TPaginaBusquedaPV*>(ConsultaProductos))
+        connect(consulta->BotonOcultar, &QToolButton::clicked, this, &TPuntoVentaF::BotonAnteriorClick);
     PaginadorDatos->addWidget(ConsultaProductosDetalles);
     PaginadorDatos->addWidget(FinalizarTransaccion);
     PaginadorDatos->setCurrentWidget(CarritoCompra);
