@@ -23,6 +23,7 @@
 #include "ui/Sonido.h"
 #include "ui/TListaVista.h"
 #include "ui/TPreguntaOpciones.h"
+#include "ui/TTablaCategorias.h"
 #include "ui/TVisorPDFF.h"
 
 namespace {
@@ -37,6 +38,14 @@ QLineEdit* EditorCobro(const QString& nombre, QWidget* padre, bool numero) {
     }
     e->hide();
     return e;
+}
+
+// The caption of a checkout row's group (TFilaCobro::Categoria).
+QString CategoriaCobro(int categoria) {
+    static const QStringList captions = {
+        QStringLiteral("Especifique Datos Finales"), QStringLiteral("Especifique Forma de Pago"),
+        QStringLiteral("Resumen de Operación"), QStringLiteral("Parámetros de Impresión")};
+    return captions.value(categoria);
 }
 
 void Celda(QTableWidget* t, int fila, int columna, const QString& texto) {
@@ -145,12 +154,17 @@ void TPuntoVentaKioskoF::PintaCobro() {
     const TTotalesDocumento t = motor_.TotalizaVentaActual();
     cobro_.FijaTotales(t);
     TablaFinalizarTransaccion->setRowCount(cobro_.NumeroFilas());
+    auto* categorias = qobject_cast<TTablaCategorias*>(TablaFinalizarTransaccion);
     for (int i = 0; i < cobro_.NumeroFilas(); ++i) {
         const TFilaCobro& f = cobro_.Fila(i);
         Celda(TablaFinalizarTransaccion, i, 0, f.Caption);
         Celda(TablaFinalizarTransaccion, i, 1, f.Description);
         TablaFinalizarTransaccion->setRowHidden(i, !f.Visible);
+        if (categorias)
+            categorias->FijaCategoria(i, CategoriaCobro(f.Categoria));
     }
+    if (categorias)
+        categorias->AjustaCategorias();
     EtiquetaTotalRemision->setText(TotalesDocumento::TextoTotal(t));
     EtiquetaCambio->setText(cobro_.EtiquetaCambio());
     GrupoTotalYCambio->setStyleSheet(cobro_.Cubierto()

@@ -84,8 +84,8 @@ public:
     virtual void FijaAbreDetalle(std::function<void(int productoID)> abre) = 0;
     // Opens the quantity keypad on a cart line.
     virtual void AbreTecladoCantidad(int productoID) = 0;
-    // Selects the company's default currency with its selling rate as the document's (reset, cancel,
-    // customer hand-back).
+    // Selects the company's default currency as the document's (reset, cancel, customer hand-back), at
+    // the rate last typed for it at checkout, its selling rate until one is.
     virtual void SeleccionaMonedaDefault() = 0;
     // Runs the visibility rules again (a page opened or closed a row editor).
     virtual void ActualizaControles() = 0;

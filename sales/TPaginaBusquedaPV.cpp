@@ -36,6 +36,12 @@ TPaginaBusquedaPV::TPaginaBusquedaPV(IVentanaVenta& ventana, QWidget* parent) : 
     barra->addWidget(BuscarTextoProducto, 1);
     barra->addWidget(BotonBuscarTexto);
     barra->addWidget(BotonLimpiarTexto);
+    // The list's done button: the window hides the list as its back action does.
+    BotonOcultar = new QToolButton(this);
+    BotonOcultar->setObjectName(QStringLiteral("BotonOcultar"));
+    BotonOcultar->setText(QStringLiteral("Ocultar"));
+    BotonOcultar->setFixedWidth(60);
+    barra->addWidget(BotonOcultar);
     lay->addLayout(barra);
     Productos = new TListaVista(QStringLiteral("Productos"), this);
     Productos->OpcionBorrar = false;

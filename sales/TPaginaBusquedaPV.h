@@ -23,6 +23,7 @@ public:
     QLineEdit* BuscarTextoProducto;
     QToolButton* BotonBuscarTexto;
     QToolButton* BotonLimpiarTexto;
+    QToolButton* BotonOcultar; // "Ocultar": back to the cart, the code box focused
     TTemporizador* CargaProductos;
     TTemporizador* FiltrarTexto;
     TTemporizador* LimpiarFiltro;

@@ -195,6 +195,10 @@ bool TPaginaCobroPV::Siguiente() {
     return true;
 }
 
+TMonedaDocumento TPaginaCobroPV::MonedaDefault() const {
+    return editores_.MonedaDefault(ventana_.Ajustes());
+}
+
 // The lists come from the window's start lookups, which run after the page is made: they are taken on
 // the first entry after the lookups finished.
 void TPaginaCobroPV::CargaListas() {

@@ -45,6 +45,9 @@ public:
     TTemporizador* AlmacenaDatos;
 
     const TCobroVenta& Cobro() const { return cobro_; }
+    // The company's default currency at the rate last typed for it here (its selling rate until one is),
+    // as a reset, a cancel or a customer hand-back selects it again.
+    TMonedaDocumento MonedaDefault() const;
 
     // A sale whose store got no answer is settled before anything else is done: true when the window
     // may go on with what the cashier asked (nothing pending, or it was not stored); false while the

@@ -145,6 +145,8 @@ TPuntoVentaF::TPuntoVentaF(int manejadorVentana, QWidget* parent)
     ConsultaProductosDetalles = CreaPaginaDetalle();
     FinalizarTransaccion = CreaPaginaCobro();
     PaginadorDatos->addWidget(ConsultaProductos);
+    if (auto* consulta = qobject_cast<TPaginaBusquedaPV*>(ConsultaProductos))
+        connect(consulta->BotonOcultar, &QToolButton::clicked, this, &TPuntoVentaF::BotonAnteriorClick);
     PaginadorDatos->addWidget(ConsultaProductosDetalles);
     PaginadorDatos->addWidget(FinalizarTransaccion);
     PaginadorDatos->setCurrentWidget(CarritoCompra);
@@ -627,15 +629,10 @@ void TPuntoVentaF::PintaTotal() {
 }
 
 void TPuntoVentaF::SeleccionaMonedaDefault() {
-    const TMoneda* m = ajustes_.MonedaDefault();
-    if (!m)
-        return;
-    TMonedaDocumento d;
-    d.Seleccionada = true;
-    d.ID = m->ID;
-    d.Multiplica = m->multiplica;
-    d.TipoCambio = m->tipoCambioVenta;
-    motor_.FijaMonedaDocumento(d);
+    // A rate typed at checkout for the default currency stays with it for the next sale.
+    const TMonedaDocumento d = static_cast<TPaginaCobroPV*>(FinalizarTransaccion)->MonedaDefault();
+    if (d.Seleccionada)
+        motor_.FijaMonedaDocumento(d);
 }
 
 // ---- Reset ----

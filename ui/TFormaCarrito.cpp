@@ -15,7 +15,9 @@
 #include <QVBoxLayout>
 
 #include "ui/TGrupoKioskoPV.h"
+#include "ui/TListaCategoria.h"
 #include "ui/TListaVista.h"
+#include "ui/TTablaCategorias.h"
 
 namespace {
 QVector<TFormaCarrito*>& Registro() {
@@ -211,7 +213,16 @@ void TFormaCarrito::ConstruyeConsulta() {
     Productos = new TListaVista(QStringLiteral("Productos"), ConsultaProductos);
     Productos->OpcionBorrar = false;
     Productos->EstablecePie(QStringLiteral("Total Registros: 0"));
-    ConsultaProductos->layout()->addWidget(BuscarTextoProducto);
+    // The filter bar's done button hides the list as back does: the cart page, the search box focused.
+    auto* ocultar = new QToolButton(ConsultaProductos);
+    ocultar->setObjectName(QStringLiteral("BotonOcultar"));
+    ocultar->setText(QStringLiteral("Ocultar"));
+    ocultar->setFixedWidth(60);
+    connect(ocultar, &QToolButton::clicked, this, [this] { BotonAnteriorClick(); });
+    auto* barra = new QHBoxLayout();
+    barra->addWidget(BuscarTextoProducto, 1);
+    barra->addWidget(ocultar);
+    static_cast<QVBoxLayout*>(ConsultaProductos->layout())->addLayout(barra);
     ConsultaProductos->layout()->addWidget(Productos);
 }
 
@@ -241,7 +252,8 @@ void TFormaCarrito::ConstruyeDetalle() {
     // Rows by their tags: 0-6 data (4-6 hidden), 7 price, 8 quantity, 9 note, 10 discount; a caption's
     // data is its row's tag from the price on.
     const int filas = int(opciones_.FilasDetalle.size());
-    DatosGeneralesProducto = new QTableWidget(filas, 2, ConsultaProductosDetalles);
+    auto* datos = new TTablaCategorias(filas, 2, ConsultaProductosDetalles);
+    DatosGeneralesProducto = datos;
     DatosGeneralesProducto->setObjectName(QStringLiteral("DatosGeneralesProducto"));
     DatosGeneralesProducto->horizontalHeader()->hide();
     DatosGeneralesProducto->verticalHeader()->hide();
@@ -259,12 +271,16 @@ void TFormaCarrito::ConstruyeDetalle() {
         d->setForeground(QColor(0x1E, 0x90, 0xFF));
         DatosGeneralesProducto->setItem(i, 0, t);
         DatosGeneralesProducto->setItem(i, 1, d);
+        datos->FijaCategoria(i, i < 7 ? QStringLiteral("Detalles del Producto")
+                                      : QStringLiteral("Especifique: Cantidad, Precio y Nota"));
     }
     for (int i : {4, 5, 6})
         DatosGeneralesProducto->setRowHidden(i, true);
+    datos->AjustaCategorias();
     l->addWidget(DatosGeneralesProducto, 1);
 
-    TablaPrecios = new QListWidget(ConsultaProductosDetalles);
+    TablaPrecios =
+        new TListaCategoria(QStringLiteral("Seleccione el Precio de Venta"), ConsultaProductosDetalles);
     TablaPrecios->setObjectName(QStringLiteral("TablaPrecios"));
     for (int i = 1; i <= 5; ++i)
         TablaPrecios->addItem(QStringLiteral("Precio %1").arg(i));
@@ -331,7 +347,7 @@ void TFormaCarrito::ConstruyeDialogos() {
 }
 
 QTableWidget* TFormaCarrito::TablaCobro(int filas) {
-    auto* t = new QTableWidget(filas, 2, FinalizarTransaccion);
+    auto* t = new TTablaCategorias(filas, 2, FinalizarTransaccion);
     t->setObjectName(QStringLiteral("TablaFinalizarTransaccion"));
     t->horizontalHeader()->hide();
     t->verticalHeader()->hide();

@@ -22,8 +22,10 @@
 #include "kiosk/logic/VentanasKiosko.h"
 #include "sales/logic/CobroVenta.h"
 #include "ui/TGrupoKioskoPV.h"
+#include "ui/TListaCategoria.h"
 #include "ui/TListaVista.h"
 #include "ui/TMensajes.h"
+#include "ui/TTablaCategorias.h"
 #include "ui/TVisorPDFF.h"
 
 namespace {
@@ -149,6 +151,7 @@ private slots:
     void precioTrasCantidad_data();
     void precioTrasCantidad();
     void mensajeDevuelveElFoco();
+    void categorias();
     void descuentoYBorrado();
 
     void monedero_data() {
@@ -645,6 +648,16 @@ void TstKiosko::filtroDeResultados() {
         f->BuscarTextoProductoClickClear();
         QTRY_COMPARE(f->Productos->TextoPie(), QString("Número de Registros: %1").arg(todos));
     }
+    // The filter bar's "Ocultar" hides the list as back does: the cart page, the search box focused.
+    auto* ocultar = f->ConsultaProductos->findChild<QToolButton*>("BotonOcultar");
+    QVERIFY(ocultar);
+    QCOMPARE(ocultar->text(), QString("Ocultar"));
+    QCOMPARE(ocultar->width(), 60);
+    f->activateWindow();
+    ocultar->click();
+    QTRY_COMPARE(f->PaginadorDatos->currentWidget(), f->CarritoCompra);
+    QCOMPARE(f->Productos->Cuenta(), 0);
+    QCOMPARE(f->focusWidget(), f->BuscarProducto);
     f->close();
     QTRY_VERIFY(f.isNull());
 }
@@ -972,6 +985,60 @@ void TstKiosko::mensajeDevuelveElFoco() {
     QTRY_VERIFY(TMensajes::Historial.size() > mensajes);
     QCOMPARE(f->ProductosUsuario->Cuenta(), 0);
     QCOMPARE(f->focusWidget(), f->BuscarProducto);
+    f->ListaOpcionesMenuLateralItemClick(1);
+    f->close();
+    QTRY_VERIFY(f.isNull());
+}
+
+// The checkout's and the detail page's rows sit under their groups' captions; the captions take no row
+// numbers, and a tap on one opens nothing.
+void TstKiosko::categorias() {
+    TEntornoPrueba e;
+    PreparaCobro(e);
+    QPointer<TPuntoVentaKioskoF> f = AbreCobro();
+    QCOMPARE(f->PaginadorDatos->currentWidget(), f->FinalizarTransaccion);
+    auto* cobro = qobject_cast<TTablaCategorias*>(f->TablaFinalizarTransaccion);
+    QVERIFY(cobro);
+    const QVector<QPair<int, QString>> grupos = {{TCobroVenta::FilaDias, "Especifique Datos Finales"},
+                                                 {TCobroVenta::FilaMoneda, ""},
+                                                 {TCobroVenta::FilaObservaciones, ""},
+                                                 {TCobroVenta::FilaCopias, "Parámetros de Impresión"},
+                                                 {f->FilaPago(0), "Especifique Forma de Pago"},
+                                                 {f->Cobro().FilaResumen(0), "Resumen de Operación"},
+                                                 {f->Cobro().FilaResumen(1), ""}};
+    const int linea = QFontMetrics(cobro->font()).height();
+    for (const auto& [fila, caption] : grupos) {
+        QCOMPARE(cobro->CategoriaSobre(fila), caption);
+        if (!caption.isEmpty())
+            QVERIFY2(cobro->rowHeight(fila) >= cobro->AltoBanda() + linea, qPrintable(caption));
+    }
+    QCOMPARE(cobro->item(f->FilaPago(0), 0)->text(), QString("EFECTIVO"));
+    const QPoint banda(10, cobro->rowViewportPosition(TCobroVenta::FilaDias) + 2);
+    QTest::mouseClick(cobro->viewport(), Qt::LeftButton, {}, banda);
+    QVERIFY(f->PlazoPago->isHidden());
+    QTest::mouseClick(cobro->viewport(), Qt::LeftButton, {}, banda + QPoint(0, cobro->AltoBanda() + 2));
+    QVERIFY(!f->PlazoPago->isHidden());
+    f->BotonAnterior->click();
+    QTRY_VERIFY(f->PlazoPago->isHidden());
+    f->BotonAnterior->click();
+    QTRY_COMPARE(f->PaginadorDatos->currentWidget(), f->CarritoCompra);
+
+    f->ProductosUsuarioItemAccessoryClick(0);
+    QTRY_COMPARE(f->PaginadorDatos->currentWidget(), f->ConsultaProductosDetalles);
+    auto* datos = qobject_cast<TTablaCategorias*>(f->DatosGeneralesProducto);
+    QVERIFY(datos);
+    QCOMPARE(datos->CategoriaSobre(0), QString("Detalles del Producto"));
+    QCOMPARE(datos->CategoriaSobre(1), QString());
+    QCOMPARE(datos->CategoriaSobre(7), QString("Especifique: Cantidad, Precio y Nota"));
+    QCOMPARE(datos->CategoriaSobre(8), QString());
+    QCOMPARE(datos->item(7, 0)->text(), QString("Precio"));
+    QVERIFY(datos->rowHeight(7) > datos->rowHeight(8));
+    auto* precios = qobject_cast<TListaCategoria*>(f->TablaPrecios);
+    QVERIFY(precios);
+    QCOMPARE(precios->Categoria(), QString("Seleccione el Precio de Venta"));
+    QCOMPARE(precios->count(), 5);
+    f->BotonAnterior->click();
+    QTRY_COMPARE(f->PaginadorDatos->currentWidget(), f->CarritoCompra);
     f->ListaOpcionesMenuLateralItemClick(1);
     f->close();
     QTRY_VERIFY(f.isNull());

@@ -74,6 +74,16 @@ void TstBusquedaPagina::filtro() {
         busqueda->BotonLimpiarTexto->click();
         QTRY_COMPARE(busqueda->Productos->TextoPie(), QString("Número de Registros: %1").arg(todos));
     }
+    // "Ocultar" hides the list as back does: the cart page, the list emptied, the code box focused.
+    QCOMPARE(busqueda->BotonOcultar->text(), QString("Ocultar"));
+    QCOMPARE(busqueda->BotonOcultar->width(), 60);
+    v->BuscarProducto->setText("LECHE");
+    v->activateWindow();
+    busqueda->BotonOcultar->click();
+    QTRY_COMPARE(v->PaginaActual(), PaginaVenta::Carrito);
+    QCOMPARE(busqueda->Productos->Cuenta(), 0);
+    QVERIFY(v->BuscarProducto->text().isEmpty());
+    QCOMPARE(v->focusWidget(), v->BuscarProducto);
     delete v;
 }
 

@@ -151,6 +151,75 @@ private slots:
         delete v;
     }
 
+    void tasaTecleadaTrasReiniciar_data() {
+        QTest::addColumn<QString>("paso"); // what ends the first sale's currency
+        QTest::newRow("tras almacenar") << "almacenar";
+        QTest::newRow("al cancelar") << "cancelar";
+        QTest::newRow("al devolver el cliente") << "cliente";
+    }
+
+    // With dollars as the default currency, a rate typed at checkout stays with them: after the reset of
+    // a stored sale, a cancel or a customer's hand-back, the next checkout shows it and the sale stores it.
+    void tasaTecleadaTrasReiniciar() {
+        QFETCH(QString, paso);
+        TEntornoPrueba env;
+        Prepara(env);
+        env.Sql(
+            "insert into Monedas (id, empresaID, descripcion, abreviacionPAC, tipoCambioVenta, multiplica)"
+            " values (2, 1, 'Dolar', 'USD', 20, 0)");
+        env.Sql("update Configura set monedaIDRem = 2 where empresaID = 1");
+        auto* v = new TPuntoVentaF(1);
+        QTRY_VERIFY(v->Iniciada());
+        auto* siguiente = v->findChild<QToolButton*>("GrupoBotonSiguiente");
+        auto* atras = v->findChild<QToolButton*>("BotonAnterior");
+        auto* pagina = v->findChild<TPaginaCobroPV*>("FinalizarTransaccion");
+        QTableWidget* t = pagina->TablaFinalizarTransaccion;
+        const auto almacena = [&] {
+            pagina->TablaFinalizarTransaccionItemClick(11); // EFECTIVO
+            pagina->ImportePago->setText("1");
+            pagina->ImportePagoChange();
+            siguiente->click();
+            pagina->FinalizarOperacion->EstableceRadio(202);
+            pagina->FinalizarOperacion->Pulsa(100);
+        };
+        v->AgregaProducto(1, "7501");
+        QTRY_COMPARE(v->Motor().Detalles().RecordCount(), 1);
+        siguiente->click();
+        QCOMPARE(t->item(TCobroVenta::FilaTipoCambio, 1)->text(), QString("$20.00"));
+        pagina->TablaFinalizarTransaccionItemClick(TCobroVenta::FilaTipoCambio);
+        pagina->TipoCambio->setText("19.50");
+        pagina->TipoCambioChange();
+        QCOMPARE(v->Motor().MonedaDocumento().TipoCambio, 19.5_d);
+        if (paso == "almacenar") {
+            almacena();
+            QTRY_COMPARE(env.Valor("select count(*) from Remision").toInt(), 1);
+            QTRY_VERIFY(v->Motor().Detalles().IsEmpty());
+            v->AgregaProducto(1, "7501");
+            QTRY_COMPARE(v->Motor().Detalles().RecordCount(), 1);
+        } else {
+            atras->click();
+            QTRY_COMPARE(v->PaginaActual(), PaginaVenta::Carrito);
+            if (paso == "cancelar") {
+                v->ListaOpcionesMenuLateralItemClick(1);
+                QVERIFY(v->Motor().Detalles().IsEmpty());
+                v->AgregaProducto(1, "7501");
+                QTRY_COMPARE(v->Motor().Detalles().RecordCount(), 1);
+            } else {
+                v->DevuelveSeleccionClientes();
+                QTRY_VERIFY(!v->findChild<QTimer*>("DevuelveSeleccionClientes")->isActive());
+            }
+        }
+        QCOMPARE(v->Motor().MonedaDocumento().ID, 2);
+        QCOMPARE(v->Motor().MonedaDocumento().TipoCambio, 19.5_d);
+        siguiente->click();
+        QCOMPARE(v->PaginaActual(), PaginaVenta::Cobro);
+        QCOMPARE(t->item(TCobroVenta::FilaTipoCambio, 1)->text(), QString("$19.50"));
+        almacena();
+        QTRY_COMPARE(env.Valor("select count(*) from Remision where tipoCambio = 19.5").toInt(),
+                     paso == "almacenar" ? 2 : 1);
+        delete v;
+    }
+
     // On credit within the customer's limit, stored and viewed: the ticket opens in the PDF viewer.
     void creditoVisualizado() {
         TEntornoPrueba env;
