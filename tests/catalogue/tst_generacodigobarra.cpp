@@ -351,10 +351,12 @@ void TstGeneraCodigoBarra::regreso() {
     QVERIFY(g->EnDetalle());
     QVERIFY(!e->GrupoBotonDescarga->isVisible());
     QTest::keyClick(e, Qt::Key_Escape);
+    Espera(); // every back action runs once the screen repainted
     QVERIFY(!g->EnDetalle());
     QVERIFY(e->GrupoBotonDescarga->isVisible());
     QCOMPARE(e->PaginadorDatos->currentWidget(), static_cast<QWidget*>(g));
     QTest::keyClick(e, Qt::Key_Escape);
+    Espera();
     QCOMPARE(e->PaginadorDatos->currentWidget(), e->EditaProducto);
     QVERIFY(!e->GrupoBotonDescarga->isVisible());
     QVERIFY(e->BotonSiguiente->isVisible());
