@@ -61,7 +61,7 @@ TGeneraCodigoBarra::TGeneraCodigoBarra(TMensajes* mensajes, QToolButton* grupoBo
         ListaTiposRotacion->Agrega(P::Rotaciones()[i], QString::number(90 * i), 90 * i);
     ListaSimbologiaCodigosBarra = new TListaSeleccion(
         "ListaSimbologiaCodigosBarra", QStringLiteral("Seleccione la Codificación del Impreso"));
-    CantidadCodigoBarra = new TEdicion("CantidadCodigoBarra", TEdicion::Decimal);
+    CantidadCodigoBarra = new TEdicion("CantidadCodigoBarra", TEdicion::Entero);
     CantidadCodigoBarra->setPlaceholderText(QStringLiteral("Importe a Pagar"));
 
     ParametrosCodigoBarra->AgregaCategoria(0, QStringLiteral("Seleccione Parámetros de Configuración"));
@@ -160,7 +160,7 @@ void TGeneraCodigoBarra::ParametrosCodigoBarraItemClick(int fila) {
             GrupoBotonDescarga->hide();
         for (TListaSeleccion* l : {ListaTipoCampo, ListaSimbologiaCodigosBarra, ListaTiposRotacion})
             l->hide();
-        CantidadCodigoBarra->EscribeTexto(ParametrosCodigoBarra->Fila(fila).Description);
+        CantidadCodigoBarra->EscribeTexto(P::Entero(ParametrosCodigoBarra->Fila(fila).Description));
         CantidadCodigoBarra->setFocus();
     } else if (fila == P::FImprimir) {
         const long long copias = static_cast<long long>(std::trunc(Parametros.CopiasCB));

@@ -64,6 +64,13 @@ TProductosEditaF::TProductosEditaF(int productoID, int lineaID, QWidget* parent)
 
     AlmacenarDatosProducto = NuevoTemporizador("AlmacenarDatosProducto");
     RangosEdita = NuevoTemporizador("RangosEdita");
+    Atras = NuevoTemporizador("Atras");
+    Atras->Tag = 1;
+    connect(Atras, &QTimer::timeout, this, [this] {
+        Atras->stop();
+        Atras->Tag = 0;
+        BotonAnteriorClick();
+    });
     connect(AlmacenarDatosProducto, &QTimer::timeout, this, [this] { AlmacenarDatosProductoTimer(); });
     connect(RangosEdita, &QTimer::timeout, this, [this] { RangosEditaTimer(); });
 
@@ -462,6 +469,11 @@ TProductoEtiqueta TProductosEditaF::ProductoEtiqueta() const {
 }
 
 void TProductosEditaF::BotonAnteriorClick() {
+    if (Atras->Tag == 1) {
+        Atras->start();
+        return;
+    }
+    Atras->Tag = 1;
     if (PaginadorDatos->currentWidget() == GeneraCodigoBarra) {
         if (GeneraCodigoBarra->EnDetalle()) {
             GrupoBotonDescarga->show();

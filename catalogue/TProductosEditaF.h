@@ -61,6 +61,7 @@ public:
     TListaSeleccion* ListaMoneda;
     TTemporizador* AlmacenarDatosProducto;
     TTemporizador* RangosEdita;
+    TTemporizador* Atras; // Tag 1: the next back action runs 5 ms later, once the screen repainted
 
     void ItemClick(int fila) override;
     void ItemIconoClick(int fila) override;

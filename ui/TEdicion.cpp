@@ -25,6 +25,12 @@ TEdicion::TEdicion(const QString& nombre, Tipo tipo, QWidget* parent) : QLineEdi
         setInputMethodHints(Qt::ImhDigitsOnly);
         setText(QStringLiteral("0"));
         break;
+    case Entero:
+        setValidator(
+            new QRegularExpressionValidator(QRegularExpression(QStringLiteral("^-?\\d{0,10}$")), this));
+        setInputMethodHints(Qt::ImhDigitsOnly);
+        setText(QStringLiteral("0"));
+        break;
     }
     connect(this, &QLineEdit::editingFinished, this, &TEdicion::Confirmado);
 }

@@ -1,13 +1,14 @@
 #pragma once
 #include <QLineEdit>
 
-// A detail edit of a record view: text (up to 255 characters), an amount (decimal keypad) or digits
-// only (number keypad, up to 10 digits, leading zeros kept: a telephone number is digits, not a number).
+// A detail edit of a record view: text (up to 255 characters), an amount (decimal keypad), digits
+// only (number keypad, up to 10 digits, leading zeros kept: a telephone number is digits, not a number)
+// or a whole number (number keypad, up to 10 digits; a sign may be typed, for the handler to refuse).
 // Tag is 1 while the program writes the text, so that the commit handler ignores that write.
 class TEdicion : public QLineEdit {
     Q_OBJECT
 public:
-    enum Tipo { Texto, Decimal, Digitos };
+    enum Tipo { Texto, Decimal, Digitos, Entero };
     TEdicion(const QString& nombre, Tipo tipo, QWidget* parent = nullptr);
 
     int Tag = 0;

@@ -10,6 +10,10 @@ QString TParametrosEtiqueta::Numero(double v) {
     return QString::number(v, 'g', 15);
 }
 
+QString TParametrosEtiqueta::Entero(const QString& valor) {
+    return QString::number(static_cast<long long>(std::trunc(valor.trimmed().toDouble())));
+}
+
 const QStringList& TParametrosEtiqueta::Rotaciones() {
     static const QStringList r{QStringLiteral("0 Grados"), QStringLiteral("90 Grados"),
                                QStringLiteral("180 Grados"), QStringLiteral("270 Grados")};

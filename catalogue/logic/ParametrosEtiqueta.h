@@ -62,6 +62,9 @@ public:
 
     // The shortest form of a number, as the rows and the preferences file show it ("2", "50", "70.5").
     static QString Numero(double v);
+    // A row's value as the whole-number edit takes it: a committed "3.000000" is 3, and the copies row's
+    // stock "12.500000" the 12 copies it stands for.
+    static QString Entero(const QString& valor);
     static const QStringList& Rotaciones(); // "0 Grados" .. "270 Grados"
     static const QStringList& Campos();     // "Clave", "Código de Barra"
 };

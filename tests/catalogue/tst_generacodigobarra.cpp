@@ -31,6 +31,7 @@ private slots:
     void numeroSeRecuerda();
     void listasSeRecuerdanYCambianLaEtiqueta();
     void numeroNegativoNoCambiaNada();
+    void numerosEnteros();
     void simbologiaSinSimbolo();
     void copiasEImpresion();
     void impresoraDeEtiquetas();
@@ -181,7 +182,7 @@ void TstGeneraCodigoBarra::numeroSeRecuerda_data() {
     QTest::newRow("altura") << 6 << "AlturaCB"
                             << "40";
     QTest::newRow("anchura") << 7 << "AnchuraCB"
-                             << "70.5";
+                             << "70";
     QTest::newRow("letra") << 8 << "TamanoLetraCB"
                            << "9";
     QTest::newRow("precio") << 9 << "PrecioVentaCB"
@@ -205,7 +206,7 @@ void TstGeneraCodigoBarra::numeroSeRecuerda() {
     const QSizeF pagina = Documento(e)->pagePointSize(0);
     const QString contenido = Documento(e)->getAllText(0).text();
     if (clave == QLatin1String("AnchuraCB"))
-        QVERIFY(qAbs(pagina.width() - 70.5 * 72 / 25.4) < 0.5);
+        QVERIFY(qAbs(pagina.width() - 70 * 72 / 25.4) < 0.5);
     else if (clave == QLatin1String("AlturaCB"))
         QVERIFY(qAbs(pagina.height() - 40 * 72 / 25.4) < 0.5);
     else if (clave == QLatin1String("PrecioVentaCB"))
@@ -255,6 +256,33 @@ void TstGeneraCodigoBarra::numeroNegativoNoCambiaNada() {
     QVERIFY(g->EnDetalle());
     QCOMPARE(g->ParametrosCodigoBarra->Fila(7).Description, QStringLiteral("58"));
     QCOMPARE(EnDisco("AnchuraCB"), QStringLiteral("58"));
+}
+
+// The number edit takes whole numbers: a decimal point cannot be typed, and a row's value comes into it
+// as the whole number it stands for (a committed "3.000000", the stock "12.500000" of the copies).
+void TstGeneraCodigoBarra::numerosEnteros() {
+    TProductosEditaF* e = AbreEtiqueta(12.5);
+    TGeneraCodigoBarra* g = e->GeneraCodigoBarra;
+    QVERIFY(g->CantidadCodigoBarra->inputMethodHints() & Qt::ImhDigitsOnly);
+    QCOMPARE(g->CantidadCodigoBarra->placeholderText(), QStringLiteral("Importe a Pagar"));
+    EscribeNumero(e, TParametrosEtiqueta::FEscala, "2.5");
+    QCOMPARE(g->ParametrosCodigoBarra->Fila(TParametrosEtiqueta::FEscala).Description,
+             QStringLiteral("25.000000"));
+    EscribeNumero(e, TParametrosEtiqueta::FEscala, "3");
+    g->ParametrosCodigoBarra->PulsaFila(TParametrosEtiqueta::FEscala);
+    QCOMPARE(g->CantidadCodigoBarra->text(), QStringLiteral("3"));
+    QTest::keyClick(g->CantidadCodigoBarra, Qt::Key_Return);
+    QCOMPARE(EnDisco("EscalaCB"), QStringLiteral("3"));
+    // The copies row opens on the 12 copies the stock gives; committed as it is, they stay 12.
+    QCOMPARE(g->ParametrosCodigoBarra->Fila(TParametrosEtiqueta::FCopias).Description,
+             QStringLiteral("12.500000"));
+    g->ParametrosCodigoBarra->PulsaFila(TParametrosEtiqueta::FCopias);
+    QCOMPARE(g->CantidadCodigoBarra->text(), QStringLiteral("12"));
+    QTest::keyClick(g->CantidadCodigoBarra, Qt::Key_Return);
+    QVERIFY(!g->EnDetalle());
+    QCOMPARE(g->Parametros.CopiasCB, 12.0);
+    QCOMPARE(g->ParametrosCodigoBarra->Fila(TParametrosEtiqueta::FCopias).Description,
+             QStringLiteral("12.000000"));
 }
 
 // A name the installed zint lacks, and a text the symbology cannot carry: the message, no preview, and
@@ -351,10 +379,12 @@ void TstGeneraCodigoBarra::regreso() {
     QVERIFY(g->EnDetalle());
     QVERIFY(!e->GrupoBotonDescarga->isVisible());
     QTest::keyClick(e, Qt::Key_Escape);
+    Espera(); // every back action runs once the screen repainted
     QVERIFY(!g->EnDetalle());
     QVERIFY(e->GrupoBotonDescarga->isVisible());
     QCOMPARE(e->PaginadorDatos->currentWidget(), static_cast<QWidget*>(g));
     QTest::keyClick(e, Qt::Key_Escape);
+    Espera();
     QCOMPARE(e->PaginadorDatos->currentWidget(), e->EditaProducto);
     QVERIFY(!e->GrupoBotonDescarga->isVisible());
     QVERIFY(e->BotonSiguiente->isVisible());

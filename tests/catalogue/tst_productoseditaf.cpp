@@ -345,10 +345,18 @@ void TstProductosEditaF::iconoDelCodigoYEtiqueta() {
     e->EscribeCodigoLeido(" 7501000000017 ");
     QCOMPARE(e->Vista->Fila(TProductosEditaF::FCodigoBarra).Description, QStringLiteral("7501000000017"));
     delete LectorCodigosBarraF;
+    // The reader's window went away: the editor is the active window again before it is tapped, as it
+    // is for a user (a focus that leaves an open edit commits it).
+    QCoreApplication::processEvents();
+    e->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(e));
     e->Vista->PulsaFila(TProductosEditaF::FCodigoBarra);
     QVERIFY(e->Vista->EnDetalle());
     e->BotonAnterior->click();
+    QVERIFY(e->Vista->EnDetalle()); // back runs once the screen repainted
+    QVERIFY(e->Atras->isActive());
     Espera();
+    QVERIFY(!e->Vista->EnDetalle());
     // The label row opens the label page.
     e->Vista->PulsaFila(TProductosEditaF::FEtiqueta);
     QCOMPARE(e->PaginadorDatos->currentWidget(), static_cast<QWidget*>(e->GeneraCodigoBarra));
