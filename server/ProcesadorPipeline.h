@@ -72,8 +72,10 @@ private:
     // Parses the body and takes its stream (a new one for a null baton); `campo` is the member the
     // body must carry and `lista` whether it is an array. 0 when it worked, else the HTTP status
     // with `respuesta` filled.
+    // The tree's share of the memory budget goes into `arbol`, to be held as long as the tree.
     int Abre(const std::string& cuerpo, const char* campo, bool lista, const ContextoPeticion& contexto,
-             nlohmann::json& peticion, std::shared_ptr<FlujoBD>& flujo, std::string& respuesta);
+             nlohmann::json& peticion, ReservaMemoria& arbol, std::shared_ptr<FlujoBD>& flujo,
+             std::string& respuesta);
     // The stream goes back to the registry under a new baton, or is closed (rolling back what it
     // holds) when its client went away meanwhile; "" then.
     std::string Suelta(std::shared_ptr<FlujoBD>& flujo, const ContextoPeticion& contexto);
