@@ -695,6 +695,9 @@ struct ServidorBD::Implementacion {
     // How long a round that holds the writers back waits for the readers of the log's last frames:
     // a till's reads end within it, a report's don't, and no sale should wait longer.
     static constexpr long long kEsperaLectoresMs = 10;
+    // How far past --max-wal readers of old snapshots may let the log grow before the writers are held
+    // back for it after all (beside reports of a few seconds, a log grows by some 100 MB a minute).
+    static constexpr long long kVecesMaxWal = 16;
 
     // Pages in the WAL past which a commit asks for a checkpoint. Each round holds the writers back once
     // for its last frames and two syncs (see CuidaWal); at twice SQLite's own mark of 1,000 pages the
@@ -792,7 +795,10 @@ struct ServidorBD::Implementacion {
         // until it ends. Holding the writers back for it only made every sale wait (beside one
         // report, inserts up to 615 ms and two thirds fewer), and it starts over no sooner: until
         // then only what the readers allow is copied, and the log grows.
-        const bool lectoresViejos = copiado && copiadas < enLog;
+        // Past kVecesMaxWal times --max-wal the disk comes first: the writers are held back, as long as
+        // the readers take (at most a second), and the file is emptied.
+        const bool desbordado = static_cast<long long>(enLog) * tamanoPagina > kVecesMaxWal * cfg.maxWal;
+        const bool lectoresViejos = copiado && copiadas < enLog && !desbordado;
         if (copiado && !lectoresViejos && static_cast<long long>(enLog) * tamanoPagina <= cfg.maxWal) {
             // Streams that write without pause add frames while the copy runs, so the log is never
             // all copied when a writer starts and it only grows: every commit then extends the file,
@@ -808,7 +814,14 @@ struct ServidorBD::Implementacion {
         } else if (copiado && !lectoresViejos) {
             // Past --max-wal, the file is emptied as well, waiting for the readers of its last frames
             // as briefly: one that stays is a long one, and the next round (a second on) tries again.
-            if (copiaEsperando(SQLITE_CHECKPOINT_TRUNCATE, kEsperaLectoresMs)) {
+            // Past the overflow mark, the readers are waited for the longer the further the log has
+            // grown (writers wait as long), up to a second.
+            const long long espera =
+                desbordado
+                    ? std::clamp<long long>(kEsperaWalMs * enLog * tamanoPagina / std::max(cfg.maxWal, 1ll),
+                                            kEsperaWalMs, 1000)
+                    : kEsperaLectoresMs;
+            if (copiaEsperando(SQLITE_CHECKPOINT_TRUNCATE, espera)) {
                 walPaginas.store(0);
                 alDia = true;
             }

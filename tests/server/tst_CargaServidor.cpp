@@ -12,6 +12,7 @@
 #include <QtTest>
 #include <atomic>
 #include <chrono>
+#include <csignal>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -545,7 +546,7 @@ const std::vector<std::pair<const char*, Abuso>>& Abusos() {
         {"GROUP BY y UNION de millones de filas",
          {[](C& c) { c.limiteMemoriaSQLite = 64 << 20; }, OrdenacionesGrandes, 128, 8, true}},
         {"árboles de cuerpos de 8 MB",
-         {[](C& c) { c.maxMemoria = 64 << 20; }, ArbolesGrandes, 224, 8, false}},
+         {[](C& c) { c.maxMemoria = 64 << 20; }, ArbolesGrandes, 192, 8, false}},
         {"cursor sin leer dentro de BEGIN IMMEDIATE",
          {[](C& c) { c.respuestaSinLeerSegundos = 1; }, CursorSinLeer, 96, 8, false}},
         {"conexiones ociosas de 16 direcciones llenan el servidor",
@@ -602,7 +603,12 @@ class TstCargaServidor : public QObject {
     }
 
 private slots:
-    void initTestCase() { QVERIFY(dir_.isValid()); }
+    void initTestCase() {
+        QVERIFY(dir_.isValid());
+        // A client whose body the server refuses unread writes on into a closed connection, as the
+        // server's own process ignores.
+        std::signal(SIGPIPE, SIG_IGN);
+    }
 
     // 256 connections that send nothing and 64 that send their headers a byte a second hold no
     // worker a normal request needs.
