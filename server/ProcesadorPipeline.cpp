@@ -22,8 +22,6 @@ std::string Serializa(const json& j) {
 }
 
 const char* const kSinMemoria = "El servidor no tiene memoria para esta petición";
-const char* const kOcupado =
-    "El servidor está ocupado con otras peticiones grandes; intente de nuevo en unos segundos";
 
 std::string Error(const std::string& mensaje, const std::string& codigo) {
     return "{\"type\":\"error\",\"error\":" + EjecutorSentencias::ObjetoError(mensaje, codigo) + "}";
@@ -189,7 +187,7 @@ int ProcesadorPipeline::Abre(const std::string& cuerpo, const char* campo, bool 
     case FalloJson::Ninguno:
         break;
     case FalloJson::Presupuesto:
-        respuesta = CuerpoError(kOcupado, "SERVER_BUSY");
+        respuesta = CuerpoError(ProcesadorPipeline::kOcupado, "SERVER_BUSY");
         return 503;
     case FalloJson::Profundidad:
         respuesta = CuerpoError("El cuerpo anida más de " + std::to_string(limites_.maxProfundidadJson) +

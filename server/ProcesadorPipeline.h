@@ -57,6 +57,10 @@ public:
     int ProcesaCursor(const std::string& cuerpo, std::string& respuesta,
                       const ContextoPeticion& contexto = {});
 
+    // What a request the server's memory budget has no room for is told (SERVER_BUSY).
+    static constexpr const char* kOcupado =
+        "El servidor está ocupado con otras peticiones grandes; intente de nuevo en unos segundos";
+
     // The body of an HTTP error: {"message": ..., "code": ...}.
     static std::string CuerpoError(const std::string& mensaje, const std::string& codigo);
 

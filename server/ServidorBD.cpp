@@ -219,8 +219,7 @@ RespuestaHttp Error(int estado, const std::string& mensaje, const std::string& c
     return r;
 }
 
-const char* const kOcupado =
-    "El servidor está ocupado con otras peticiones grandes; intente de nuevo en unos segundos";
+const char* const kOcupado = ProcesadorPipeline::kOcupado;
 
 // A chunked body declares no length: its share of the budget grows in steps as it comes.
 constexpr size_t kPasoCuerpo = 256u << 10;
