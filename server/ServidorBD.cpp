@@ -695,8 +695,9 @@ struct ServidorBD::Implementacion {
     // a till's reads end within it, a report's don't, and no sale should wait longer.
     static constexpr long long kEsperaLectoresMs = 10;
     // How far past --max-wal readers of old snapshots may let the log grow before the writers are held
-    // back for it after all (beside reports of a few seconds, a log grows by some 100 MB a minute).
-    static constexpr long long kVecesMaxWal = 16;
+    // back for it after all (beside the bench's reports of a few seconds, the log grew by some 4 MB a
+    // second).
+    static constexpr long long kVecesMaxWal = 8;
 
     // Pages in the WAL past which a commit asks for a checkpoint. Each round holds the writers back once
     // for its last frames and two syncs (see CuidaWal); at twice SQLite's own mark of 1,000 pages the
