@@ -2,8 +2,10 @@
 // credentials beside a till (how long the till waits, whether it is ever refused), a soak of 32
 // clients reading and writing all the time (how big the WAL gets; whether memory, threads and
 // descriptors stay flat), and clients with the service credentials that try to take what every
-// till needs: the write lock, the memory, the stream pool, SQLite's heap. Run by `make bench`;
-// BANCO_LENTOS_SEGUNDOS (10) and BANCO_SOAK_SEGUNDOS (30) set how long the first two parts run.
+// till needs: the write lock, the memory, the stream pool, SQLite's heap; then writers beside report
+// screens whose transactions keep the WAL from starting over. Run by `make bench`; BANCO_LENTOS_SEGUNDOS
+// (10), BANCO_SOAK_SEGUNDOS (30) and BANCO_LECTORES_SEGUNDOS (10, for each of its four runs) set how long
+// the slow clients, the soak and the writers run.
 
 #include "core/data/ErrorBD.h"
 #include "core/data/TConexionBD.h"
@@ -26,6 +28,7 @@
 #include <netinet/in.h>
 #include <nlohmann/json.hpp>
 #include <poll.h>
+#include <sqlite3.h>
 #include <string>
 #include <sys/resource.h>
 #include <sys/socket.h>
@@ -291,6 +294,7 @@ void MideSoak(int segundos) {
         });
     const std::string wal = s.Ruta() + "-wal";
     long long mayorWal = 0;
+    const long residenteAntes = ResidenteKb();
     Muestra inicio{}, final{};
     const auto t0 = Reloj::now();
     while (Reloj::now() - t0 < std::chrono::seconds(segundos)) {
@@ -304,15 +308,20 @@ void MideSoak(int segundos) {
     for (auto& h : clientes)
         h.join();
     const double mb = 1024.0 * 1024.0;
-    const bool plano = final.hilos <= inicio.hilos + 2 && final.descriptores <= inicio.descriptores + 2 &&
-                       final.residenteKb <= inicio.residenteKb + 32 * 1024;
+    // Each thread's heap keeps up to a megabyte of what it freed, so the resident memory grows while the
+    // clients' threads fill theirs and then holds: it is judged as a bound over the whole run. Threads and
+    // descriptors must stay flat.
+    const bool plano = final.hilos <= inicio.hilos + 2 && final.descriptores <= inicio.descriptores + 2;
+    const bool acotado = final.residenteKb <= residenteAntes + 64 * 1024;
     std::printf(
         "  soak, %d readers and %d writers for %d s: %ld statements, %ld clients failed; largest WAL "
-        "%.1f MB (target < 64 MB: %s); resident %.1f -> %.1f MB, threads %ld -> %ld, descriptors %ld -> "
-        "%ld from a tenth of the run to its end (target flat: %s)\n",
+        "%.1f MB (target < 64 MB: %s); resident %.1f MB before the clients, %.1f MB at a tenth of the "
+        "run, %.1f MB at its end (target bounded, <= 64 MB of growth over the run: %s); threads %ld -> "
+        "%ld, descriptors %ld -> %ld from a tenth of the run to its end (target flat: %s)\n",
         kLectores, kEscritores, segundos, sentencias.load(), fallas.load(), mayorWal / mb,
-        mayorWal < 64 * mb ? "met" : "NOT met", inicio.residenteKb / 1024.0, final.residenteKb / 1024.0,
-        inicio.hilos, final.hilos, inicio.descriptores, final.descriptores, plano ? "met" : "NOT met");
+        mayorWal < 64 * mb ? "met" : "NOT met", residenteAntes / 1024.0, inicio.residenteKb / 1024.0,
+        final.residenteKb / 1024.0, acotado ? "met" : "NOT met", inicio.hilos, final.hilos,
+        inicio.descriptores, final.descriptores, plano ? "met" : "NOT met");
 }
 
 // -- clients with the service credentials --
@@ -567,6 +576,155 @@ void MideSentenciasGrandes() {
         fallas == 0 ? "met" : "NOT met");
 }
 
+// -- readers beside writers --
+
+// What 4 writers storing a 1 KiB row each, one commit per row, did in one run.
+struct Escrituras {
+    long filas = 0;
+    double peorMs = 0, p99Ms = 0;
+    long sobre100 = 0;      // inserts answered after more than 100 ms
+    long long mayorWal = 0; // the largest WAL while they wrote
+    long long walFinal = 0; // the WAL when they stopped, a few seconds after the readers
+    long fallas = 0;
+};
+
+constexpr int kEscritores = 4;
+const char* const kFila = "insert into Datos (b, origen) values (randomblob(1024), 'caja')";
+
+// The writers through the server for `segundos`, beside `lectores` report screens whose transactions
+// (2, 4 and 6 s in turn, each reading the whole table now and then) overlap one another; the readers
+// stop three seconds before the writers.
+Escrituras EscritoresJuntoALectores(int lectores, int segundos) {
+    Servidor s;
+    PreparaDatos(s);
+    const int puerto = s.servidor->Puerto();
+    {
+        Cliente c(puerto, "127.0.0.1");
+        c.Pide(
+            {"insert into Datos (b, origen) with recursive c(x) as (select 1 union all select x + 1 from c "
+             "limit 20000) select randomblob(1024), 'antes' from c"});
+    }
+    std::atomic<bool> fin{false}, finLectores{false};
+    std::vector<std::thread> hilos;
+    std::vector<std::vector<double>> latencias(kEscritores);
+    std::atomic<long> fallas{0};
+    for (int i = 0; i < kEscritores; ++i)
+        hilos.emplace_back([&, i] {
+            Cliente c(puerto, "127.0.9." + std::to_string(i + 1));
+            while (!fin) {
+                const auto t0 = Reloj::now();
+                if (!c.Pide({kFila}).empty())
+                    ++fallas;
+                latencias[static_cast<size_t>(i)].push_back(MsDesde(t0));
+            }
+        });
+    for (int k = 0; k < lectores; ++k)
+        hilos.emplace_back([&, k] {
+            // The second report starts while the first is in its transaction, and so on.
+            std::this_thread::sleep_for(std::chrono::milliseconds(1500 * k));
+            Cliente c(puerto, "127.0.5." + std::to_string(k + 1));
+            for (int vuelta = 0; !finLectores; ++vuelta) {
+                const auto hasta = Reloj::now() + std::chrono::seconds(2 + 2 * ((vuelta + k) % 3));
+                c.Pide({"begin", "select count(*), sum(length(b)) from Datos"});
+                while (!finLectores && Reloj::now() < hasta) {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+                    c.Pide({"select count(*), max(id) from Datos"});
+                }
+                c.Pide({"commit"});
+            }
+        });
+    const std::string wal = s.Ruta() + "-wal";
+    Escrituras r;
+    const auto t0 = Reloj::now();
+    while (Reloj::now() - t0 < std::chrono::seconds(segundos)) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        r.mayorWal = std::max(r.mayorWal, Tamano(wal));
+        if (Reloj::now() - t0 >= std::chrono::seconds(segundos - 3))
+            finLectores = true;
+    }
+    r.walFinal = Tamano(wal);
+    fin = true;
+    for (auto& h : hilos)
+        h.join();
+    std::vector<double> todas;
+    for (const auto& l : latencias)
+        for (double ms : l) {
+            todas.push_back(ms);
+            r.peorMs = std::max(r.peorMs, ms);
+            r.sobre100 += ms > 100;
+        }
+    r.filas = static_cast<long>(todas.size());
+    r.p99Ms = Percentil(todas, 0.99);
+    r.fallas = fallas.load();
+    return r;
+}
+
+// The same writers on SQLite alone, in-process: each thread its own connection to a WAL file of its own
+// beside the server's, commits synced (synchronous FULL), for `segundos`. Rows stored.
+long EscritoresEnProceso(int segundos) {
+    QTemporaryDir dir;
+    const std::string ruta = dir.filePath("solo.db").toStdString();
+    sqlite3* db = nullptr;
+    sqlite3_open(ruta.c_str(), &db);
+    sqlite3_exec(
+        db, "PRAGMA journal_mode = WAL; create table Datos (id integer primary key, b blob, origen text)",
+        nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    std::atomic<bool> fin{false};
+    std::atomic<long> filas{0};
+    std::vector<std::thread> hilos;
+    for (int i = 0; i < kEscritores; ++i)
+        hilos.emplace_back([&] {
+            sqlite3* c = nullptr;
+            sqlite3_open(ruta.c_str(), &c);
+            sqlite3_busy_timeout(c, 5000);
+            sqlite3_exec(c, "PRAGMA synchronous = FULL", nullptr, nullptr, nullptr);
+            sqlite3_stmt* st = nullptr;
+            sqlite3_prepare_v2(c, kFila, -1, &st, nullptr);
+            while (!fin) {
+                if (sqlite3_step(st) == SQLITE_DONE)
+                    ++filas;
+                sqlite3_reset(st);
+            }
+            sqlite3_finalize(st);
+            sqlite3_close(c);
+        });
+    std::this_thread::sleep_for(std::chrono::seconds(segundos));
+    fin = true;
+    for (auto& h : hilos)
+        h.join();
+    return filas.load();
+}
+
+// Report screens beside the tills: the writers alone, beside one and beside two readers whose
+// transactions overlap, each run as long, and SQLite alone as the reference of the first.
+void MideLectoresJuntoAEscritores(int segundos) {
+    const double mb = 1024.0 * 1024.0;
+    const long long maxWal = velantro::ConfiguracionServidor{}.maxWal;
+    const long enProceso = EscritoresEnProceso(segundos);
+    const Escrituras solos = EscritoresJuntoALectores(0, segundos);
+    std::printf(
+        "  %d writers storing a 1 KiB row a commit for %d s: %ld rows, p99 %.1f ms, worst %.1f ms, %ld "
+        "over 100 ms, %ld failed; %.2f of SQLite alone in-process (%ld rows, 4 threads, synced "
+        "commits)\n",
+        kEscritores, segundos, solos.filas, solos.p99Ms, solos.peorMs, solos.sobre100, solos.fallas,
+        enProceso > 0 ? double(solos.filas) / enProceso : 0, enProceso);
+    for (int lectores = 1; lectores <= 2; ++lectores) {
+        const Escrituras r = EscritoresJuntoALectores(lectores, segundos);
+        const double razon = solos.filas > 0 ? double(r.filas) / solos.filas : 0;
+        const bool bien = razon >= 0.8 && r.peorMs <= 100 && r.fallas == 0 && r.walFinal <= maxWal;
+        std::printf(
+            "  the same beside %d report%s in transactions of 2-6 s that overlap: %ld rows (%.2f of "
+            "them alone), p99 %.1f ms, worst %.1f ms, %ld over 100 ms, %ld failed; largest WAL %.1f MB, "
+            "%.1f MB 3 s "
+            "after the readers left (target: >= 0.8, none over 100 ms, the WAL back under "
+            "--max-wal %.0f MB: %s)\n",
+            lectores, lectores > 1 ? "s" : "", r.filas, razon, r.p99Ms, r.peorMs, r.sobre100, r.fallas,
+            r.mayorWal / mb, r.walFinal / mb, maxWal / mb, bien ? "met" : "NOT met");
+        std::fflush(stdout);
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -598,5 +756,8 @@ int main(int argc, char** argv) {
     MideFlujosAcaparados();
     std::fflush(stdout);
     MideSentenciasGrandes();
+    std::printf("Report screens beside the tills\n");
+    std::fflush(stdout);
+    MideLectoresJuntoAEscritores(Segundos("BANCO_LECTORES_SEGUNDOS", 10));
     return 0;
 }

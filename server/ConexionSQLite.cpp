@@ -1,5 +1,6 @@
 #include "server/ConexionSQLite.h"
 
+#include "server/MedidorMemoriaSQLite.h"
 #include "server/VfsWal.h"
 
 #include <algorithm>
@@ -87,11 +88,14 @@ struct ControlConexion {
     // statement per number of arguments.
     sqlite3* formato = nullptr;
     std::map<int, sqlite3_stmt*> formatos;
+    // What its statements take of SQLite's heap is counted here (MedidorMemoriaSQLite).
+    int cuentaMemoria = MedidorMemoriaSQLite::Abre();
 
     ~ControlConexion() {
         for (auto& [n, s] : formatos)
             sqlite3_finalize(s);
         sqlite3_close_v2(formato);
+        MedidorMemoriaSQLite::Suelta(cuentaMemoria);
     }
 };
 
@@ -279,9 +283,11 @@ int TrazaCliente(unsigned tipo, void* datos, void* p, void*) {
             c.sentencia = sentencia;
             c.inicioSentencia = Reloj::now();
             c.liberacionesVistas = Liberaciones().cuenta.load();
+            MedidorMemoriaSQLite::Mide(c.cuentaMemoria);
         }
     } else if (tipo == SQLITE_TRACE_PROFILE && c.sentencia == sentencia) {
         c.sentencia = nullptr;
+        MedidorMemoriaSQLite::Mide(0);
     }
     return 0;
 }
@@ -572,6 +578,9 @@ void SumaCommitPendiente(const CommitPendiente& commit) {
 std::string MensajeErrorSQLite(sqlite3* db) {
     if ((sqlite3_extended_errcode(db) & 0xFF) == SQLITE_INTERRUPT)
         return "La sentencia se interrumpió: excedió el tiempo límite o el servidor se está deteniendo";
+    if ((sqlite3_extended_errcode(db) & 0xFF) == SQLITE_NOMEM && MedidorMemoriaSQLite::UltimaExcedida())
+        return "La sentencia excedió la memoria que un flujo puede tomar para ordenar, agrupar o guardar "
+               "resultados intermedios; acote la consulta";
     if (sqlite3_extended_errcode(db) == SQLITE_CONSTRAINT_COMMITHOOK)
         return "No se guardó: el disco no confirmó lo escrito antes y el servidor no guarda más cambios "
                "hasta que lo reinicien";

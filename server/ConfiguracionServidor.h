@@ -18,6 +18,9 @@ struct ConfiguracionServidor {
     // vanished mid-sale releases the write lock after this. A statement waits for the lock this
     // long plus five seconds, so a till queued behind it gets through.
     int expiraTransaccionSegundos = 15;
+    // A stream that holds the write lock while its client doesn't read the answer it was given for
+    // this long is rolled back and closed, and the connection cut: every other writer waits for it.
+    int respuestaSinLeerSegundos = 2;
     // One statement may run this long, its wait for the lock included; it then ends with an error.
     int limiteSentenciaSegundos = 30;
     // Largest answer a pipeline request gets; past it the statement that goes over fails.
@@ -40,9 +43,10 @@ struct ConfiguracionServidor {
     // The most heap SQLite may take in the whole process (sqlite3_hard_heap_limit64); past it a
     // statement fails with SQLITE_NOMEM. Its caches are trimmed from half of it on.
     long long limiteMemoriaSQLite = 1ll << 30;
-    // The memory answers being written, bodies being read and stored SQL texts may hold together
-    // in the whole server; past it a request waits a moment and is then refused with SERVER_BUSY.
-    // Zero: an eighth of the machine's memory (PresupuestoMemoria::LimitePorOmision).
+    // The memory answers being written, bodies being read (and the trees parsed from them) and stored
+    // SQL texts may hold together in the whole server; past it a request waits a moment and is then
+    // refused with SERVER_BUSY. Zero: a sixteenth of the machine's memory, from 64 to 256 MiB
+    // (PresupuestoMemoria::LimitePorOmision).
     size_t maxMemoria = 0;
     // The longest a transaction, reading or writing, may stay open however busy its client keeps
     // it; then it is rolled back and its stream answers TRANSACTION_TIMEOUT.

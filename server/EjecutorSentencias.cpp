@@ -5,6 +5,7 @@
 #include "server/ConexionSQLite.h"
 #include "server/ErrorPeticion.h"
 #include "server/JsonAcotado.h"
+#include "server/MedidorMemoriaSQLite.h"
 #include "server/ValoresHrana.h"
 
 #include <algorithm>
@@ -98,7 +99,8 @@ int IndiceParametro(sqlite3_stmt* s, const std::string& nombre, int& siguiente) 
 // A statement that failed for lack of SQLite's memory: the statements other streams (and this one)
 // keep prepared are given back so it can be tried once more. True when anything was freed.
 bool LiberaParaReintentar(sqlite3* db, CacheSentencias* propia) {
-    if ((sqlite3_extended_errcode(db) & 0xFF) != SQLITE_NOMEM)
+    // Past its stream's share it would only fail again, and the others' caches are not the cause.
+    if ((sqlite3_extended_errcode(db) & 0xFF) != SQLITE_NOMEM || MedidorMemoriaSQLite::UltimaExcedida())
         return false;
     const size_t antes = propia ? propia->Bytes() : 0;
     if (propia)

@@ -27,8 +27,10 @@ size_t BytesTexto(size_t largo) {
 
 class ArbolAcotado {
 public:
-    ArbolAcotado(json& raiz, size_t maxProfundidad, size_t maxElementos, size_t maxBytes)
-        : raiz_(raiz), maxProfundidad_(maxProfundidad), maxElementos_(maxElementos), maxBytes_(maxBytes) {}
+    ArbolAcotado(json& raiz, size_t maxProfundidad, size_t maxElementos, size_t maxBytes,
+                 ReservaMemoria* reserva)
+        : raiz_(raiz), maxProfundidad_(maxProfundidad), maxElementos_(maxElementos), maxBytes_(maxBytes),
+          reserva_(reserva) {}
 
     bool null() { return Valor(nullptr); }
     bool boolean(bool v) { return Valor(v); }
@@ -57,11 +59,20 @@ public:
 private:
     bool Gasta(size_t bytes) {
         usados_ += bytes;
-        if (usados_ <= maxBytes_)
-            return true;
-        fallo_ = FalloJson::Memoria;
-        return false;
+        if (usados_ > maxBytes_) {
+            fallo_ = FalloJson::Memoria;
+            return false;
+        }
+        // Taken from the budget a step ahead, so a big tree asks for it a few dozen times, not at
+        // every value.
+        if (reserva_ && usados_ > kArbolLibre + reserva_->Bytes() &&
+            !reserva_->Amplia(usados_ - kArbolLibre + kPasoReserva)) {
+            fallo_ = FalloJson::Presupuesto;
+            return false;
+        }
+        return true;
     }
+    static constexpr size_t kPasoReserva = 1u << 20;
 
     // Where the next value goes: the root, the next element of an array, or the member whose key
     // came last.
@@ -108,6 +119,7 @@ private:
 
     json& raiz_;
     size_t maxProfundidad_, maxElementos_, maxBytes_;
+    ReservaMemoria* reserva_;
     size_t usados_ = 0;
     std::vector<json*> pila_;
     json* miembro_ = nullptr;
@@ -229,13 +241,13 @@ private:
 } // namespace
 
 FalloJson ParseaJsonAcotado(const std::string& texto, size_t maxProfundidad, size_t maxElementos,
-                            size_t maxBytes, json& destino) {
+                            size_t maxBytes, json& destino, ReservaMemoria* reserva) {
     destino = json();
     // The bodies of the requests that run statements are small and many: simdjson reads them several
     // times faster than the event reader, into the same tree.
     if (texto.size() <= LectorSimd::kMaxTexto) {
         thread_local LectorSimd lector;
-        ArbolAcotado arbol(destino, maxProfundidad, maxElementos, maxBytes);
+        ArbolAcotado arbol(destino, maxProfundidad, maxElementos, maxBytes, reserva);
         bool aceptado = false;
         if (lector.Lee(texto, arbol, aceptado)) {
             if (aceptado)
@@ -245,7 +257,7 @@ FalloJson ParseaJsonAcotado(const std::string& texto, size_t maxProfundidad, siz
         }
         destino = json();
     }
-    ArbolAcotado arbol(destino, maxProfundidad, maxElementos, maxBytes);
+    ArbolAcotado arbol(destino, maxProfundidad, maxElementos, maxBytes, reserva);
     const bool bien = json::sax_parse(texto, &arbol, json::input_format_t::json, true, false);
     if (bien)
         return FalloJson::Ninguno;

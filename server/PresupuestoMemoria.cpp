@@ -37,7 +37,7 @@ size_t PresupuestoMemoria::LimitePorOmision() {
     const size_t total = paginas > 0 && tamano > 0
                              ? static_cast<size_t>(paginas) * static_cast<size_t>(tamano)
                              : size_t(4) << 30;
-    return std::max<size_t>(total / 8, size_t(64) << 20);
+    return std::clamp<size_t>(total / 16, size_t(64) << 20, size_t(256) << 20);
 }
 
 bool ReservaMemoria::Amplia(size_t bytes, std::chrono::milliseconds espera) {

@@ -8,11 +8,11 @@
 
 namespace velantro {
 
-// The memory all requests together may hold in answers being written, bodies being read and SQL
-// texts kept with store_sql. Each cap per request or per stream holds alone, but many clients at
-// once (slow readers of big answers, big bodies in parallel, hundreds of streams of stored texts)
-// could still take the machine's memory; past this budget a request waits a moment for others to
-// give theirs back, and is then refused.
+// The memory all requests together may hold in answers being written, bodies being read with the
+// trees parsed from them, and SQL texts kept with store_sql. Each cap per request or per stream holds alone,
+// but many clients at once (slow readers of big answers, big bodies in parallel, hundreds of streams of
+// stored texts) could still take the machine's memory; past this budget a request waits a moment for others
+// to give theirs back, and is then refused.
 class PresupuestoMemoria {
 public:
     explicit PresupuestoMemoria(size_t limite) : limite_(limite) {}
@@ -26,7 +26,8 @@ public:
     // What a request waits for memory before it is refused.
     static constexpr std::chrono::milliseconds kEspera{500};
 
-    // An eighth of the machine's memory, at least 64 MiB.
+    // A sixteenth of the machine's memory, from 64 MiB to 256 MiB: a shop's PC shares its memory with
+    // the till, and an eighth of it let a few clients take the server past a gigabyte and a half.
     static size_t LimitePorOmision();
 
 private:

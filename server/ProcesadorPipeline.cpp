@@ -168,7 +168,7 @@ std::string ProcesadorPipeline::Suelta(std::shared_ptr<FlujoBD>& flujo, const Co
 }
 
 int ProcesadorPipeline::Abre(const std::string& cuerpo, const char* campo, bool lista,
-                             const ContextoPeticion& contexto, json& peticion,
+                             const ContextoPeticion& contexto, json& peticion, ReservaMemoria& arbol,
                              std::shared_ptr<FlujoBD>& flujo, std::string& respuesta) {
     const std::string& cliente = contexto.cliente;
     if (cuerpo.size() > limites_.maxCuerpo) {
@@ -181,9 +181,14 @@ int ProcesadorPipeline::Abre(const std::string& cuerpo, const char* campo, bool 
     // No list of the protocol is longer than the requests of a pipeline, the steps of a batch or
     // the parameters SQLite takes in one statement.
     const size_t maxElementos = std::max({limites_.maxPeticiones, limites_.ejecutor.maxPasos, size_t(32766)});
-    switch (ParseaJsonAcotado(cuerpo, limites_.maxProfundidadJson, maxElementos, maxArbol, peticion)) {
+    // A big body's tree takes several times the body: it counts against the budget as the body does.
+    switch (ParseaJsonAcotado(cuerpo, limites_.maxProfundidadJson, maxElementos, maxArbol, peticion,
+                              arbol.ConPresupuesto() ? &arbol : nullptr)) {
     case FalloJson::Ninguno:
         break;
+    case FalloJson::Presupuesto:
+        respuesta = CuerpoError(ProcesadorPipeline::kOcupado, "SERVER_BUSY");
+        return 503;
     case FalloJson::Profundidad:
         respuesta = CuerpoError("El cuerpo anida más de " + std::to_string(limites_.maxProfundidadJson) +
                                     " niveles de listas u objetos",
@@ -256,6 +261,12 @@ int ProcesadorPipeline::Abre(const std::string& cuerpo, const char* campo, bool 
                         "TRANSACTION_TIMEOUT");
         return 400;
     }
+    if (!flujo && motivo == BatonRechazado::RespuestaSinLeer) {
+        respuesta = CuerpoError("La transacción se revirtió: el cliente dejó de leer una respuesta mientras "
+                                "retenía el bloqueo de escritura; nada de ella se guardó",
+                                "TRANSACTION_TIMEOUT");
+        return 400;
+    }
     if (flujo && contexto.alTomarFlujo)
         contexto.alTomarFlujo(flujo);
     if (!flujo) {
@@ -314,8 +325,9 @@ int ProcesadorPipeline::Procesa(const std::string& cuerpo, std::string& respuest
                                 const ContextoPeticion& contexto) {
     try {
         json peticion;
+        ReservaMemoria arbol(limites_.memoria);
         std::shared_ptr<FlujoBD> flujo;
-        if (const int estado = Abre(cuerpo, "requests", true, contexto, peticion, flujo, respuesta))
+        if (const int estado = Abre(cuerpo, "requests", true, contexto, peticion, arbol, flujo, respuesta))
             return estado;
 
         OlvidaCommitsSinAsegurar();
@@ -399,8 +411,9 @@ int ProcesadorPipeline::ProcesaCursor(const std::string& cuerpo, std::string& re
                                       const ContextoPeticion& contexto) {
     try {
         json peticion;
+        ReservaMemoria arbol(limites_.memoria);
         std::shared_ptr<FlujoBD> flujo;
-        if (const int estado = Abre(cuerpo, "batch", false, contexto, peticion, flujo, respuesta))
+        if (const int estado = Abre(cuerpo, "batch", false, contexto, peticion, arbol, flujo, respuesta))
             return estado;
 
         // The entries are written after the head line, whose baton is known only at the end: its

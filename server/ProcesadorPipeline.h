@@ -57,6 +57,10 @@ public:
     int ProcesaCursor(const std::string& cuerpo, std::string& respuesta,
                       const ContextoPeticion& contexto = {});
 
+    // What a request the server's memory budget has no room for is told (SERVER_BUSY).
+    static constexpr const char* kOcupado =
+        "El servidor está ocupado con otras peticiones grandes; intente de nuevo en unos segundos";
+
     // The body of an HTTP error: {"message": ..., "code": ...}.
     static std::string CuerpoError(const std::string& mensaje, const std::string& codigo);
 
@@ -72,8 +76,10 @@ private:
     // Parses the body and takes its stream (a new one for a null baton); `campo` is the member the
     // body must carry and `lista` whether it is an array. 0 when it worked, else the HTTP status
     // with `respuesta` filled.
+    // The tree's share of the memory budget goes into `arbol`, to be held as long as the tree.
     int Abre(const std::string& cuerpo, const char* campo, bool lista, const ContextoPeticion& contexto,
-             nlohmann::json& peticion, std::shared_ptr<FlujoBD>& flujo, std::string& respuesta);
+             nlohmann::json& peticion, ReservaMemoria& arbol, std::shared_ptr<FlujoBD>& flujo,
+             std::string& respuesta);
     // The stream goes back to the registry under a new baton, or is closed (rolling back what it
     // holds) when its client went away meanwhile; "" then.
     std::string Suelta(std::shared_ptr<FlujoBD>& flujo, const ContextoPeticion& contexto);

@@ -167,13 +167,32 @@ bool RegistroFlujos::CierraMasInactivo() {
     return true; // closed here, outside the lock
 }
 
-void RegistroFlujos::AnotaVencida(const std::string& baton, std::chrono::steady_clock::time_point ahora) {
+void RegistroFlujos::AnotaVencida(const std::string& baton, std::chrono::steady_clock::time_point ahora,
+                                  BatonRechazado motivo) {
     // Kept an idle timeout long, and never more than a few thousand: after that the baton is just
     // unknown.
     for (auto it = vencidas_.begin(); it != vencidas_.end();)
-        it = ahora - it->second > limites_.inactividad ? vencidas_.erase(it) : std::next(it);
+        it = ahora - it->second.first > limites_.inactividad ? vencidas_.erase(it) : std::next(it);
     if (vencidas_.size() < 4096)
-        vencidas_.emplace(baton, ahora);
+        vencidas_.emplace(baton, std::make_pair(ahora, motivo));
+}
+
+bool RegistroFlujos::CierraSiEscribe(const std::shared_ptr<FlujoBD>& flujo) {
+    std::shared_ptr<FlujoBD> cerrar;
+    {
+        std::lock_guard<std::mutex> guarda(candado_);
+        for (auto it = flujos_.begin(); it != flujos_.end(); ++it) {
+            if (it->second != flujo)
+                continue;
+            if (sqlite3_txn_state(flujo->Conexion(), "main") != SQLITE_TXN_WRITE)
+                return false;
+            AnotaVencida(it->first, std::chrono::steady_clock::now(), BatonRechazado::RespuestaSinLeer);
+            cerrar = std::move(it->second);
+            flujos_.erase(it);
+            break;
+        }
+    }
+    return cerrar != nullptr; // the caller still holds it: it closes when the last reference goes
 }
 
 std::shared_ptr<FlujoBD> RegistroFlujos::Toma(const std::string& baton) {
@@ -191,7 +210,7 @@ std::shared_ptr<FlujoBD> RegistroFlujos::Toma(const std::string& baton, BatonRec
         if (it == flujos_.end()) {
             auto vencida = vencidas_.find(baton);
             if (vencida != vencidas_.end()) {
-                motivo = BatonRechazado::TransaccionVencida;
+                motivo = vencida->second.second;
                 vencidas_.erase(vencida);
             }
             return nullptr;
@@ -231,7 +250,7 @@ void RegistroFlujos::CierraInactivos() {
             const Vencimiento v = Expirado(*it->second, ahora);
             if (v != Vencimiento::No) {
                 if (v == Vencimiento::Transaccion)
-                    AnotaVencida(it->first, ahora);
+                    AnotaVencida(it->first, ahora, BatonRechazado::TransaccionVencida);
                 cerrar.push_back(std::move(it->second));
                 it = flujos_.erase(it);
             } else {

@@ -33,7 +33,7 @@ struct LimitesFlujos {
 enum class LimiteFlujos { Ninguno, Servidor, Cliente };
 
 // Why a baton found no stream.
-enum class BatonRechazado { Desconocido, TransaccionVencida };
+enum class BatonRechazado { Desconocido, TransaccionVencida, RespuestaSinLeer };
 
 // The open streams, each reachable only through its current baton. A request takes its stream out
 // of the registry and gives it back under a new baton when it is done, so a baton works exactly
@@ -72,6 +72,10 @@ public:
     // Closes every stream idle longer than its limit, or whose transaction passed its lifetime
     // (rolling the transaction back).
     void CierraInactivos();
+    // Closes `flujo`, rolling its transaction back, when it waits in the registry holding the write
+    // lock: its client stopped reading the answer it was given, so no next request is coming soon
+    // and every other writer waits. Its baton then answers RespuestaSinLeer. True when it was closed.
+    bool CierraSiEscribe(const std::shared_ptr<FlujoBD>& flujo);
     // The part of the pool kept for addresses that hold few streams: past maxFlujos minus this
     // many, a new stream goes only to an address with fewer than a quarter of it.
     size_t Reserva() const { return limites_.maxFlujos / 16; }
@@ -94,8 +98,9 @@ private:
     // Near the cap: closes the stream idle longest outside a transaction (idle a second at least),
     // so streams kept open and idle don't keep a till from opening one. True when one was closed.
     bool CierraMasInactivo();
-    // Batons of streams closed for their transaction's lifetime, so their client is told why.
-    void AnotaVencida(const std::string& baton, std::chrono::steady_clock::time_point ahora);
+    // Batons of streams closed with their transaction, so their client is told why.
+    void AnotaVencida(const std::string& baton, std::chrono::steady_clock::time_point ahora,
+                      BatonRechazado motivo);
 
     std::string rutaBD_;
     LimitesFlujos limites_;
@@ -109,7 +114,7 @@ private:
     std::shared_ptr<Cuentas> abiertos_ = std::make_shared<Cuentas>();
     mutable std::mutex candado_;
     std::map<std::string, std::shared_ptr<FlujoBD>> flujos_;
-    std::map<std::string, std::chrono::steady_clock::time_point> vencidas_;
+    std::map<std::string, std::pair<std::chrono::steady_clock::time_point, BatonRechazado>> vencidas_;
 };
 
 } // namespace velantro

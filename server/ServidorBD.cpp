@@ -6,6 +6,7 @@
 #include "server/DevuelveMemoria.h"
 #include "server/EsquemaBD.h"
 #include "server/FrenoAutenticacion.h"
+#include "server/MedidorMemoriaSQLite.h"
 #include "server/PresupuestoMemoria.h"
 #include "server/ProcesadorPipeline.h"
 #include "server/RegistroFlujos.h"
@@ -39,6 +40,10 @@ using Reloj = std::chrono::steady_clock;
 // closes them at once.
 constexpr unsigned kMargenConexiones = 64;
 
+// What one stream's statements may hold of SQLite's heap before they take from the share all streams
+// hold together (see Inicia).
+constexpr long long kMemoriaLibreSentencias = 8ll << 20;
+
 // The stack of each connection's thread (see Inicia).
 constexpr size_t kPilaConexion = 2u << 20;
 
@@ -66,6 +71,10 @@ struct EstadoConexion {
     bool autenticada = false;
     // The stream its request runs on, cancelled when the client goes before its answer.
     std::weak_ptr<FlujoBD> flujo;
+    // Once the answer is built: the stream it came from, and since when it is being sent.
+    std::weak_ptr<FlujoBD> flujoRespondido;
+    bool enviando = false;
+    Reloj::time_point enviandoDesde;
 };
 
 std::string TextoDireccion(const sockaddr* a) {
@@ -210,8 +219,7 @@ RespuestaHttp Error(int estado, const std::string& mensaje, const std::string& c
     return r;
 }
 
-const char* const kOcupado =
-    "El servidor está ocupado con otras peticiones grandes; intente de nuevo en unos segundos";
+const char* const kOcupado = ProcesadorPipeline::kOcupado;
 
 // A chunked body declares no length: its share of the budget grows in steps as it comes.
 constexpr size_t kPasoCuerpo = 256u << 10;
@@ -294,9 +302,15 @@ struct ServidorBD::Implementacion {
                 e->desde = Reloj::now();
                 e->limite = e->desde + std::chrono::seconds(d->cfg.esperaEncabezadosSegundos);
                 std::lock_guard<std::mutex> guarda(d->mutexConexiones);
-                e->sobreCupo = d->conexiones.size() >= static_cast<size_t>(d->cfg.maxConexiones);
+                // Connections already cut are on their way out and hold no place.
+                const size_t vivas =
+                    static_cast<size_t>(std::count_if(d->conexiones.begin(), d->conexiones.end(),
+                                                      [](const EstadoConexion* o) { return !o->cortada; }));
+                e->sobreCupo = vivas >= static_cast<size_t>(d->cfg.maxConexiones);
                 d->conexiones.insert(e);
                 d->CupoDeDireccion(e);
+                if (!e->sobreCupo && !e->cortada)
+                    d->ReservaDeConexiones(e, vivas);
             } catch (...) {
                 delete e;
                 return;
@@ -341,6 +355,28 @@ struct ServidorBD::Implementacion {
         cerrar->cortada = true;
     }
 
+    // The last sixteenth of --max-connections goes only to an address holding fewer than a quarter of
+    // it, as the last part of the stream pool does: clients that keep hundreds of keep-alive
+    // connections from a few dozen addresses (each under its own cap) filled the pool, and a new
+    // till's first request got 503 until the keep-alive timeout freed one. A connection that doesn't
+    // fit is closed at once, unanswered; one that fits must still carry valid credentials, as every
+    // request does. `vivas`: the connections open before this one, not counting those already cut.
+    // Called with mutexConexiones held.
+    void ReservaDeConexiones(EstadoConexion* nueva, size_t vivas) {
+        const size_t reserva = static_cast<size_t>(cfg.maxConexiones) / 16;
+        if (reserva == 0 || vivas < static_cast<size_t>(cfg.maxConexiones) - reserva)
+            return;
+        const size_t suyas = static_cast<size_t>(
+            std::count_if(conexiones.begin(), conexiones.end(), [&](const EstadoConexion* o) {
+                return o != nueva && !o->cortada && o->direccion == nueva->direccion;
+            }));
+        if (suyas < std::max<size_t>(reserva / 4, 1))
+            return;
+        if (nueva->fd != MHD_INVALID_SOCKET)
+            shutdown(nueva->fd, SHUT_RDWR);
+        nueva->cortada = true;
+    }
+
     static EstadoConexion* Estado(MHD_Connection* conexion) {
         const MHD_ConnectionInfo* info =
             MHD_get_connection_info(conexion, MHD_CONNECTION_INFO_SOCKET_CONTEXT);
@@ -356,6 +392,8 @@ struct ServidorBD::Implementacion {
             std::lock_guard<std::mutex> guarda(d->mutexConexiones);
             e->fase = Fase::Encabezados;
             e->flujo.reset();
+            e->flujoRespondido.reset();
+            e->enviando = false;
             e->desde = Reloj::now();
             e->limite = e->desde + std::chrono::seconds(d->cfg.inactividadConexionSegundos);
         }
@@ -415,6 +453,8 @@ struct ServidorBD::Implementacion {
                 if (e)
                     contexto.alTomarFlujo = [d, e](const std::shared_ptr<FlujoBD>& flujo) {
                         std::lock_guard<std::mutex> guarda(d->mutexConexiones);
+                        if (!flujo)
+                            e->flujoRespondido = e->flujo;
                         e->flujo = flujo;
                     };
                 r = d->despachador.Atiende(p->metodo, p->ruta, p->cuerpo, p->tipo, contexto);
@@ -423,6 +463,11 @@ struct ServidorBD::Implementacion {
                 throw;
             }
             d->Termina();
+            if (e) {
+                std::lock_guard<std::mutex> guarda(d->mutexConexiones);
+                e->enviando = true;
+                e->enviandoDesde = Reloj::now();
+            }
             if (r.estado >= 400)
                 d->Registra(e, p->metodo, p->ruta, r.estado);
             std::string().swap(p->cuerpo);
@@ -563,6 +608,8 @@ struct ServidorBD::Implementacion {
             if (detener)
                 break;
             candado.unlock();
+            // Streams closed for an unread answer, released once the connections' lock is given back.
+            std::vector<std::shared_ptr<FlujoBD>> sinLeer;
             if (Reloj::now() >= siguienteRonda) {
                 siguienteRonda = Reloj::now() + std::chrono::milliseconds(200);
                 const auto ahora = Reloj::now();
@@ -572,6 +619,7 @@ struct ServidorBD::Implementacion {
                 // the tills out, whatever addresses they come from.
                 const bool casiLleno = conexiones.size() * 4 >= static_cast<size_t>(cfg.maxConexiones) * 3;
                 CancelaAbandonadas();
+                CierraRespuestasSinLeer(ahora, sinLeer);
                 for (EstadoConexion* e : conexiones) {
                     const bool vencida = ahora > e->limite || (casiLleno && e->fase == Fase::Encabezados &&
                                                                ahora - e->desde > std::chrono::seconds(1));
@@ -584,6 +632,7 @@ struct ServidorBD::Implementacion {
                     }
                 }
             }
+            sinLeer.clear(); // their connections close here, rolling back
             try {
                 registro.CierraInactivos();
                 DevuelveMemoriaPendiente();
@@ -619,8 +668,36 @@ struct ServidorBD::Implementacion {
                     flujo->Cancela();
     }
 
+    // A client that stops reading the answer it was given while its stream holds the write lock (a
+    // cursor opened inside BEGIN IMMEDIATE and left unread held it 14 s, until the transaction's idle
+    // timeout) keeps every other writer waiting, and it can't send its next request on that
+    // connection: after --unread-answer-timeout its transaction is rolled back, the stream closed and
+    // the connection cut. A stream in use again from another connection, or only reading, is left
+    // alone. Called with mutexConexiones held; the streams closed go into `cerrados`.
+    void CierraRespuestasSinLeer(Reloj::time_point ahora, std::vector<std::shared_ptr<FlujoBD>>& cerrados) {
+        const auto limite = std::chrono::seconds(cfg.respuestaSinLeerSegundos);
+        for (EstadoConexion* e : conexiones) {
+            if (!e->enviando || e->cortada || ahora - e->enviandoDesde < limite)
+                continue;
+            auto flujo = e->flujoRespondido.lock();
+            if (!flujo || !registro.CierraSiEscribe(flujo))
+                continue;
+            cerrados.push_back(std::move(flujo));
+            if (e->fd != MHD_INVALID_SOCKET)
+                shutdown(e->fd, SHUT_RDWR);
+            e->cortada = true;
+        }
+    }
+
     // How long the watchdog's checkpoints wait for readers of old frames, unless told otherwise.
     static constexpr long long kEsperaWalMs = 50;
+    // How long a round that holds the writers back waits for the readers of the log's last frames:
+    // a till's reads end within it, a report's don't, and no sale should wait longer.
+    static constexpr long long kEsperaLectoresMs = 10;
+    // How far past --max-wal readers of old snapshots may let the log grow before the writers are held
+    // back for it after all (beside the bench's reports of a few seconds, the log grew by some 4 MB a
+    // second).
+    static constexpr long long kVecesMaxWal = 8;
 
     // Pages in the WAL past which a commit asks for a checkpoint. Each round holds the writers back once
     // for its last frames and two syncs (see CuidaWal); at twice SQLite's own mark of 1,000 pages the
@@ -662,9 +739,10 @@ struct ServidorBD::Implementacion {
     // A writer starts the WAL over only when every frame in it is in the database and no reader
     // still reads one of them; readers that begin once it is all copied read the database alone and
     // don't hold it up. So: first copy what the readers allow, without stopping any writer
-    // (PASSIVE); if the log is still past --max-wal, copy the rest with new writers held back, wait
-    // for the readers of old frames to finish and empty the file (TRUNCATE). When nobody has asked
-    // anything for a while the file is emptied as well.
+    // (PASSIVE); when that was all of it, copy the frames added meanwhile with new writers held back
+    // for a moment and start over (RESTART), or, past --max-wal, empty the file (TRUNCATE). While a
+    // reader holds an older snapshot, only the PASSIVE copy runs. When nobody has asked anything for
+    // a while the file is emptied as well.
     void CuidaWal() {
         struct stat datos {};
         if (stat((cfg.rutaBD + "-wal").c_str(), &datos) != 0 || datos.st_size == 0)
@@ -712,22 +790,37 @@ struct ServidorBD::Implementacion {
         const bool copiado = sqlite3_wal_checkpoint_v2(dbWal, nullptr, SQLITE_CHECKPOINT_PASSIVE, &enLog,
                                                        &copiadas) == SQLITE_OK &&
                              SincronizaBase();
-        if (copiado && static_cast<long long>(enLog) * tamanoPagina <= cfg.maxWal) {
+        // A reader whose snapshot is older than the log's end (a report's transaction of a few
+        // seconds) keeps the frames after it from being copied, and the log from starting over,
+        // until it ends. Holding the writers back for it only made every sale wait (beside one
+        // report, inserts up to 615 ms and two thirds fewer), and it starts over no sooner: until
+        // then only what the readers allow is copied, and the log grows.
+        // Past kVecesMaxWal times --max-wal the disk comes first: the writers are held back, as long as
+        // the readers take (at most a second), and the file is emptied.
+        const bool desbordado = static_cast<long long>(enLog) * tamanoPagina > kVecesMaxWal * cfg.maxWal;
+        const bool lectoresViejos = copiado && copiadas < enLog && !desbordado;
+        if (copiado && !lectoresViejos && static_cast<long long>(enLog) * tamanoPagina <= cfg.maxWal) {
             // Streams that write without pause add frames while the copy runs, so the log is never
             // all copied when a writer starts and it only grows: every commit then extends the file,
             // and syncing a longer file costs the commit about half as much again as rewriting the
             // start of one. So the few frames added meanwhile are copied with writers held back for
-            // a moment (RESTART), and the next writer starts the log over in place. Readers of old
-            // frames are waited for only briefly; if one stays, the log grows to the next mark.
-            if (copiaEsperando(SQLITE_CHECKPOINT_RESTART, 10)) {
+            // a moment (RESTART), and the next writer starts the log over in place. Readers of the
+            // log's last frames are waited for only briefly; if one stays, the log grows to the next
+            // mark.
+            if (copiaEsperando(SQLITE_CHECKPOINT_RESTART, kEsperaLectoresMs)) {
                 enLog = 0;
                 alDia = true;
             }
-        } else if (copiado) {
-            // The readers of old frames are waited for the longer the further the log has grown
-            // past the limit (writers wait as long), from 50 ms up to a second.
-            const long long espera = std::clamp<long long>(
-                kEsperaWalMs * enLog * tamanoPagina / std::max(cfg.maxWal, 1ll), kEsperaWalMs, 1000);
+        } else if (copiado && !lectoresViejos) {
+            // Past --max-wal, the file is emptied as well, waiting for the readers of its last frames
+            // as briefly: one that stays is a long one, and the next round (a second on) tries again.
+            // Past the overflow mark, the readers are waited for the longer the further the log has
+            // grown (writers wait as long), up to a second.
+            const long long espera =
+                desbordado
+                    ? std::clamp<long long>(kEsperaWalMs * enLog * tamanoPagina / std::max(cfg.maxWal, 1ll),
+                                            kEsperaWalMs, 1000)
+                    : kEsperaLectoresMs;
             if (copiaEsperando(SQLITE_CHECKPOINT_TRUNCATE, espera)) {
                 walPaginas.store(0);
                 alDia = true;
@@ -850,10 +943,14 @@ bool ServidorBD::Inicia() {
         d_->cfg.inactividadConexionSegundos < 1 || d_->cfg.expiraTransaccionSegundos < 1 ||
         d_->cfg.limiteSentenciaSegundos < 1 || d_->cfg.maxFlujos < 1 || d_->cfg.maxFlujosPorDireccion < 1 ||
         d_->cfg.maxConexionesPorDireccion < 1 || d_->cfg.esperaCuerpoSegundos < 1 ||
-        d_->cfg.maxPeticiones < 1 || d_->cfg.maxPasos < 1 || d_->cfg.vidaTransaccionSegundos < 1) {
+        d_->cfg.maxPeticiones < 1 || d_->cfg.maxPasos < 1 || d_->cfg.vidaTransaccionSegundos < 1 ||
+        d_->cfg.respuestaSinLeerSegundos < 1) {
         d_->error = "los límites del servidor deben ser mayores que cero";
         return false;
     }
+    // Before SQLite's first use here, unless the process used it already.
+    if (!MedidorMemoriaSQLite::Instala())
+        std::cerr << "velantro-dbserver: SQLite ya estaba iniciado; la memoria de cada flujo no se mide\n";
     if (!PreparaBase())
         return false;
     // For the whole process: a statement that would take SQLite's heap past it fails with
@@ -863,6 +960,11 @@ bool ServidorBD::Inicia() {
         sqlite3_soft_heap_limit64(d_->cfg.limiteMemoriaSQLite / 2);
         // Statements kept prepared may take a quarter of it, in all streams together.
         CacheSentencias::FijaLimiteTotal(static_cast<size_t>(d_->cfg.limiteMemoriaSQLite / 4));
+        // One stream's statements (their sorts, ephemeral tables and temporary indices) may hold a
+        // quarter of it, and past their first 8 MiB all streams together half of it: a till's
+        // statement, well under 8 MiB, always finds the other half.
+        MedidorMemoriaSQLite::FijaLimites(d_->cfg.limiteMemoriaSQLite / 4, d_->cfg.limiteMemoriaSQLite / 2,
+                                          kMemoriaLibreSentencias);
     }
     PreparaDevolucionMemoria();
 

@@ -2,6 +2,7 @@
 
 #include "server/Credenciales.h"
 #include "server/InicializaBD.h"
+#include "server/MedidorMemoriaSQLite.h"
 #include "server/ServidorBD.h"
 
 #include <csignal>
@@ -23,7 +24,7 @@ const char* const kUso = R"(Usage:
                     [--body-timeout SECONDS] [--min-body-rate BYTES] [--max-requests N] [--max-steps N]
                     [--max-stored-sql N] [--max-stored-sql-bytes BYTES] [--sqlite-heap-limit BYTES]
                     [--max-wal BYTES] [--auth-failures N] [--max-memory BYTES]
-                    [--max-transaction-seconds S]
+                    [--max-transaction-seconds S] [--unread-answer-timeout S]
   velantro-dbserver --init --db FILE [--admin-password PASSWORD] [--company NAME] [--demo]
 
 Serves the database FILE over HTTP (Hrana over HTTP v2) at /ReglasNegocio/Quorvandel/v2 and /v2.
@@ -64,11 +65,16 @@ Serves the database FILE over HTTP (Hrana over HTTP v2) at /ReglasNegocio/Quorva
   --max-wal BYTES       checkpoint the WAL when it grows past BYTES (default 16777216)
   --max-memory BYTES    memory all answers being sent, bodies being read and stored SQL texts may
                         hold together; past it a request waits half a second, then gets 503
-                        SERVER_BUSY (default an eighth of the machine's memory, at least 64 MiB)
+                        SERVER_BUSY; the trees parsed from big bodies count too (default a
+                        sixteenth of the machine's memory, from 64 MiB to 256 MiB)
   --max-transaction-seconds S
                         roll back a transaction, reading or writing, open longer than S seconds
                         however busy its client keeps it; its stream answers TRANSACTION_TIMEOUT
                         (default 60)
+  --unread-answer-timeout S
+                        roll back and close a stream holding the write lock whose client has not
+                        read the answer it was given within S seconds, and cut its connection
+                        (default 2)
   --auth-failures N     wrong credentials from one address before it is slowed down (default 5)
   --synchronous MODE    full (default): every commit is on the disk before it is answered;
                         normal: faster commits, but a power cut may lose the last ones (the
@@ -96,6 +102,8 @@ int Falla(const std::string& mensaje) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // SQLite's allocator takes the meter only before SQLite's first use.
+    velantro::MedidorMemoriaSQLite::Instala();
     velantro::ConfiguracionServidor cfg;
     velantro::OpcionesInicializacion init;
     std::string archivoCredenciales;
@@ -211,6 +219,10 @@ int main(int argc, char** argv) {
             if (!valor(texto) || !Numero(texto, 1, 86400, n))
                 return Falla("--max-transaction-seconds needs seconds from 1 to 86400");
             cfg.vidaTransaccionSegundos = static_cast<int>(n);
+        } else if (opcion == "--unread-answer-timeout") {
+            if (!valor(texto) || !Numero(texto, 1, 86400, n))
+                return Falla("--unread-answer-timeout needs seconds from 1 to 86400");
+            cfg.respuestaSinLeerSegundos = static_cast<int>(n);
         } else if (opcion == "--auth-failures") {
             if (!valor(texto) || !Numero(texto, 1, 1000, n))
                 return Falla("--auth-failures needs a number from 1 to 1000");

@@ -88,6 +88,17 @@ public:
     }
 
     // Reads until `cuantas` complete answers with Content-Length arrived (or `espera` passed).
+    // At most `maximo` bytes, from one read that waits up to `espera` for them: the rest stays unread.
+    std::string LeeUnaVez(size_t maximo, std::chrono::milliseconds espera) {
+        pollfd p{fd_, POLLIN, 0};
+        if (poll(&p, 1, static_cast<int>(espera.count())) <= 0)
+            return {};
+        std::string datos(maximo, '\0');
+        const ssize_t n = recv(fd_, datos.data(), maximo, 0);
+        datos.resize(n > 0 ? static_cast<size_t>(n) : 0);
+        return datos;
+    }
+
     std::string LeeRespuestas(int cuantas, std::chrono::milliseconds espera) {
         std::string datos;
         const auto fin = std::chrono::steady_clock::now() + espera;

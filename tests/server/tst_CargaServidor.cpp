@@ -12,6 +12,7 @@
 #include <QtTest>
 #include <atomic>
 #include <chrono>
+#include <csignal>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -68,6 +69,8 @@ struct Escena {
     std::atomic<bool> fin{false};   // the till is done
     std::atomic<bool> listo{false}; // the pattern is in place: the till goes now
     std::string falla;              // what the pattern saw the server do wrong
+    std::string wal;                // the database's WAL file
+    long long maxWal = 0;           // the server's --max-wal
 };
 
 // The code of the first result of a pipeline answer ("" when it worked), or of the HTTP error.
@@ -325,6 +328,174 @@ void EncabezadosLentosDeLaCaja(Escena& e) {
     }
 }
 
+// Two report screens whose read transactions of 3 s overlap, beside a writer adding 16 KB every 5 ms;
+// once the till is done the readers end, and the WAL they kept from starting over must come back
+// under --max-wal while the writer goes on.
+void InformesJuntoAEscritor(Escena& e) {
+    std::atomic<bool> basta{false};
+    std::thread escritor([&] {
+        ClienteHrana c(e.puerto, kUsuario, kContrasena, Origen(1));
+        while (!basta) {
+            c.Uno(Ejecuta("insert into Datos (b, origen) values (randomblob(16384), 'escritor')"));
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    });
+    std::vector<std::thread> lectores;
+    for (int k = 0; k < 2; ++k)
+        lectores.emplace_back([&, k] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1500 * k));
+            ClienteHrana c(e.puerto, kUsuario, kContrasena, Origen(2 + k));
+            while (!e.fin) {
+                c.Pipeline({Ejecuta("begin"), Ejecuta("select count(*), sum(length(b)) from Datos")});
+                for (int i = 0; i < 15 && !e.fin; ++i) {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+                    c.Pipeline({Ejecuta("select count(*) from Datos")});
+                }
+                c.Pipeline({Ejecuta("commit")});
+            }
+        });
+    std::this_thread::sleep_for(std::chrono::milliseconds(3000));
+    const long long conLectores = TamanoArchivo(e.wal);
+    e.listo = true;
+    for (auto& l : lectores)
+        l.join();
+    bool devuelto = false;
+    for (int i = 0; i < 100 && !devuelto; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        devuelto = TamanoArchivo(e.wal) <= e.maxWal;
+    }
+    basta = true;
+    escritor.join();
+    if (conLectores <= e.maxWal)
+        e.falla = "los lectores no retuvieron el WAL (" + std::to_string(conLectores) + " bytes)";
+    if (!devuelto)
+        e.falla += "; el WAL no volvió bajo --max-wal al irse los lectores";
+}
+
+// Two streams from one address run a GROUP BY and a recursive UNION of millions of rows, over and over;
+// past a stream's share of SQLite's heap they fail with SQLITE_NOMEM.
+void OrdenacionesGrandes(Escena& e) {
+    std::atomic<int> excedidas{0};
+    std::vector<std::thread> hilos;
+    const char* const sentencias[] = {
+        "with recursive c(x) as (select 1 union all select x + 1 from c limit 3000000) "
+        "select x % 1000003, count(*) from c group by 1 order by 2 desc limit 1",
+        "with recursive c(x) as (select 1 union select x + 1 from c limit 3000000) select count(*) from c"};
+    for (const char* sql : sentencias)
+        hilos.emplace_back([&, sql] {
+            ClienteHrana c(e.puerto, kUsuario, kContrasena, Origen(0));
+            for (int i = 0; i < 20 && !e.fin; ++i) {
+                json r = c.Pipeline({Ejecuta(sql)});
+                if (r.size() == 1 && r[0]["type"] == "error" && r[0]["error"]["code"] == "SQLITE_NOMEM")
+                    ++excedidas;
+                if (i == 0)
+                    e.listo = true;
+            }
+        });
+    for (auto& h : hilos)
+        h.join();
+    if (excedidas == 0)
+        e.falla = "ninguna ordenación grande falló por la memoria de su flujo";
+}
+
+// 8 clients from 2 addresses send bodies of 8 MB made of short texts, each with a statement of a
+// second first: the trees parsed from them (several times the body) count against --max-memory.
+void ArbolesGrandes(Escena& e) {
+    json requests = json::array();
+    requests.push_back(
+        Ejecuta("with recursive c(x) as (select 1 union all select x + 1 from c limit 2000000) "
+                "select count(*) from c"));
+    const json relleno = json(std::vector<std::string>(360, "un texto de veinte c"));
+    for (int i = 0; i < 999; ++i)
+        requests.push_back(json{{"type", "sequence"}, {"sql", "select 1"}, {"relleno", relleno}});
+    const std::string cuerpo = json{{"baton", nullptr}, {"requests", requests}}.dump();
+    std::atomic<int> ocupado{0};
+    std::vector<std::thread> hilos;
+    for (int i = 0; i < 8; ++i)
+        hilos.emplace_back([&, i] {
+            ClienteHrana c(e.puerto, kUsuario, kContrasena, Origen(i % 2));
+            std::string r;
+            for (int k = 0; k < 3; ++k)
+                if (c.Envia(cuerpo, r) == 503 && r.find("SERVER_BUSY") != std::string::npos)
+                    ++ocupado;
+        });
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    e.listo = true;
+    for (auto& h : hilos)
+        h.join();
+    if (ocupado == 0)
+        e.falla = "ningún cuerpo se rechazó con SERVER_BUSY";
+}
+
+// A client opens a write transaction, then a cursor over 16 MB of rows on that stream, and reads only
+// the cursor's first line: the baton it names must answer TRANSACTION_TIMEOUT once the server rolled
+// the transaction back, and nothing of it stays.
+void CursorSinLeer(Escena& e) {
+    ClienteHrana dueno(e.puerto, kUsuario, kContrasena, Origen(0));
+    dueno.Uno(Ejecuta("begin immediate"));
+    dueno.Uno(Ejecuta("insert into Datos (origen) values ('sin leer')"));
+    const std::string cuerpo =
+        json{{"baton", dueno.Baton()},
+             {"batch",
+              {{"steps",
+                {{{"stmt",
+                   {{"sql", "with recursive c(x) as (select 1 union all select x + 1 from c limit 400) "
+                            "select randomblob(40000) from c"}}}}}}}}}
+            .dump();
+    SocketPrueba cursor(e.puerto, Origen(0).c_str());
+    cursor.Envia("POST /v3/cursor HTTP/1.1\r\nHost: prueba\r\n" + Autorizacion() +
+                 "Content-Type: application/json\r\nContent-Length: " + std::to_string(cuerpo.size()) +
+                 "\r\n\r\n" + cuerpo);
+    // A few kilobytes only: the rest of the answer stays unread.
+    std::string cabeza;
+    for (int i = 0; i < 50 && cabeza.find('\n', cabeza.find("{\"baton\"")) == std::string::npos; ++i)
+        cabeza += cursor.LeeUnaVez(4096, std::chrono::milliseconds(100));
+    e.listo = true;
+    const size_t inicio = cabeza.find("{\"baton\"");
+    json primera =
+        inicio == std::string::npos
+            ? json()
+            : json::parse(cabeza.substr(inicio, cabeza.find('\n', inicio) - inicio), nullptr, false);
+    while (!e.fin)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    if (!primera.is_object() || !primera["baton"].is_string()) {
+        e.falla = "el cursor no mandó su primera línea";
+        return;
+    }
+    std::string r;
+    const int estado =
+        dueno.Envia(json{{"baton", primera["baton"]}, {"requests", {Ejecuta("commit")}}}.dump(), r);
+    if (CodigoDe(estado, r) != "TRANSACTION_TIMEOUT")
+        e.falla = "el baton del cursor sin leer respondió " + std::to_string(estado) + " " + r.substr(0, 200);
+    ClienteHrana mira(e.puerto, kUsuario, kContrasena, Origen(2));
+    if (mira.Valor("select count(*) from Datos where origen = 'sin leer'")["value"] != "0")
+        e.falla += "; lo de la transacción del cursor sin leer quedó guardado";
+}
+
+// 16 addresses keep 8 keep-alive connections each (the whole pool), each after one request with
+// the service credentials, and open a new one as soon as the server closes one.
+void ConexionesOciosas(Escena& e) {
+    std::vector<std::unique_ptr<SocketPrueba>> ociosas(128);
+    const auto abre = [&](size_t i) {
+        ociosas[i] =
+            std::make_unique<SocketPrueba>(e.puerto, ("127.0.6." + std::to_string(1 + i % 16)).c_str());
+        ociosas[i]->Envia(Post(Pipeline("select 1")));
+        ociosas[i]->Lee(std::chrono::milliseconds(20));
+    };
+    for (size_t i = 0; i < ociosas.size(); ++i)
+        abre(i);
+    e.listo = true;
+    while (!e.fin) {
+        for (size_t i = 0; i < ociosas.size() && !e.fin; ++i) {
+            bool cerrada = false;
+            ociosas[i]->Lee(std::chrono::milliseconds(1), &cerrada);
+            if (cerrada)
+                abre(i);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+}
+
 struct Abuso {
     std::function<void(velantro::ConfiguracionServidor&)> ajusta;
     std::function<void(Escena&)> juega;
@@ -370,6 +541,20 @@ const std::vector<std::pair<const char*, Abuso>>& Abusos() {
         {"sentencia más larga que el límite", {{}, SentenciaLarga, 64, 8, false}},
         {"encabezados lentos desde la dirección de la caja",
          {[](C& c) { c.maxConexionesPorDireccion = 16; }, EncabezadosLentosDeLaCaja, 64, 8, false}},
+        {"dos informes en transacciones junto a un escritor",
+         {[](C& c) { c.maxWal = 2 << 20; }, InformesJuntoAEscritor, 96, 64, false}},
+        {"GROUP BY y UNION de millones de filas",
+         {[](C& c) { c.limiteMemoriaSQLite = 64 << 20; }, OrdenacionesGrandes, 128, 8, true}},
+        {"árboles de cuerpos de 8 MB",
+         {[](C& c) { c.maxMemoria = 64 << 20; }, ArbolesGrandes, 192, 8, false}},
+        {"cursor sin leer dentro de BEGIN IMMEDIATE",
+         {[](C& c) { c.respuestaSinLeerSegundos = 1; }, CursorSinLeer, 96, 8, false}},
+        {"conexiones ociosas de 16 direcciones llenan el servidor",
+         {[](C& c) {
+              c.maxConexiones = 128;
+              c.maxConexionesPorDireccion = 8;
+          },
+          ConexionesOciosas, 64, 8, false}},
     };
     return abusos;
 }
@@ -418,7 +603,12 @@ class TstCargaServidor : public QObject {
     }
 
 private slots:
-    void initTestCase() { QVERIFY(dir_.isValid()); }
+    void initTestCase() {
+        QVERIFY(dir_.isValid());
+        // A client whose body the server refuses unread writes on into a closed connection, as the
+        // server's own process ignores.
+        std::signal(SIGPIPE, SIG_IGN);
+    }
 
     // 256 connections that send nothing and 64 that send their headers a byte a second hold no
     // worker a normal request needs.
@@ -694,6 +884,11 @@ private slots:
         Escena e;
         e.puerto = s->Puerto();
         e.servidor = s.get();
+        e.wal = wal;
+        velantro::ConfiguracionServidor cfg;
+        if (abuso.ajusta)
+            abuso.ajusta(cfg);
+        e.maxWal = cfg.maxWal;
         std::atomic<long long> mayorWal{0};
         std::atomic<bool> medir{true};
         std::thread mide([&] {
@@ -709,9 +904,12 @@ private slots:
         // heap) a 4 MB report.
         std::vector<std::string> fallas;
         ClienteHrana caja(s->Puerto(), kUsuario, kContrasena, "127.0.9.1");
+        double peorCaja = 0;
         const auto pide = [&](const std::vector<json>& peticiones) {
             std::string r;
+            const auto inicio = Reloj::now();
             const int estado = caja.Envia(json{{"baton", caja.Baton()}, {"requests", peticiones}}.dump(), r);
+            peorCaja = std::max(peorCaja, Ms(Reloj::now() - inicio));
             const std::string codigo = CodigoDe(estado, r);
             if (estado == 200)
                 caja.Baton() = json::parse(r)["baton"];
@@ -730,8 +928,9 @@ private slots:
         hostil.join();
         medir = false;
         mide.join();
-        qInfo("resident %ld MB -> peak %ld MB, largest WAL %.1f MB", antes / 1024, pico / 1024,
-              mayorWal / 1048576.0);
+        // How long the till waited is the benches' figure: here it is shown, not judged.
+        qInfo("resident %ld MB -> peak %ld MB, largest WAL %.1f MB; the till's slowest request %.0f ms",
+              antes / 1024, pico / 1024, mayorWal / 1048576.0, peorCaja);
         QVERIFY2(fallas.empty(), qPrintable(QString::fromStdString(fallas.empty() ? "" : fallas.front())));
         QVERIFY2(e.falla.empty(), e.falla.c_str());
         QVERIFY2(pico - antes < abuso.maxCreceMb * 1024, qPrintable(QString::number((pico - antes) / 1024)));

@@ -1,6 +1,7 @@
 // How the server's connections wait for the write lock, and what a client's connection is set to.
 
 #include "server/ConexionSQLite.h"
+#include "server/MedidorMemoriaSQLite.h"
 #include "server/ProcesadorPipeline.h"
 #include "server/RegistroFlujos.h"
 
@@ -87,6 +88,8 @@ private slots:
     }
 
     void initTestCase() {
+        // Before SQLite's first use in this process, as the server does.
+        QVERIFY(velantro::MedidorMemoriaSQLite::Instala());
         QVERIFY(dir_.isValid());
         ruta_ = dir_.filePath("conexion.db").toStdString();
         BD db = Abre();
@@ -300,6 +303,53 @@ private slots:
         if (!archivo.isEmpty())
             QVERIFY(!QFile::exists(archivo));
         QVERIFY(Ejecuta(db.get(), "insert into t values (1)")); // the connection goes on working
+    }
+
+    // What one stream's statements take of SQLite's heap (sorts, ephemeral tables, temporary pages)
+    // is bounded by its share, and past its free part by what all streams share: the statement that
+    // would pass either fails with SQLITE_NOMEM, saying why, and no other stream's does.
+    void memoriaDeSentencias_data() {
+        QTest::addColumn<int>("porFlujoMb");
+        QTest::addColumn<int>("conjuntoMb");
+        QTest::addColumn<int>("libreMb");
+        QTest::addColumn<bool>("segundoCabe"); // the second stream's 8 MB of temporary rows
+        QTest::newRow("room for both") << 16 << 64 << 4 << true;
+        QTest::newRow("the shared part full") << 64 << 6 << 4 << false;
+        QTest::newRow("each under its free part") << 16 << 1 << 10 << true;
+    }
+    void memoriaDeSentencias() {
+        QFETCH(int, porFlujoMb);
+        QFETCH(int, conjuntoMb);
+        QFETCH(int, libreMb);
+        QFETCH(bool, segundoCabe);
+        using velantro::MedidorMemoriaSQLite;
+        constexpr long long kMb = 1ll << 20;
+        MedidorMemoriaSQLite::FijaLimites(porFlujoMb * kMb, conjuntoMb * kMb, libreMb * kMb);
+        std::string error;
+        BD a = Abre(), b = Abre(), c = Abre();
+        QVERIFY(a && b && c);
+        for (sqlite3* db : {a.get(), b.get(), c.get()})
+            QVERIFY(velantro::PreparaConexionCliente(db, "FULL", error));
+        const char* const kOchoMb =
+            "create temp table g as with recursive n(x) as (select 1 union all select x + 1 "
+            "from n limit 8000) select randomblob(1000) as b from n";
+        QVERIFY2(Ejecuta(a.get(), kOchoMb), sqlite3_errmsg(a.get()));
+        QCOMPARE(Ejecuta(b.get(), kOchoMb), segundoCabe);
+        if (!segundoCabe) {
+            QCOMPARE(sqlite3_errcode(b.get()), SQLITE_NOMEM);
+            QVERIFY2(velantro::MensajeErrorSQLite(b.get()).find("excedió la memoria") != std::string::npos,
+                     sqlite3_errmsg(b.get()));
+        }
+        // A recursive UNION keeps every row it made in an ephemeral index: past the stream's share.
+        QVERIFY(!Ejecuta(c.get(), "with recursive n(x) as (select 1 union select x + 1 from n limit 3000000) "
+                                  "select count(*) from n"));
+        QCOMPARE(sqlite3_errcode(c.get()), SQLITE_NOMEM);
+        // The streams go on, a till's statement on any of them among them.
+        for (sqlite3* db : {a.get(), b.get(), c.get()})
+            QCOMPARE(Entero(db, "with recursive n(x) as (select 1 union all select x + 1 from n limit 400) "
+                                "select length(group_concat(hex(randomblob(500)))) from n"),
+                     400000 + 399);
+        MedidorMemoriaSQLite::FijaLimites(0, 0, 0);
     }
 };
 

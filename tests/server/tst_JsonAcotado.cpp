@@ -1,6 +1,7 @@
 #include <QtTest>
 
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -151,6 +152,44 @@ private slots:
             justos.push_back(toma);
         }
         QCOMPARE(justos[0], justos[1]);
+    }
+
+    // A big body's tree takes its memory past the first kArbolLibre bytes from the server's budget,
+    // holds it as long as its reservation, and is refused when the budget has no room; a small tree
+    // takes none. Both ways of reading a body count the same.
+    void arbolEnElPresupuesto_data() {
+        QTest::addColumn<std::string>("cuerpo");
+        QTest::addColumn<bool>("grande");
+        std::string valores = "[";
+        for (int i = 0; i < 200000; ++i)
+            valores += std::string(i ? "," : "") + "\"un texto de veinte c\"";
+        valores += "]";
+        QTest::newRow("small body") << std::string("{\"a\":[1,2,3]}") << false;
+        QTest::newRow("small tree of a long body") << Largo("1") << false;
+        QTest::newRow("big tree of many values") << "{\"v\":" + valores + "}" << true;
+    }
+
+    void arbolEnElPresupuesto() {
+        QFETCH(std::string, cuerpo);
+        QFETCH(bool, grande);
+        constexpr size_t kSinLimite = size_t(1) << 32;
+        auto amplio = std::make_shared<velantro::PresupuestoMemoria>(size_t(256) << 20);
+        json arbol;
+        {
+            velantro::ReservaMemoria reserva(amplio);
+            QCOMPARE(int(ParseaJsonAcotado(cuerpo, kProfundidad, 1000000, kSinLimite, arbol, &reserva)),
+                     int(FalloJson::Ninguno));
+            QVERIFY(Igual(arbol, json::parse(cuerpo)));
+            QCOMPARE(reserva.Bytes() > 0, grande);
+            QCOMPARE(amplio->Usado(), reserva.Bytes());
+        }
+        QCOMPARE(amplio->Usado(), size_t(0));
+        // A budget of one megabyte: far less than the big tree takes past its free part.
+        auto corto = std::make_shared<velantro::PresupuestoMemoria>(size_t(1) << 20);
+        velantro::ReservaMemoria reserva(corto);
+        QCOMPARE(int(ParseaJsonAcotado(cuerpo, kProfundidad, 1000000, kSinLimite, arbol, &reserva)),
+                 int(grande ? FalloJson::Presupuesto : FalloJson::Ninguno));
+        QCOMPARE(arbol.is_null(), grande);
     }
 };
 
