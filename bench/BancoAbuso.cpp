@@ -59,6 +59,8 @@ struct Servidor {
     explicit Servidor(int porDireccion = 0,
                       const std::function<void(velantro::ConfiguracionServidor&)>& ajusta = {}) {
         velantro::ConfiguracionServidor cfg;
+        // SQLite alone runs in this process as the reference: on its own allocator, not the server's meter.
+        cfg.mideMemoriaPorFlujo = false;
         if (ajusta)
             ajusta(cfg);
         if (porDireccion > 0) {

@@ -16,6 +16,8 @@ ServidorBanco::ServidorBanco(const std::string& sincronizacion, bool agrupa) {
     // Every till of the bench comes from loopback: one address for all of them.
     cfg.maxConexionesPorDireccion = 1000;
     cfg.maxFlujosPorDireccion = 1000;
+    // SQLite alone runs in this process as the reference: on its own allocator, not the server's meter.
+    cfg.mideMemoriaPorFlujo = false;
     cfg.agrupaLotes = agrupa && qEnvironmentVariableIsEmpty("VELANTRO_BANCO_SIN_AGRUPAR");
     servidor_ = std::make_unique<velantro::ServidorBD>(cfg);
     listo_ = servidor_->Inicia();

@@ -24,9 +24,6 @@
 namespace {
 const QString ErrorDatos = QStringLiteral("Error al obtener los datos, Intente de nuevo");
 
-QString Fijo(double v, int decimales) {
-    return QString::number(v, 'f', decimales);
-}
 QString Fijo(TDinero v, int decimales) {
     return v.Texto(decimales);
 }

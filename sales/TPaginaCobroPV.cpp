@@ -24,12 +24,6 @@
 #include "ui/TTemporizador.h"
 
 namespace {
-QString FormatoMoneda(TDinero valor) {
-    return valor.Moneda();
-}
-} // namespace
-
-namespace {
 const QColor AzulDodger(0x1E, 0x90, 0xFF);
 
 QLineEdit* Edicion(QWidget* padre, const char* nombre, const QString& indicacion) {

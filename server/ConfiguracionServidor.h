@@ -69,6 +69,10 @@ struct ConfiguracionServidor {
     // Documents stored by several clients at once are written together, in one transaction (see
     // EscrituraAgrupada); off, each takes the write lock for itself (the benches compare both).
     bool agrupaLotes = true;
+    // Each stream's share of SQLite's heap is measured by an allocator under SQLite's, which is the
+    // whole process's. A bench that runs SQLite alone beside the server, as the reference it is
+    // measured against, turns it off so that the reference runs on SQLite's own allocator.
+    bool mideMemoriaPorFlujo = true;
 };
 
 } // namespace velantro

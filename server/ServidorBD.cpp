@@ -949,7 +949,7 @@ bool ServidorBD::Inicia() {
         return false;
     }
     // Before SQLite's first use here, unless the process used it already.
-    if (!MedidorMemoriaSQLite::Instala())
+    if (d_->cfg.mideMemoriaPorFlujo && !MedidorMemoriaSQLite::Instala())
         std::cerr << "velantro-dbserver: SQLite ya estaba iniciado; la memoria de cada flujo no se mide\n";
     if (!PreparaBase())
         return false;

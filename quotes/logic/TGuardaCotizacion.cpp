@@ -19,8 +19,8 @@ using TParametro = std::pair<QString, QVariant>;
 
 struct TPlan {
     const TCotizacionPorGuardar& c;
-    TLoteBD lote;
-    TGuardaCotizacion::TPasosPlan p;
+    TLoteBD lote{};
+    TGuardaCotizacion::TPasosPlan p{};
     QString folio = Folio(c);
     TParametro empresa{QStringLiteral(":empresaID"), c.EmpresaID};
     TParametro folioEditado{QStringLiteral(":folio"), c.FolioEditado};
