@@ -9,6 +9,7 @@
 
 #include "Ayudas.h"
 #include "TEntornoPrueba.h"
+#include "TRelevoRetenible.h"
 #include "catalogue/TKitsF.h"
 #include "catalogue/logic/KitsBD.h"
 #include "catalogue/logic/TCarritoKit.h"
@@ -111,6 +112,40 @@ private slots:
     }
 
     void pantalla();
+    // A save whose answer was lost went through on the server: saving again replaces the rows with the
+    // same ones, in one batch, so the kit has its components once.
+    void respuestaPerdidaYReintento() {
+        TEntornoPrueba e;
+        Prepara(e);
+        TRelevoRetenible relevo(e.Puerto());
+        QVERIFY(relevo.Listo());
+        TConexionBD c;
+        c.ServerUri = QStringLiteral("http://127.0.0.1:%1/ReglasNegocio/Quorvandel/").arg(relevo.Puerto());
+        c.UserName = e.UsuarioServicio();
+        c.Password = e.ContrasenaServicio();
+        c.TiempoConexionMs = 1000;
+        c.TiempoRespuestaMs = 1000;
+        c.SetConnected(true);
+        KitsBD bd(c, 1);
+        TCarritoKit k;
+        k.Elige(10);
+        k.Motor().FijaFuente(&bd);
+        for (int id : {11, 13, 11})
+            k.Agrega(*bd.DetalleProducto(id, QStringLiteral("0")));
+        relevo.RetieneRespuestas(true);
+        try {
+            bd.Guarda(10, k.Detalles());
+            QFAIL("the answer was held");
+        } catch (const ErrorBD& error) {
+            QVERIFY(error.ResultadoIncierto());
+        }
+        relevo.RetieneRespuestas(false);
+        bd.Guarda(10, k.Detalles());
+        QCOMPARE(e.Valor("select group_concat(posicion || ':' || clave || ':' || cantidad, ' ') from"
+                         " (select * from ProductosPaquetes where id = 10 order by posicion)")
+                     .toString(),
+                 QString("1:T1:2.0 2:B1:1.0"));
+    }
     void guardaYLee() {
         TEntornoPrueba e;
         Prepara(e);

@@ -1,5 +1,6 @@
 // Volume price ranges: the data class, and the list and editor against a real server.
 #include <QLabel>
+#include <QToolButton>
 #include <QtTest>
 
 #include "ComparaDinero.h"
