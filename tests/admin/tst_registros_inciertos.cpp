@@ -2,8 +2,8 @@
 
 #include <functional>
 
+#include "ConexionRelevo.h"
 #include "FixturesAdmin.h"
-#include "TRelevoRetenible.h"
 #include "admin/logic/MonedasBD.h"
 #include "admin/logic/PerfilesBD.h"
 #include "admin/logic/ProvisionaEmpresa.h"
@@ -35,15 +35,6 @@ TDatosEmpresa Sucursal() {
 // (with its audit row, rights, links or catalogues) is there once, however often it is retried.
 class TstRegistrosInciertos : public QObject {
     Q_OBJECT
-
-    static void Apunta(TConexionBD& c, TEntornoPrueba& env, const TRelevoRetenible& relevo) {
-        c.ServerUri = QStringLiteral("http://127.0.0.1:%1/ReglasNegocio/Quorvandel/").arg(relevo.Puerto());
-        c.UserName = env.UsuarioServicio();
-        c.Password = env.ContrasenaServicio();
-        c.TiempoConexionMs = 1000;
-        c.TiempoRespuestaMs = 1000;
-        c.SetConnected(true);
-    }
 
     static void Siembra(TEntornoPrueba& env) {
         CreaTablasVecinas(env);
@@ -138,7 +129,7 @@ private slots:
         TRelevoRetenible relevo(env.Puerto());
         QVERIFY(relevo.Listo());
         TConexionBD c;
-        Apunta(c, env, relevo);
+        ApuntaAlRelevo(c, env, relevo);
 
         TGuardaRegistro registro;
         int llamadas = 0;
@@ -191,7 +182,7 @@ private slots:
         Siembra(env);
         TRelevoRetenible relevo(env.Puerto());
         TConexionBD c;
-        Apunta(c, env, relevo);
+        ApuntaAlRelevo(c, env, relevo);
         env.Sql("Create Trigger FallaDePrueba Before Insert On AuditoriasSistema Begin "
                 "Select Raise(Abort, 'falla de prueba'); End");
         TGuardaRegistro registro;

@@ -8,8 +8,8 @@
 #include "ComparaDinero.h"
 
 #include "Ayudas.h"
+#include "ConexionRelevo.h"
 #include "TEntornoPrueba.h"
-#include "TRelevoRetenible.h"
 #include "catalogue/TKitsF.h"
 #include "catalogue/logic/KitsBD.h"
 #include "catalogue/logic/TCarritoKit.h"
@@ -120,12 +120,7 @@ private slots:
         TRelevoRetenible relevo(e.Puerto());
         QVERIFY(relevo.Listo());
         TConexionBD c;
-        c.ServerUri = QStringLiteral("http://127.0.0.1:%1/ReglasNegocio/Quorvandel/").arg(relevo.Puerto());
-        c.UserName = e.UsuarioServicio();
-        c.Password = e.ContrasenaServicio();
-        c.TiempoConexionMs = 1000;
-        c.TiempoRespuestaMs = 1000;
-        c.SetConnected(true);
+        ApuntaAlRelevo(c, e, relevo);
         KitsBD bd(c, 1);
         TCarritoKit k;
         k.Elige(10);
