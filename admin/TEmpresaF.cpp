@@ -334,9 +334,17 @@ void TEmpresaF::CambiarEmpresaTimer() {
     for (const TUsuarioAcceso& u : usuarios_)
         if (u.Acceso)
             conAcceso << u.UsuarioID;
+    const TDatosEmpresa d = Datos();
+    int id = 0;
+    if (!IntentaGuardar(
+            [&](const QString& token) -> std::optional<int> {
+                EmpresaBD(*ModuloDeDatos->ConexionBD)
+                    .Modifica(EmpresaSeleccionada(), d, MarcaLogotipo == 1, conAcceso, token);
+                return EmpresaSeleccionada();
+            },
+            QString(), id, true))
+        return;
     try {
-        EmpresaBD(*ModuloDeDatos->ConexionBD)
-            .Modifica(EmpresaSeleccionada(), Datos(), MarcaLogotipo == 1, conAcceso);
         // Tickets print the company block as now stored.
         TConsultaBD* datos = ModuloDeDatos->DatosEmpresa;
         datos->Close();
@@ -355,15 +363,15 @@ void TEmpresaF::CambiarEmpresaTimer() {
 
 void TEmpresaF::InsertarEmpresaTimer() {
     InsertarEmpresa->stop();
-    // The new company shows in the company list at the next sign-in.
-    try {
-        ProvisionaEmpresa(*ModuloDeDatos->ConexionBD).Ejecuta(EmpresaSeleccionada(), Datos());
-    } catch (const ErrorBD& e) {
-        // Nothing of the new company was kept; the screen stays open with its rows.
-        TerminarHiloProgreso();
-        MuestraError(e.mensaje());
+    const TDatosEmpresa d = Datos();
+    int nueva = 0;
+    // Refused, nothing of the new company was kept; the screen stays open with its rows.
+    if (!IntentaGuardar(
+            [&](const QString& token) -> std::optional<int> {
+                return ProvisionaEmpresa(*ModuloDeDatos->ConexionBD).Ejecuta(EmpresaSeleccionada(), d, token);
+            },
+            QString(), nueva, true))
         return;
-    }
     TerminarHiloProgreso();
     close();
 }

@@ -82,16 +82,17 @@ void TEstadosEditaF::BotonSiguienteClick() {
 
 void TEstadosEditaF::InsertarEstadoTimer() {
     InsertarEstado->stop();
-    GuardaNuevo([&] {
+    GuardaNuevo([&](const QString& token) {
         return EstadosBD(ModuloDeDatos->ConexionBD)
-            .Inserta(EmpresaSeleccionada(), UsuarioActual(), Valores());
+            .Inserta(EmpresaSeleccionada(), UsuarioActual(), Valores(), token);
     });
 }
 
 void TEstadosEditaF::CambiarEstadoTimer() {
     CambiarEstado->stop();
     const TEstado e = Valores();
-    GuardaCambio([&] {
-        return EstadosBD(ModuloDeDatos->ConexionBD).Modifica(EmpresaSeleccionada(), UsuarioActual(), e);
+    GuardaCambio([&](const QString& token) {
+        return EstadosBD(ModuloDeDatos->ConexionBD)
+            .Modifica(EmpresaSeleccionada(), UsuarioActual(), e, token);
     });
 }

@@ -107,16 +107,17 @@ void TFormasPagoEditaF::BotonSiguienteClick() {
 
 void TFormasPagoEditaF::InsertarFormaPagoTimer() {
     InsertarFormaPago->stop();
-    GuardaNuevo([&] {
+    GuardaNuevo([&](const QString& token) {
         return FormasPagoBD(ModuloDeDatos->ConexionBD)
-            .Inserta(EmpresaSeleccionada(), UsuarioActual(), Valores());
+            .Inserta(EmpresaSeleccionada(), UsuarioActual(), Valores(), token);
     });
 }
 
 void TFormasPagoEditaF::CambiarFormaPagoTimer() {
     CambiarFormaPago->stop();
     const TFormaPago f = Valores();
-    GuardaCambio([&] {
-        return FormasPagoBD(ModuloDeDatos->ConexionBD).Modifica(EmpresaSeleccionada(), UsuarioActual(), f);
+    GuardaCambio([&](const QString& token) {
+        return FormasPagoBD(ModuloDeDatos->ConexionBD)
+            .Modifica(EmpresaSeleccionada(), UsuarioActual(), f, token);
     });
 }

@@ -121,16 +121,17 @@ void TMonedasEditaF::BotonSiguienteClick() {
 
 void TMonedasEditaF::InsertarMonedaTimer() {
     InsertarMoneda->stop();
-    GuardaNuevo([&] {
+    GuardaNuevo([&](const QString& token) {
         return MonedasBD(ModuloDeDatos->ConexionBD)
-            .Inserta(EmpresaSeleccionada(), UsuarioActual(), Valores());
+            .Inserta(EmpresaSeleccionada(), UsuarioActual(), Valores(), token);
     });
 }
 
 void TMonedasEditaF::CambiarMonedaTimer() {
     CambiarMoneda->stop();
     const TMoneda m = Valores();
-    GuardaCambio([&] {
-        return MonedasBD(ModuloDeDatos->ConexionBD).Modifica(EmpresaSeleccionada(), UsuarioActual(), m);
+    GuardaCambio([&](const QString& token) {
+        return MonedasBD(ModuloDeDatos->ConexionBD)
+            .Modifica(EmpresaSeleccionada(), UsuarioActual(), m, token);
     });
 }

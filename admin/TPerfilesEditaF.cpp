@@ -122,11 +122,14 @@ void TPerfilesEditaF::BotonSiguienteClick() {
 
 void TPerfilesEditaF::InsertarPerfilTimer() {
     InsertarPerfil->stop();
-    GuardaNuevo([&] { return Base().Inserta(Datos(), EmpresaSeleccionada(), UsuarioActual()); });
+    GuardaNuevo([&](const QString& token) {
+        return Base().Inserta(Datos(), EmpresaSeleccionada(), UsuarioActual(), token);
+    });
 }
 
 void TPerfilesEditaF::CambiarPerfilTimer() {
     CambiarPerfil->stop();
-    GuardaCambio(
-        [&] { return Base().Modifica(IdRegistro(), Datos(), EmpresaSeleccionada(), UsuarioActual()); });
+    GuardaCambio([&](const QString& token) {
+        return Base().Modifica(IdRegistro(), Datos(), EmpresaSeleccionada(), UsuarioActual(), token);
+    });
 }

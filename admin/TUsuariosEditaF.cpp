@@ -196,8 +196,8 @@ void TUsuariosEditaF::BotonSiguienteClick() {
 
 void TUsuariosEditaF::InsertarUsuarioTimer() {
     InsertarUsuario->stop();
-    GuardaNuevo([&] {
-        const int id = Base().Inserta(Datos(), EmpresaSeleccionada(), UsuarioActual());
+    GuardaNuevo([&](const QString& token) {
+        const int id = Base().Inserta(Datos(), EmpresaSeleccionada(), UsuarioActual(), token);
         contrasena_.clear();
         return id;
     });
@@ -205,8 +205,9 @@ void TUsuariosEditaF::InsertarUsuarioTimer() {
 
 void TUsuariosEditaF::CambiarUsuarioTimer() {
     CambiarUsuario->stop();
-    GuardaCambio([&] {
-        const bool hecho = Base().Modifica(IdRegistro(), Datos(), EmpresaSeleccionada(), UsuarioActual());
+    GuardaCambio([&](const QString& token) {
+        const bool hecho =
+            Base().Modifica(IdRegistro(), Datos(), EmpresaSeleccionada(), UsuarioActual(), token);
         if (hecho)
             contrasena_.clear();
         return hecho;

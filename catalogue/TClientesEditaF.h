@@ -44,8 +44,8 @@ public:
 protected:
     void TemporizadorInicialTimer() override;
     QString ErrorCaptura() const override;
-    int InsertaTercero(const QString& nombre) override;
-    bool ModificaTercero(const QString& nombre) override;
+    int InsertaTercero(const QString& nombre, const QString& token) override;
+    bool ModificaTercero(const QString& nombre, const QString& token) override;
 
 private:
     ClientesBD Datos() const;

@@ -114,10 +114,10 @@ ClientesBD TClientesEditaF::Datos() const {
     return ClientesBD(ModuloDeDatos ? ModuloDeDatos->ConexionBD : nullptr, EmpresaSeleccionada());
 }
 
-int TClientesEditaF::InsertaTercero(const QString& nombre) {
-    return Datos().Inserta(UsuarioActual(), nombre, ValoresCliente(Vista));
+int TClientesEditaF::InsertaTercero(const QString& nombre, const QString& token) {
+    return Datos().Inserta(UsuarioActual(), nombre, ValoresCliente(Vista), token);
 }
 
-bool TClientesEditaF::ModificaTercero(const QString& nombre) {
-    return Datos().Modifica(UsuarioActual(), IdRegistro(), nombre, ValoresCliente(Vista));
+bool TClientesEditaF::ModificaTercero(const QString& nombre, const QString& token) {
+    return Datos().Modifica(UsuarioActual(), IdRegistro(), nombre, ValoresCliente(Vista), token);
 }

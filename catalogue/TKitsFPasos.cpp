@@ -7,6 +7,8 @@
 #include "catalogue/TKitsF.h"
 #include "catalogue/logic/KitsBD.h"
 #include "core/data/ErrorBD.h"
+#include "core/rules/TPlanRegistro.h"
+#include "core/rules/Textos.h"
 #include "core/session/TContextoSesion.h"
 #include "ui/Sonido.h"
 #include "ui/TGrupoKioskoPV.h"
@@ -216,9 +218,11 @@ void TKitsF::AlmacenaDatosTimer() {
     AlmacenaDatos->stop();
     try {
         Datos().Guarda(carrito_.KitID(), carrito_.Detalles());
-    } catch (const ErrorBD&) {
-        // The rows stay in memory and the stored kit as it was, so the save can be repeated.
-        MuestraError(QStringLiteral("Error al Registrar la transacción, Intente de nuevo"));
+    } catch (const ErrorBD& e) {
+        // The rows stay in memory and the stored kit as it was (or as sent, when the answer was lost: a
+        // repeat replaces its rows with the same ones), so the save can be repeated.
+        MuestraError(e.ResultadoIncierto() ? TGuardaRegistro::MensajeIncierto()
+                                             : TGuardaRegistro::MensajeRechazo());
         return;
     }
     MuestraPagina(ConsultaKits, QString());

@@ -446,13 +446,14 @@ void TProductosEditaF::AlmacenarDatosProductoTimer() {
     const int estado = c.MarcadoBorrar() ? 2 : estadoFoto_;
     const AccionFoto foto = DecideFoto(EsNuevo(), estado, c.HayImagen() && !c.ImagenEnviar().isEmpty());
     if (EsNuevo()) {
-        GuardaNuevo([&] {
-            return Datos().Inserta(UsuarioActual(), lineaID_, p, foto, c.ImagenEnviar(), c.ImagenMiniatura());
+        GuardaNuevo([&](const QString& token) {
+            return Datos().Inserta(UsuarioActual(), lineaID_, p, foto, c.ImagenEnviar(), c.ImagenMiniatura(),
+                                   token);
         });
     } else {
-        GuardaCambio([&] {
+        GuardaCambio([&](const QString& token) {
             return Datos().Modifica(UsuarioActual(), IdRegistro(), p, editada_[0], editada_[1], foto,
-                                    c.ImagenEnviar(), c.ImagenMiniatura());
+                                    c.ImagenEnviar(), c.ImagenMiniatura(), token);
         });
     }
 }

@@ -429,7 +429,24 @@ void TProductosF::EditaNombreNodoDialogButtonClick(int boton) {
         // A sibling hangs from the selected line's parent (the root when it has none), a child from it.
         QTreeWidgetItem* padre = EditaNombreNodo->Tag == 1 ? sel : (sel ? sel->parent() : nullptr);
         const int padreID = padre ? padre->data(0, RolLinea).toInt() : 0;
-        const int id = bd.Inserta(EmpresaSeleccionada(), nombre, padreID, UsuarioActual());
+        using Estado = TGuardaRegistro::TDesenlace::Estado;
+        const TGuardaRegistro::TDesenlace d = lineaNueva_.Guarda(
+            Conexion(), EmpresaSeleccionada(), [&](const QString& token) -> std::optional<int> {
+                return bd.Inserta(EmpresaSeleccionada(), nombre, padreID, UsuarioActual(), token);
+            });
+        if (d.estado == Estado::Guardado && d.Anterior) {
+            // The line of the attempt whose answer was lost: the tree is read again to show it.
+            MuestraMensaje(d.Mensaje);
+            TemporizadorInicial->start();
+            return;
+        }
+        if (d.estado != Estado::Guardado) {
+            MuestraError(d.estado == Estado::Rechazado
+                             ? QStringLiteral("No fue posible guardar la Línea, Intente de nuevo")
+                             : d.Mensaje);
+            return;
+        }
+        const int id = d.ID;
         if (id <= 0)
             return;
         auto* item = padre ? new QTreeWidgetItem(padre) : new QTreeWidgetItem(Lineas);

@@ -5,6 +5,7 @@
 
 #include "catalogue/logic/ArbolLineas.h"
 #include "catalogue/logic/ProductosBD.h"
+#include "core/rules/TPlanRegistro.h"
 #include "ui/IReceptorCodigoLeido.h"
 #include "ui/TFormaLista.h"
 
@@ -119,6 +120,7 @@ private:
     QHash<int, QIcon> miniaturas_; // ContenedorFotosLineas: the lines' thumbnails by line id
     QIcon iconoLinea_;
     QHash<int, FilaProducto> filas_;
+    TGuardaRegistro lineaNueva_; // a new line's store, settled after a lost answer
 };
 
 extern TProductosF* ProductosF;

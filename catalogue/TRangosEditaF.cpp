@@ -56,6 +56,10 @@ void TRangosEditaF::TemporizadorInicialTimer() {
 }
 
 void TRangosEditaF::CantidadChange() {
+    // A negative quantity or price leaves the row as it was and the entry open, to be typed again.
+    const QString texto = Cantidad->text().trimmed();
+    if (Cantidad->Tag != 1 && !texto.isEmpty() && texto.toDouble() < 0)
+        return;
     const int fila = Vista->Seleccionada();
     TFormaEditor::CantidadChange();
     // Ranges show six decimals, where the other editors show two.
@@ -109,10 +113,14 @@ void TRangosEditaF::InsertarRangoTimer() {
         return;
     const QString texto = Vista->Fila(0).Description.trimmed();
     const QString precio = Vista->Fila(1).Description.trimmed();
-    GuardaNuevo([&] {
-        Datos().Inserta(UsuarioActual(), productoID_, q, p, texto, precio);
-        return productoID_;
-    });
+    // A range of the same quantity stored from another device meanwhile is refused: the editor stays.
+    GuardaRegistro(
+        [&](const QString& token) -> std::optional<int> {
+            if (!Datos().Inserta(UsuarioActual(), productoID_, q, p, texto, precio, token))
+                return std::nullopt;
+            return productoID_;
+        },
+        QStringLiteral("Ya existe el rango: ") + texto);
 }
 
 void TRangosEditaF::CambiarRangoTimer() {
@@ -122,5 +130,11 @@ void TRangosEditaF::CambiarRangoTimer() {
     if (Duplicado(q))
         return;
     const QString texto = Vista->Fila(0).Description.trimmed();
-    GuardaCambio([&] { return Datos().Modifica(UsuarioActual(), productoID_, rango_, q, p, texto); });
+    GuardaRegistro(
+        [&](const QString& token) -> std::optional<int> {
+            if (!Datos().Modifica(UsuarioActual(), productoID_, rango_, q, p, texto, token))
+                return std::nullopt;
+            return productoID_;
+        },
+        QStringLiteral("Ya existe el rango: ") + texto);
 }

@@ -75,12 +75,14 @@ void TUnidadesEditaF::InsertarUnidadTimer() {
     InsertarUnidad->stop();
     const QString unidad = LimpiaTexto(Vista->Fila(0).Description.trimmed());
     const QString clave = LimpiaTexto(Vista->Fila(1).Description.trimmed());
-    GuardaNuevo([&] { return Datos().Inserta(UsuarioActual(), unidad, clave); });
+    GuardaNuevo([&](const QString& token) { return Datos().Inserta(UsuarioActual(), unidad, clave, token); });
 }
 
 void TUnidadesEditaF::CambiarUnidadTimer() {
     CambiarUnidad->stop();
     const QString unidad = LimpiaTexto(Vista->Fila(0).Description.trimmed());
     const QString clave = LimpiaTexto(Vista->Fila(1).Description.trimmed());
-    GuardaCambio([&] { return Datos().Modifica(UsuarioActual(), IdRegistro(), unidad, clave); });
+    GuardaCambio([&](const QString& token) {
+        return Datos().Modifica(UsuarioActual(), IdRegistro(), unidad, clave, token);
+    });
 }

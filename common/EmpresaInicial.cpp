@@ -3,38 +3,58 @@
 namespace EmpresaInicial {
 
 std::string LineaProductos(int empresa) {
-    return " Insert Into Lineas (empresaID, linea, usuarioID, padre)  Values (" + std::to_string(empresa) +
+    return LineaProductos(std::to_string(empresa));
+}
+
+std::string LineaProductos(const std::string& empresa) {
+    return " Insert Into Lineas (empresaID, linea, usuarioID, padre)  Values (" + empresa +
            ", 'PRODUCTOS', 1, 0)";
 }
 
 std::string LineaServicios(int empresa) {
-    return " Insert Into Lineas (empresaID, linea, usuarioID, padre)  Values (" + std::to_string(empresa) +
+    return LineaServicios(std::to_string(empresa));
+}
+
+std::string LineaServicios(const std::string& empresa) {
+    return " Insert Into Lineas (empresaID, linea, usuarioID, padre)  Values (" + empresa +
            ", 'SERVICIOS', 1, 0)";
 }
 
 std::string ClientePublico(int empresa) {
+    return ClientePublico(std::to_string(empresa));
+}
+
+std::string ClientePublico(const std::string& empresa) {
     return " Insert Into Clientes (empresaID, nombre, rfc, cp, precioVenta, pais, personaFisica, "
            "retencionIVA, "
            "retencionISR, puntos, feUsoCFDI, diasCredito, feRegimenFiscal, estado, limiteCredito, "
            "bloquearCredito, esHombre) Values (" +
-           std::to_string(empresa) +
+           empresa +
            ", 'VENTA AL PUBLICO EN GENERAL', 'XAXX010101000', '00000', 1, 'MÉXICO', 1, 0, 0, 0, 'S01', 0, "
            "616, 12, 0, 0, 1)";
 }
 
 std::string AreaComida(int empresa) {
+    return AreaComida(std::to_string(empresa));
+}
+
+std::string AreaComida(const std::string& empresa) {
     return " Insert Into AreasComida (empresaID, area, padre, usuarioID, copiasImpresion, esTicket) Values "
            "(" +
-           std::to_string(empresa) + ", 'PRINCIPAL', 0, 0, 0, 0 )";
+           empresa + ", 'PRINCIPAL', 0, 0, 0, 0 )";
 }
 
 std::string Impresiones(int empresa) {
+    return Impresiones(std::to_string(empresa));
+}
+
+std::string Impresiones(const std::string& empresa) {
     return " Insert Into ConfiguraImpresiones (empresaID, imprimeLogotipoCotizacion, imprimeEmailCotizacion, "
            "imprimeQRCotizacion, imprimeLogotipoRemision, imprimeEmailRemision, imprimeQRRemision, "
            "imprimeLogotipoCFDI, imprimeEmailCFDI, imprimeLogotipoOC, imprimeEmailOC, imprimeLogotipoRM, "
            "imprimeEmailRM, imprimeLogotipoDM, imprimeEmailDM, imprimeLogotipoCC, imprimeEmailCC, "
            "imprimeLogotipoCP, imprimeEmailCP) Values (" +
-           std::to_string(empresa) + ", 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0)";
+           empresa + ", 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0)";
 }
 
 std::string MonedaPeso(int empresa) {

@@ -141,12 +141,12 @@ QString TProveedoresEditaF::ErrorCaptura() const {
     return Valida(Descripciones());
 }
 
-int TProveedoresEditaF::InsertaTercero(const QString& nombre) {
+int TProveedoresEditaF::InsertaTercero(const QString& nombre, const QString& token) {
     return Datos().Inserta(UsuarioActual(), nombre,
-                           Valores(Descripciones(), Vista->Fila(FilaEstado).TagString));
+                           Valores(Descripciones(), Vista->Fila(FilaEstado).TagString), token);
 }
 
-bool TProveedoresEditaF::ModificaTercero(const QString& nombre) {
+bool TProveedoresEditaF::ModificaTercero(const QString& nombre, const QString& token) {
     return Datos().Modifica(UsuarioActual(), IdRegistro(), nombre,
-                            Valores(Descripciones(), Vista->Fila(FilaEstado).TagString));
+                            Valores(Descripciones(), Vista->Fila(FilaEstado).TagString), token);
 }

@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "core/data/ErrorBD.h"
+#include "core/data/TModuloDeDatos.h"
 #include "ui/TListaVista.h"
 
 #include "ui/Sonido.h"
@@ -239,30 +240,43 @@ void TFormaEditor::TerminaGuardado(int id) {
     close();
 }
 
-void TFormaEditor::GuardaNuevo(const std::function<int()>& inserta) {
+void TFormaEditor::GuardaRegistro(const std::function<std::optional<int>(const QString& token)>& guarda,
+                                  const QString& sinGuardar) {
     int id = 0;
-    try {
-        id = inserta();
-    } catch (const ErrorBD&) {
-        TerminarHiloProgreso();
-        MuestraError(QStringLiteral("Error al Registrar la transacción, Intente de nuevo"));
-        return;
-    }
-    TerminaGuardado(id);
+    if (IntentaGuardar(guarda, sinGuardar, id))
+        TerminaGuardado(id);
 }
 
-void TFormaEditor::GuardaCambio(const std::function<bool()>& modifica) {
-    try {
-        if (!modifica()) {
-            TerminarHiloProgreso();
-            MuestraError(
-                QStringLiteral("El registro ya no existe, pudo haber sido eliminado desde otro dispositivo"));
-            return;
-        }
-    } catch (const ErrorBD&) {
-        TerminarHiloProgreso();
-        MuestraError(QStringLiteral("Error al Registrar la transacción, Intente de nuevo"));
-        return;
+bool TFormaEditor::IntentaGuardar(const std::function<std::optional<int>(const QString& token)>& guarda,
+                                  const QString& sinGuardar, int& id, bool errorServidor) {
+    using Estado = TGuardaRegistro::TDesenlace::Estado;
+    const TGuardaRegistro::TDesenlace d =
+        guardado_.Guarda(ModuloDeDatos ? ModuloDeDatos->ConexionBD : nullptr, EmpresaSeleccionada(), guarda);
+    if (d.estado == Estado::Guardado) {
+        if (d.Anterior)
+            MuestraMensaje(d.Mensaje);
+        id = d.ID;
+        return true;
     }
-    TerminaGuardado(IdRegistro());
+    TerminarHiloProgreso();
+    if (d.estado == Estado::NoGuardado)
+        MuestraError(sinGuardar);
+    else
+        MuestraError(d.estado == Estado::Rechazado && errorServidor ? d.Error : d.Mensaje);
+    return false;
+}
+
+void TFormaEditor::GuardaNuevo(const std::function<int(const QString& token)>& inserta) {
+    GuardaRegistro([&](const QString& token) -> std::optional<int> { return inserta(token); },
+                   TGuardaRegistro::MensajeRechazo());
+}
+
+void TFormaEditor::GuardaCambio(const std::function<bool(const QString& token)>& modifica) {
+    GuardaRegistro(
+        [&](const QString& token) -> std::optional<int> {
+            if (!modifica(token))
+                return std::nullopt;
+            return IdRegistro();
+        },
+        QStringLiteral("El registro ya no existe, pudo haber sido eliminado desde otro dispositivo"));
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include <functional>
 
+#include "core/rules/TPlanRegistro.h"
 #include "ui/TEdicion.h"
 #include "ui/TFormaBase.h"
 #include "ui/TListaSeleccion.h"
@@ -57,12 +58,23 @@ signals:
 protected:
     // Emits Guardado for the stored record and closes the editor.
     void TerminaGuardado(int id);
-    // The store step of an editor's insert and update timers. `inserta` returns the new id; `modifica`
-    // returns false when the record was deleted on another device meanwhile. A failure ends the busy
-    // indicator, shows the screen's message and keeps the editor open with what was typed, so the user
-    // can try again; success hands the stored id over and closes.
-    void GuardaNuevo(const std::function<int()>& inserta);
-    void GuardaCambio(const std::function<bool()>& modifica);
+    // The store step of an editor's insert and update timers, given the record's token (the same one
+    // until the record is known to be stored). `inserta` returns the new id; `modifica` returns false
+    // when the record was deleted on another device meanwhile. A failure ends the busy indicator, shows
+    // the screen's message and keeps the editor open with what was typed, so the user can try again; a
+    // store whose answer was lost is settled before the next attempt, so the record is stored once.
+    // Success hands the stored id over and closes.
+    void GuardaNuevo(const std::function<int(const QString& token)>& inserta);
+    void GuardaCambio(const std::function<bool(const QString& token)>& modifica);
+    // Either: `guarda` answers the stored id, or nothing when it stored nothing, which `sinGuardar`
+    // tells the user.
+    void GuardaRegistro(const std::function<std::optional<int>(const QString& token)>& guarda,
+                        const QString& sinGuardar);
+    // The settling and the store alone, for an editor that ends its own way: true with the stored id;
+    // false once the busy indicator is ended and the user told why (a refusal in the server's own words
+    // when `errorServidor`).
+    bool IntentaGuardar(const std::function<std::optional<int>(const QString& token)>& guarda,
+                        const QString& sinGuardar, int& id, bool errorServidor = false);
     TEdicion* NuevaCantidad();
     TEdicion* NuevaCantidadSinDecimal();
     TListaSeleccion* NuevaLista(const QString& nombre, const QString& categoria);
@@ -80,6 +92,7 @@ private:
     QStringList valoresIniciales_; // taken at the first tap, once the record is loaded
     bool tocado_ = false;
     int idRegistro_;
+    TGuardaRegistro guardado_;
     void AbreEdicion(TEdicion* edicion, const QString& texto);
     void OcultaDetalles(QWidget* excepto);
 };

@@ -12,12 +12,12 @@ TFormaEditorTercero::TFormaEditorTercero(const QString& nombre, const QString& c
     connect(Insertar, &QTimer::timeout, this, [this] {
         Insertar->stop();
         const QString nombre = NombreLimpio();
-        GuardaNuevo([&] { return InsertaTercero(nombre); });
+        GuardaNuevo([&](const QString& token) { return InsertaTercero(nombre, token); });
     });
     connect(Cambiar, &QTimer::timeout, this, [this] {
         Cambiar->stop();
         const QString nombre = NombreLimpio();
-        GuardaCambio([&] { return ModificaTercero(nombre); });
+        GuardaCambio([&](const QString& token) { return ModificaTercero(nombre, token); });
     });
     NuevaCantidad();
     NuevaCantidadSinDecimal();

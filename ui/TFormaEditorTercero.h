@@ -61,9 +61,10 @@ protected:
 
     // The next button's checks: the first failing one's message, or the empty text.
     virtual QString ErrorCaptura() const = 0;
-    // The store of a new party (answers its id) and of a change (false when it is gone).
-    virtual int InsertaTercero(const QString& nombre) = 0;
-    virtual bool ModificaTercero(const QString& nombre) = 0;
+    // The store of a new party (answers its id) and of a change (false when it is gone), with the
+    // attempt's token.
+    virtual int InsertaTercero(const QString& nombre, const QString& token) = 0;
+    virtual bool ModificaTercero(const QString& nombre, const QString& token) = 0;
 
     TTemporizador* Insertar;
     TTemporizador* Cambiar;

@@ -1,5 +1,6 @@
 #include "admin/logic/EmpresaBD.h"
 
+#include "core/rules/TPlanRegistro.h"
 #include "core/rules/Textos.h"
 
 namespace {
@@ -115,27 +116,24 @@ QVector<TEntradaCatalogo> EmpresaBD::Regimenes() {
 }
 
 void EmpresaBD::Modifica(int empresaID, const TDatosEmpresa& d, bool escribeLogo,
-                         const QVector<int>& conAcceso) {
-    // One transaction: a failure while the links are rewritten must not leave the company without them.
-    TTransaccionBD t(c_);
+                         const QVector<int>& conAcceso, const QString& token) {
+    // One batch: a failure while the links are rewritten must not leave the company without them.
     TParametrosBD p = Parametros(d);
-    p.push_back({"empresaID", empresaID});
-    c_.Ejecuta(
+    p.append({{"empresaID", empresaID}, {"Logotipo1", Blob(d.Logotipo1)}, {"Logotipo2", Blob(d.Logotipo2)}});
+    TPlanRegistro plan = TPlanRegistro::Cambio(empresaID, token, empresaID, QStringLiteral("Select 1"), p);
+    plan.Agrega(
         "Update Empresa Set nombreEmpresaLargo = :nombreEmpresaLargo, nombreEmpresaCorto = "
         ":nombreEmpresaCorto, telefono = :telefono, email = :email, razonSocial = :razonSocial, rfc = "
         ":rfc, FERegimenFiscal = :FERegimenFiscal, calleDomicilio = :calleDomicilio, numeroExterior = "
         ":numeroExterior, numeroInterior = :numeroInterior, colonia = :colonia, localidad = :localidad, "
         "municipio = :municipio, referenciaDomicilio = :referenciaDomicilio, codigoPostal = "
-        ":codigoPostal, estado = :estado, pais = :pais Where empresaID = :empresaID",
-        p);
+        ":codigoPostal, estado = :estado, pais = :pais Where empresaID = :empresaID");
     if (escribeLogo)
-        c_.Ejecuta(
-            "Update Empresa Set Logotipo1 = :Logotipo1, Logotipo2 = :Logotipo2 Where empresaID = "
-            ":empresaID",
-            {{"Logotipo1", Blob(d.Logotipo1)}, {"Logotipo2", Blob(d.Logotipo2)}, {"empresaID", empresaID}});
-    c_.Ejecuta("Delete from UsuariosEmpresa where empresaID = :empresaID", {{"empresaID", empresaID}});
+        plan.Agrega("Update Empresa Set Logotipo1 = :Logotipo1, Logotipo2 = :Logotipo2 Where empresaID = "
+                    ":empresaID");
+    plan.Agrega("Delete from UsuariosEmpresa where empresaID = :empresaID");
     for (int usuario : conAcceso)
-        c_.Ejecuta("Insert Into UsuariosEmpresa (usuarioID, empresaID) Values (:usuarioID, :empresaID)",
-                   {{"usuarioID", usuario}, {"empresaID", empresaID}});
-    t.Confirma();
+        plan.Agrega("Insert Into UsuariosEmpresa (usuarioID, empresaID) Values (:usuarioID, :empresaID)",
+                    {{"usuarioID", usuario}});
+    plan.Guarda(c_).Exige();
 }

@@ -4,6 +4,7 @@
 #include <QVector>
 
 #include "core/data/TConexionBD.h"
+#include "core/rules/TTokenDocumento.h"
 
 // The company record as the company page edits it. Texts are as the rows hold them; `Estado` is the
 // picked state's name (empty when none was picked) and `FERegimenFiscal` the regime's SAT key.
@@ -48,9 +49,10 @@ public:
     QVector<TEntradaCatalogo> Estados();
     QVector<TEntradaCatalogo> Regimenes();
 
-    // Stores a change of the company as one transaction: the record, the logo when escribeLogo (an
-    // empty image is stored as NULL), and the access links rewritten for the users given.
-    void Modifica(int empresaID, const TDatosEmpresa& d, bool escribeLogo, const QVector<int>& conAcceso);
+    // Stores a change of the company as one batch: the record, the logo when escribeLogo (an empty
+    // image is stored as NULL), and the access links rewritten for the users given.
+    void Modifica(int empresaID, const TDatosEmpresa& d, bool escribeLogo, const QVector<int>& conAcceso,
+                  const QString& token = TTokenDocumento::Genera());
 
 private:
     TConexionBD& c_;

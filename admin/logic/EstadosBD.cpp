@@ -3,6 +3,7 @@
 #include "core/data/TConexionBD.h"
 #include "core/data/TConsultaBD.h"
 #include "core/rules/Auditoria.h"
+#include "core/rules/TPlanRegistro.h"
 #include "core/rules/Textos.h"
 
 namespace {
@@ -42,33 +43,25 @@ std::optional<TEstado> EstadosBD::Lee(int id) const {
     return DesdeFila(q);
 }
 
-int EstadosBD::Inserta(int empresaID, int usuarioID, const TEstado& estado) const {
+int EstadosBD::Inserta(int empresaID, int usuarioID, const TEstado& estado, const QString& token) const {
     const TEstado e = Limpia(estado);
-    TTransaccionBD t(*conexion_);
-    TConsultaBD q(conexion_);
-    q.SQL.append("Insert Into Estados (estado, claveSAT) Values (:estado, :claveSAT)");
-    q.SetParam("estado", e.Estado);
-    q.SetParam("claveSAT", e.ClaveSAT);
-    const int id = q.InsertaRegistro();
-    RegistraAuditoria(empresaID, usuarioID, TiposAuditoria::Insercion, e.Estado, QString(),
-                      QString::number(id), ModulosSistema::CatalogosEstados);
-    t.Confirma();
-    return id;
+    TPlanRegistro p = TPlanRegistro::Alta(empresaID, token, {{"estado", e.Estado}, {"claveSAT", e.ClaveSAT}});
+    p.Agrega("Insert Into Estados (estado, claveSAT) Values (:estado, :claveSAT)");
+    p.TomaId();
+    p.Audita(usuarioID, TiposAuditoria::Insercion, e.Estado, ModulosSistema::CatalogosEstados);
+    return int(p.Guarda(*conexion_).Exige());
 }
 
-bool EstadosBD::Modifica(int empresaID, int usuarioID, const TEstado& estado) const {
+bool EstadosBD::Modifica(int empresaID, int usuarioID, const TEstado& estado, const QString& token) const {
     const TEstado e = Limpia(estado);
-    TTransaccionBD t(*conexion_);
-    TConsultaBD q(conexion_);
-    q.SQL.append("Update Estados Set estado = :estado, claveSAT = :claveSAT Where id = :ID");
-    q.SetParam("estado", e.Estado);
-    q.SetParam("claveSAT", e.ClaveSAT);
-    q.SetParam("ID", e.ID);
-    if (q.ExecSQL() == 0)
+    TPlanRegistro p = TPlanRegistro::Cambio(empresaID, token, e.ID, "Select 1 From Estados Where id = :ID",
+                                            {{"estado", e.Estado}, {"claveSAT", e.ClaveSAT}, {"ID", e.ID}});
+    p.Agrega("Update Estados Set estado = :estado, claveSAT = :claveSAT Where id = :ID");
+    p.Audita(usuarioID, TiposAuditoria::Actualizacion, e.Estado, ModulosSistema::CatalogosEstados);
+    const TRegistroGuardado g = p.Guarda(*conexion_);
+    if (g.estado == TRegistroGuardado::Estado::NoExiste)
         return false;
-    RegistraAuditoria(empresaID, usuarioID, TiposAuditoria::Actualizacion, e.Estado, QString(),
-                      QString::number(e.ID), ModulosSistema::CatalogosEstados);
-    t.Confirma();
+    g.Exige();
     return true;
 }
 

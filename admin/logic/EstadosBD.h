@@ -3,6 +3,8 @@
 #include <QVector>
 #include <optional>
 
+#include "core/rules/TTokenDocumento.h"
+
 class TConexionBD;
 
 // A state of the republic; one catalogue shared by every company.
@@ -20,8 +22,10 @@ public:
     QVector<TEstado> Lista() const; // by name, the same for every company
     std::optional<TEstado> Lee(int id) const;
     // The audit rows carry the company the user works in, although the table is shared.
-    int Inserta(int empresaID, int usuarioID, const TEstado& estado) const;
-    bool Modifica(int empresaID, int usuarioID, const TEstado& estado) const;
+    int Inserta(int empresaID, int usuarioID, const TEstado& estado,
+                const QString& token = TTokenDocumento::Genera()) const;
+    bool Modifica(int empresaID, int usuarioID, const TEstado& estado,
+                  const QString& token = TTokenDocumento::Genera()) const;
 
     // Why the state cannot be deleted (a customer or supplier of any company, a company's address or a
     // company's default for new customers refers to it), or the empty text.

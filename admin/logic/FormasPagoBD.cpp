@@ -3,6 +3,7 @@
 #include "core/data/TConexionBD.h"
 #include "core/data/TConsultaBD.h"
 #include "core/rules/Auditoria.h"
+#include "core/rules/TPlanRegistro.h"
 #include "core/rules/Textos.h"
 
 namespace {
@@ -46,39 +47,38 @@ std::optional<TFormaPago> FormasPagoBD::Lee(int empresaID, int id) const {
     return DesdeFila(q);
 }
 
-int FormasPagoBD::Inserta(int empresaID, int usuarioID, const TFormaPago& forma) const {
+int FormasPagoBD::Inserta(int empresaID, int usuarioID, const TFormaPago& forma, const QString& token) const {
     const TFormaPago f = Limpia(forma);
-    TTransaccionBD t(*conexion_);
-    TConsultaBD q(conexion_);
-    q.SQL.append("Insert Into FEMetodosPago (empresaID, usuarioID, descripcion, claveSAT, usaCuenta) Values "
-                 "(:empresaID, :usuarioID, :descripcion, :claveSAT, :usaCuenta)");
-    q.SetParam("empresaID", empresaID);
-    q.SetParam("usuarioID", usuarioID);
-    q.SetParam("descripcion", f.Descripcion);
-    q.SetParam("claveSAT", f.ClaveSAT);
-    q.SetParam("usaCuenta", f.UsaCuenta ? 1 : 0);
-    const int id = q.InsertaRegistro();
-    RegistraAuditoria(empresaID, usuarioID, TiposAuditoria::Insercion, f.Descripcion, QString(),
-                      QString::number(id), ModulosSistema::CatalogosFormasPago);
-    t.Confirma();
-    return id;
+    TPlanRegistro p = TPlanRegistro::Alta(empresaID, token,
+                                          {{"empresaID", empresaID},
+                                           {"usuarioID", usuarioID},
+                                           {"descripcion", f.Descripcion},
+                                           {"claveSAT", f.ClaveSAT},
+                                           {"usaCuenta", f.UsaCuenta ? 1 : 0}});
+    p.Agrega("Insert Into FEMetodosPago (empresaID, usuarioID, descripcion, claveSAT, usaCuenta) Values "
+             "(:empresaID, :usuarioID, :descripcion, :claveSAT, :usaCuenta)");
+    p.TomaId();
+    p.Audita(usuarioID, TiposAuditoria::Insercion, f.Descripcion, ModulosSistema::CatalogosFormasPago);
+    return int(p.Guarda(*conexion_).Exige());
 }
 
-bool FormasPagoBD::Modifica(int empresaID, int usuarioID, const TFormaPago& forma) const {
+bool FormasPagoBD::Modifica(int empresaID, int usuarioID, const TFormaPago& forma,
+                            const QString& token) const {
     const TFormaPago f = Limpia(forma);
-    TTransaccionBD t(*conexion_);
-    TConsultaBD q(conexion_);
-    q.SQL.append("Update FEMetodosPago Set descripcion = :descripcion, claveSAT = :claveSAT, usaCuenta = "
-                 ":usaCuenta Where empresaID = :empresaID and id = :formaPagoID");
-    q.SetParam("descripcion", f.Descripcion);
-    q.SetParam("claveSAT", f.ClaveSAT);
-    q.SetParam("usaCuenta", f.UsaCuenta ? 1 : 0);
-    q.SetParam("empresaID", empresaID);
-    q.SetParam("formaPagoID", f.ID);
-    if (q.ExecSQL() == 0)
+    const QString donde = QStringLiteral(" Where empresaID = :empresaID and id = :formaPagoID");
+    TPlanRegistro p = TPlanRegistro::Cambio(empresaID, token, f.ID, "Select 1 From FEMetodosPago" + donde,
+                                            {{"descripcion", f.Descripcion},
+                                             {"claveSAT", f.ClaveSAT},
+                                             {"usaCuenta", f.UsaCuenta ? 1 : 0},
+                                             {"empresaID", empresaID},
+                                             {"formaPagoID", f.ID}});
+    p.Agrega(
+        "Update FEMetodosPago Set descripcion = :descripcion, claveSAT = :claveSAT, usaCuenta = :usaCuenta" +
+        donde);
+    p.Audita(usuarioID, TiposAuditoria::Actualizacion, f.Descripcion, ModulosSistema::CatalogosFormasPago);
+    const TRegistroGuardado g = p.Guarda(*conexion_);
+    if (g.estado == TRegistroGuardado::Estado::NoExiste)
         return false;
-    RegistraAuditoria(empresaID, usuarioID, TiposAuditoria::Actualizacion, f.Descripcion, QString(),
-                      QString::number(f.ID), ModulosSistema::CatalogosFormasPago);
-    t.Confirma();
+    g.Exige();
     return true;
 }

@@ -3,6 +3,7 @@
 #include "core/data/TConexionBD.h"
 #include "core/data/TConsultaBD.h"
 #include "core/rules/Auditoria.h"
+#include "core/rules/TPlanRegistro.h"
 #include "core/rules/Textos.h"
 
 namespace {
@@ -60,46 +61,43 @@ int MonedasBD::SiguienteID(int empresaID) const {
     return q.FieldByName("id").AsInteger();
 }
 
-int MonedasBD::Inserta(int empresaID, int usuarioID, const TMoneda& moneda) const {
+int MonedasBD::Inserta(int empresaID, int usuarioID, const TMoneda& moneda, const QString& token) const {
     const TMoneda m = Limpia(moneda);
-    // The write lock is taken first, so no other device can take the same id between the two statements.
-    TTransaccionBD t(*conexion_);
-    const int id = SiguienteID(empresaID);
-    TConsultaBD q(conexion_);
-    q.SQL.append("Insert Into Monedas (id, empresaID, usuarioID, descripcion, abreviacionPAC, "
-                 "tipoCambioCompra, tipoCambioVenta, decimales) Values (:id, :empresaID, :usuarioID, "
-                 ":descripcion, :abreviacionPAC, :tipoCambioCompra, :tipoCambioVenta, 2)");
-    q.SetParam("id", id);
-    q.SetParam("empresaID", empresaID);
-    q.SetParam("usuarioID", usuarioID);
-    q.SetParam("descripcion", m.Descripcion);
-    q.SetParam("abreviacionPAC", m.AbreviacionPAC);
-    q.SetParam("tipoCambioCompra", m.TipoCambioCompra.AVariant());
-    q.SetParam("tipoCambioVenta", m.TipoCambioVenta.AVariant());
-    q.ExecSQL();
-    RegistraAuditoria(empresaID, usuarioID, TiposAuditoria::Insercion, m.Descripcion, QString(),
-                      QString::number(id), ModulosSistema::CatalogosMonedas);
-    t.Confirma();
-    return id;
+    TPlanRegistro p = TPlanRegistro::Alta(empresaID, token,
+                                          {{"empresaID", empresaID},
+                                           {"usuarioID", usuarioID},
+                                           {"descripcion", m.Descripcion},
+                                           {"abreviacionPAC", m.AbreviacionPAC},
+                                           {"tipoCambioCompra", m.TipoCambioCompra.AVariant()},
+                                           {"tipoCambioVenta", m.TipoCambioVenta.AVariant()}});
+    // The id is taken under the batch's write lock, so no other device can take the same one.
+    p.TomaId(QStringLiteral("(Select ifnull(Max(id), 0) + 1 From Monedas Where empresaID = :empresaID)"));
+    p.Agrega(
+        "Insert Into Monedas (id, empresaID, usuarioID, descripcion, abreviacionPAC, tipoCambioCompra, "
+        "tipoCambioVenta, decimales) Values (" +
+        TPlanRegistro::Id() +
+        ", :empresaID, :usuarioID, :descripcion, :abreviacionPAC, :tipoCambioCompra, :tipoCambioVenta, 2)");
+    p.Audita(usuarioID, TiposAuditoria::Insercion, m.Descripcion, ModulosSistema::CatalogosMonedas);
+    return int(p.Guarda(*conexion_).Exige());
 }
 
-bool MonedasBD::Modifica(int empresaID, int usuarioID, const TMoneda& moneda) const {
+bool MonedasBD::Modifica(int empresaID, int usuarioID, const TMoneda& moneda, const QString& token) const {
     const TMoneda m = Limpia(moneda);
-    TTransaccionBD t(*conexion_);
-    TConsultaBD q(conexion_);
-    q.SQL.append("Update Monedas Set descripcion = :descripcion, abreviacionPAC = :abreviacionPAC, "
-                 "tipoCambioCompra = :tipoCambioCompra, tipoCambioVenta = :tipoCambioVenta, decimales = 2 "
-                 "Where empresaID = :empresaID and id = :monedaID");
-    q.SetParam("descripcion", m.Descripcion);
-    q.SetParam("abreviacionPAC", m.AbreviacionPAC);
-    q.SetParam("tipoCambioCompra", m.TipoCambioCompra.AVariant());
-    q.SetParam("tipoCambioVenta", m.TipoCambioVenta.AVariant());
-    q.SetParam("empresaID", empresaID);
-    q.SetParam("monedaID", m.ID);
-    if (q.ExecSQL() == 0)
+    const QString donde = QStringLiteral(" Where empresaID = :empresaID and id = :monedaID");
+    TPlanRegistro p = TPlanRegistro::Cambio(empresaID, token, m.ID, "Select 1 From Monedas" + donde,
+                                            {{"descripcion", m.Descripcion},
+                                             {"abreviacionPAC", m.AbreviacionPAC},
+                                             {"tipoCambioCompra", m.TipoCambioCompra.AVariant()},
+                                             {"tipoCambioVenta", m.TipoCambioVenta.AVariant()},
+                                             {"empresaID", empresaID},
+                                             {"monedaID", m.ID}});
+    p.Agrega("Update Monedas Set descripcion = :descripcion, abreviacionPAC = :abreviacionPAC, "
+             "tipoCambioCompra = :tipoCambioCompra, tipoCambioVenta = :tipoCambioVenta, decimales = 2" +
+             donde);
+    p.Audita(usuarioID, TiposAuditoria::Actualizacion, m.Descripcion, ModulosSistema::CatalogosMonedas);
+    const TRegistroGuardado g = p.Guarda(*conexion_);
+    if (g.estado == TRegistroGuardado::Estado::NoExiste)
         return false;
-    RegistraAuditoria(empresaID, usuarioID, TiposAuditoria::Actualizacion, m.Descripcion, QString(),
-                      QString::number(m.ID), ModulosSistema::CatalogosMonedas);
-    t.Confirma();
+    g.Exige();
     return true;
 }

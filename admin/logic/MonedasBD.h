@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "core/rules/TDinero.h"
+#include "core/rules/TTokenDocumento.h"
 
 class TConexionBD;
 
@@ -28,11 +29,13 @@ public:
     std::optional<TMoneda> Lee(int empresaID, int id) const;
     // One above the company's largest id, so an id freed by a gap is never handed out twice.
     int SiguienteID(int empresaID) const;
-    // Stores a new currency (texts cleaned and cut here) with its audit row, in one transaction; the
-    // currency's id within the company.
-    int Inserta(int empresaID, int usuarioID, const TMoneda& moneda) const;
+    // Stores a new currency (texts cleaned and cut here) with its audit row, in one batch; the
+    // currency's id within the company, taken inside it. The same `token` again stores it once.
+    int Inserta(int empresaID, int usuarioID, const TMoneda& moneda,
+                const QString& token = TTokenDocumento::Genera()) const;
     // Stores a change with its audit row; false (and no audit) when the currency no longer exists.
-    bool Modifica(int empresaID, int usuarioID, const TMoneda& moneda) const;
+    bool Modifica(int empresaID, int usuarioID, const TMoneda& moneda,
+                  const QString& token = TTokenDocumento::Genera()) const;
 
     // The texts as they are stored.
     static TMoneda Limpia(const TMoneda& moneda);

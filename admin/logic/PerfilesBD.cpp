@@ -3,6 +3,7 @@
 #include "core/data/TConexionBD.h"
 #include "core/data/TConsultaBD.h"
 #include "core/rules/Auditoria.h"
+#include "core/rules/TPlanRegistro.h"
 #include "core/rules/Textos.h"
 #include "core/session/TContratoPermisos.h"
 
@@ -84,102 +85,77 @@ bool PerfilesBD::Carga(int perfilID, TPerfilDatos& d) {
     return true;
 }
 
-void PerfilesBD::EscribeDerechos(int perfilID, const TPerfilDatos& d, bool nuevo) {
-    TConsultaBD q(c_);
-    const auto& claves = ContratoPermisos::Claves();
-    for (const TClaveContrato& k : claves) {
-        q.Close();
-        q.ClearParams();
-        q.SQL.clear();
-        q.SetParam("perfilID", perfilID);
-        q.SetParam("menu", k.Clave);
+void PerfilesBD::EscribeDerechos(TPlanRegistro& plan, const TPerfilDatos& d, bool nuevo) {
+    const QString perfil = TPlanRegistro::Id();
+    // A change rewrites a row where there is one and adds it where an older profile lacks it.
+    auto escribe = [&](const QString& actualiza, const QString& valores, const TParametrosBD& propios) {
+        if (!nuevo)
+            plan.Agrega(actualiza, propios);
+        plan.Agrega(QStringLiteral("Insert Into ") + valores +
+                        (nuevo ? QString() : QStringLiteral(" Where changes() = 0")),
+                    propios);
+    };
+    for (const TClaveContrato& k : ContratoPermisos::Claves()) {
+        const QString donde =
+            QStringLiteral(" Where perfilID = %1 and menú = :menu COLLATE NOCASE").arg(perfil);
         if (k.Grupo) {
             // A group is written once one of its members is granted; a later change that grants the
             // first member adds it, since the menu shows a module only with its group row.
             if (!DerechosPerfil::GrupoConcedido(d, k.Numero))
                 continue;
-            if (nuevo) {
-                q.SQL.append(QStringLiteral("Insert Into PermisosSistema (perfilID, acceso, menú) Values "
-                                            "(:perfilID, 4, :menu)"));
-            } else {
-                q.SQL.append(
-                    QStringLiteral("Update PermisosSistema Set acceso = 4 Where perfilID = :perfilID "
-                                   "and menú = :menu COLLATE NOCASE"));
-                if (q.ExecSQL() > 0)
-                    continue;
-                q.SQL.clear();
-                q.SQL.append(QStringLiteral("Insert Into PermisosSistema (perfilID, acceso, menú) Values "
-                                            "(:perfilID, 4, :menu)"));
-            }
-            q.ExecSQL();
+            escribe(
+                QStringLiteral("Update PermisosSistema Set acceso = 4") + donde,
+                QStringLiteral("PermisosSistema (perfilID, acceso, menú) Select %1, 4, :menu").arg(perfil),
+                {{"menu", k.Clave}});
             continue;
         }
         const int fila = DerechosPerfil::FilaDeClave(k.Numero);
-        q.SetParam("acceso", d.Derecho[fila] ? ContratoPermisos::Concedido : ContratoPermisos::Negado);
-        if (!nuevo) {
-            q.SQL.append(
-                QStringLiteral("Update PermisosSistema Set acceso = :acceso Where perfilID = :perfilID "
-                               "and menú = :menu COLLATE NOCASE"));
-            if (q.ExecSQL() > 0)
-                continue;
-            q.SQL.clear();
-        }
-        q.SQL.append(QStringLiteral("Insert Into PermisosSistema (perfilID, acceso, menú) Values "
-                                    "(:perfilID, :acceso, :menu)"));
-        q.ExecSQL();
+        escribe(
+            QStringLiteral("Update PermisosSistema Set acceso = :acceso") + donde,
+            QStringLiteral("PermisosSistema (perfilID, acceso, menú) Select %1, :acceso, :menu").arg(perfil),
+            {{"menu", k.Clave},
+             {"acceso", d.Derecho[fila] ? ContratoPermisos::Concedido : ContratoPermisos::Negado}});
     }
 
     for (TAlmacenDerecho t : TablasDerechos) {
-        const QVector<TDerechoPerfil> filas = DerechosPerfil::FilasDeTabla(t);
         QStringList columnas, parametros, asignaciones;
-        q.Close();
-        q.ClearParams();
-        q.SetParam("perfilID", perfilID);
-        for (const TDerechoPerfil& f : filas) {
+        TParametrosBD propios;
+        for (const TDerechoPerfil& f : DerechosPerfil::FilasDeTabla(t)) {
             columnas << f.Columna;
             parametros << ":" + f.Parametro;
             asignaciones << f.Columna + " = :" + f.Parametro;
-            q.SetParam(f.Parametro, d.Derecho[f.Fila]);
+            propios.push_back({f.Parametro, d.Derecho[f.Fila]});
         }
-        if (!nuevo) {
-            q.SQL.clear();
-            q.SQL.append("Update " + NombreTabla(t) + " Set " + asignaciones.join(", ") +
-                         " Where perfilID = :perfilID");
-            if (q.ExecSQL() > 0)
-                continue;
-        }
-        q.SQL.clear();
-        q.SQL.append("Insert Into " + NombreTabla(t) + " (perfilID, " + columnas.join(", ") +
-                     ") Values (:perfilID, " + parametros.join(", ") + ")");
-        q.ExecSQL();
+        escribe("Update " + NombreTabla(t) + " Set " + asignaciones.join(", ") +
+                    " Where perfilID = " + perfil,
+                NombreTabla(t) + " (perfilID, " + columnas.join(", ") + ") Select " + perfil + ", " +
+                    parametros.join(", "),
+                propios);
     }
 }
 
-int PerfilesBD::Inserta(const TPerfilDatos& d, int empresaID, int usuarioID) {
-    TTransaccionBD t(*c_);
-    TConsultaBD q(c_);
-    q.SQL.append(QStringLiteral("Insert Into PerfilesUsuarios (Padre, nombre) Values (0, :nombre)"));
-    q.SetParam("nombre", d.Nombre);
-    const int id = q.InsertaRegistro();
-    EscribeDerechos(id, d, true);
-    RegistraAuditoria(empresaID, usuarioID, TiposAuditoria::Insercion, d.Nombre, QString(),
-                      QString::number(id), ModulosSistema::SeguridadPerfiles);
-    t.Confirma();
-    return id;
+int PerfilesBD::Inserta(const TPerfilDatos& d, int empresaID, int usuarioID, const QString& token) {
+    TPlanRegistro p = TPlanRegistro::Alta(empresaID, token, {{"nombre", d.Nombre}});
+    p.Agrega(QStringLiteral("Insert Into PerfilesUsuarios (Padre, nombre) Values (0, :nombre)"));
+    p.TomaId();
+    EscribeDerechos(p, d, true);
+    p.Audita(usuarioID, TiposAuditoria::Insercion, d.Nombre, ModulosSistema::SeguridadPerfiles);
+    return int(p.Guarda(*c_).Exige());
 }
 
-bool PerfilesBD::Modifica(int perfilID, const TPerfilDatos& d, int empresaID, int usuarioID) {
-    TTransaccionBD t(*c_);
-    TConsultaBD q(c_);
-    q.SQL.append(QStringLiteral("Update PerfilesUsuarios Set Nombre = :nombre Where perfilID = :perfilID"));
-    q.SetParam("nombre", d.Nombre);
-    q.SetParam("perfilID", perfilID);
-    if (q.ExecSQL() == 0)
-        return false; // rolled back: nothing was written
-    EscribeDerechos(perfilID, d, false);
-    RegistraAuditoria(empresaID, usuarioID, TiposAuditoria::Actualizacion, d.Nombre, QString(),
-                      QString::number(perfilID), ModulosSistema::SeguridadPerfiles);
-    t.Confirma();
+bool PerfilesBD::Modifica(int perfilID, const TPerfilDatos& d, int empresaID, int usuarioID,
+                          const QString& token) {
+    const QString donde = QStringLiteral(" Where perfilID = :perfilID");
+    TPlanRegistro p =
+        TPlanRegistro::Cambio(empresaID, token, perfilID, "Select 1 From PerfilesUsuarios" + donde,
+                              {{"nombre", d.Nombre}, {"perfilID", perfilID}});
+    p.Agrega("Update PerfilesUsuarios Set Nombre = :nombre" + donde);
+    EscribeDerechos(p, d, false);
+    p.Audita(usuarioID, TiposAuditoria::Actualizacion, d.Nombre, ModulosSistema::SeguridadPerfiles);
+    const TRegistroGuardado g = p.Guarda(*c_);
+    if (g.estado == TRegistroGuardado::Estado::NoExiste)
+        return false; // nothing was written
+    g.Exige();
     return true;
 }
 

@@ -3,8 +3,10 @@
 #include <QVector>
 
 #include "admin/logic/DerechosPerfil.h"
+#include "core/rules/TTokenDocumento.h"
 
 class TConexionBD;
+class TPlanRegistro;
 
 struct TFilaPerfil {
     int perfilID = 0;
@@ -12,7 +14,8 @@ struct TFilaPerfil {
 };
 
 // The access profiles: the header row, its menu rows and its three rights tables. Every call uses its
-// own statement on the connection; every write is one transaction, audit row included. Raises ErrorBD.
+// own statement on the connection; every write is one batch, audit row included (TPlanRegistro), and the
+// same token stores it once. Raises ErrorBD.
 class PerfilesBD {
 public:
     explicit PerfilesBD(TConexionBD* conexion) : c_(conexion) {}
@@ -24,10 +27,12 @@ public:
     bool Carga(int perfilID, TPerfilDatos& datos);
     // Stores a new profile (group rows of the granted modules, the 25 member rows, the three rights
     // rows) and answers the id the insert gave it.
-    int Inserta(const TPerfilDatos& datos, int empresaID, int usuarioID);
+    int Inserta(const TPerfilDatos& datos, int empresaID, int usuarioID,
+                const QString& token = TTokenDocumento::Genera());
     // Rewrites the profile; member rows, group rows and rights rows missing from an older profile are
     // added. False when the profile no longer exists (nothing is written then).
-    bool Modifica(int perfilID, const TPerfilDatos& datos, int empresaID, int usuarioID);
+    bool Modifica(int perfilID, const TPerfilDatos& datos, int empresaID, int usuarioID,
+                  const QString& token = TTokenDocumento::Genera());
     // Users of every company that hold the profile.
     int UsuariosConPerfil(int perfilID);
     // Removes the profile from its six tables; false (nothing removed) while a user holds it.
@@ -37,6 +42,7 @@ public:
     static QString NombreAlmacenado(const QString& tecleado);
 
 private:
-    void EscribeDerechos(int perfilID, const TPerfilDatos& datos, bool nuevo);
+    // The rights rows of the plan's profile.
+    static void EscribeDerechos(TPlanRegistro& plan, const TPerfilDatos& datos, bool nuevo);
     TConexionBD* c_;
 };

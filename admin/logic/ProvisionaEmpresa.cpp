@@ -1,13 +1,9 @@
 #include "admin/logic/ProvisionaEmpresa.h"
 
+#include <QHash>
 #include <QStringList>
 
 #include "common/EmpresaInicial.h"
-
-int ProvisionaEmpresa::Id(const QString& sql) {
-    const TResultadoBD r = c_.Ejecuta(sql);
-    return r.Filas.isEmpty() || r.Filas.first().isEmpty() ? 0 : r.Filas.first().first().toInt();
-}
 
 TParametrosBD ProvisionaEmpresa::ValoresConfigura(int empresa, int unidad, int moneda, int metodo,
                                                   int cliente) {
@@ -97,68 +93,54 @@ TParametrosBD ProvisionaEmpresa::ValoresConfigura(int empresa, int unidad, int m
     };
 }
 
-int ProvisionaEmpresa::Ejecuta(int seleccionada, const TDatosEmpresa& datos) {
-    TTransaccionBD t(c_);
-    const int nueva = Id(" Select coalesce(Max(EmpresaID), 0) + 1 as MaximoEmpresas From Empresa");
-    const QString n = QString::number(nueva);
-    const QString s = QString::number(seleccionada);
+TPlanRegistro ProvisionaEmpresa::Plan(int seleccionada, const TDatosEmpresa& datos, const QString& token) {
+    TParametrosBD valores = EmpresaBD::Parametros(datos);
+    valores.push_back({"seleccionada", seleccionada});
+    TPlanRegistro p = TPlanRegistro::Alta(seleccionada, token, valores);
+    // The new identifier is the largest + 1, taken under the batch's write lock; Empresa's key refuses
+    // a second device's batch that took the same one.
+    p.TomaId(QStringLiteral("(Select coalesce(Max(EmpresaID), 0) + 1 From Empresa)"));
+    const QString n = TPlanRegistro::Id();
+    const QString s = QStringLiteral(":seleccionada");
 
-    TParametrosBD p = EmpresaBD::Parametros(datos);
-    p.push_back({"empresaID", nueva});
     // Stored active: sign-in lists only active companies, and the column has no default to rely on.
-    c_.Ejecuta(
-        "Insert Into Empresa (empresaID, nombreEmpresaLargo, nombreEmpresaCorto, telefono, email, "
-        "razonSocial, rfc, FERegimenFiscal, calleDomicilio, numeroExterior, numeroInterior, colonia, "
-        "localidad, municipio, referenciaDomicilio, codigoPostal, estado, pais, activo) Values "
-        "(:empresaID, :nombreEmpresaLargo, :nombreEmpresaCorto, :telefono, :email, :razonSocial, :rfc, "
-        ":FERegimenFiscal, :calleDomicilio, :numeroExterior, :numeroInterior, :colonia, :localidad, "
-        ":municipio, :referenciaDomicilio, :codigoPostal, :estado, :pais, 1)",
-        p);
+    p.Agrega("Insert Into Empresa (empresaID, nombreEmpresaLargo, nombreEmpresaCorto, telefono, email, "
+             "razonSocial, rfc, FERegimenFiscal, calleDomicilio, numeroExterior, numeroInterior, colonia, "
+             "localidad, municipio, referenciaDomicilio, codigoPostal, estado, pais, activo) Values (" +
+             n +
+             ", :nombreEmpresaLargo, :nombreEmpresaCorto, :telefono, :email, :razonSocial, :rfc, "
+             ":FERegimenFiscal, :calleDomicilio, :numeroExterior, :numeroInterior, :colonia, :localidad, "
+             ":municipio, :referenciaDomicilio, :codigoPostal, :estado, :pais, 1)");
     // The database seeds every new company with the base SAT catalogues; this company takes the
     // selected company's copies instead (its editors may have renamed them), so the seeds go first.
-    c_.Ejecuta(" Delete From FEFormasPago Where empresaID = " + n);
-    c_.Ejecuta(" Delete From FEMetodosPago Where empresaID = " + n);
+    p.Agrega(" Delete From FEFormasPago Where empresaID = " + n);
+    p.Agrega(" Delete From FEMetodosPago Where empresaID = " + n);
 
-    c_.Ejecuta(" Insert Into Unidades (empresaID, unidad, usuarioID, claveSAT) "
-               " Select " +
-               n + ", unidad, usuarioID, claveSAT From Unidades Where empresaID = " + s);
-    const int unidad = Id(" Select id from Unidades Where empresaID = " + n + " and unidad = 'PIEZA'");
-
-    c_.Ejecuta(
+    p.Agrega(" Insert Into Unidades (empresaID, unidad, usuarioID, claveSAT) Select " + n +
+             ", unidad, usuarioID, claveSAT From Unidades Where empresaID = " + s);
+    p.Agrega(
         " Insert Into Monedas (id, empresaID, descripcion, tipoCambioCompra, tipoCambioVenta, multiplica, "
-        "abreviacionPAC, usuarioID, decimales) "
-        " Select id, " +
+        "abreviacionPAC, usuarioID, decimales) Select id, " +
         n +
-        ", descripcion, tipoCambioCompra, tipoCambioVenta, multiplica, abreviacionPAC, usuarioID, decimales "
-        "From Monedas Where empresaID = " +
+        ", descripcion, tipoCambioCompra, tipoCambioVenta, multiplica, abreviacionPAC, usuarioID, "
+        "decimales From Monedas Where empresaID = " +
         s);
-    const int moneda = Id(" Select id from Monedas Where empresaID = " + n + " and abreviacionPAC = 'MXN'");
-
-    c_.Ejecuta(" Insert Into FEFormasPago (empresaID, descripcion, usuarioID, claveSAT) "
-               " Select " +
-               n + ", descripcion, usuarioID, claveSAT From FEFormasPago Where empresaID = " + s);
-    c_.Ejecuta(" Insert Into FEMetodosPago (empresaID, descripcion, usaCuenta, usuarioID, claveSAT) "
-               " Select " +
-               n + ", descripcion, usaCuenta, usuarioID, claveSAT From FEMetodosPago Where empresaID = " + s);
-    const int metodo =
-        Id(" Select id from FEMetodosPago Where empresaID = " + n + " and descripcion = 'EFECTIVO'");
+    p.Agrega(" Insert Into FEFormasPago (empresaID, descripcion, usuarioID, claveSAT) Select " + n +
+             ", descripcion, usuarioID, claveSAT From FEFormasPago Where empresaID = " + s);
+    p.Agrega(" Insert Into FEMetodosPago (empresaID, descripcion, usaCuenta, usuarioID, claveSAT) Select " +
+             n + ", descripcion, usaCuenta, usuarioID, claveSAT From FEMetodosPago Where empresaID = " + s);
 
     // The catalogues the server's first company gets too, from the same texts.
-    auto ejecuta = [this](const std::string& sql) { c_.Ejecuta(QString::fromStdString(sql)); };
-    ejecuta(EmpresaInicial::LineaProductos(nueva));
-    ejecuta(EmpresaInicial::LineaServicios(nueva));
-    ejecuta(EmpresaInicial::ClientePublico(nueva));
-    const int cliente = Id(" Select id from Clientes Where empresaID = " + n);
+    const std::string empresa = n.toStdString();
+    for (const std::string& sql :
+         {EmpresaInicial::LineaProductos(empresa), EmpresaInicial::LineaServicios(empresa),
+          EmpresaInicial::ClientePublico(empresa), EmpresaInicial::AreaComida(empresa),
+          EmpresaInicial::Impresiones(empresa)})
+        p.Agrega(QString::fromStdString(sql));
 
-    ejecuta(EmpresaInicial::AreaComida(nueva));
-    ejecuta(EmpresaInicial::Impresiones(nueva));
-
-    c_.Ejecuta(" Insert Into ReportesCarpetas (empresaID, nombre, nodoPadre)"
-               " Select " +
-               n +
-               ", nombre, nodoPadre"
-               " From ReportesCarpetas where empresaID = 1");
-    c_.Ejecuta(
+    p.Agrega(" Insert Into ReportesCarpetas (empresaID, nombre, nodoPadre) Select " + n +
+             ", nombre, nodoPadre From ReportesCarpetas where empresaID = 1");
+    p.Agrega(
         " Insert Into Reportes (carpetaID, empresaID, nombre, tamano, tipoReporte, modificado, plantilla)"
         " Select B.carpetaID, " +
         n +
@@ -172,14 +154,30 @@ int ProvisionaEmpresa::Ejecuta(int seleccionada, const TDatosEmpresa& datos) {
         " and A.carpetaID = C.carpetaId"
         " Order by B.carpetaID, B.nombre");
 
-    const TParametrosBD valores = ValoresConfigura(nueva, unidad, moneda, metodo, cliente);
+    // The configuration row points at the new catalogues, looked up inside the batch. The look-ups are
+    // marked in the values with numbers no column holds, and written as expressions in their place.
+    const QHash<int, QString> buscadas{
+        {-1, n},
+        {-2, "(Select id from Unidades Where empresaID = " + n + " and unidad = 'PIEZA')"},
+        {-3, "(Select id from Monedas Where empresaID = " + n + " and abreviacionPAC = 'MXN')"},
+        {-4, "(Select id from FEMetodosPago Where empresaID = " + n + " and descripcion = 'EFECTIVO')"},
+        {-5, "(Select Min(id) from Clientes Where empresaID = " + n + ")"}};
     QStringList columnas, marcas;
-    for (const auto& [columna, valor] : valores) {
+    TParametrosBD propios;
+    for (const auto& [columna, valor] : ValoresConfigura(-1, -2, -3, -4, -5)) {
         columnas << columna;
-        marcas << ":" + columna;
+        if (valor.typeId() == QMetaType::Int && buscadas.contains(valor.toInt())) {
+            marcas << buscadas.value(valor.toInt());
+        } else {
+            marcas << ":" + columna;
+            propios.push_back({columna, valor});
+        }
     }
-    c_.Ejecuta("Insert Into Configura (" + columnas.join(", ") + ") Values (" + marcas.join(", ") + ")",
-               valores);
-    t.Confirma();
-    return nueva;
+    p.Agrega("Insert Into Configura (" + columnas.join(", ") + ") Values (" + marcas.join(", ") + ")",
+             propios);
+    return p;
+}
+
+int ProvisionaEmpresa::Ejecuta(int seleccionada, const TDatosEmpresa& datos, const QString& token) {
+    return int(Plan(seleccionada, datos, token).Guarda(c_).Exige());
 }

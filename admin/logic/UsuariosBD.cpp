@@ -4,18 +4,19 @@
 #include "core/data/TConsultaBD.h"
 #include "core/rules/Auditoria.h"
 #include "core/rules/RenglonLista.h"
+#include "core/rules/TPlanRegistro.h"
 #include "core/rules/Textos.h"
 #include "core/session/THashContrasena.h"
 
 namespace {
 
-void EnlazaCampos(TConsultaBD& q, const TUsuarioDatos& d) {
-    q.SetParam("nombre", LimpiaTexto(d.Nombre.trimmed()));
-    q.SetParam("nUsuario", UsuariosBD::NombreUsuarioAlmacenado(d.NUsuario));
-    q.SetParam("esAdmin", d.EsAdmin ? 1 : 0);
-    q.SetParam("perfilID", d.PerfilID > 0 ? QVariant(d.PerfilID) : QVariant());
-    q.SetParam("accesaMovil", d.AccesaMovil ? 1 : 0);
-    q.SetParam("activo", d.Activo ? 1 : 0);
+TParametrosBD Campos(const TUsuarioDatos& d) {
+    return {{"nombre", LimpiaTexto(d.Nombre.trimmed())},
+            {"nUsuario", UsuariosBD::NombreUsuarioAlmacenado(d.NUsuario)},
+            {"esAdmin", d.EsAdmin ? 1 : 0},
+            {"perfilID", d.PerfilID > 0 ? QVariant(d.PerfilID) : QVariant()},
+            {"accesaMovil", d.AccesaMovil ? 1 : 0},
+            {"activo", d.Activo ? 1 : 0}};
 }
 
 } // namespace
@@ -74,57 +75,46 @@ bool UsuariosBD::Carga(int usuarioID, TUsuarioDatos& d) {
     return true;
 }
 
-int UsuariosBD::Inserta(const TUsuarioDatos& d, int empresaID, int usuarioID) {
-    TTransaccionBD t(*c_);
-    TConsultaBD q(c_);
-    q.SQL.append(
+int UsuariosBD::Inserta(const TUsuarioDatos& d, int empresaID, int usuarioID, const QString& token) {
+    TParametrosBD v = Campos(d);
+    v.append({{"contrasena", HashContrasena::Genera(ContrasenaAlmacenada(d.Contrasena))},
+              {"empresaID", empresaID}});
+    TPlanRegistro p = TPlanRegistro::Alta(empresaID, token, v);
+    p.Agrega(
         QStringLiteral("Insert Into Usuarios (nombre, nUsuario, contrasena, esAdmin, perfilID, accesaMovil, "
                        "activo) Values (:nombre, :nUsuario, :contrasena, :esAdmin, :perfilID, "
                        ":accesaMovil, :activo)"));
-    EnlazaCampos(q, d);
-    q.SetParam("contrasena", HashContrasena::Genera(ContrasenaAlmacenada(d.Contrasena)));
-    const int id = q.InsertaRegistro();
-
+    p.TomaId();
     // With several companies a user linked to none could never sign in: the new user gets the company
     // the administrator works in; the company screen grants the others.
-    if (id > 0) {
-        q.SetParam("empresaID", empresaID);
-        q.SetParam("usuarioID", id);
-        q.SQL.clear();
-        q.SQL.append(
-            QStringLiteral(" Delete from UsuariosEmpresa where empresaID = :empresaID and usuarioID = "
-                           ":usuarioID"));
-        q.ExecSQL();
-        q.SQL.clear();
-        q.SQL.append(QStringLiteral("Insert Into UsuariosEmpresa (usuarioID, empresaID) Values (:usuarioID, "
-                                    ":empresaID)"));
-        q.ExecSQL();
-    }
-    RegistraAuditoria(empresaID, usuarioID, TiposAuditoria::Insercion, LimpiaTexto(d.Nombre.trimmed()),
-                      QString(), QString::number(id), ModulosSistema::SeguridadUsuarios);
-    t.Confirma();
-    return id;
+    p.Agrega(QStringLiteral("Delete from UsuariosEmpresa where empresaID = :empresaID and usuarioID = ") +
+             TPlanRegistro::Id());
+    p.Agrega(QStringLiteral("Insert Into UsuariosEmpresa (usuarioID, empresaID) Values (%1, :empresaID)")
+                 .arg(TPlanRegistro::Id()));
+    p.Audita(usuarioID, TiposAuditoria::Insercion, LimpiaTexto(d.Nombre.trimmed()),
+             ModulosSistema::SeguridadUsuarios);
+    return int(p.Guarda(*c_).Exige());
 }
 
-bool UsuariosBD::Modifica(int id, const TUsuarioDatos& d, int empresaID, int usuarioID) {
-    TTransaccionBD t(*c_);
-    TConsultaBD q(c_);
+bool UsuariosBD::Modifica(int id, const TUsuarioDatos& d, int empresaID, int usuarioID,
+                          const QString& token) {
     const QString contrasena = ContrasenaAlmacenada(d.Contrasena);
-    q.SQL.append(QStringLiteral("Update Usuarios Set nombre = :nombre, nUsuario = :nUsuario,"));
-    if (!contrasena.isEmpty()) {
-        q.SQL.append(QStringLiteral(" contrasena = :contrasena,"));
-        q.SetParam("contrasena", HashContrasena::Genera(contrasena));
-    }
-    q.SQL.append(
-        QStringLiteral(" esAdmin = :esAdmin, perfilID = :perfilID, accesaMovil = :accesaMovil, activo = "
-                       ":activo Where usuarioID = :usuarioID"));
-    EnlazaCampos(q, d);
-    q.SetParam("usuarioID", id);
-    if (q.ExecSQL() == 0)
+    TParametrosBD v = Campos(d);
+    v.push_back({"usuarioID", id});
+    if (!contrasena.isEmpty())
+        v.push_back({"contrasena", HashContrasena::Genera(contrasena)});
+    const QString donde = QStringLiteral(" Where usuarioID = :usuarioID");
+    TPlanRegistro p = TPlanRegistro::Cambio(empresaID, token, id, "Select 1 From Usuarios" + donde, v);
+    p.Agrega(QStringLiteral("Update Usuarios Set nombre = :nombre, nUsuario = :nUsuario,") +
+             (contrasena.isEmpty() ? QString() : QStringLiteral(" contrasena = :contrasena,")) +
+             QStringLiteral(" esAdmin = :esAdmin, perfilID = :perfilID, accesaMovil = :accesaMovil, activo = "
+                            ":activo") +
+             donde);
+    p.Audita(usuarioID, TiposAuditoria::Actualizacion, d.Nombre.trimmed(), ModulosSistema::SeguridadUsuarios);
+    const TRegistroGuardado g = p.Guarda(*c_);
+    if (g.estado == TRegistroGuardado::Estado::NoExiste)
         return false;
-    RegistraAuditoria(empresaID, usuarioID, TiposAuditoria::Actualizacion, d.Nombre.trimmed(), QString(),
-                      QString::number(id), ModulosSistema::SeguridadUsuarios);
-    t.Confirma();
+    g.Exige();
     return true;
 }
 

@@ -4,6 +4,7 @@
 #include <QVector>
 
 #include "admin/logic/PerfilesBD.h"
+#include "core/rules/TTokenDocumento.h"
 
 class TConexionBD;
 
@@ -26,8 +27,8 @@ struct TFilaUsuario {
     bool EsAdmin = false;
 };
 
-// The users (global, not per company). Every call uses its own statement; every write is one
-// transaction with its company link and audit row. Raises ErrorBD.
+// The users (global, not per company). Every call uses its own statement; every write is one batch
+// with its company link and audit row (TPlanRegistro), and the same token stores it once. Raises ErrorBD.
 class UsuariosBD {
 public:
     explicit UsuariosBD(TConexionBD* conexion) : c_(conexion) {}
@@ -38,14 +39,16 @@ public:
     bool Carga(int usuarioID, TUsuarioDatos& datos);
     // Stores a new user with the hash of the password and answers the id the insert gave it, linked to
     // the selected company (the one the administrator works in), so the user can sign in to it.
-    int Inserta(const TUsuarioDatos& datos, int empresaID, int usuarioID);
+    int Inserta(const TUsuarioDatos& datos, int empresaID, int usuarioID,
+                const QString& token = TTokenDocumento::Genera());
     // The short names of the active companies the user may open, in empresaID order (an administrator
     // opens them all). Users are global, so this is the only place the editor shows the link.
     QStringList Empresas(int usuarioID, bool esAdmin);
     // The short name of one company ("" when there is none).
     QString NombreEmpresa(int empresaID);
     // Rewrites the user; the password only when one was typed. False when the user no longer exists.
-    bool Modifica(int id, const TUsuarioDatos& datos, int empresaID, int usuarioID);
+    bool Modifica(int id, const TUsuarioDatos& datos, int empresaID, int usuarioID,
+                  const QString& token = TTokenDocumento::Genera());
 
     // The first failing check of the save, as its message, or the empty text. A change may leave the
     // password empty (it keeps the stored one).

@@ -168,14 +168,16 @@ std::optional<TDatosClientes> ClientesBD::Retorno(int id) const {
     return d;
 }
 
-int ClientesBD::Inserta(int usuarioID, const QString& nombre, const TParametrosBD& valores) const {
+int ClientesBD::Inserta(int usuarioID, const QString& nombre, const TParametrosBD& valores,
+                        const QString& token) const {
     return RegistroCatalogo::Inserta(conexion_, {"Clientes", "clienteID", Columnas(), Modulo}, empresaID_,
-                                     usuarioID, nombre, valores);
+                                     usuarioID, nombre, valores, token);
 }
 
-bool ClientesBD::Modifica(int usuarioID, int id, const QString& nombre, const TParametrosBD& valores) const {
+bool ClientesBD::Modifica(int usuarioID, int id, const QString& nombre, const TParametrosBD& valores,
+                          const QString& token) const {
     return RegistroCatalogo::Modifica(conexion_, {"Clientes", "clienteID", Columnas(), Modulo}, empresaID_,
-                                      usuarioID, id, nombre, valores);
+                                      usuarioID, id, nombre, valores, token);
 }
 
 int ClientesBD::Cuenta(const QString& tabla, int id) const {

@@ -7,6 +7,7 @@
 #include "catalogue/logic/TDatosClientes.h"
 #include "core/data/TConexionBD.h"
 #include "core/data/TConsultaBD.h"
+#include "core/rules/TTokenDocumento.h"
 
 // One customer as the customer list draws it.
 struct TRenglonCliente {
@@ -67,9 +68,11 @@ public:
     // What the customer picker hands to a sale, kiosk or quote window, or nothing when it is gone.
     std::optional<TDatosClientes> Retorno(int id) const;
     // Stores a new customer from the values of Columnas() with its audit row (comment: the name); the new id.
-    int Inserta(int usuarioID, const QString& nombre, const TParametrosBD& valores) const;
+    int Inserta(int usuarioID, const QString& nombre, const TParametrosBD& valores,
+                const QString& token = TTokenDocumento::Genera()) const;
     // Rewrites a customer and audits it; false, with nothing audited, when the customer is gone.
-    bool Modifica(int usuarioID, int id, const QString& nombre, const TParametrosBD& valores) const;
+    bool Modifica(int usuarioID, int id, const QString& nombre, const TParametrosBD& valores,
+                  const QString& token = TTokenDocumento::Genera()) const;
     // The refusal when quotes or sales notes name the customer, or the empty text.
     QString MotivoNoBorrar(int id) const;
     void Borra(int id) const;

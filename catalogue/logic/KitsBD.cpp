@@ -2,6 +2,8 @@
 
 #include "core/data/TConexionBD.h"
 #include "core/data/TConsultaBD.h"
+#include "core/rules/TPlanRegistro.h"
+#include "core/rules/TTokenDocumento.h"
 
 QVector<TKitLista> KitsBD::Kits() {
     TConsultaBD q(&conexion_);
@@ -125,22 +127,21 @@ std::optional<TProductoVenta> KitsBD::DetalleProducto(int claveProducto, const Q
 }
 
 void KitsBD::Guarda(int kitID, const TTablaDetalles& detalles) {
-    // The delete and the inserts together: a failure half-way leaves the kit as it was stored.
-    TTransaccionBD t(conexion_);
-    conexion_.Ejecuta(
-        QStringLiteral("Delete From ProductosPaquetes Where empresaID = :empresaID and id = :id"),
-        {{"empresaID", empresaID_}, {"id", kitID}});
-    for (const auto& r : detalles.Renglones())
-        conexion_.Ejecuta(
-            QStringLiteral("Insert Into ProductosPaquetes (id, posicion, clave, empresaID, cantidad,"
-                           " compuestoBase, seleccionado) Values (:id, :posicion, :clave,"
-                           " :empresaID, :cantidad, :compuestoBase, :seleccionado)"),
-            {{"id", kitID},
-             {"posicion", r.posicion},
-             {"clave", r.clave},
-             {"empresaID", empresaID_},
-             {"cantidad", r.Cantidad.AVariant()},
-             {"compuestoBase", r.compuestoBase},
-             {"seleccionado", r.seleccionado}});
-    t.Confirma();
+    // The delete and the inserts in one batch: a failure half-way leaves the kit as it was stored, and a
+    // repeat after a lost answer replaces the rows with the same ones.
+    TPlanRegistro p =
+        TPlanRegistro::Cambio(empresaID_, TTokenDocumento::Genera(), kitID, QStringLiteral("Select 1"),
+                              {{"empresaID", empresaID_}, {"id", kitID}});
+    p.Agrega(QStringLiteral("Delete From ProductosPaquetes Where empresaID = :empresaID and id = :id"));
+    const QVector<TRenglonDetalle>& renglones = detalles.Renglones();
+    for (const TRenglonDetalle& r : renglones)
+        p.Agrega(QStringLiteral("Insert Into ProductosPaquetes (id, posicion, clave, empresaID, cantidad, "
+                                "compuestoBase, seleccionado) Values (:id, :posicion, :clave, :empresaID, "
+                                ":cantidad, :compuestoBase, :seleccionado)"),
+                 {{"posicion", r.posicion},
+                  {"clave", r.clave},
+                  {"cantidad", r.Cantidad.AVariant()},
+                  {"compuestoBase", r.compuestoBase},
+                  {"seleccionado", r.seleccionado}});
+    p.Guarda(conexion_).Exige();
 }

@@ -2,6 +2,7 @@
 
 #include "core/data/ColumnaBD.h"
 #include "core/data/TConexionBD.h"
+#include "core/rules/TPlanRegistro.h"
 
 QVector<FilaLinea> LineasBD::Carga(int empresaID) const {
     const TResultadoBD r = c_->Ejecuta(
@@ -25,17 +26,17 @@ int LineasBD::NumeroProductos(int empresaID, int lineaID) const {
     return r.Filas.isEmpty() ? 0 : r.Filas[0][0].toInt();
 }
 
-int LineasBD::Inserta(int empresaID, const QString& nombre, int padreID, int usuarioID) const {
-    c_->Ejecuta("Insert Into Lineas (empresaID, linea, padre, usuarioID) Values (:EmpresaID, :NombreLinea, "
-                ":LineaIDPadre, :UsuarioID)",
-                {{"EmpresaID", empresaID},
-                 {"NombreLinea", nombre.left(50)},
-                 {"LineaIDPadre", padreID},
-                 {"UsuarioID", usuarioID}});
-    const TResultadoBD r =
-        c_->Ejecuta("Select Max(ID) as LineaIDInsertada From Lineas Where EmpresaID = :EmpresaID",
-                    {{"EmpresaID", empresaID}});
-    return r.Filas.isEmpty() ? 0 : r.Filas[0][0].toInt();
+int LineasBD::Inserta(int empresaID, const QString& nombre, int padreID, int usuarioID,
+                      const QString& token) const {
+    TPlanRegistro p = TPlanRegistro::Alta(empresaID, token,
+                                          {{"EmpresaID", empresaID},
+                                           {"NombreLinea", nombre.left(50)},
+                                           {"LineaIDPadre", padreID},
+                                           {"UsuarioID", usuarioID}});
+    p.Agrega("Insert Into Lineas (empresaID, linea, padre, usuarioID) Values (:EmpresaID, :NombreLinea, "
+             ":LineaIDPadre, :UsuarioID)");
+    p.TomaId();
+    return int(p.Guarda(*c_).Exige());
 }
 
 void LineasBD::Renombra(int empresaID, int lineaID, const QString& nombre) const {

@@ -3,20 +3,23 @@
 #include <QVector>
 
 #include "catalogue/logic/ArbolLineas.h"
+#include "core/rules/TTokenDocumento.h"
 
 class TConexionBD;
 
 // The statements of the product lines: the tree, the three guards' product count, insert, rename,
-// delete and the line's photo. Each call is one statement on the given connection; a failing one raises
-// ErrorBD. The company and the user are the caller's (the selected company, the signed-in user).
+// delete and the line's photo. Each call is one statement (the insert one batch) on the given
+// connection; a failing one raises ErrorBD. The company and the user are the caller's (the selected company,
+// the signed-in user).
 class LineasBD {
 public:
     explicit LineasBD(TConexionBD* conexion) : c_(conexion) {}
 
     QVector<FilaLinea> Carga(int empresaID) const;
     int NumeroProductos(int empresaID, int lineaID) const;
-    // Inserts the line and answers its id: the company's largest line id after the insert.
-    int Inserta(int empresaID, const QString& nombre, int padreID, int usuarioID) const;
+    // Inserts the line and answers the id the insert gave it; the same `token` again stores it once.
+    int Inserta(int empresaID, const QString& nombre, int padreID, int usuarioID,
+                const QString& token = TTokenDocumento::Genera()) const;
     void Renombra(int empresaID, int lineaID, const QString& nombre) const;
     void Elimina(int empresaID, int lineaID) const;
 

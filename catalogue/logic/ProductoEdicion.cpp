@@ -2,6 +2,7 @@
 
 #include "core/data/TConsultaBD.h"
 #include "core/rules/Auditoria.h"
+#include "core/rules/TPlanRegistro.h"
 
 QString ValidaProducto(const TRequeridosProducto& r, bool nuevo,
                        const std::function<bool(const QString&)>& claveExiste) {
@@ -128,36 +129,38 @@ bool ProductoEdicionBD::ClaveExiste(const QString& clave) const {
 
 namespace {
 // The columns both statements write besides stock and cost, with their values.
-void Parametros(TConsultaBD& q, const TProductoEdicion& p) {
-    q.SetParam("Clave", p.clave.trimmed());
-    q.SetParam("Producto", p.producto.trimmed());
-    q.SetParam("Unidad", p.unidad);
-    q.SetParam("Moneda", p.moneda);
-    q.SetParam("ClaveSAT", p.claveSAT.trimmed());
-    q.SetParam("ManejaInventarios", p.manejaInventarios ? 1 : 0);
-    q.SetParam("RequiereAutorizacionVenta", p.requiereAutorizacionVenta ? 1 : 0);
-    q.SetParam("ManejaSeries", p.manejaSeries ? 1 : 0);
-    q.SetParam("EsPaquete", p.esPaquete ? 1 : 0);
-    q.SetParam("Recurrente", p.recurrente ? 1 : 0);
-    q.SetParam("Caduca", p.caduca ? 1 : 0);
-    q.SetParam("MostrarKioskoPV", p.mostrarKioskoPV ? 1 : 0);
-    q.SetParam("UtilizaBascula", p.utilizaBascula ? 1 : 0);
-    q.SetParam("Precio", p.precio[0].AVariant());
-    q.SetParam("Precio2", p.precio[1].AVariant());
-    q.SetParam("Precio3", p.precio[2].AVariant());
-    q.SetParam("Precio4", p.precio[3].AVariant());
-    q.SetParam("Precio5", p.precio[4].AVariant());
-    q.SetParam("PrecioAbierto", p.precioAbierto);
-    q.SetParam("PorcentajeImpuesto", p.porcentajeImpuesto.AVariant());
-    q.SetParam("IEPS", p.ieps.AVariant());
-    q.SetParam("DatoAdicional1", p.datoAdicional1.trimmed());
-    q.SetParam("CodigoBarra", p.codigoBarra.trimmed());
-    q.SetParam("BonificaPuntos", p.bonificaPuntos ? 1 : 0);
-    q.SetParam("PorcentajeBonificacion", p.porcentajeBonificacion.AVariant());
-    q.SetParam("Maximo", p.maximo);
-    q.SetParam("Minimo", p.minimo);
-    q.SetParam("Peso", p.peso);
-    q.SetParam("Activo", p.activo ? 1 : 0);
+TParametrosBD Parametros(const TProductoEdicion& p) {
+    TParametrosBD q;
+    q.push_back({"Clave", p.clave.trimmed()});
+    q.push_back({"Producto", p.producto.trimmed()});
+    q.push_back({"Unidad", p.unidad});
+    q.push_back({"Moneda", p.moneda});
+    q.push_back({"ClaveSAT", p.claveSAT.trimmed()});
+    q.push_back({"ManejaInventarios", p.manejaInventarios ? 1 : 0});
+    q.push_back({"RequiereAutorizacionVenta", p.requiereAutorizacionVenta ? 1 : 0});
+    q.push_back({"ManejaSeries", p.manejaSeries ? 1 : 0});
+    q.push_back({"EsPaquete", p.esPaquete ? 1 : 0});
+    q.push_back({"Recurrente", p.recurrente ? 1 : 0});
+    q.push_back({"Caduca", p.caduca ? 1 : 0});
+    q.push_back({"MostrarKioskoPV", p.mostrarKioskoPV ? 1 : 0});
+    q.push_back({"UtilizaBascula", p.utilizaBascula ? 1 : 0});
+    q.push_back({"Precio", p.precio[0].AVariant()});
+    q.push_back({"Precio2", p.precio[1].AVariant()});
+    q.push_back({"Precio3", p.precio[2].AVariant()});
+    q.push_back({"Precio4", p.precio[3].AVariant()});
+    q.push_back({"Precio5", p.precio[4].AVariant()});
+    q.push_back({"PrecioAbierto", p.precioAbierto});
+    q.push_back({"PorcentajeImpuesto", p.porcentajeImpuesto.AVariant()});
+    q.push_back({"IEPS", p.ieps.AVariant()});
+    q.push_back({"DatoAdicional1", p.datoAdicional1.trimmed()});
+    q.push_back({"CodigoBarra", p.codigoBarra.trimmed()});
+    q.push_back({"BonificaPuntos", p.bonificaPuntos ? 1 : 0});
+    q.push_back({"PorcentajeBonificacion", p.porcentajeBonificacion.AVariant()});
+    q.push_back({"Maximo", p.maximo});
+    q.push_back({"Minimo", p.minimo});
+    q.push_back({"Peso", p.peso});
+    q.push_back({"Activo", p.activo ? 1 : 0});
+    return q;
 }
 
 const char* const ColumnasComunes[] = {"clave",
@@ -191,61 +194,51 @@ const char* const ColumnasComunes[] = {"clave",
                                        "activo"};
 } // namespace
 
-void ProductoEdicionBD::GuardaFoto(int productoID, AccionFoto foto, const QByteArray& imagen,
-                                   const QByteArray& miniatura) const {
-    TConsultaBD q(c_);
+void ProductoEdicionBD::GuardaFoto(TPlanRegistro& plan, AccionFoto foto) {
+    const QString id = TPlanRegistro::Id();
     if (foto == AccionFoto::Elimina) {
-        q.SQL.append("Delete From ProductosFotos Where ID = :ProductoID");
-        q.SetParam("ProductoID", productoID);
-        q.ExecSQL();
+        plan.Agrega("Delete From ProductosFotos Where ID = " + id);
         return;
     }
     if (foto != AccionFoto::Guarda)
         return;
     // The stored position-1 row is rewritten when there is one, so a product never gets a second.
-    q.SQL.append("Update ProductosFotos Set Foto = :Foto, Miniatura = :Miniatura Where ID = :ProductoID And "
-                 "Posicion = 1");
-    q.SetParam("Foto", imagen);
-    q.SetParam("Miniatura", miniatura);
-    q.SetParam("ProductoID", productoID);
-    if (q.ExecSQL() > 0)
-        return;
-    q.SQL.clear();
-    q.SQL.append("Insert Into ProductosFotos (ID, Posicion, Foto, Miniatura) Values (:ProductoID, 1, :Foto, "
-                 ":Miniatura)");
-    q.ExecSQL();
+    plan.Agrega("Update ProductosFotos Set Foto = :Foto, Miniatura = :Miniatura Where ID = " + id +
+                " And Posicion = 1");
+    plan.Agrega("Insert Into ProductosFotos (ID, Posicion, Foto, Miniatura) Select " + id +
+                ", 1, :Foto, :Miniatura Where changes() = 0");
 }
 
 int ProductoEdicionBD::Inserta(int usuarioID, int lineaID, const TProductoEdicion& p, AccionFoto foto,
-                               const QByteArray& imagen, const QByteArray& miniatura) const {
-    TTransaccionBD t(*c_);
+                               const QByteArray& imagen, const QByteArray& miniatura,
+                               const QString& token) const {
     QStringList columnas{"empresaID", "linea", "usuarioID", "existencia", "pCompra"};
     for (const char* c : ColumnasComunes)
         columnas << QString::fromLatin1(c);
     QStringList valores;
     for (const QString& c : columnas)
         valores << ":" + c;
-    TConsultaBD q(c_);
-    q.SQL.append("Insert Into Productos (" + columnas.join(", ") + ") Values (" + valores.join(", ") + ")");
-    q.SetParam("empresaID", empresaID_);
-    q.SetParam("linea", lineaID);
-    q.SetParam("usuarioID", usuarioID);
-    q.SetParam("existencia", p.existencia);
-    q.SetParam("pCompra", p.pCompra.AVariant());
-    Parametros(q, p);
-    const int id = q.InsertaRegistro();
-    RegistraAuditoria(empresaID_, usuarioID, TiposAuditoria::Insercion, p.producto.trimmed(), QString(),
-                      QString::number(id), ModulosSistema::CatalogosProductos);
-    if (id > 0)
-        GuardaFoto(id, foto, imagen, miniatura);
-    t.Confirma();
-    return id;
+    TParametrosBD v = Parametros(p);
+    v.append({{"empresaID", empresaID_},
+              {"linea", lineaID},
+              {"usuarioID", usuarioID},
+              {"existencia", p.existencia},
+              {"pCompra", p.pCompra.AVariant()},
+              {"Foto", imagen},
+              {"Miniatura", miniatura}});
+    TPlanRegistro plan = TPlanRegistro::Alta(empresaID_, token, v);
+    plan.Agrega("Insert Into Productos (" + columnas.join(", ") + ") Values (" + valores.join(", ") + ")");
+    plan.TomaId();
+    plan.Audita(usuarioID, TiposAuditoria::Insercion, p.producto.trimmed(),
+                ModulosSistema::CatalogosProductos);
+    GuardaFoto(plan, foto);
+    return int(plan.Guarda(*c_).Exige());
 }
 
 bool ProductoEdicionBD::Modifica(int usuarioID, int productoID, const TProductoEdicion& p,
                                  bool escribeExistencia, bool escribeCosto, AccionFoto foto,
-                                 const QByteArray& imagen, const QByteArray& miniatura) const {
-    TTransaccionBD t(*c_);
+                                 const QByteArray& imagen, const QByteArray& miniatura,
+                                 const QString& token) const {
     QStringList asignaciones;
     for (const char* c : ColumnasComunes)
         asignaciones << QString::fromLatin1(c) + " = :" + QString::fromLatin1(c);
@@ -253,21 +246,23 @@ bool ProductoEdicionBD::Modifica(int usuarioID, int productoID, const TProductoE
         asignaciones << "existencia = :existencia";
     if (escribeCosto)
         asignaciones << "pCompra = :pCompra";
-    TConsultaBD q(c_);
-    q.SQL.append("Update Productos Set " + asignaciones.join(", ") +
-                 " Where empresaID = :EmpresaID and id = :ProductoID");
-    Parametros(q, p);
-    if (escribeExistencia)
-        q.SetParam("existencia", p.existencia);
-    if (escribeCosto)
-        q.SetParam("pCompra", p.pCompra.AVariant());
-    q.SetParam("EmpresaID", empresaID_);
-    q.SetParam("ProductoID", productoID);
-    if (q.ExecSQL() == 0)
+    TParametrosBD v = Parametros(p);
+    v.append({{"existencia", p.existencia},
+              {"pCompra", p.pCompra.AVariant()},
+              {"EmpresaID", empresaID_},
+              {"ProductoID", productoID},
+              {"Foto", imagen},
+              {"Miniatura", miniatura}});
+    const QString donde = " Where empresaID = :EmpresaID and id = :ProductoID";
+    TPlanRegistro plan =
+        TPlanRegistro::Cambio(empresaID_, token, productoID, "Select 1 From Productos" + donde, v);
+    plan.Agrega("Update Productos Set " + asignaciones.join(", ") + donde);
+    plan.Audita(usuarioID, TiposAuditoria::Actualizacion, p.producto.trimmed(),
+                ModulosSistema::CatalogosProductos);
+    GuardaFoto(plan, foto);
+    const TRegistroGuardado g = plan.Guarda(*c_);
+    if (g.estado == TRegistroGuardado::Estado::NoExiste)
         return false;
-    RegistraAuditoria(empresaID_, usuarioID, TiposAuditoria::Actualizacion, p.producto.trimmed(), QString(),
-                      QString::number(productoID), ModulosSistema::CatalogosProductos);
-    GuardaFoto(productoID, foto, imagen, miniatura);
-    t.Confirma();
+    g.Exige();
     return true;
 }

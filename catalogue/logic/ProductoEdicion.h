@@ -6,6 +6,9 @@
 #include <optional>
 
 #include "core/rules/TDinero.h"
+#include "core/rules/TTokenDocumento.h"
+
+class TPlanRegistro;
 
 class TConexionBD;
 
@@ -64,8 +67,8 @@ enum class AccionFoto { Nada, Guarda, Elimina };
 AccionFoto DecideFoto(bool nuevo, int estado, bool hayFotoNueva);
 
 // The product editor's statements for one company. Each call on its own datasets; a failing statement
-// raises ErrorBD, and a save is one transaction with its audit row and photo, so a failure leaves
-// nothing written.
+// raises ErrorBD, and a save is one batch with its audit row and photo (TPlanRegistro), so a failure
+// leaves nothing written and the same token stores it once.
 class ProductoEdicionBD {
 public:
     ProductoEdicionBD(TConexionBD* conexion, int empresaID) : c_(conexion), empresaID_(empresaID) {}
@@ -75,16 +78,17 @@ public:
     bool ClaveExiste(const QString& clave) const;
     // Inserts the product into the line, audits it and stores the photo when `foto` is set; the new id.
     int Inserta(int usuarioID, int lineaID, const TProductoEdicion& p, AccionFoto foto,
-                const QByteArray& imagen, const QByteArray& miniatura) const;
+                const QByteArray& imagen, const QByteArray& miniatura,
+                const QString& token = TTokenDocumento::Genera()) const;
     // Rewrites the product. Stock and cost are written only when the user edited them, so moves made
     // while the editor was open are kept. False, with nothing written, when the product is gone.
     bool Modifica(int usuarioID, int productoID, const TProductoEdicion& p, bool escribeExistencia,
-                  bool escribeCosto, AccionFoto foto, const QByteArray& imagen,
-                  const QByteArray& miniatura) const;
+                  bool escribeCosto, AccionFoto foto, const QByteArray& imagen, const QByteArray& miniatura,
+                  const QString& token = TTokenDocumento::Genera()) const;
 
 private:
-    void GuardaFoto(int productoID, AccionFoto foto, const QByteArray& imagen,
-                    const QByteArray& miniatura) const;
+    // The photo's steps, with the values ":Foto" and ":Miniatura".
+    static void GuardaFoto(TPlanRegistro& plan, AccionFoto foto);
     TConexionBD* c_;
     int empresaID_;
 };

@@ -2,6 +2,7 @@
 
 #include "core/data/TConsultaBD.h"
 #include "core/rules/Auditoria.h"
+#include "core/rules/TPlanRegistro.h"
 #include "core/rules/Textos.h"
 
 namespace {
@@ -47,42 +48,52 @@ bool RangosBD::Existe(int productoID, double rango) const {
     return !q.IsEmpty();
 }
 
+namespace {
+// A store refused because the product already has a range of that quantity: nothing was stored.
+bool Repetido(const TRegistroGuardado& g, int paso) {
+    return g.estado == TRegistroGuardado::Estado::Rechazado && g.Paso == paso &&
+           g.Codigo == QStringLiteral("SQLITE_CONSTRAINT_PRIMARYKEY");
+}
+} // namespace
+
 bool RangosBD::Inserta(int usuarioID, int productoID, double rango, TDinero precio, const QString& textoRango,
-                       const QString& textoPrecio) const {
-    TTransaccionBD t(*conexion_);
-    if (Existe(productoID, rango))
+                       const QString& textoPrecio, const QString& token) const {
+    TPlanRegistro p = TPlanRegistro::Alta(empresaID_, token,
+                                          {{"empresaID", empresaID_},
+                                           {"productoID", productoID},
+                                           {"rango", rango},
+                                           {"precioVenta", precio.AVariant()}});
+    // The key (company, product, quantity) refuses a second range of the same quantity.
+    const int inserta =
+        p.Agrega("Insert Into ProductosRangosPrecios(empresaID, productoID, rango, precioVenta) "
+                 "Values (:empresaID, :productoID, :rango, :precioVenta)");
+    p.TomaId(QStringLiteral(":productoID"));
+    p.Audita(usuarioID, TiposAuditoria::Insercion, LimpiaTexto(textoPrecio.trimmed()), Modulo, QString(),
+             textoRango);
+    const TRegistroGuardado g = p.Guarda(*conexion_);
+    if (Repetido(g, inserta))
         return false;
-    TConsultaBD q(conexion_);
-    q.SQL.append("Insert Into ProductosRangosPrecios(empresaID, productoID, rango, precioVenta) Values "
-                 "(:empresaID, :productoID, :rango, :precioVenta)");
-    q.SetParam("empresaID", empresaID_);
-    q.SetParam("productoID", productoID);
-    q.SetParam("rango", rango);
-    q.SetParam("precioVenta", precio.AVariant());
-    q.ExecSQL();
-    RegistraAuditoria(empresaID_, usuarioID, TiposAuditoria::Insercion, LimpiaTexto(textoPrecio.trimmed()),
-                      QString(), textoRango, Modulo);
-    t.Confirma();
+    g.Exige();
     return true;
 }
 
 bool RangosBD::Modifica(int usuarioID, int productoID, double rangoAnterior, double rango, TDinero precio,
-                        const QString& textoRango) const {
-    TTransaccionBD t(*conexion_);
-    if (rango != rangoAnterior && Existe(productoID, rango))
-        return false;
-    TConsultaBD q(conexion_);
-    q.SQL.append("Update ProductosRangosPrecios Set rango = :rango, precioVenta = :precioVenta Where "
+                        const QString& textoRango, const QString& token) const {
+    TPlanRegistro p = TPlanRegistro::Cambio(empresaID_, token, productoID, QStringLiteral("Select 1"),
+                                            {{"rango", rango},
+                                             {"precioVenta", precio.AVariant()},
+                                             {"empresaID", empresaID_},
+                                             {"productoID", productoID},
+                                             {"rangoAnterior", rangoAnterior}});
+    const int cambia =
+        p.Agrega("Update ProductosRangosPrecios Set rango = :rango, precioVenta = :precioVenta Where "
                  "empresaID = :empresaID and productoID = :productoID and rango = :rangoAnterior");
-    q.SetParam("rango", rango);
-    q.SetParam("precioVenta", precio.AVariant());
-    q.SetParam("empresaID", empresaID_);
-    q.SetParam("productoID", productoID);
-    q.SetParam("rangoAnterior", rangoAnterior);
-    q.ExecSQL();
-    RegistraAuditoria(empresaID_, usuarioID, TiposAuditoria::Actualizacion, LimpiaTexto(textoRango.trimmed()),
-                      QString::number(rangoAnterior, 'g'), textoRango, Modulo);
-    t.Confirma();
+    p.Audita(usuarioID, TiposAuditoria::Actualizacion, LimpiaTexto(textoRango.trimmed()), Modulo,
+             QString::number(rangoAnterior, 'g'), textoRango);
+    const TRegistroGuardado g = p.Guarda(*conexion_);
+    if (Repetido(g, cambia))
+        return false;
+    g.Exige();
     return true;
 }
 

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "core/rules/ReglasPrecio.h"
+#include "core/rules/TTokenDocumento.h"
 
 class TConexionBD;
 
@@ -11,7 +12,7 @@ class TConexionBD;
 // product and its quantity, all bound as numbers; the quantity handed around is the stored value (a
 // double, so that a stored quantity is matched exactly), the price an exact amount. Each
 // call runs on a dataset of its own and raises ErrorBD on a failing statement; writes and their audit
-// row are one transaction.
+// row are one batch (TPlanRegistro), and the same token stores a write once.
 class RangosBD {
 public:
     RangosBD(TConexionBD* conexion, int empresaID) : conexion_(conexion), empresaID_(empresaID) {}
@@ -23,11 +24,11 @@ public:
     // Stores a new range and audits it (comment: the price as typed, new value: the quantity as typed);
     // false, with nothing stored, when the product already has a range of that quantity.
     bool Inserta(int usuarioID, int productoID, double rango, TDinero precio, const QString& textoRango,
-                 const QString& textoPrecio) const;
+                 const QString& textoPrecio, const QString& token = TTokenDocumento::Genera()) const;
     // Rewrites the range stored at `rangoAnterior`; false, with nothing stored, when the new quantity is
     // another range's of the product.
     bool Modifica(int usuarioID, int productoID, double rangoAnterior, double rango, TDinero precio,
-                  const QString& textoRango) const;
+                  const QString& textoRango, const QString& token = TTokenDocumento::Genera()) const;
     void Borra(int productoID, double rango) const;
 
     // A range's number as the screens show it: six decimals, no thousands separators.

@@ -1,56 +1,49 @@
 #include "catalogue/logic/RegistroCatalogo.h"
 
-#include "core/data/TConsultaBD.h"
 #include "core/rules/Auditoria.h"
+#include "core/rules/TPlanRegistro.h"
 
 namespace RegistroCatalogo {
 
 namespace {
-void Vincula(TConsultaBD& q, const TParametrosBD& valores) {
-    for (const auto& v : valores)
-        q.SetParam(v.first, v.second);
+// The record's columns with the company and the user.
+TParametrosBD Valores(int empresaID, int usuarioID, const TParametrosBD& valores) {
+    TParametrosBD v{{"empresaID", empresaID}, {"usuarioID", usuarioID}};
+    v.append(valores);
+    return v;
 }
 } // namespace
 
 int Inserta(TConexionBD* conexion, const TTabla& tabla, int empresaID, int usuarioID, const QString& nombre,
-            const TParametrosBD& valores) {
+            const TParametrosBD& valores, const QString& token) {
     QStringList cols{"empresaID", "usuarioID"}, params{":empresaID", ":usuarioID"};
     for (const QString& c : tabla.Columnas) {
         cols << c;
         params << ":" + c;
     }
-    TTransaccionBD t(*conexion);
-    TConsultaBD q(conexion);
-    q.SQL.append("Insert Into " + tabla.Nombre + " (" + cols.join(", ") + ") Values (" + params.join(", ") +
-                 ")");
-    q.SetParam("empresaID", empresaID);
-    q.SetParam("usuarioID", usuarioID);
-    Vincula(q, valores);
-    const int id = q.InsertaRegistro();
-    RegistraAuditoria(empresaID, usuarioID, TiposAuditoria::Insercion, nombre, QString(), QString::number(id),
-                      tabla.Modulo);
-    t.Confirma();
-    return id;
+    TPlanRegistro p = TPlanRegistro::Alta(empresaID, token, Valores(empresaID, usuarioID, valores));
+    p.Agrega("Insert Into " + tabla.Nombre + " (" + cols.join(", ") + ") Values (" + params.join(", ") + ")");
+    p.TomaId();
+    p.Audita(usuarioID, TiposAuditoria::Insercion, nombre, tabla.Modulo);
+    return int(p.Guarda(*conexion).Exige());
 }
 
 bool Modifica(TConexionBD* conexion, const TTabla& tabla, int empresaID, int usuarioID, int id,
-              const QString& nombre, const TParametrosBD& valores) {
+              const QString& nombre, const TParametrosBD& valores, const QString& token) {
     QStringList sets;
     for (const QString& c : tabla.Columnas)
         sets << c + " = :" + c;
-    TTransaccionBD t(*conexion);
-    TConsultaBD q(conexion);
-    q.SQL.append("Update " + tabla.Nombre + " Set " + sets.join(", ") +
-                 " Where empresaID = :empresaID and id = :" + tabla.ParametroID);
-    q.SetParam("empresaID", empresaID);
-    q.SetParam(tabla.ParametroID, id);
-    Vincula(q, valores);
+    const QString donde = " Where empresaID = :empresaID and id = :" + tabla.ParametroID;
+    TParametrosBD v = Valores(empresaID, usuarioID, valores);
+    v.push_back({tabla.ParametroID, id});
     // A record deleted from another device meanwhile changes nothing: nothing to audit.
-    if (q.ExecSQL() == 0)
+    TPlanRegistro p = TPlanRegistro::Cambio(empresaID, token, id, "Select 1 From " + tabla.Nombre + donde, v);
+    p.Agrega("Update " + tabla.Nombre + " Set " + sets.join(", ") + donde);
+    p.Audita(usuarioID, TiposAuditoria::Actualizacion, nombre, tabla.Modulo);
+    const TRegistroGuardado g = p.Guarda(*conexion);
+    if (g.estado == TRegistroGuardado::Estado::NoExiste)
         return false;
-    RegistraAuditoria(empresaID, usuarioID, TiposAuditoria::Actualizacion, nombre, QString(),
-                      QString::number(id), tabla.Modulo);
-    t.Confirma();
+    g.Exige();
     return true;
 }
 

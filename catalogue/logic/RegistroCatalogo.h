@@ -4,8 +4,9 @@
 
 #include "core/data/TConexionBD.h"
 
-// The insert and update of one record of a company's catalogue (customers, suppliers), each in one
-// transaction with its audit row, so a record is never stored without it. The values name the columns
+// The insert and update of one record of a company's catalogue (customers, suppliers), each one batch
+// with its audit row (TPlanRegistro), so a record is never stored without it and the same token stores
+// it once. The values name the columns
 // as parameters; every value is bound. Raise ErrorBD on a failing statement.
 namespace RegistroCatalogo {
 
@@ -18,9 +19,9 @@ struct TTabla {
 
 // A new record of the company with its user; the new id.
 int Inserta(TConexionBD* conexion, const TTabla& tabla, int empresaID, int usuarioID, const QString& nombre,
-            const TParametrosBD& valores);
+            const TParametrosBD& valores, const QString& token);
 // Rewrites the record; false, with nothing audited, when it is gone.
 bool Modifica(TConexionBD* conexion, const TTabla& tabla, int empresaID, int usuarioID, int id,
-              const QString& nombre, const TParametrosBD& valores);
+              const QString& nombre, const TParametrosBD& valores, const QString& token);
 
 } // namespace RegistroCatalogo

@@ -2,6 +2,7 @@
 
 #include "core/data/TConsultaBD.h"
 #include "core/rules/Auditoria.h"
+#include "core/rules/TPlanRegistro.h"
 
 namespace {
 const QString& Modulo = ModulosSistema::CatalogosUnidadesMedida;
@@ -40,37 +41,36 @@ std::optional<TUnidad> UnidadesBD::Lee(int id) const {
     return Unidad(q);
 }
 
-int UnidadesBD::Inserta(int usuarioID, const QString& unidad, const QString& claveSAT) const {
-    TTransaccionBD t(*conexion_);
-    TConsultaBD q(conexion_);
-    q.SQL.append("Insert Into Unidades (empresaID, usuarioID, unidad, claveSAT) Values "
-                 "(:empresaID, :usuarioID, :unidad, :claveSAT)");
-    q.SetParam("empresaID", empresaID_);
-    q.SetParam("usuarioID", usuarioID);
-    q.SetParam("unidad", unidad.left(50));
-    q.SetParam("claveSAT", claveSAT.left(10));
-    const int id = q.InsertaRegistro();
-    RegistraAuditoria(empresaID_, usuarioID, TiposAuditoria::Insercion, unidad, QString(),
-                      QString::number(id), Modulo);
-    t.Confirma();
-    return id;
+int UnidadesBD::Inserta(int usuarioID, const QString& unidad, const QString& claveSAT,
+                        const QString& token) const {
+    TPlanRegistro p = TPlanRegistro::Alta(empresaID_, token,
+                                          {{"empresaID", empresaID_},
+                                           {"usuarioID", usuarioID},
+                                           {"unidad", unidad.left(50)},
+                                           {"claveSAT", claveSAT.left(10)}});
+    p.Agrega("Insert Into Unidades (empresaID, usuarioID, unidad, claveSAT) Values "
+             "(:empresaID, :usuarioID, :unidad, :claveSAT)");
+    p.TomaId();
+    p.Audita(usuarioID, TiposAuditoria::Insercion, unidad, Modulo);
+    return int(p.Guarda(*conexion_).Exige());
 }
 
-bool UnidadesBD::Modifica(int usuarioID, int id, const QString& unidad, const QString& claveSAT) const {
-    TTransaccionBD t(*conexion_);
-    TConsultaBD q(conexion_);
-    q.SQL.append("Update Unidades Set unidad = :unidad, claveSAT = :claveSAT Where empresaID = "
-                 ":empresaID and id = :unidadID");
-    q.SetParam("empresaID", empresaID_);
-    q.SetParam("unidadID", id);
-    q.SetParam("unidad", unidad.left(50));
-    q.SetParam("claveSAT", claveSAT.left(10));
+bool UnidadesBD::Modifica(int usuarioID, int id, const QString& unidad, const QString& claveSAT,
+                          const QString& token) const {
     // A unit deleted from another device meanwhile changes nothing: nothing to audit.
-    if (q.ExecSQL() == 0)
+    TPlanRegistro p = TPlanRegistro::Cambio(
+        empresaID_, token, id, "Select 1 From Unidades Where empresaID = :empresaID and id = :unidadID",
+        {{"empresaID", empresaID_},
+         {"unidadID", id},
+         {"unidad", unidad.left(50)},
+         {"claveSAT", claveSAT.left(10)}});
+    p.Agrega("Update Unidades Set unidad = :unidad, claveSAT = :claveSAT Where empresaID = "
+             ":empresaID and id = :unidadID");
+    p.Audita(usuarioID, TiposAuditoria::Actualizacion, unidad, Modulo);
+    const TRegistroGuardado g = p.Guarda(*conexion_);
+    if (g.estado == TRegistroGuardado::Estado::NoExiste)
         return false;
-    RegistraAuditoria(empresaID_, usuarioID, TiposAuditoria::Actualizacion, unidad, QString(),
-                      QString::number(id), Modulo);
-    t.Confirma();
+    g.Exige();
     return true;
 }
 

@@ -3,6 +3,8 @@
 #include <QVector>
 #include <optional>
 
+#include "core/rules/TTokenDocumento.h"
+
 class TConexionBD;
 
 // One unit of measure as the catalogue shows it.
@@ -15,7 +17,8 @@ struct TUnidad {
 // The database side of the units-of-measure catalogue of one company, apart from the screens so it can
 // be tested without a window. Each call runs on a dataset of its own over the given connection (so a
 // call inside another's loop never clobbers it) and is one statement or one transaction; a caller's
-// open transaction takes it in. Every call raises ErrorBD on a failing statement.
+// open transaction takes it in; a write is one batch with its audit row. Every call raises ErrorBD on a
+// failing statement.
 class UnidadesBD {
 public:
     UnidadesBD(TConexionBD* conexion, int empresaID) : conexion_(conexion), empresaID_(empresaID) {}
@@ -25,9 +28,12 @@ public:
     // One unit, or nothing when it is not the company's (or was deleted).
     std::optional<TUnidad> Lee(int id) const;
     // Stores a new unit (texts cut to the columns' widths) with its audit row; the new id.
-    int Inserta(int usuarioID, const QString& unidad, const QString& claveSAT) const;
+    // `token`: the attempt's (TPlanRegistro); the same one again stores the unit once.
+    int Inserta(int usuarioID, const QString& unidad, const QString& claveSAT,
+                const QString& token = TTokenDocumento::Genera()) const;
     // Rewrites a unit and audits it; false, with nothing audited, when the unit is gone.
-    bool Modifica(int usuarioID, int id, const QString& unidad, const QString& claveSAT) const;
+    bool Modifica(int usuarioID, int id, const QString& unidad, const QString& claveSAT,
+                  const QString& token = TTokenDocumento::Genera()) const;
     // The refusal when products still use the unit, or the empty text.
     QString MotivoNoBorrar(int id) const;
     void Borra(int id) const;

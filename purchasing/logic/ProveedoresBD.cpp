@@ -99,13 +99,14 @@ RegistroCatalogo::TTabla Tabla() {
 }
 } // namespace
 
-int ProveedoresBD::Inserta(int usuarioID, const QString& nombre, const TParametrosBD& valores) const {
-    return RegistroCatalogo::Inserta(conexion_, Tabla(), empresaID_, usuarioID, nombre, valores);
+int ProveedoresBD::Inserta(int usuarioID, const QString& nombre, const TParametrosBD& valores,
+                           const QString& token) const {
+    return RegistroCatalogo::Inserta(conexion_, Tabla(), empresaID_, usuarioID, nombre, valores, token);
 }
 
-bool ProveedoresBD::Modifica(int usuarioID, int id, const QString& nombre,
-                             const TParametrosBD& valores) const {
-    return RegistroCatalogo::Modifica(conexion_, Tabla(), empresaID_, usuarioID, id, nombre, valores);
+bool ProveedoresBD::Modifica(int usuarioID, int id, const QString& nombre, const TParametrosBD& valores,
+                             const QString& token) const {
+    return RegistroCatalogo::Modifica(conexion_, Tabla(), empresaID_, usuarioID, id, nombre, valores, token);
 }
 
 int ProveedoresBD::Cuenta(const QString& tabla, int id) const {

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "core/data/TConexionBD.h"
+#include "core/rules/TTokenDocumento.h"
 #include "purchasing/logic/TDatosProveedores.h"
 
 // One supplier as the supplier list draws it.
@@ -34,9 +35,11 @@ public:
     // The stored row of the editor, column name -> value, or nothing when it is gone.
     std::optional<QVariantMap> Registro(int id) const;
     // A new supplier with its audit row (comment: the name); the new id.
-    int Inserta(int usuarioID, const QString& nombre, const TParametrosBD& valores) const;
+    int Inserta(int usuarioID, const QString& nombre, const TParametrosBD& valores,
+                const QString& token = TTokenDocumento::Genera()) const;
     // Rewrites a supplier and audits it; false, with nothing audited, when it is gone.
-    bool Modifica(int usuarioID, int id, const QString& nombre, const TParametrosBD& valores) const;
+    bool Modifica(int usuarioID, int id, const QString& nombre, const TParametrosBD& valores,
+                  const QString& token = TTokenDocumento::Genera()) const;
     // The refusal when a purchase document (cancelled ones too) or an expense names the supplier,
     // or the empty text.
     QString MotivoNoBorrar(int id) const;

@@ -9,6 +9,7 @@
 #include "ComparaDinero.h"
 
 #include "Ayudas.h"
+#include "ConexionRelevo.h"
 #include "TEntornoPrueba.h"
 #include "catalogue/TKitsF.h"
 #include "catalogue/logic/KitsBD.h"
@@ -114,6 +115,35 @@ private slots:
     void pantalla();
     void filtroDeKits();
     void erroresYFoco();
+    // A save whose answer was lost went through on the server: saving again replaces the rows with the
+    // same ones, in one batch, so the kit has its components once.
+    void respuestaPerdidaYReintento() {
+        TEntornoPrueba e;
+        Prepara(e);
+        TRelevoRetenible relevo(e.Puerto());
+        QVERIFY(relevo.Listo());
+        TConexionBD c;
+        ApuntaAlRelevo(c, e, relevo);
+        KitsBD bd(c, 1);
+        TCarritoKit k;
+        k.Elige(10);
+        k.Motor().FijaFuente(&bd);
+        for (int id : {11, 13, 11})
+            k.Agrega(*bd.DetalleProducto(id, QStringLiteral("0")));
+        relevo.RetieneRespuestas(true);
+        try {
+            bd.Guarda(10, k.Detalles());
+            QFAIL("the answer was held");
+        } catch (const ErrorBD& error) {
+            QVERIFY(error.ResultadoIncierto());
+        }
+        relevo.RetieneRespuestas(false);
+        bd.Guarda(10, k.Detalles());
+        QCOMPARE(e.Valor("select group_concat(posicion || ':' || clave || ':' || cantidad, ' ') from"
+                         " (select * from ProductosPaquetes where id = 10 order by posicion)")
+                     .toString(),
+                 QString("1:T1:2.0 2:B1:1.0"));
+    }
     void guardaYLee() {
         TEntornoPrueba e;
         Prepara(e);

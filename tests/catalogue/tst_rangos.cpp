@@ -1,5 +1,6 @@
 // Volume price ranges: the data class, and the list and editor against a real server.
 #include <QLabel>
+#include <QToolButton>
 #include <QtTest>
 
 #include "ComparaDinero.h"
@@ -21,6 +22,9 @@ private slots:
     }
     void datosDecimalesYDuplicados();
     void altaCambioYDuplicadoEnPantalla();
+    void negativoDejaLaEntradaAbierta_data();
+    void negativoDejaLaEntradaAbierta();
+    void rechazoDelServidorDejaElEditor();
 
 private:
     TRangosF* AbreLista(int productoID) {
@@ -107,6 +111,61 @@ void TstRangos::altaCambioYDuplicadoEnPantalla() {
     QCOMPARE(env.Valor("select precioVenta from ProductosRangosPrecios where productoID = 5 and rango = 50")
                  .toDouble(),
              7.25);
+}
+
+void TstRangos::negativoDejaLaEntradaAbierta_data() {
+    QTest::addColumn<int>("fila");
+    QTest::addColumn<QString>("texto");
+    QTest::newRow("cantidad") << 0 << "-2";
+    QTest::newRow("precio") << 1 << "-0.5";
+}
+
+// A negative quantity or price leaves the row as it was and its entry open, with the next button hidden.
+void TstRangos::negativoDejaLaEntradaAbierta() {
+    QFETCH(int, fila);
+    QFETCH(QString, texto);
+    TEntornoPrueba env;
+    QVERIFY2(env.Listo(), qPrintable(env.Error()));
+    AbreLista(5)->BotonNuevoClick();
+    Espera();
+    QVERIFY(RangosEditaF);
+    EscribeFila(RangosEditaF, fila, "3");
+    QCOMPARE(RangosEditaF->Vista->Fila(fila).Description, QStringLiteral("3.000000"));
+    EscribeFila(RangosEditaF, fila, texto);
+    QVERIFY(RangosEditaF->Vista->EnDetalle());
+    QVERIFY(RangosEditaF->Cantidad->isVisibleTo(RangosEditaF->Vista));
+    QVERIFY(!RangosEditaF->BotonSiguiente->isVisibleTo(RangosEditaF));
+    QCOMPARE(RangosEditaF->Vista->Fila(fila).Description, QStringLiteral("3.000000"));
+    QCOMPARE(RangosEditaF->Vista->Fila(fila).TagFloat, 3.0);
+    // A value of 0 or more closes it as before.
+    QTest::keyClick(RangosEditaF->Cantidad, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(RangosEditaF->Cantidad, "4");
+    QTest::keyClick(RangosEditaF->Cantidad, Qt::Key_Return);
+    QVERIFY(!RangosEditaF->Vista->EnDetalle());
+    QCOMPARE(RangosEditaF->Vista->Fila(fila).Description, QStringLiteral("4.000000"));
+}
+
+// A range of the same quantity stored meanwhile (here by a trigger, inside the same batch) is refused by
+// the key: the editor says so and stays with what was typed, nothing is stored.
+void TstRangos::rechazoDelServidorDejaElEditor() {
+    TEntornoPrueba env;
+    QVERIFY2(env.Listo(), qPrintable(env.Error()));
+    TRangosF* l = AbreLista(5);
+    env.Sql("Create Trigger OtroDispositivo After Insert On TokensDocumentos Begin "
+            "Insert Into ProductosRangosPrecios Values (1, 5, 60, 1); End");
+    l->BotonNuevoClick();
+    Espera();
+    QVERIFY(RangosEditaF);
+    EscribeFila(RangosEditaF, 0, "60");
+    EscribeFila(RangosEditaF, 1, "8");
+    RangosEditaF->BotonSiguienteClick();
+    Espera();
+    QVERIFY(RangosEditaF);
+    QCOMPARE(UltimoMensaje(), QStringLiteral("Ya existe el rango: 60.000000"));
+    QCOMPARE(RangosEditaF->Vista->Fila(1).Description, QStringLiteral("8.000000"));
+    QCOMPARE(env.Valor("select count(*) from ProductosRangosPrecios").toInt(), 0);
+    QCOMPARE(env.Valor("select count(*) from AuditoriasSistema").toInt(), 0);
+    QCOMPARE(l->Vista->Cuenta(), 0);
 }
 
 QTEST_MAIN(TstRangos)
