@@ -305,6 +305,10 @@ TListaVista::TListaVista(const QString& nombre, QWidget* parent) : QWidget(paren
     vista_->setSelectionMode(QAbstractItemView::SingleSelection);
     vista_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     vista_->setUniformItemSizes(false);
+    // A row is as wide as the list shows: laid out again when the window narrows or the scroll bar
+    // appears, so that the badge at its trailing edge is never cut off or pushed out of sight.
+    vista_->setResizeMode(QListView::Adjust);
+    vista_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     pie_ = new QLabel(QStringLiteral("Total Registros: 0"), this);
     pie_->setObjectName("Pie");
     pie_->setAlignment(Qt::AlignCenter);

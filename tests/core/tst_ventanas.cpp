@@ -1,6 +1,8 @@
 // Windows on a desktop: the wait card over the window that waits, a question brought forward by a click
 // on a window it blocks, and message dialogs that open at one place with their whole title.
 #include <QLabel>
+#include <QListWidget>
+#include <QScrollBar>
 #include <QPointer>
 #include <QtTest>
 
@@ -8,6 +10,7 @@
 #include "ui/TDialogoTarea.h"
 #include "ui/TFormaBase.h"
 #include "ui/TIndicadorOcupado.h"
+#include "ui/TListaVista.h"
 #include "ui/TMensajes.h"
 
 class TstVentanas : public QObject {
@@ -83,6 +86,31 @@ private slots:
         titulo.setBold(true);
         QVERIFY(d.width() > QFontMetrics(titulo).horizontalAdvance(QStringLiteral("Centro de Mensajes")));
         QVERIFY(d.width() <= ventana.width());
+    }
+    // A list's rows follow its width: shown wide with a scroll bar, then narrowed, every row (and the badge
+    // at its trailing edge) stays within what the list shows, with no sideways scrolling.
+    void renglonesDentroDelAncho_data() {
+        QTest::addColumn<int>("ancho");
+        QTest::newRow("ancho de la ventana") << 420;
+        QTest::newRow("ventana angosta") << 300;
+    }
+    void renglonesDentroDelAncho() {
+        QFETCH(int, ancho);
+        TListaVista lista(QStringLiteral("Productos"));
+        lista.BeginUpdate();
+        for (int i = 0; i < 40; ++i)
+            lista.Agrega(QStringLiteral("<b>ACEITE VEGETAL 1 L</b><br>22 LITRO"), i, QStringLiteral("Producto"),
+                         QStringLiteral("45.00"));
+        lista.EndUpdate();
+        lista.resize(420, 600);
+        lista.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&lista));
+        lista.resize(ancho, 600);
+        auto* vista = lista.findChild<QListWidget*>();
+        QVERIFY(vista);
+        QTRY_VERIFY(vista->verticalScrollBar()->isVisible());
+        QTRY_VERIFY(vista->visualItemRect(vista->item(1)).right() < vista->viewport()->width());
+        QVERIFY(!vista->horizontalScrollBar()->isVisible());
     }
 };
 
