@@ -2,8 +2,8 @@
 // on a window it blocks, and message dialogs that open at one place with their whole title.
 #include <QLabel>
 #include <QListWidget>
-#include <QScrollBar>
 #include <QPointer>
+#include <QScrollBar>
 #include <QtTest>
 
 #include "ui/TDialogoAlFrente.h"
@@ -96,20 +96,31 @@ private slots:
     }
     void renglonesDentroDelAncho() {
         QFETCH(int, ancho);
+        // The same rows shown at once at the final width: what the narrowed list must come to.
+        const auto llena = [](TListaVista& lista, int inicial) {
+            lista.BeginUpdate();
+            for (int i = 0; i < 40; ++i)
+                lista.Agrega(QStringLiteral("<b>ABARROTES LA ESPERANZA (3331234567)</b><br>AV. HIDALGO 880"),
+                             i, QStringLiteral("Producto"), QStringLiteral("120.00"));
+            lista.EndUpdate();
+            lista.resize(inicial, 600);
+            lista.show();
+            return QTest::qWaitForWindowExposed(&lista);
+        };
         TListaVista lista(QStringLiteral("Productos"));
-        lista.BeginUpdate();
-        for (int i = 0; i < 40; ++i)
-            lista.Agrega(QStringLiteral("<b>ACEITE VEGETAL 1 L</b><br>22 LITRO"), i, QStringLiteral("Producto"),
-                         QStringLiteral("45.00"));
-        lista.EndUpdate();
-        lista.resize(420, 600);
-        lista.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&lista));
-        lista.resize(ancho, 600);
+        TListaVista referencia(QStringLiteral("Referencia"));
+        QVERIFY(llena(lista, 420));
         auto* vista = lista.findChild<QListWidget*>();
         QVERIFY(vista);
-        QTRY_VERIFY(vista->verticalScrollBar()->isVisible());
+        QTRY_VERIFY(vista->verticalScrollBar()->isVisible()); // laid out at the first width
+        QTest::qWait(200);
+        lista.resize(ancho, 600);
+        QVERIFY(llena(referencia, ancho));
+        auto* otra = referencia.findChild<QListWidget*>();
+        QVERIFY(otra);
         QTRY_VERIFY(vista->visualItemRect(vista->item(1)).right() < vista->viewport()->width());
+        QTRY_COMPARE(vista->visualItemRect(vista->item(1)).height(),
+                     otra->visualItemRect(otra->item(1)).height());
         QVERIFY(!vista->horizontalScrollBar()->isVisible());
     }
 };
