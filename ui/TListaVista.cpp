@@ -14,6 +14,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
+#include <QResizeEvent>
 #include <QStyledItemDelegate>
 #include <QTextDocument>
 #include <QVBoxLayout>
@@ -134,12 +135,16 @@ public:
     }
 
     QSize sizeHint(const QStyleOptionViewItem& op, const QModelIndex& ix) const override {
+        // As wide as the list shows now: the option's rectangle may still be where the row was laid out
+        // before the list narrowed or its scroll bar appeared.
+        QRect r = op.rect;
+        if (const auto* v = qobject_cast<const QAbstractItemView*>(op.widget))
+            r = QRect(0, 0, v->viewport()->width(), 0);
         if (ix.data(RolIndice).toInt() < 0)
-            return QSize(op.rect.width(), 26);
+            return QSize(r.width(), 26);
         // The width paint leaves the text: the icon at the leading edge, the badge at the trailing one.
-        const int ancho = op.rect.right() - 6 - InicioTexto(op.rect, ix) - AnchoFinal(op, ix);
-        return QSize(op.rect.width(),
-                     Alto(op.font, ix.data().toString(), op.rect.width() > 0 ? qMax(10, ancho) : 100));
+        const int ancho = r.right() - 6 - InicioTexto(r, ix) - AnchoFinal(op, ix);
+        return QSize(r.width(), Alto(op.font, ix.data().toString(), r.width() > 0 ? qMax(10, ancho) : 100));
     }
 
 private:
@@ -191,6 +196,15 @@ public:
     TVistaInterna(TListaVista* lista, QWidget* parent) : QListWidget(parent), lista_(lista) {}
 
 protected:
+    // A row's height depends on the width its text wraps in: when the list narrows or widens, or its
+    // scroll bar comes or goes, the rows are laid out again, so that the badge at the trailing edge is
+    // never cut off and no line of text is lost. (The view on its own lays rows out again only when its
+    // height changes.)
+    void resizeEvent(QResizeEvent* e) override {
+        QListWidget::resizeEvent(e);
+        if (e->size().width() != e->oldSize().width())
+            scheduleDelayedItemsLayout();
+    }
     void mousePressEvent(QMouseEvent* e) override {
         inicio_ = e->position().toPoint();
         QListWidget::mousePressEvent(e);
@@ -305,6 +319,8 @@ TListaVista::TListaVista(const QString& nombre, QWidget* parent) : QWidget(paren
     vista_->setSelectionMode(QAbstractItemView::SingleSelection);
     vista_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     vista_->setUniformItemSizes(false);
+    // A row is as wide as the list shows (see TVistaInterna::resizeEvent): nothing to scroll sideways to.
+    vista_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     pie_ = new QLabel(QStringLiteral("Total Registros: 0"), this);
     pie_->setObjectName("Pie");
     pie_->setAlignment(Qt::AlignCenter);

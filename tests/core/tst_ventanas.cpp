@@ -1,13 +1,16 @@
 // Windows on a desktop: the wait card over the window that waits, a question brought forward by a click
 // on a window it blocks, and message dialogs that open at one place with their whole title.
 #include <QLabel>
+#include <QListWidget>
 #include <QPointer>
+#include <QScrollBar>
 #include <QtTest>
 
 #include "ui/TDialogoAlFrente.h"
 #include "ui/TDialogoTarea.h"
 #include "ui/TFormaBase.h"
 #include "ui/TIndicadorOcupado.h"
+#include "ui/TListaVista.h"
 #include "ui/TMensajes.h"
 
 class TstVentanas : public QObject {
@@ -83,6 +86,42 @@ private slots:
         titulo.setBold(true);
         QVERIFY(d.width() > QFontMetrics(titulo).horizontalAdvance(QStringLiteral("Centro de Mensajes")));
         QVERIFY(d.width() <= ventana.width());
+    }
+    // A list's rows follow its width: shown wide with a scroll bar, then narrowed, every row (and the badge
+    // at its trailing edge) stays within what the list shows, with no sideways scrolling.
+    void renglonesDentroDelAncho_data() {
+        QTest::addColumn<int>("ancho");
+        QTest::newRow("ancho de la ventana") << 420;
+        QTest::newRow("ventana angosta") << 300;
+    }
+    void renglonesDentroDelAncho() {
+        QFETCH(int, ancho);
+        // The same rows shown at once at the final width: what the narrowed list must come to.
+        const auto llena = [](TListaVista& lista, int inicial) {
+            lista.BeginUpdate();
+            for (int i = 0; i < 40; ++i)
+                lista.Agrega(QStringLiteral("<b>ABARROTES LA ESPERANZA (3331234567)</b><br>AV. HIDALGO 880"),
+                             i, QStringLiteral("Producto"), QStringLiteral("120.00"));
+            lista.EndUpdate();
+            lista.resize(inicial, 600);
+            lista.show();
+            return QTest::qWaitForWindowExposed(&lista);
+        };
+        TListaVista lista(QStringLiteral("Productos"));
+        TListaVista referencia(QStringLiteral("Referencia"));
+        QVERIFY(llena(lista, 420));
+        auto* vista = lista.findChild<QListWidget*>();
+        QVERIFY(vista);
+        QTRY_VERIFY(vista->verticalScrollBar()->isVisible()); // laid out at the first width
+        QTest::qWait(200);
+        lista.resize(ancho, 600);
+        QVERIFY(llena(referencia, ancho));
+        auto* otra = referencia.findChild<QListWidget*>();
+        QVERIFY(otra);
+        QTRY_VERIFY(vista->visualItemRect(vista->item(1)).right() < vista->viewport()->width());
+        QTRY_COMPARE(vista->visualItemRect(vista->item(1)).height(),
+                     otra->visualItemRect(otra->item(1)).height());
+        QVERIFY(!vista->horizontalScrollBar()->isVisible());
     }
 };
 
