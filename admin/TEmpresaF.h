@@ -42,6 +42,7 @@ public:
 
 signals:
     void LogotipoCambiado(const QByteArray& png); // a new logo was stored for the selected company
+    void NombreCambiado(const QString& nombreCorto); // the selected company's data were stored
     void EmpresaCreada(int empresaID);
 
 protected:
