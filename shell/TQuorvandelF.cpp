@@ -208,8 +208,8 @@ void TQuorvandelF::ConectarTimer() {
             ReproduceSonido("Error.mp3");
             TerminarHiloProgreso();
             ++Intentos;
-            Mensajes->Muestra(sinAcceso    ? QString::fromUtf8("El usuario no tiene acceso a esta aplicación. "
-                                                               "Solicite al administrador que se lo otorgue.")
+            Mensajes->Muestra(sinAcceso ? QString::fromUtf8("El usuario no tiene acceso a esta aplicación. "
+                                                            "Solicite al administrador que se lo otorgue.")
                               : sinEmpresa ? QStringLiteral("El usuario no tiene acceso a ninguna empresa. "
                                                             "Solicite al administrador que se lo otorgue.")
                                            : QStringLiteral("Usuario y/o Contraseña erróneas"));

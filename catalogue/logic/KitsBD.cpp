@@ -74,7 +74,8 @@ QVector<TProductoBuscado> KitsBD::Busca(const QString& texto, bool todos) {
     q.SQL.append(" From Productos P, Unidades U");
     q.SQL.append(" Where P.empresaID = :empresaID and U.empresaID = P.empresaID and U.id = P.unidad");
     if (!todos && !t.isEmpty()) {
-        q.SQL.append(QStringLiteral(" and ") + ProductosBD::CondicionBusqueda(QStringLiteral("P"), QStringLiteral("texto")));
+        q.SQL.append(QStringLiteral(" and ") +
+                     ProductosBD::CondicionBusqueda(QStringLiteral("P"), QStringLiteral("texto")));
         q.SetParam("texto", ProductosBD::PatronBusqueda(t));
     }
     q.SQL.append(" Order By P.producto");

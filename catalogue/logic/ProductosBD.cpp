@@ -32,8 +32,8 @@ QString ProductosBD::CondicionBusqueda(const QString& alias, const QString& para
     // Key and description in their folded form, so any spelling of the accents and capitals meets what
     // the editor, the import or an older clean-up stored; the barcode is digits. The pattern is a bound
     // value; with the escape character a typed "%" or "_" matches itself.
-    const QString como = QStringLiteral(" Like :%1").arg(parametro) +
-                         (literal ? QStringLiteral(" Escape '\\'") : QString());
+    const QString como =
+        QStringLiteral(" Like :%1").arg(parametro) + (literal ? QStringLiteral(" Escape '\\'") : QString());
     return QStringLiteral("(") + PliegaColumnaSQL(alias + QStringLiteral(".clave")) + como +
            QStringLiteral(" or ") + PliegaColumnaSQL(alias + QStringLiteral(".producto")) + como +
            QStringLiteral(" or ") + alias + QStringLiteral(".codigoBarra") + como + QStringLiteral(")");

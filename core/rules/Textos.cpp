@@ -16,8 +16,8 @@ struct Pliegue {
     const char16_t* de;
     char a;
 };
-const Pliegue kPliegues[] = {{u"áÁ", 'A'}, {u"éÉ", 'E'}, {u"íÍ", 'I'}, {u"óÓ", 'O'},
-                             {u"úÚüÜ", 'U'}, {u"ñÑ", 'N'}};
+const Pliegue kPliegues[] = {{u"áÁ", 'A'}, {u"éÉ", 'E'},   {u"íÍ", 'I'},
+                             {u"óÓ", 'O'}, {u"úÚüÜ", 'U'}, {u"ñÑ", 'N'}};
 
 } // namespace
 

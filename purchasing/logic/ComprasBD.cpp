@@ -4,8 +4,8 @@
 
 #include "core/data/TConsultaBD.h"
 #include "core/rules/ReglasPrecio.h"
-#include "core/rules/Textos.h"
 #include "core/rules/TTotalesDocumento.h"
+#include "core/rules/Textos.h"
 #include "purchasing/logic/ReglasCompra.h"
 
 namespace {

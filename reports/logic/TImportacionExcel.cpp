@@ -206,8 +206,9 @@ QString TImportacionExcel::MensajeFin() const {
     if (l.isEmpty())
         return exito;
     constexpr int kMostrados = 10;
-    QString m = exito + QStringLiteral(", pero estos valores no se leyeron como números y se guardaron sin "
-                                       "ellos: ") +
+    QString m = exito +
+                QStringLiteral(", pero estos valores no se leyeron como números y se guardaron sin "
+                               "ellos: ") +
                 l.mid(0, kMostrados).join(QStringLiteral("; "));
     if (l.size() > kMostrados)
         m += QStringLiteral("; y %1 más").arg(l.size() - kMostrados);
@@ -252,9 +253,9 @@ bool TImportacionExcel::Prepara(int fila, FilaPreparada& p, QString& error) {
             bool noLeido = false;
             v = DisenoImportacion::Valor(c, celda(i), &e, &noLeido);
             if (noLeido)
-                noLeidos_[fila].append(QStringLiteral("%1, %2 (%3): \"%4\"")
-                                           .arg(NombreFila(fila), c.Encabezado,
-                                                Letra(i + hoja_.ColumnasQuitadas), celda(i)));
+                noLeidos_[fila].append(
+                    QStringLiteral("%1, %2 (%3): \"%4\"")
+                        .arg(NombreFila(fila), c.Encabezado, Letra(i + hoja_.ColumnasQuitadas), celda(i)));
             if (!e.isEmpty()) {
                 error = QStringLiteral("%1, columna %2 (%3): %4")
                             .arg(NombreFila(fila), c.Encabezado, Letra(i + hoja_.ColumnasQuitadas), e);

@@ -36,8 +36,7 @@ void TstFiltroLista::coincide_data() {
     // Accents and ñ count for nothing, on either side: the row as stored, the word as typed.
     QTest::newRow("acento tecleado, guardado con acento")
         << QStringList{QString::fromUtf8("*almacén*")} << "<b>Almacén</b>" << true;
-    QTest::newRow("sin acento, guardado con acento")
-        << QStringList{"*almacen*"} << "<b>Almacén</b>" << true;
+    QTest::newRow("sin acento, guardado con acento") << QStringList{"*almacen*"} << "<b>Almacén</b>" << true;
     QTest::newRow("acento tecleado, guardado limpio")
         << QStringList{QString::fromUtf8("*ALMACeN*")} << "<b>ALMACEN</b>" << true;
     QTest::newRow("ñ contra n") << QStringList{"*pina*"} << QString::fromUtf8("PIÑA EN ALMÍBAR") << true;

@@ -196,7 +196,8 @@ private slots:
         QVERIFY(!vivo.isNull());
         f->BotonSiguienteClick();
         QTRY_VERIFY(vivo.isNull());
-        QCOMPARE(TMensajes::Historial.last(), QStringLiteral("El gasto anterior sí quedó registrado con el folio 7"));
+        QCOMPARE(TMensajes::Historial.last(),
+                 QStringLiteral("El gasto anterior sí quedó registrado con el folio 7"));
         QCOMPARE(env.Valor("Select Count(*) From Gastos").toInt(), 1);
     }
 };

@@ -64,14 +64,8 @@ void LlenaAcentos(TEntornoPrueba& env) {
         "(27, 3, 'K027', 'AGUA PINGÜINO', '7502000000027', 3, 3, 12, 10, 1, 0, 1)"));
 }
 
-QString Ids(const QVector<TFilaBusqueda>& filas) {
-    QStringList ids;
-    for (const auto& f : filas)
-        ids << QString::number(f.ID);
-    return ids.join(QLatin1Char(','));
-}
-template <typename T>
-QString IdsDe(const QVector<T>& filas) {
+// The ids of any search's rows, in order.
+template <typename T> QString Ids(const QVector<T>& filas) {
     QStringList ids;
     for (const auto& f : filas)
         ids << QString::number(f.ID);
@@ -217,9 +211,9 @@ void TstBusqueda::cualquierGrafia() {
     QFETCH(TDesenlaceBusqueda::Tipo, desenlace);
     const auto filas = BusquedaProductos(&env_->Conexion(), 3).Busca(texto);
     QCOMPARE(Ids(filas), ids);
-    QCOMPARE(IdsDe(ProductosBD(&env_->Conexion()).Busca(3, texto)), ids);
+    QCOMPARE(Ids(ProductosBD(&env_->Conexion()).Busca(3, texto)), ids);
     TDatosVerificador verificador(env_->Conexion(), 3);
-    QCOMPARE(IdsDe(verificador.Busca(texto, false)), ids);
+    QCOMPARE(Ids(verificador.Busca(texto, false)), ids);
 
     TMotorVenta motor;
     motor.ManejoIVA = 1;

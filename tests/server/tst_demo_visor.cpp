@@ -81,15 +81,18 @@ private slots:
              "O.empresaID = P.empresaID and O.proveedor = P.id and ifnull(O.cancelada, 0) = 0) < 1000",
              0);
         fila("saldo de la recepción a crédito = total - pagos",
-             "select count(*) from OrdenCompra O where O.empresaID = 1 and O.pagada = 0 and abs(O.totalOrdenCompra - "
+             "select count(*) from OrdenCompra O where O.empresaID = 1 and O.pagada = 0 and "
+             "abs(O.totalOrdenCompra - "
              "(select ifnull(sum(importe), 0) from PagosOrdenCompra P where P.empresaID = O.empresaID and "
              "P.idOrdenCompra = O.folio) - O.saldoPendiente) > 0.005",
              0);
-        fila("saldo de la remisión a crédito = total - pagos",
-             "select count(*) from Remision R where R.empresaID = 1 and R.pagada = 0 and abs(R.totalRemision - (select "
-             "ifnull(sum(importe), 0) from PagosRemision P where P.empresaID = R.empresaID and P.idRemision = "
-             "R.folio) - R.saldoPendiente) > 0.005",
-             0);
+        fila(
+            "saldo de la remisión a crédito = total - pagos",
+            "select count(*) from Remision R where R.empresaID = 1 and R.pagada = 0 and abs(R.totalRemision "
+            "- (select "
+            "ifnull(sum(importe), 0) from PagosRemision P where P.empresaID = R.empresaID and P.idRemision = "
+            "R.folio) - R.saldoPendiente) > 0.005",
+            0);
         fila("remisiones con líneas que suman su total",
              "select count(*) from Remision R where R.empresaID = 1 and abs(R.totalRemision - (select "
              "ifnull(sum(importe), 0) from RemisionDetalle D where D.empresaID = R.empresaID and D.remision "
@@ -121,19 +124,21 @@ private slots:
              "where not exists (select 1 from Productos P join Lineas L on L.id = P.linea and L.empresaID = "
              "P.empresaID where P.empresaID = D.empresaID and P.clave = D.clave)",
              0);
-        fila("cada documento tiene líneas",
-             "select (select count(*) from Remision R where not exists (select 1 from RemisionDetalle D "
-             "where D.empresaID = R.empresaID and D.remision = R.folio)) + (select count(*) from Cotizacion C "
-             "where not exists (select 1 from CotizacionDetalle D where D.empresaID = C.empresaID and "
-             "D.cotizacion = C.folio)) + (select count(*) from OrdenCompra O where not exists (select 1 from "
-             "OrdenCompraDetalle D where D.empresaID = O.empresaID and D.ordenCompra = O.folio)) + (select "
-             "count(*) from Requisicion Q where not exists (select 1 from RequisicionDetalle D where "
-             "D.empresaID = Q.empresaID and D.requisicion = Q.folio))",
-             0);
+        fila(
+            "cada documento tiene líneas",
+            "select (select count(*) from Remision R where not exists (select 1 from RemisionDetalle D "
+            "where D.empresaID = R.empresaID and D.remision = R.folio)) + (select count(*) from Cotizacion C "
+            "where not exists (select 1 from CotizacionDetalle D where D.empresaID = C.empresaID and "
+            "D.cotizacion = C.folio)) + (select count(*) from OrdenCompra O where not exists (select 1 from "
+            "OrdenCompraDetalle D where D.empresaID = O.empresaID and D.ordenCompra = O.folio)) + (select "
+            "count(*) from Requisicion Q where not exists (select 1 from RequisicionDetalle D where "
+            "D.empresaID = Q.empresaID and D.requisicion = Q.folio))",
+            0);
         fila("las ventas dejan utilidad",
-             "select count(*) from RemisionDetalle where empresaID = 1 and importe - pCompra * cantidad <= 0", 0);
-        fila("productos de los documentos fuera del catálogo", "select count(*) from Productos where clave like 'DEMO-%'",
+             "select count(*) from RemisionDetalle where empresaID = 1 and importe - pCompra * cantidad <= 0",
              0);
+        fila("productos de los documentos fuera del catálogo",
+             "select count(*) from Productos where clave like 'DEMO-%'", 0);
         fila("clientes que su editor guarda",
              "select count(*) from Clientes where ifnull(nombre, '') = '' or ifnull(razonSocial, '') = '' or "
              "length(rfc) not in (12, 13) or length(cp) <> 5 or feUsoCFDI not in (select claveSAT from "
@@ -146,7 +151,8 @@ private slots:
         QFETCH(int, esperado);
         sqlite3_stmt* st = nullptr;
         const QByteArray texto = sql.toUtf8();
-        QVERIFY2(sqlite3_prepare_v2(db_, texto.constData(), -1, &st, nullptr) == SQLITE_OK, sqlite3_errmsg(db_));
+        QVERIFY2(sqlite3_prepare_v2(db_, texto.constData(), -1, &st, nullptr) == SQLITE_OK,
+                 sqlite3_errmsg(db_));
         QCOMPARE(sqlite3_step(st), SQLITE_ROW);
         const int n = sqlite3_column_int(st, 0);
         sqlite3_finalize(st);
