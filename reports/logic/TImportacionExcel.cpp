@@ -240,13 +240,13 @@ bool TImportacionExcel::Prepara(int fila, FilaPreparada& p, QString& error) {
         QVariant v;
         switch (c.Trato) {
         case TratoCelda::Estado:
-            p.Pendientes.append({p.Parametros.size(), &estados_, celda(i)});
+            p.Pendientes.append({static_cast<int>(p.Parametros.size()), &estados_, celda(i)});
             break;
         case TratoCelda::Linea:
-            p.Pendientes.append({p.Parametros.size(), &lineas_, celda(i)});
+            p.Pendientes.append({static_cast<int>(p.Parametros.size()), &lineas_, celda(i)});
             break;
         case TratoCelda::Unidad:
-            p.Pendientes.append({p.Parametros.size(), &unidades_, celda(i)});
+            p.Pendientes.append({static_cast<int>(p.Parametros.size()), &unidades_, celda(i)});
             break;
         default: {
             QString e;
