@@ -10,6 +10,7 @@
 #include "admin/logic/LogotipoEmpresa.h"
 #include "admin/logic/ProvisionaEmpresa.h"
 #include "core/data/TModuloDeDatos.h"
+#include "core/rules/Textos.h"
 #include "core/session/TContextoSesion.h"
 #include "ui/Sonido.h"
 
@@ -357,6 +358,8 @@ void TEmpresaF::CambiarEmpresaTimer() {
     }
     if (MarcaLogotipo == 1 && !ImagenEnviar.isEmpty())
         emit LogotipoCambiado(ImagenEnviar);
+    // The short name as stored, which the main menu shows and the company list at sign-in lists.
+    emit NombreCambiado(LimpiaTexto(Datos().NombreEmpresaCorto));
     TerminarHiloProgreso();
     close();
 }

@@ -41,7 +41,8 @@ public:
     const QVector<TUsuarioAcceso>& Usuarios() const { return usuarios_; }
 
 signals:
-    void LogotipoCambiado(const QByteArray& png); // a new logo was stored for the selected company
+    void LogotipoCambiado(const QByteArray& png);    // a new logo was stored for the selected company
+    void NombreCambiado(const QString& nombreCorto); // the selected company's data were stored
 
 protected:
     void TemporizadorInicialTimer() override;

@@ -30,6 +30,10 @@ void RegistraPantallasEmpresa() {
             if (MenuPrimarioF)
                 MenuPrimarioF->MuestraLogotipo(png);
         });
+        QObject::connect(f, &TEmpresaF::NombreCambiado, f, [](const QString& nombre) {
+            if (MenuPrimarioF)
+                MenuPrimarioF->RenombraEmpresaSeleccionada(nombre);
+        });
     });
     RegistraCon<TConfiguracionF>(20, ConfiguracionF, [](TConfiguracionF* f) {
         QObject::connect(f, &TConfiguracionF::RestauranteCambiado, f, [](bool restaurante) {

@@ -199,11 +199,15 @@ void TGastosF::AlmacenaGastoTimer() {
         GastosBD(*ModuloDeDatos->ConexionBD, EmpresaSeleccionada()).Guarda(UsuarioActual(), g, token_);
     } catch (const ErrorBD& e) {
         TerminarHiloProgreso();
-        if (!e.ResultadoIncierto())
+        if (!e.ResultadoIncierto()) {
             token_.clear();
-        else
-            incierta_.Registra(EmpresaSeleccionada(), Gastos::Clase(), token_, g);
-        MuestraError(QStringLiteral("Error al Registrar la transacción, Intente de nuevo"));
+            MuestraError(QStringLiteral("Error al Registrar la transacción, Intente de nuevo"));
+            return;
+        }
+        // Stored or not, nobody knows yet: say so, and that the retry settles it without a second expense.
+        incierta_.Registra(EmpresaSeleccionada(), Gastos::Clase(), token_, g);
+        MuestraError(QStringLiteral("No se recibió respuesta del servidor: el gasto pudo quedar registrado. "
+                                    "Presione Siguiente para confirmarlo sin registrarlo dos veces"));
         return;
     }
     TerminarHiloProgreso();

@@ -207,7 +207,7 @@ void TImportadorExcelF::InsertarRegistrosTimer() {
         return;
     }
     if (importacion_->Terminado()) {
-        Termina(QStringLiteral("Proceso concluido con Éxito"), false);
+        Termina(importacion_->MensajeFin(), false);
         return;
     }
     IndicadorProgreso->setLabelText(QStringLiteral("Importando ") + NombreArchivo);

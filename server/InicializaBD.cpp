@@ -68,9 +68,22 @@ bool TieneDatos(sqlite3* db, std::string& error) {
     return tiene;
 }
 
+// Both demo companies carry the whole company record, stored as the company editor stores it, so every
+// ticket and document opens with a name and an address and the company page saves as it stands.
 const char* const kDemo = R"(
-INSERT INTO Empresa (empresaID, nombreEmpresaCorto, nombreEmpresa, Rfc, esHombre, activo)
-    VALUES (2, 'RESTAURANTE DEMO', 'Restaurante Demostración, S.A. de C.V.', 'RDE010101AB1', 1, 1);
+UPDATE Empresa SET nombreEmpresaLargo = 'ABARROTES Y PAPELERIA LA ESQUINA',
+    razonSocial = 'LA ESQUINA COMERCIAL SA DE CV', Rfc = 'ECO010101AB1', FERegimenFiscal = '601', telefono = '3331234567',
+    email = 'CONTACTO@LAESQUINA.MX', calleDomicilio = 'AV. INDEPENDENCIA', numeroExterior = '1250',
+    numeroInterior = 'A', colonia = 'CENTRO', localidad = 'GUADALAJARA', municipio = 'GUADALAJARA',
+    referenciaDomicilio = 'FRENTE AL JARDIN', codigoPostal = '44100', estado = 'JALISCO', pais = 'MEXICO'
+    WHERE empresaID = 1;
+INSERT INTO Empresa (empresaID, nombreEmpresaCorto, nombreEmpresa, nombreEmpresaLargo, razonSocial, Rfc,
+    FERegimenFiscal, telefono, email, calleDomicilio, numeroExterior, colonia, localidad, municipio,
+    codigoPostal, estado, pais, esHombre, activo)
+    VALUES (2, 'RESTAURANTE DEMO', 'Restaurante Demostración, S.A. de C.V.', 'RESTAURANTE EL PORTAL DE LA PLAZA',
+    'RESTAURANTE DEMOSTRACION SA DE CV', 'RDE010101AB1', '601', '3339876543', 'RESERVAS@ELPORTAL.MX',
+    'CALLE MORELOS', '88', 'CENTRO', 'TLAQUEPAQUE', 'SAN PEDRO TLAQUEPAQUE', '45500', 'JALISCO', 'MEXICO',
+    1, 1);
 INSERT INTO Configura (ID, empresaID, controlRestaurantes, DecimalesCantKioskoPV) VALUES (2, 2, 1, 3);
 INSERT INTO UsuariosEmpresa (usuarioID, empresaID) SELECT usuarioID, 2 FROM Usuarios WHERE nUsuario = 'admin';
 )";
@@ -85,7 +98,9 @@ UPDATE Configura SET clienteDefaultRem = 9101, desglosarem = 4, imprimeComandaAl
     monedaIDRem = 9101, monedaIDCot = 9101, clienteDefaultCot = 9101,
     feMetodoIDRem = (SELECT id FROM FEMetodosPago WHERE empresaID = 2 AND claveSAT = '01' ORDER BY id LIMIT 1)
     WHERE empresaID = 2;
-INSERT INTO Clientes (Id, empresaID, nombre, precioVenta) VALUES (9101, 2, 'PUBLICO EN GENERAL', 1);
+INSERT INTO Clientes (Id, empresaID, nombre, razonSocial, rfc, cp, feUsoCFDI, FERegimenFiscal, personaFisica,
+    precioVenta, EsHombre, pais) VALUES (9101, 2, 'PUBLICO EN GENERAL', 'PUBLICO EN GENERAL', 'XAXX010101000',
+    '00000', 'S01', '616', 1, 1, 1, 'MEXICO');
 INSERT INTO Unidades (id, empresaID, usuarioID, unidad, claveSAT) VALUES (9101, 2, 1, 'PIEZA', 'H87');
 INSERT INTO AreasComida (ID, empresaID, area, padre) VALUES (9101, 2, 'SALON', 0), (9102, 2, 'TERRAZA', 0),
     (9103, 2, 'COCINA', 0), (9104, 2, 'BARRA', 0);
@@ -112,38 +127,39 @@ INSERT INTO ProductosPaquetes (empresaID, id, posicion, clave, cantidad, compues
 // has something to list, cancel and reprint. Folios start at 1 as the company's counters do; the
 // counters are moved past them.
 const char* const kDemoDocumentos = R"(
--- The shop's own "PIEZA" when it has one: a second unit of the same name would make a unit looked up by
--- name (the Excel import) land on the other one.
-INSERT INTO Unidades (id, empresaID, usuarioID, unidad, claveSAT)
-    SELECT 9001, 1, 1, 'PIEZA', 'H87' WHERE NOT EXISTS (SELECT 1 FROM Unidades WHERE empresaID = 1 AND unidad = 'PIEZA');
-INSERT INTO Productos (id, empresaID, linea, clave, producto, unidad, moneda, Existencia, pCompra, manejaInventarios,
-    precio, porcentajeImpuesto, IEPS, activo) VALUES
-    (9001, 1, 0, 'DEMO-001', 'REFRESCO DE COLA 600 ML',
-     (SELECT min(id) FROM Unidades WHERE empresaID = 1 AND unidad = 'PIEZA'), 1, 50, 9.5, 1, 18, 16, 0, 1),
-    (9002, 1, 0, 'DEMO-002', 'GALLETAS DE AVENA',
-     (SELECT min(id) FROM Unidades WHERE empresaID = 1 AND unidad = 'PIEZA'), 1, 40, 12, 1, 22.5, 16, 0, 1);
-INSERT INTO Clientes (Id, empresaID, nombre, email, Puntos) VALUES (9001, 1, 'JUAN PÉREZ LÓPEZ', 'juan@ejemplo.mx', 0);
-INSERT INTO Proveedores (id, empresaID, usuarioID, nombre, email, esHombre, razonSocial, rfc, pais)
-    VALUES (9001, 1, 1, 'DISTRIBUIDORA DEL VALLE', 'ventas@delvalle.mx', 1, 'DISTRIBUIDORA DEL VALLE SA DE CV',
-            'DVA010101AB1', 'MEXICO');
+-- The documents sell and buy products of the demo catalogue (its lines, costs and stock), so a drill-down
+-- or a reprint shows real lines: P0017 REFRESCO COLA 600 ML at 18 (cost 12.60, VAT 16 %), P0015
+-- GALLETAS MARIAS 170 G at 16 (cost 11.20).
+CREATE TEMP TABLE DemoProducto AS SELECT clave, id FROM Productos WHERE empresaID = 1 AND clave IN ('P0015', 'P0017');
+INSERT INTO Clientes (Id, empresaID, nombre, razonSocial, rfc, cp, feUsoCFDI, FERegimenFiscal, personaFisica,
+    email, calle, numeroExterior, colonia, municipio, telefono, EsHombre, precioVenta, limiteCredito, diasCredito,
+    Puntos, pais) VALUES (9001, 1, 'JUAN PEREZ LOPEZ', 'JUAN PEREZ LOPEZ', 'PELJ800101AB1', '44100', 'G03', '612',
+    1, 'JUAN@EJEMPLO.MX', 'CALLE HIDALGO', '45', 'CENTRO', 'GUADALAJARA', '3335551234', 1, 1, 5000, 30, 0, 'MEXICO');
+-- A credit limit well above the open balance of its receipt, so a receipt on credit passes.
+INSERT INTO Proveedores (id, empresaID, usuarioID, nombre, email, esHombre, razonSocial, rfc, limiteCredito, calle,
+    numeroExterior, colonia, municipio, cp, estado, telefono, contacto, pais)
+    VALUES (9001, 1, 1, 'DISTRIBUIDORA DEL VALLE', 'VENTAS@DELVALLE.MX', 1, 'DISTRIBUIDORA DEL VALLE SA DE CV',
+            'DVA010101AB1', 20000, 'CARRETERA A CHAPALA', '3400', 'EL VERGEL', 'TLAJOMULCO', '45640',
+            (SELECT id FROM Estados WHERE estado = 'JALISCO'), '3337654321', 'ROBERTO DIAZ', 'MEXICO');
 INSERT INTO NodosComida (id, empresaID, area, clave, descripcion, numeroPersonas, tipo, activo, status)
     VALUES (9001, 1, 0, 'M1', 'MESA 1', 4, 0, 1, 1);
 
 INSERT INTO Cotizacion (empresaID, folio, fecha, usuarioID, vendedor, cliente, moneda, totalCotizacion, vigencia,
-    observaciones) VALUES (1, 1, datetime('now', 'localtime'), 1, 1, 9001, 1, 58.5, 15, 'Precios especiales');
+    observaciones) VALUES (1, 1, datetime('now', 'localtime'), 1, 1, 9001, 1, 52, 15, 'Precios especiales');
 INSERT INTO CotizacionDetalle (id, cotizacion, producto, empresaID, cantidad, precio, importe, descuento, clave,
-    posicion, pLista, moneda) VALUES (1, 1, 9001, 1, 2, 18, 36, 0, 'DEMO-001', 1, 1, 1),
-    (1, 1, 9002, 1, 1, 22.5, 22.5, 0, 'DEMO-002', 2, 1, 1);
+    posicion, pLista, moneda)
+    SELECT 1, 1, id, 1, 2, 18, 36, 0, clave, 1, 1, 1 FROM DemoProducto WHERE clave = 'P0017'
+    UNION ALL SELECT 1, 1, id, 1, 1, 16, 16, 0, clave, 2, 1, 1 FROM DemoProducto WHERE clave = 'P0015';
 
 INSERT INTO Remision (empresaID, folio, fecha, vendedor, cliente, cancelada, pagada, descontoExistencias,
     totalRemision, moneda, usuarioID, saldoPendiente, plazoPago, observaciones) VALUES
-    (1, 1, datetime('now', 'localtime'), 1, 9001, 0, 1, 1, 58.5, 1, 1, 0, 0, 'Venta de mostrador'),
-    (1, 2, datetime('now', 'localtime'), 1, 9001, 0, 0, 1, 90, 1, 1, 60, 30, 'A crédito');
+    (1, 1, datetime('now', 'localtime'), 1, 9001, 0, 1, 1, 52, 1, 1, 0, 0, 'Venta de mostrador'),
+    (1, 2, datetime('now', 'localtime'), 1, 9001, 0, 0, 1, 64, 1, 1, 34, 30, 'A crédito');
 INSERT INTO RemisionDetalle (id, remision, producto, empresaID, cantidad, precio, descuento, importe, pCompra,
-    porcentajeImpuesto, clave, posicion, ieps, nota, pLista, moneda) VALUES
-    (1, 1, 9001, 1, 2, 18, 0, 36, 9.5, 16, 'DEMO-001', 1, 0, '', 1, 1),
-    (1, 1, 9002, 1, 1, 22.5, 0, 22.5, 12, 16, 'DEMO-002', 2, 0, '', 1, 1),
-    (2, 2, 9002, 1, 4, 22.5, 0, 90, 12, 16, 'DEMO-002', 1, 0, '', 1, 1);
+    porcentajeImpuesto, clave, posicion, ieps, nota, pLista, moneda)
+    SELECT 1, 1, id, 1, 2, 18, 0, 36, 12.6, 16, clave, 1, 0, '', 1, 1 FROM DemoProducto WHERE clave = 'P0017'
+    UNION ALL SELECT 1, 1, id, 1, 1, 16, 0, 16, 11.2, 0, clave, 2, 0, '', 1, 1 FROM DemoProducto WHERE clave = 'P0015'
+    UNION ALL SELECT 2, 2, id, 1, 4, 16, 0, 64, 11.2, 0, clave, 1, 0, '', 1, 1 FROM DemoProducto WHERE clave = 'P0015';
 INSERT INTO PagosRemision (empresaID, folio, importe, idRemision, folioRemision, observaciones, cliente, usuarioID,
     moneda, tipoCambio, descripcion, importeAplicado, factorAplicado, fecha) VALUES
     (1, 1, 30, 2, 2, 'Abono', 9001, 1, 1, 1, 'Pago a remisión 2', 30, 1, datetime('now', 'localtime'));
@@ -151,31 +167,32 @@ INSERT INTO PagosRemision (empresaID, folio, importe, idRemision, folioRemision,
 INSERT INTO Comanda (id, empresaID, folio, nodoComida, vendedor, usuarioID, observaciones, numeroPersonas)
     VALUES (1, 1, 1, 9001, 1, 1, 'Mesa de la ventana', 2);
 INSERT INTO ComandaDetalle (id, comanda, empresaID, producto, cantidad, posicion, numerocomensal, nota, seccion)
-    VALUES (1, 1, 1, 9001, 2, 1, 1, '', 1);
+    SELECT 1, 1, 1, id, 2, 1, 1, '', 1 FROM DemoProducto WHERE clave = 'P0017';
 
 INSERT INTO Requisicion (empresaID, folio, fecha, proveedor, observaciones, moneda, usuarioID, totalRequisicion)
-    VALUES (1, 1, datetime('now', 'localtime'), 9001, 'Pedido semanal', 1, 1, 114);
+    VALUES (1, 1, datetime('now', 'localtime'), 9001, 'Pedido semanal', 1, 1, 151.2);
 INSERT INTO RequisicionDetalle (id, requisicion, clave, empresaID, cantidad, posicion, costo, importe)
-    VALUES (1, 1, 'DEMO-001', 1, 12, 1, 9.5, 114);
+    VALUES (1, 1, 'P0017', 1, 12, 1, 12.6, 151.2);
 INSERT INTO OrdenCompra (empresaID, folio, fecha, proveedor, observaciones, totalOrdenCompra, pagada, saldoPendiente,
-    plazoPago, moneda, usuarioID) VALUES (1, 1, datetime('now', 'localtime'), 9001, 'Entrega completa', 144, 0, 100, 15,
-    1, 1);
+    plazoPago, moneda, usuarioID) VALUES (1, 1, datetime('now', 'localtime'), 9001, 'Entrega completa', 134.4, 0, 100,
+    15, 1, 1);
 INSERT INTO OrdenCompraDetalle (id, ordenCompra, clave, empresaID, cantidad, costo, descuento, importe, posicion)
-    VALUES (1, 1, 'DEMO-002', 1, 12, 12, 0, 144, 1);
+    VALUES (1, 1, 'P0015', 1, 12, 11.2, 0, 134.4, 1);
 INSERT INTO PagosOrdenCompra (empresaID, folio, importe, idOrdenCompra, folioOrdenCompra, observaciones, proveedor,
     usuarioID, moneda, tipoCambio, descripcion, importeAplicado, factorAplicado, fecha) VALUES
-    (1, 1, 44, 1, 1, 'Primer pago', 9001, 1, 1, 1, 'Pago a Orden de Compra1', 44, 1, datetime('now', 'localtime'));
+    (1, 1, 34.4, 1, 1, 'Primer pago', 9001, 1, 1, 1, 'Pago a Orden de Compra1', 34.4, 1, datetime('now', 'localtime'));
 INSERT INTO DevolucionOrdenCompra (empresaID, folio, fecha, proveedor, observaciones, totalOrdenCompra, moneda,
-    usuarioID) VALUES (1, 1, datetime('now', 'localtime'), 9001, 'Producto dañado', 12, 1, 1);
+    usuarioID) VALUES (1, 1, datetime('now', 'localtime'), 9001, 'Producto dañado', 11.2, 1, 1);
 INSERT INTO DevolucionOrdenCompraDetalle (id, devolucionOrdenCompra, clave, empresaID, cantidad, costo, importe,
-    posicion) VALUES (1, 1, 'DEMO-002', 1, 1, 12, 12, 1);
+    posicion) VALUES (1, 1, 'P0015', 1, 1, 11.2, 11.2, 1);
 INSERT INTO AjusteProductos (empresaID, folio, esAjusteEntrada, fecha, observaciones, usuarioID)
     VALUES (1, 1, 1, datetime('now', 'localtime'), 'Conteo físico', 1);
-INSERT INTO AjusteProductosDetalle (id, posicion, clave, empresaID, cantidad) VALUES (1, 1, 'DEMO-001', 1, 3);
+INSERT INTO AjusteProductosDetalle (id, posicion, clave, empresaID, cantidad) VALUES (1, 1, 'P0017', 1, 3);
 INSERT INTO Gastos (empresaID, folio, observaciones, importe, moneda, tipoCambio, usuarioID, proveedor)
     VALUES (1, 1, 'Servicio de luz', 350, 1, 1, 1, 9001);
 INSERT INTO FlujoEfectivo (tipoFlujo, usuarioID, empresaID, importe, comentarios) VALUES
     (0, 1, 1, 500, 'Fondo de caja'), (1, 1, 1, 120, 'Compra de garrafones');
+DROP TABLE temp.DemoProducto;
 
 UPDATE Configura SET FolioCot = 2, FolioRem = 3, folioPagosRemision = 2, FolioOC = 2, FolioRM = 2,
     FolioDevolucionOC = 2, FolioAjustes = 2, FolioGasto = 2, folioPagosOC = 2, folioComanda = 2 WHERE empresaID = 1;

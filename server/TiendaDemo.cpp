@@ -273,36 +273,39 @@ bool LlenaTiendaDemo(sqlite3* db, std::string& error) {
         }
     }
     struct Cliente {
-        const char *nombre, *telefono, *calle, *numero, *rfc, *email;
+        const char *nombre, *telefono, *calle, *numero, *rfc, *cp, *email;
         int nivel, hombre;
         double limite;
         int dias;
         double puntos;
     };
     static const Cliente clientes[] = {
-        {"PUBLICO EN GENERAL", "", "", "", "XAXX010101000", "", 1, 1, 0, 0, 0},
-        {"MARIA LOPEZ HERNANDEZ", "5512345678", "AV. JUAREZ", "120", "LOHM800101AB1", "maria@example.com", 1,
-         0, 2000, 15, 35.5},
-        {"JUAN PEREZ GARCIA", "5523456789", "CALLE MORELOS", "45", "PEGJ750512CD2", "juan@example.com", 2, 1,
-         5000, 30, 120},
-        {"ABARROTES LA ESPERANZA", "3331234567", "AV. HIDALGO", "880", "AES990101EF3", "compras@example.com",
-         3, 1, 20000, 30, 0},
-        {"ROSA MARTINEZ RUIZ", "8181234567", "CALLE ALLENDE", "7", "MARR900303GH4", "", 1, 0, 0, 0, 12},
-        {"CARLOS SANCHEZ DIAZ", "2221234567", "PRIV. LAS FLORES", "3", "SADC850707IJ5", "carlos@example.com",
-         2, 1, 3000, 15, 0},
-        {"TIENDITA DON PEPE", "4421234567", "AV. CONSTITUCION", "210", "TDP050505KL6", "", 4, 1, 15000, 45,
-         0},
-        {"LAURA GOMEZ TORRES", "9991234567", "CALLE 60", "501", "GOTL920909MN7", "laura@example.com", 1, 0,
-         1000, 7, 48},
-        {"RESTAURANTE EL PORTAL", "6621234567", "BLVD. KINO", "1500", "REP100101OP8", "portal@example.com", 5,
-         1, 50000, 30, 0},
-        {"PEDRO RAMIREZ FLORES", "6141234567", "CALLE VICTORIA", "88", "RAFP880808QR9", "", 1, 1, 0, 0, 5},
+        {"PUBLICO EN GENERAL", "", "", "", "XAXX010101000", "00000", "", 1, 1, 0, 0, 0},
+        {"MARIA LOPEZ HERNANDEZ", "5512345678", "AV. JUAREZ", "120", "LOHM800101AB1", "06000",
+         "maria@example.com", 1, 0, 2000, 15, 35.5},
+        {"JUAN PEREZ GARCIA", "5523456789", "CALLE MORELOS", "45", "PEGJ750512CD2", "06700",
+         "juan@example.com", 2, 1, 5000, 30, 120},
+        {"ABARROTES LA ESPERANZA", "3331234567", "AV. HIDALGO", "880", "AES990101EF3", "44100",
+         "compras@example.com", 3, 1, 20000, 30, 0},
+        {"ROSA MARTINEZ RUIZ", "8181234567", "CALLE ALLENDE", "7", "MARR900303GH4", "64000", "", 1, 0, 0, 0,
+         12},
+        {"CARLOS SANCHEZ DIAZ", "2221234567", "PRIV. LAS FLORES", "3", "SADC850707IJ5", "72000",
+         "carlos@example.com", 2, 1, 3000, 15, 0},
+        {"TIENDITA DON PEPE", "4421234567", "AV. CONSTITUCION", "210", "TDP050505KL6", "76000", "", 4, 1,
+         15000, 45, 0},
+        {"LAURA GOMEZ TORRES", "9991234567", "CALLE 60", "501", "GOTL920909MN7", "97000", "laura@example.com",
+         1, 0, 1000, 7, 48},
+        {"RESTAURANTE EL PORTAL", "6621234567", "BLVD. KINO", "1500", "REP100101OP8", "83000",
+         "portal@example.com", 5, 1, 50000, 30, 0},
+        {"PEDRO RAMIREZ FLORES", "6141234567", "CALLE VICTORIA", "88", "RAFP880808QR9", "31000", "", 1, 1, 0,
+         0, 5},
     };
     Sentencia cli(
         db,
         "INSERT INTO Clientes (empresaID, usuarioID, nombre, telefono, calle, numeroExterior, rfc, email, "
-        "precioVenta, EsHombre, limiteCredito, diasCredito, Puntos, pais) "
-        "VALUES (1, ?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, 'MEXICO')");
+        "precioVenta, EsHombre, limiteCredito, diasCredito, Puntos, pais, razonSocial, cp, feUsoCFDI, "
+        "FERegimenFiscal, personaFisica) "
+        "VALUES (1, ?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, 'MEXICO', ?2, ?13, ?14, ?15, ?16)");
     for (const Cliente& c : clientes) {
         sqlite3_bind_int(cli.s, 1, usuarioID);
         Texto(cli.s, 2, c.nombre);
@@ -316,6 +319,15 @@ bool LlenaTiendaDemo(sqlite3* db, std::string& error) {
         sqlite3_bind_double(cli.s, 10, c.limite);
         sqlite3_bind_int(cli.s, 11, c.dias);
         sqlite3_bind_double(cli.s, 12, c.puntos);
+        // What the customer editor asks for before it saves: the legal name, the postal code, the CFDI use
+        // and the fiscal regime (the walk-in customer's generic RFC has its own, a 12-character RFC is a
+        // company's, 13 a person's).
+        const std::string rfc = c.rfc;
+        const bool publico = rfc == "XAXX010101000", fisica = rfc.size() == 13;
+        Texto(cli.s, 13, c.cp);
+        Texto(cli.s, 14, publico ? "S01" : "G03");
+        Texto(cli.s, 15, publico ? "616" : fisica ? "612" : "601");
+        sqlite3_bind_int(cli.s, 16, fisica ? 1 : 0);
         if (!Paso(db, cli.s, error))
             return false;
     }

@@ -308,6 +308,14 @@ void TMenuPrimarioF::EstableceRestauranteSeleccionado(bool valor) {
     BotonAreasComida->setVisible(valor);
 }
 
+void TMenuPrimarioF::RenombraEmpresaSeleccionada(const QString& nombre) {
+    if (QListWidgetItem* it = ListaEmpresas->currentItem()) {
+        it->setText(RenglonLista::Texto(nombre, nombre));
+        it->setData(RolNombre, nombre);
+    }
+    NombreEmpresa->setText(nombre);
+}
+
 void TMenuPrimarioF::SeleccionaFilaEmpresa(int empresaID) {
     for (int i = 0; i < ListaEmpresas->count(); ++i) {
         if (ListaEmpresas->item(i)->data(RolEmpresaID).toInt() == empresaID) {

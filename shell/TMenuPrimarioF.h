@@ -77,6 +77,8 @@ public:
     bool RestauranteSeleccionado() const;
     // The configuration screen changes the restaurant control of the selected company.
     void EstableceRestauranteSeleccionado(bool valor);
+    // The selected company's name as just stored: the title and its row in the company list.
+    void RenombraEmpresaSeleccionada(const QString& nombre);
 
     // A drawer item by index, and whether the rights leave it visible (whether the drawer is open or not).
     QWidget* Opcion(int indice) const { return opciones_[indice]; }

@@ -203,18 +203,20 @@ void TQuorvandelF::ConectarTimer() {
         con->SetConnected(true);
 
         // The name as the user editor stored it (upper case, no blanks or accents), so "caja1" finds CAJA1.
-        bool sinEmpresa = false;
+        bool sinEmpresa = false, sinAcceso = false;
         const QVector<TFilaEmpresaSesion> filas = InicioSesion::BuscaEmpresas(
-            *ModuloDeDatos, usuario, contrasena, LimpiaNombreUsuario(usuario), &sinEmpresa);
+            *ModuloDeDatos, usuario, contrasena, LimpiaNombreUsuario(usuario), &sinEmpresa, &sinAcceso);
         if (!filas.isEmpty())
             UsuarioID = QString::number(filas.first().UsuarioID);
         if (UsuarioID.isEmpty()) {
             ReproduceSonido("Error.mp3");
             TerminarHiloProgreso();
             ++Intentos;
-            Mensajes->Muestra(sinEmpresa ? QStringLiteral("El usuario no tiene acceso a ninguna empresa. "
-                                                          "Solicite al administrador que se lo otorgue.")
-                                         : QStringLiteral("Usuario y/o Contraseña erróneas"));
+            Mensajes->Muestra(sinAcceso ? QString::fromUtf8("El usuario no tiene acceso a esta aplicación. "
+                                                            "Solicite al administrador que se lo otorgue.")
+                              : sinEmpresa ? QStringLiteral("El usuario no tiene acceso a ninguna empresa. "
+                                                            "Solicite al administrador que se lo otorgue.")
+                                           : QStringLiteral("Usuario y/o Contraseña erróneas"));
             return;
         }
 

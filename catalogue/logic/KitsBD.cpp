@@ -1,5 +1,7 @@
 #include "catalogue/logic/KitsBD.h"
 
+#include "catalogue/logic/ProductosBD.h"
+
 #include "core/data/TConexionBD.h"
 #include "core/data/TConsultaBD.h"
 #include "core/rules/TPlanRegistro.h"
@@ -74,8 +76,9 @@ QVector<TProductoBuscado> KitsBD::Busca(const QString& texto, bool todos) {
     q.SQL.append(" From Productos P, Unidades U");
     q.SQL.append(" Where P.empresaID = :empresaID and U.empresaID = P.empresaID and U.id = P.unidad");
     if (!todos && !t.isEmpty()) {
-        q.SQL.append(" and (P.clave like :texto or P.producto like :texto or P.codigoBarra like :texto)");
-        q.SetParam("texto", QStringLiteral("%") + t + QStringLiteral("%"));
+        q.SQL.append(QStringLiteral(" and ") +
+                     ProductosBD::CondicionBusqueda(QStringLiteral("P"), QStringLiteral("texto")));
+        q.SetParam("texto", ProductosBD::PatronBusqueda(t));
     }
     q.SQL.append(" Order By P.producto");
     q.SetParam("empresaID", empresaID_);

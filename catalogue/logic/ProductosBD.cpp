@@ -14,10 +14,8 @@ QString ProductosBD::Sentencia(Filtro filtro) {
         "A.Existencia End as Existencia, C.unidad From Productos A, Unidades C Where A.empresaID = "
         ":EmpresaID "
         "and A.empresaID = C.empresaID and A.unidad = C.id and ");
-    // The pattern is a bound value; the escape character makes a typed "%" or "_" match itself.
     if (filtro == Filtro::Busqueda)
-        sql += QStringLiteral("(A.clave Like :Patron Escape '\\' or A.producto Like :Patron Escape '\\' "
-                              "or A.codigoBarra Like :Patron Escape '\\')");
+        sql += CondicionBusqueda(QStringLiteral("A"), QStringLiteral("Patron"));
     else if (filtro == Filtro::Linea)
         sql += QStringLiteral("A.linea = :LineaID");
     else
@@ -27,13 +25,18 @@ QString ProductosBD::Sentencia(Filtro filtro) {
 }
 
 QString ProductosBD::PatronBusqueda(const QString& texto) {
-    // The catalogue stores its texts cleaned ("ATUN EN AGUA"), so "atún" is looked for as "ATuN", which
-    // Like matches without regard to ASCII case.
-    QString t = LimpiaTexto(texto);
-    t.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
-    t.replace(QLatin1Char('%'), QStringLiteral("\\%"));
-    t.replace(QLatin1Char('_'), QStringLiteral("\\_"));
-    return QLatin1Char('%') + t + QLatin1Char('%');
+    return PatronPlegado(texto);
+}
+
+QString ProductosBD::CondicionBusqueda(const QString& alias, const QString& parametro, bool literal) {
+    // Key and description in their folded form, so any spelling of the accents and capitals meets what
+    // the editor, the import or an older clean-up stored; the barcode is digits. The pattern is a bound
+    // value; with the escape character a typed "%" or "_" matches itself.
+    const QString como =
+        QStringLiteral(" Like :%1").arg(parametro) + (literal ? QStringLiteral(" Escape '\\'") : QString());
+    return QStringLiteral("(") + PliegaColumnaSQL(alias + QStringLiteral(".clave")) + como +
+           QStringLiteral(" or ") + PliegaColumnaSQL(alias + QStringLiteral(".producto")) + como +
+           QStringLiteral(" or ") + alias + QStringLiteral(".codigoBarra") + como + QStringLiteral(")");
 }
 
 QVector<FilaProducto> ProductosBD::Lee(const QString& sql, int empresaID, const QString& nombre,

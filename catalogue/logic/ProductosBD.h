@@ -35,8 +35,12 @@ public:
     // Deletes the company's product rows with that clave; its photo, ranges and kit rows stay.
     void Borra(int empresaID, const QString& clave) const;
 
-    // The LIKE pattern of a search: the text with "\", "%" and "_" escaped by "\", inside "%".
+    // The LIKE pattern of a search: the text folded (PliegaTexto), "\", "%" and "_" escaped, inside "%".
     static QString PatronBusqueda(const QString& texto);
+    // The condition of every product search by text, on the product table of `alias`: its folded key or
+    // description, or its barcode, Like the pattern bound as `parametro`; `literal` for a pattern made by
+    // PatronBusqueda, else "%" and "_" are wildcards.
+    static QString CondicionBusqueda(const QString& alias, const QString& parametro, bool literal = true);
     // The statement the list runs; `busqueda` picks the text search, else the products of one line.
     static QString Sentencia(bool busqueda);
     enum class Filtro { Linea, Busqueda, Producto };

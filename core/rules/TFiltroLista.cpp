@@ -1,5 +1,7 @@
 #include "core/rules/TFiltroLista.h"
 
+#include "core/rules/Textos.h"
+
 namespace {
 
 QRegularExpression Patron(const QString& alternativa) {
@@ -19,12 +21,13 @@ void TFiltroLista::Agrega(const QString& condicion) {
         return;
     QVector<QRegularExpression> alternativas;
     for (const QString& a : condicion.split(QStringLiteral(" | ")))
-        alternativas << Patron(a);
+        alternativas << Patron(PliegaTexto(a));
     condiciones_ << alternativas;
 }
 
 bool TFiltroLista::Coincide(const QString& texto) const {
-    const QString visible = TextoVisible(texto);
+    // Both sides folded: a row stored "Almacén" and one cleaned to "ALMACEN" answer "almacén" and "almacen".
+    const QString visible = PliegaTexto(TextoVisible(texto));
     for (const auto& alternativas : condiciones_) {
         bool alguna = false;
         for (const QRegularExpression& re : alternativas)

@@ -14,7 +14,8 @@ public:
     bool Activo() const { return !condiciones_.isEmpty(); }
     int Condiciones() const { return condiciones_.size(); }
 
-    // Case-insensitive match of a row's text (markup is matched on what the user sees).
+    // Match of a row's text without regard to capitals or to the accents PliegaTexto folds (markup is
+    // matched on what the user sees).
     bool Coincide(const QString& texto) const;
 
     // The visible text of a row written with the list's markup ("<b>", "<br>", "<font ...>").

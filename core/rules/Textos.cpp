@@ -11,6 +11,14 @@ bool EsAsciiMayuscula(QChar c) {
     return c >= QLatin1Char('A') && c <= QLatin1Char('Z');
 }
 
+// The folding of every search, as pairs: each character on the left reads as the capital on the right.
+struct Pliegue {
+    const char16_t* de;
+    char a;
+};
+const Pliegue kPliegues[] = {{u"áÁ", 'A'}, {u"éÉ", 'E'},   {u"íÍ", 'I'},
+                             {u"óÓ", 'O'}, {u"úÚüÜ", 'U'}, {u"ñÑ", 'N'}};
+
 } // namespace
 
 QString RecortaExtremos(const QString& texto) {
@@ -77,4 +85,32 @@ void EscribeBytes(const QByteArray& bytes, QIODevice& flujo) {
 
 QString CopiaIzquierda(const QString& texto, int n) {
     return n <= 0 ? QString() : texto.left(n);
+}
+
+QString PliegaTexto(const QString& texto) {
+    QString t = texto;
+    for (QChar& c : t)
+        if (EsAsciiMinuscula(c))
+            c = QChar(c.unicode() - 'a' + 'A');
+    for (const Pliegue& p : kPliegues)
+        for (QChar c : QString::fromUtf16(p.de))
+            t.replace(c, QLatin1Char(p.a));
+    return t;
+}
+
+QString PliegaColumnaSQL(const QString& columna) {
+    // SQLite's upper() changes ASCII letters only, as PliegaTexto does; the accented letters go by replace.
+    QString sql = columna;
+    for (const Pliegue& p : kPliegues)
+        for (QChar c : QString::fromUtf16(p.de))
+            sql = QStringLiteral("replace(%1, '%2', '%3')").arg(sql, QString(c), QString(QLatin1Char(p.a)));
+    return QStringLiteral("upper(%1)").arg(sql);
+}
+
+QString PatronPlegado(const QString& texto) {
+    QString t = PliegaTexto(texto.trimmed());
+    t.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
+    t.replace(QLatin1Char('%'), QStringLiteral("\\%"));
+    t.replace(QLatin1Char('_'), QStringLiteral("\\_"));
+    return QLatin1Char('%') + t + QLatin1Char('%');
 }

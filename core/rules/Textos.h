@@ -19,6 +19,17 @@ QString RecortaExtremos(const QString& texto);
 QString CapitalizaTexto(const QString& texto);
 // Search pattern of a list filter: "*leche* | *entera*", or the empty text for a blank search.
 QString ArmaFiltroBusqueda(const QString& texto);
+// The form in which every search compares texts, the typed one and the stored one alike: ASCII letters
+// upper-cased, and the vowels with an acute accent or a diaeresis and the ñ, of either case, as plain
+// capitals. Catalogue texts reach the tables in several spellings (the editor keeps accents, the Excel
+// import keeps the cell as typed, older rows were cleaned), so "piña", "PIÑA" and "pina" must meet.
+QString PliegaTexto(const QString& texto);
+// The same folding as an SQL expression over a column (a program constant, never typed text), so a
+// statement compares each stored text in the form PliegaTexto gives the typed one.
+QString PliegaColumnaSQL(const QString& columna);
+// The LIKE pattern of a search: the trimmed text folded, "\", "%" and "_" escaped by "\", inside "%"
+// (for "Like ... Escape '\'" against PliegaColumnaSQL).
+QString PatronPlegado(const QString& texto);
 // Writes the whole array at the stream's current position.
 void EscribeBytes(const QByteArray& bytes, QIODevice& flujo);
 // The first n characters; the whole text when n reaches its length, the empty text when n <= 0.

@@ -31,10 +31,12 @@ QString IconoEmpresa(const QString& rfc, int esHombre) {
 
 QVector<TFilaEmpresaSesion> BuscaEmpresas(TModuloDeDatos& dm, const QString& usuario,
                                           const QString& contrasena, const QString& usuarioLimpio,
-                                          bool* sinEmpresa) {
+                                          bool* sinEmpresa, bool* sinAcceso) {
     QVector<TFilaEmpresaSesion> filas;
     if (sinEmpresa)
         *sinEmpresa = false;
+    if (sinAcceso)
+        *sinAcceso = false;
     TConsultaBD* q = dm.TablaLogeoLocalBD;
     q->Close();
     q->SQL.clear();
@@ -60,6 +62,11 @@ QVector<TFilaEmpresaSesion> BuscaEmpresas(TModuloDeDatos& dm, const QString& usu
     q->Close();
     if (usuarioID == 0)
         return filas;
+    if (!accesaMovil) {
+        if (sinAcceso)
+            *sinAcceso = true;
+        return filas;
+    }
 
     q->SQL.clear();
     q->SQL << "Select A.usuarioID as UsuarioID, A.nombre as Nombre, B.empresaID, B.nombreEmpresaCorto as "

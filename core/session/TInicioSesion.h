@@ -38,8 +38,9 @@ QString IconoEmpresa(const QString& rfc, int esHombre);
 // either form, so names stored before that clean-up (the first administrator's) still sign in.
 // sinEmpresa, when given: set when the password was right and the user may use this application but
 // has no company to open, so that sign-in can say so instead of blaming the password.
+// sinAcceso, when given: set when the password was right but the user may not use this application.
 QVector<TFilaEmpresaSesion> BuscaEmpresas(TModuloDeDatos& dm, const QString& usuario,
                                           const QString& contrasena, const QString& usuarioLimpio = QString(),
-                                          bool* sinEmpresa = nullptr);
+                                          bool* sinEmpresa = nullptr, bool* sinAcceso = nullptr);
 
 } // namespace InicioSesion

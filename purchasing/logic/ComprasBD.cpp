@@ -1,8 +1,11 @@
 #include "purchasing/logic/ComprasBD.h"
 
+#include "catalogue/logic/ProductosBD.h"
+
 #include "core/data/TConsultaBD.h"
 #include "core/rules/ReglasPrecio.h"
 #include "core/rules/TTotalesDocumento.h"
+#include "core/rules/Textos.h"
 #include "purchasing/logic/ReglasCompra.h"
 
 namespace {
@@ -105,8 +108,8 @@ QString ComprasBD::SentenciaBusqueda(bool todo) {
                "A.empresaID = :EmpresaID and B.empresaID = A.empresaID and A.unidad = B.id and "
                "Ifnull(A.activo, 0) = 1") +
            (todo ? QString()
-                 : QStringLiteral(" and (A.clave Like :Patron or A.producto Like :Patron or A.codigoBarra "
-                                  "Like :Patron)")) +
+                 : QStringLiteral(" and ") +
+                       ProductosBD::CondicionBusqueda(QStringLiteral("A"), QStringLiteral("Patron"), false)) +
            QStringLiteral(" Order By A.producto");
 }
 
@@ -115,7 +118,7 @@ QVector<TFilaBusquedaCompra> ComprasBD::Busca(const QString& texto, bool todo) c
     q.SQL.append(SentenciaBusqueda(todo));
     q.SetParam("EmpresaID", empresa_);
     if (!todo)
-        q.SetParam("Patron", "%" + texto.trimmed() + "%");
+        q.SetParam("Patron", "%" + PliegaTexto(texto.trimmed()) + "%");
     q.Open();
     QVector<TFilaBusquedaCompra> r;
     for (q.First(); !q.Eof(); q.Next()) {

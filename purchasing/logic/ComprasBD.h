@@ -79,8 +79,9 @@ public:
 
     TInicioCompras Inicio(int usuarioID, bool esAdmin) const;
 
-    // Active products whose key, description or barcode is LIKE "%" + text + "%", by description; the
-    // text is bound, and "%" or "_" typed by the user still act as wildcards. `todo` lists every product.
+    // Active products whose key, description or barcode is LIKE "%" + text + "%", both sides folded as
+    // every search folds them, by description; the text is bound, and "%" or "_" typed by the user still
+    // act as wildcards. `todo` lists every product.
     QVector<TFilaBusquedaCompra> Busca(const QString& texto, bool todo) const;
 
     QVector<TOrdenAbierta> OrdenesAbiertas() const;

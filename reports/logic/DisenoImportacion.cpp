@@ -129,7 +129,9 @@ bool EnBlanco(const QString& celda) {
     return true;
 }
 
-QVariant Valor(const ColumnaDiseno& columna, const QString& celda, QString* error) {
+QVariant Valor(const ColumnaDiseno& columna, const QString& celda, QString* error, bool* noLeido) {
+    if (noLeido)
+        *noLeido = false;
     if (celda.isEmpty())
         return QVariant();
     switch (columna.Trato) {
@@ -138,12 +140,13 @@ QVariant Valor(const ColumnaDiseno& columna, const QString& celda, QString* erro
     case TratoCelda::Numero:
     case TratoCelda::Entero:
     case TratoCelda::Bandera: {
-        if (!EsNumerico(celda))
+        bool ok = EsNumerico(celda);
+        const double v = ok ? celda.trimmed().toDouble(&ok) : 0.0;
+        if (!ok || !std::isfinite(v)) {
+            if (noLeido)
+                *noLeido = !EnBlanco(celda);
             return QVariant();
-        bool ok = false;
-        const double v = celda.trimmed().toDouble(&ok);
-        if (!ok || !std::isfinite(v))
-            return QVariant();
+        }
         if (columna.Trato == TratoCelda::Numero)
             return TDinero::DeDouble(v).AVariant();
         // A whole-number column cannot take 1.5: storing 1 or 2 would be a guess.

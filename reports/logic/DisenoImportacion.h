@@ -41,8 +41,11 @@ bool EsNumerico(const QString& texto);
 QString PruebaEncabezados(TipoImportacion tipo, const QStringList& encabezados);
 
 // A cell by its treatment (Texto, Numero, Entero, Bandera): the value to bind, or an invalid QVariant
-// when the cell is not usable. `error` is set for a usable number that a whole-number column cannot take.
-QVariant Valor(const ColumnaDiseno& columna, const QString& celda, QString* error = nullptr);
+// when the cell is not usable. `error` is set for a usable number that a whole-number column cannot take;
+// `noLeido` is set when a number column holds a text that does not read as a number ("24,50"), which the
+// row is stored without.
+QVariant Valor(const ColumnaDiseno& columna, const QString& celda, QString* error = nullptr,
+               bool* noLeido = nullptr);
 
 // Empty after trimming blanks and control characters.
 bool EnBlanco(const QString& celda);

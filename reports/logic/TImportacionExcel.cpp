@@ -193,6 +193,28 @@ bool TImportacionExcel::InsertaFaltantes(const QVector<QPair<Catalogo*, QString>
     return true;
 }
 
+QStringList TImportacionExcel::NoLeidos() const {
+    QStringList r;
+    for (const QStringList& l : noLeidos_)
+        r += l;
+    return r;
+}
+
+QString TImportacionExcel::MensajeFin() const {
+    const QString exito = QStringLiteral("Proceso concluido con Éxito");
+    const QStringList l = NoLeidos();
+    if (l.isEmpty())
+        return exito;
+    constexpr int kMostrados = 10;
+    QString m = exito +
+                QStringLiteral(", pero estos valores no se leyeron como números y se guardaron sin "
+                               "ellos: ") +
+                l.mid(0, kMostrados).join(QStringLiteral("; "));
+    if (l.size() > kMostrados)
+        m += QStringLiteral("; y %1 más").arg(l.size() - kMostrados);
+    return m;
+}
+
 QString TImportacionExcel::NombreFila(int fila) const {
     return QStringLiteral("Renglón %1").arg(fila + 1 + hoja_.FilasQuitadas);
 }
@@ -200,6 +222,7 @@ QString TImportacionExcel::NombreFila(int fila) const {
 bool TImportacionExcel::Prepara(int fila, FilaPreparada& p, QString& error) {
     const QVector<ColumnaDiseno>& diseno = DisenoImportacion::Columnas(tipo_);
     p.Fila = fila;
+    noLeidos_.remove(fila);
     p.Parametros.clear();
     p.Pendientes.clear();
     p.Parametros.reserve(48);
@@ -217,17 +240,22 @@ bool TImportacionExcel::Prepara(int fila, FilaPreparada& p, QString& error) {
         QVariant v;
         switch (c.Trato) {
         case TratoCelda::Estado:
-            p.Pendientes.append({p.Parametros.size(), &estados_, celda(i)});
+            p.Pendientes.append({static_cast<int>(p.Parametros.size()), &estados_, celda(i)});
             break;
         case TratoCelda::Linea:
-            p.Pendientes.append({p.Parametros.size(), &lineas_, celda(i)});
+            p.Pendientes.append({static_cast<int>(p.Parametros.size()), &lineas_, celda(i)});
             break;
         case TratoCelda::Unidad:
-            p.Pendientes.append({p.Parametros.size(), &unidades_, celda(i)});
+            p.Pendientes.append({static_cast<int>(p.Parametros.size()), &unidades_, celda(i)});
             break;
         default: {
             QString e;
-            v = DisenoImportacion::Valor(c, celda(i), &e);
+            bool noLeido = false;
+            v = DisenoImportacion::Valor(c, celda(i), &e, &noLeido);
+            if (noLeido)
+                noLeidos_[fila].append(
+                    QStringLiteral("%1, %2 (%3): \"%4\"")
+                        .arg(NombreFila(fila), c.Encabezado, Letra(i + hoja_.ColumnasQuitadas), celda(i)));
             if (!e.isEmpty()) {
                 error = QStringLiteral("%1, columna %2 (%3): %4")
                             .arg(NombreFila(fila), c.Encabezado, Letra(i + hoja_.ColumnasQuitadas), e);

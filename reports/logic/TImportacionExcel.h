@@ -1,5 +1,6 @@
 #pragma once
 #include <QHash>
+#include <QMap>
 #include <QSet>
 #include <QString>
 #include <QVector>
@@ -36,6 +37,12 @@ public:
     int Total() const { return hoja_.Filas.size() - 1; }
     bool Terminado() const { return siguiente_ >= hoja_.Filas.size(); }
     QString Error() const { return error_; }
+    // The number cells that did not read as numbers, in row order, each as "Renglón 3, PRECIO1 (Q):
+    // "24,50"": their rows were stored without those values.
+    QStringList NoLeidos() const;
+    // The end of a whole run: "Proceso concluido con Éxito", followed by the values not read when there
+    // are any (the first ten, and how many more).
+    QString MensajeFin() const;
 
     // Sees each batch of rows before it is sent (the bench replays them in-process).
     std::function<void(const TLoteBD&)> AlEnviar;
@@ -78,6 +85,7 @@ private:
     int moneda_ = 0;
     int siguiente_ = 1;
     QString error_;
+    QMap<int, QStringList> noLeidos_; // by grid row: a row read again replaces its own
     Catalogo estados_, lineas_, unidades_, proveedores_;
     QString actualiza_, inserta_;
     QSet<QString> nombresActualiza_, nombresInserta_;

@@ -117,8 +117,8 @@ QString BusquedaProductos::Sentencia(bool todo) {
                        "limit 1) end as Foto From Productos A, Unidades C Where A.empresaID = :EmpresaID "
                        "And A.empresaID = C.empresaID And A.unidad = C.id");
     if (!todo)
-        sql += QStringLiteral(" And (A.clave Like :Patron Escape '\\' or A.producto Like :Patron Escape '\\' "
-                              "or A.codigoBarra Like :Patron Escape '\\')");
+        sql += QStringLiteral(" And ") +
+               ProductosBD::CondicionBusqueda(QStringLiteral("A"), QStringLiteral("Patron"));
     sql += QStringLiteral(" And ifnull(A.activo, 0) = 1 Order By A.producto");
     return sql;
 }

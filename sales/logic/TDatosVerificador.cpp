@@ -15,12 +15,7 @@ std::optional<int> TDatosVerificador::ManejoIVA() {
 }
 
 QString TDatosVerificador::PatronDescripcion(const QString& texto) {
-    // Descriptions are stored cleaned: the typed text goes through the same clean-up.
-    QString t = LimpiaTexto(texto);
-    t.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
-    t.replace(QLatin1Char('%'), QStringLiteral("\\%"));
-    t.replace(QLatin1Char('_'), QStringLiteral("\\_"));
-    return QLatin1Char('%') + t + QLatin1Char('%');
+    return PatronPlegado(texto);
 }
 
 QVector<TProductoVerificador> TDatosVerificador::Lee(const QString& condicion, const QString& parametro,
@@ -60,9 +55,10 @@ QVector<TProductoVerificador> TDatosVerificador::Lee(const QString& condicion, c
 QVector<TProductoVerificador> TDatosVerificador::Busca(const QString& texto, bool todos) {
     if (todos)
         return Lee(QString(), QString(), {});
-    // Bound, with "%" and "_" escaped: the words typed are looked for as they are.
-    return Lee(QStringLiteral(" And A.producto Like :Patron Escape '\\'"), QStringLiteral("Patron"),
-               PatronDescripcion(texto));
+    // Bound, with "%" and "_" escaped, both sides folded: the words typed are looked for in any spelling.
+    return Lee(QStringLiteral(" And ") + PliegaColumnaSQL(QStringLiteral("A.producto")) +
+                   QStringLiteral(" Like :Patron Escape '\\'"),
+               QStringLiteral("Patron"), PatronDescripcion(texto));
 }
 
 std::optional<TProductoVerificador> TDatosVerificador::PorId(int productoID) {

@@ -37,7 +37,8 @@ public:
     // The search's row of one product (a tile's pick).
     std::optional<TProductoVerificador> PorId(int productoID);
 
-    // The text inside "%...%" with "\", "%" and "_" escaped by "\", so what is typed matches itself.
+    // The text folded as every search folds it, inside "%...%" with "\", "%" and "_" escaped by "\", so
+    // what is typed matches itself in any spelling of its accents.
     static QString PatronDescripcion(const QString& texto);
 
 private:

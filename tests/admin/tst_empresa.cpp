@@ -1,5 +1,6 @@
 #include <QImage>
 #include <QPointer>
+#include <QSignalSpy>
 #include <QtTest>
 
 #include "../catalogue/Ayudas.h"
@@ -74,8 +75,15 @@ private slots:
         f->ListaUsuarios->PulsaOpcion(0);
         QVERIFY(f->Usuarios()[0].Acceso);
         QCOMPARE(f->ListaUsuarios->Opcion(0).Color, QColor("#008000"));
+        // The main menu learns the short name as stored, without waiting for the next sign-in.
+        QSignalSpy nombre(f.data(), &TEmpresaF::NombreCambiado);
+        EscribeFila(f, 1, QStringLiteral("tienda centro"));
         f->BotonSiguienteClick();
         QTRY_VERIFY(f.isNull());
+        QCOMPARE(nombre.count(), 1);
+        QCOMPARE(nombre.at(0).at(0).toString(), QStringLiteral("TIENDA CENTRO"));
+        QCOMPARE(env.Valor("Select nombreEmpresaCorto From Empresa Where empresaID = 1").toString(),
+                 QStringLiteral("TIENDA CENTRO"));
         QImage miniatura;
         QVERIFY(miniatura.loadFromData(
             env.Valor("Select Logotipo2 From Empresa Where empresaID = 1 and Logotipo1 Is Not Null")

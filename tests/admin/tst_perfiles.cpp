@@ -176,6 +176,30 @@ private slots:
         }
     }
 
+    // Profile names keep their accents; the search box finds them however the accent is typed.
+    void buscarPerfilConAcento() {
+        TEntornoPrueba env;
+        QVERIFY2(env.Listo(), qPrintable(env.Error()));
+        env.Sql(QString::fromUtf8("insert into PerfilesUsuarios (perfilID, nombre) values (5, 'Almacén'), "
+                                  "(6, 'Caja'), (7, 'Cajón de Ventas')"));
+        PerfilesF = new TPerfilesF();
+        PerfilesF->show();
+        Espera();
+        QCOMPARE(PerfilesF->Vista->Cuenta(), 3);
+        const struct {
+            const char* texto;
+            int filas;
+        } casos[] = {{"almacén", 1}, {"ALMACÉN", 1}, {"almacen", 1}, {"cajon", 1}, {"CAJÓN", 1}, {"caj", 2}};
+        for (const auto& c : casos) {
+            PerfilesF->BuscarTexto->setText(QString::fromUtf8(c.texto));
+            PerfilesF->BuscarTextoClickFind();
+            Espera();
+            QCOMPARE(PerfilesF->Vista->TextoPie(), QStringLiteral("Registros Filtrados: %1").arg(c.filas));
+            PerfilesF->BuscarTextoClickClear();
+            Espera();
+        }
+    }
+
     void borrarSeNiegaMientrasUnUsuarioLoTiene() {
         TEntornoPrueba env;
         QVERIFY2(env.Listo(), qPrintable(env.Error()));

@@ -33,6 +33,17 @@ void TstFiltroLista::coincide_data() {
         << QStringList{"*o'brien*"} << "<b>O&#39;BRIEN &amp; HIJOS</b>" << true;
     QTest::newRow("signos de expresión literales") << QStringList{"*a.b*"} << "AXB" << false;
     QTest::newRow("condición vacía no filtra") << QStringList{""} << fila << true;
+    // Accents and ñ count for nothing, on either side: the row as stored, the word as typed.
+    QTest::newRow("acento tecleado, guardado con acento")
+        << QStringList{QString::fromUtf8("*almacén*")} << "<b>Almacén</b>" << true;
+    QTest::newRow("sin acento, guardado con acento") << QStringList{"*almacen*"} << "<b>Almacén</b>" << true;
+    QTest::newRow("acento tecleado, guardado limpio")
+        << QStringList{QString::fromUtf8("*ALMACeN*")} << "<b>ALMACEN</b>" << true;
+    QTest::newRow("ñ contra n") << QStringList{"*pina*"} << QString::fromUtf8("PIÑA EN ALMÍBAR") << true;
+    QTest::newRow("ñ minúscula contra mayúscula")
+        << QStringList{QString::fromUtf8("*jalapeños*")} << QString::fromUtf8("JALAPEÑOS") << true;
+    QTest::newRow("otra palabra sigue sin coincidir")
+        << QStringList{QString::fromUtf8("*piñata*")} << QString::fromUtf8("PIÑA") << false;
 }
 
 void TstFiltroLista::coincide() {

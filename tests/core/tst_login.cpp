@@ -144,7 +144,8 @@ private slots:
         const QString puerto = QString::number(env.Puerto());
         env.Sql("update Usuarios set accesaMovil = 0 where usuarioID = 1");
         Conecta("127.0.0.1", puerto, "admin", "Secreta#123"); // no access to this application
-        QCOMPARE(Ultimo(), QString("Usuario y/o Contraseña erróneas"));
+        QCOMPARE(Ultimo(), QString::fromUtf8("El usuario no tiene acceso a esta aplicación. Solicite al "
+                                             "administrador que se lo otorgue."));
         env.Sql("update Usuarios set accesaMovil = 1 where usuarioID = 1");
         Conecta("127.0.0.1", "1", "admin", "Secreta#123"); // nobody listens there
         QCOMPARE(Ultimo(), QString("Error de conexión, verifique los datos introducidos."));

@@ -92,6 +92,29 @@ private slots:
         QCOMPARE(LimpiaTexto(texto), esperado);
     }
 
+    // The typed side (PliegaTexto) and the stored side (the SQL a statement runs) fold alike, the database's
+    // answer compared with the routine's for each text.
+    void pliegaTexto_data() {
+        QTest::addColumn<QString>("texto");
+        QTest::addColumn<QString>("esperado");
+        QTest::newRow("vocales de ambas cajas") << QString::fromUtf8("áéíóú ÁÉÍÓÚ") << "AEIOU AEIOU";
+        QTest::newRow("ñ y ü") << QString::fromUtf8("Piña pingüino PIÑA PINGÜINO")
+                               << "PINA PINGUINO PINA PINGUINO";
+        QTest::newRow("como lo deja el editor") << QString::fromUtf8("ARROZ SúPER") << "ARROZ SUPER";
+        QTest::newRow("como lo deja la limpieza") << QString::fromUtf8("CAFe") << "CAFE";
+        QTest::newRow("otras letras intactas") << QString::fromUtf8("ça à") << QString::fromUtf8("çA à");
+        QTest::newRow("signos y blancos intactos") << " 50% a_b \\ "
+                                                   << " 50% A_B \\ ";
+        QTest::newRow("vacío") << ""
+                               << "";
+    }
+    void pliegaTexto() {
+        QFETCH(QString, texto);
+        QFETCH(QString, esperado);
+        QCOMPARE(PliegaTexto(texto), esperado);
+        QCOMPARE(env->Valor("select " + PliegaColumnaSQL(":t"), {{":t", texto}}).toString(), esperado);
+    }
+
     void capitalizaTexto_data() {
         QTest::addColumn<QString>("texto");
         QTest::addColumn<QString>("esperado");

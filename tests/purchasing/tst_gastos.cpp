@@ -1,6 +1,8 @@
 #include <QtTest>
 
 #include "TEntornoPrueba.h"
+#include "TRelevoRetenible.h"
+#include "VentanaPrueba.h"
 #include "core/data/TModuloDeDatos.h"
 #include "core/rules/TTokenDocumento.h"
 #include "purchasing/TGastosF.h"
@@ -152,6 +154,51 @@ private slots:
         QCOMPARE(r.Filas[0][2].toInt(), 2);
         QCOMPARE(r.Filas[0][3].toDouble(), 18.5);
         QCOMPARE(r.Filas[0][4].toInt(), 3);
+    }
+
+    // An answer lost on the way: the screen says the outcome is unknown, and the next press stores nothing
+    // twice but tells the folio the expense took.
+    void respuestaPerdidaSeDiceDesconocida() {
+        TEntornoPrueba env;
+        QVERIFY2(env.Listo(), qPrintable(env.Error()));
+        env.Sql("Insert Into Monedas (id, empresaID, descripcion, tipoCambioCompra, tipoCambioVenta) Values "
+                "(1, 1, 'PESO', 1, 1)");
+        env.Sql("Delete From FEMetodosPago");
+        env.Sql("Insert Into FEMetodosPago (id, empresaID, descripcion, claveSAT) Values (3, 1, 'EFECTIVO', "
+                "'01')");
+        env.Sql("Insert Into Proveedores (id, empresaID, nombre) Values (9, 1, 'DISTRIBUIDORA')");
+        env.Sql("Update Configura Set FolioGasto = 7");
+        TRelevoRetenible relevo(env.Puerto());
+        QVERIFY(relevo.Listo());
+        TConexionBD& conexion = *ModuloDeDatos->ConexionBD;
+        conexion.SetConnected(false);
+        conexion.ServerUri =
+            QStringLiteral("http://127.0.0.1:%1/ReglasNegocio/Quorvandel/").arg(relevo.Puerto());
+        conexion.TiempoConexionMs = 1000;
+        conexion.TiempoRespuestaMs = 1000;
+        conexion.SetConnected(true);
+        TMensajes::Historial.clear();
+        auto* f = new TGastosF();
+        QPointer<TGastosF> vivo(f);
+        QTRY_COMPARE(f->TablaGastos->Fila(2).Description, QString("PESO"));
+        f->ListaItemClick(f->ListaProveedor, 0);
+        f->ListaItemClick(f->ListaFormaPago, 0);
+        f->Importe->setText("150");
+        f->ImporteChange();
+        relevo.RetieneRespuestas(true);
+        f->BotonSiguienteClick();
+        QTRY_VERIFY(!TMensajes::Historial.isEmpty());
+        relevo.RetieneRespuestas(false);
+        QCOMPARE(TMensajes::Historial.last(),
+                 QStringLiteral("No se recibió respuesta del servidor: el gasto pudo quedar registrado. "
+                                "Presione Siguiente para confirmarlo sin registrarlo dos veces"));
+        QTRY_COMPARE(env.Valor("Select Count(*) From Gastos").toInt(), 1);
+        QVERIFY(!vivo.isNull());
+        f->BotonSiguienteClick();
+        QTRY_VERIFY(vivo.isNull());
+        QCOMPARE(TMensajes::Historial.last(),
+                 QStringLiteral("El gasto anterior sí quedó registrado con el folio 7"));
+        QCOMPARE(env.Valor("Select Count(*) From Gastos").toInt(), 1);
     }
 };
 

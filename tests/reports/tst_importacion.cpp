@@ -98,6 +98,7 @@ private slots:
     void encabezados();
     void tratamientos_data();
     void tratamientos();
+    void valoresNoLeidosSeNombran();
     void lecturaYNormalizacion();
     void productosAltaYActualizacion();
     void catalogosDeProductos();
@@ -172,21 +173,26 @@ void TstImportacion::tratamientos_data() {
     QTest::addColumn<QString>("celda");
     QTest::addColumn<QVariant>("valor");
     QTest::addColumn<bool>("error");
+    QTest::addColumn<bool>("noLeido"); // a number cell whose text is told to the user as not read
     const int texto = int(TratoCelda::Texto), numero = int(TratoCelda::Numero),
               entero = int(TratoCelda::Entero), bandera = int(TratoCelda::Bandera);
-    QTest::newRow("texto tal cual") << texto << "  O'Brien " << QVariant("  O'Brien ") << false;
-    QTest::newRow("texto cortado") << texto << QString(12, 'x') << QVariant(QString(10, 'x')) << false;
-    QTest::newRow("texto vacío") << texto << "" << QVariant() << false;
-    QTest::newRow("número") << numero << "1234.5" << QVariant(1234.5) << false;
-    QTest::newRow("número con blancos al inicio") << numero << "  7" << QVariant(7.0) << false;
-    QTest::newRow("número con miles") << numero << "1,500.00" << QVariant() << false;
-    QTest::newRow("número con blanco final") << numero << "7 " << QVariant() << false;
-    QTest::newRow("entero") << entero << "3" << QVariant(3) << false;
-    QTest::newRow("entero con decimales") << entero << "1.5" << QVariant() << true;
-    QTest::newRow("bandera 1") << bandera << "1" << QVariant(1) << false;
-    QTest::newRow("bandera 0") << bandera << "0" << QVariant(0) << false;
-    QTest::newRow("bandera 2") << bandera << "2" << QVariant(0) << false;
-    QTest::newRow("bandera Sí") << bandera << "Sí" << QVariant() << false;
+    QTest::newRow("texto tal cual") << texto << "  O'Brien " << QVariant("  O'Brien ") << false << false;
+    QTest::newRow("texto cortado") << texto << QString(12, 'x') << QVariant(QString(10, 'x')) << false
+                                   << false;
+    QTest::newRow("texto vacío") << texto << "" << QVariant() << false << false;
+    QTest::newRow("número") << numero << "1234.5" << QVariant(1234.5) << false << false;
+    QTest::newRow("número con blancos al inicio") << numero << "  7" << QVariant(7.0) << false << false;
+    QTest::newRow("número con miles") << numero << "1,500.00" << QVariant() << false << true;
+    QTest::newRow("número con coma decimal") << numero << "24,50" << QVariant() << false << true;
+    QTest::newRow("número con blanco final") << numero << "7 " << QVariant() << false << true;
+    QTest::newRow("número sólo blancos") << numero << "   " << QVariant() << false << false;
+    QTest::newRow("número vacío") << numero << "" << QVariant() << false << false;
+    QTest::newRow("entero") << entero << "3" << QVariant(3) << false << false;
+    QTest::newRow("entero con decimales") << entero << "1.5" << QVariant() << true << false;
+    QTest::newRow("bandera 1") << bandera << "1" << QVariant(1) << false << false;
+    QTest::newRow("bandera 0") << bandera << "0" << QVariant(0) << false << false;
+    QTest::newRow("bandera 2") << bandera << "2" << QVariant(0) << false << false;
+    QTest::newRow("bandera Sí") << bandera << "Sí" << QVariant() << false << true;
 }
 
 void TstImportacion::tratamientos() {
@@ -194,17 +200,53 @@ void TstImportacion::tratamientos() {
     QFETCH(QString, celda);
     QFETCH(QVariant, valor);
     QFETCH(bool, error);
+    QFETCH(bool, noLeido);
     ColumnaDiseno c;
     c.Encabezado = "X";
     c.Columna = "x";
     c.Trato = static_cast<TratoCelda>(trato);
     c.Largo = 10;
     QString e;
-    const QVariant v = DisenoImportacion::Valor(c, celda, &e);
+    bool sinLeer = true;
+    const QVariant v = DisenoImportacion::Valor(c, celda, &e, &sinLeer);
     QCOMPARE(v.isValid(), valor.isValid());
     if (valor.isValid())
         QCOMPARE(v.toString(), valor.toString());
     QCOMPARE(!e.isEmpty(), error);
+    QCOMPARE(sinLeer, noLeido);
+}
+
+// Prices written with a decimal comma are not read: the rows are stored without them, and the end of
+// the run names each row, column and value instead of a plain success.
+void TstImportacion::valoresNoLeidosSeNombran() {
+    TEntornoPrueba env;
+    QVERIFY2(env.Listo(), qPrintable(env.Error()));
+    QVector<QMap<QString, QJsonValue>> filas;
+    filas.append({{"CLAVE", "A1"}, {"DESCRIPCION", "BIEN"}, {"PRECIO1", 10}});
+    QMap<QString, QJsonValue> coma{{"CLAVE", "A2"}, {"DESCRIPCION", "COMA"}};
+    for (const char* p : {"PRECIO1", "PRECIO2", "PRECIO3", "PRECIO4", "PRECIO5"})
+        coma[p] = "24,50";
+    filas.append(coma);
+    filas.append({{"CLAVE", "A3"}, {"DESCRIPCION", "OTRA"}, {"COSTO", "12 pesos"}});
+    const HojaXls hoja = Libro(env.Carpeta(), TipoImportacion::Productos, filas);
+    MonedaProductos(env);
+    TImportacionExcel imp(*ModuloDeDatos->ConexionBD, TipoImportacion::Productos, hoja, 1, 1);
+    imp.CargaCatalogos();
+    while (!imp.Terminado())
+        QVERIFY2(imp.ImportaLote(2), qPrintable(imp.Error()));
+    QCOMPARE(env.Valor("select count(*) from Productos where empresaID = 1").toInt(), 3);
+    QVERIFY(env.Valor("select precio from Productos where clave = 'A2'").isNull());
+    QCOMPARE(imp.NoLeidos().size(), 6);
+    QCOMPARE(imp.NoLeidos().first(), QString::fromUtf8("Renglón 3, PRECIO1 (Q): \"24,50\""));
+    QCOMPARE(imp.NoLeidos().last(), QString::fromUtf8("Renglón 4, COSTO (G): \"12 pesos\""));
+    QCOMPARE(imp.MensajeFin(),
+             QString::fromUtf8("Proceso concluido con Éxito, pero estos valores no se leyeron como números y "
+                               "se guardaron sin ellos: ") +
+                 imp.NoLeidos().join("; "));
+
+    // Nothing left unread, the end reads as before.
+    const TImportacionExcel limpia(*ModuloDeDatos->ConexionBD, TipoImportacion::Productos, hoja, 1, 1);
+    QCOMPARE(limpia.MensajeFin(), QString::fromUtf8("Proceso concluido con Éxito"));
 }
 
 void TstImportacion::lecturaYNormalizacion() {

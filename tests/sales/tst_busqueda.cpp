@@ -46,7 +46,26 @@ void LlenaTienda(TEntornoPrueba& env) {
     env.Sql("insert into ProductosFotos (ID, Posicion, Miniatura) values (1, 2, X'0202'), (1, 1, X'0101')");
 }
 
-QString Ids(const QVector<TFilaBusqueda>& filas) {
+// Company 3 holds descriptions in every spelling the catalogue receives: cleaned by an older clean-up,
+// upper-cased a to z by the product editor ("SúPER"), and as typed in an Excel cell.
+void LlenaAcentos(TEntornoPrueba& env) {
+    env.Sql("insert into Unidades (id, empresaID, unidad) values (3, 3, 'PIEZA')");
+    env.Sql("insert or replace into Monedas (id, empresaID, descripcion, abreviacionPAC, tipoCambioCompra, "
+            "tipoCambioVenta, multiplica) values (3, 3, 'PESOS', 'MXN', 1, 1, 1)");
+    env.Sql(QString::fromUtf8(
+        "insert into Productos (id, empresaID, clave, producto, codigoBarra, unidad, moneda, precio, "
+        "Existencia, manejaInventarios, precioAbierto, activo) values "
+        "(21, 3, 'K021', 'CAFE SOLUBLE 200 G', '7502000000021', 3, 3, 98, 10, 1, 0, 1), "
+        "(22, 3, 'K022', 'CAFÉ DE OLLA SEÑORITA', '7502000000022', 3, 3, 60, 10, 1, 0, 1), "
+        "(23, 3, 'K023', 'PIÑA EN ALMÍBAR', '7502000000023', 3, 3, 35, 10, 1, 0, 1), "
+        "(24, 3, 'K024', 'CHILES JALAPEÑOS 220 G', '7502000000024', 3, 3, 18, 10, 1, 0, 1), "
+        "(25, 3, 'K025', 'ARROZ SúPER 1 KG', '7502000000025', 3, 3, 30, 10, 1, 0, 1), "
+        "(26, 3, 'K026', 'atún aleta amarilla', '7502000000026', 3, 3, 40, 10, 1, 0, 1), "
+        "(27, 3, 'K027', 'AGUA PINGÜINO', '7502000000027', 3, 3, 12, 10, 1, 0, 1)"));
+}
+
+// The ids of any search's rows, in order.
+template <typename T> QString Ids(const QVector<T>& filas) {
     QStringList ids;
     for (const auto& f : filas)
         ids << QString::number(f.ID);
@@ -63,6 +82,8 @@ private slots:
     void busqueda();
     void todoElCatalogo();
     void acentosEnElVerificadorYLaListaDeProductos();
+    void cualquierGrafia_data();
+    void cualquierGrafia();
     void unaCoincidenciaEnUnViaje();
     void resuelve_data();
     void resuelve();
@@ -77,6 +98,7 @@ void TstBusqueda::initTestCase() {
     env_ = std::make_unique<TEntornoPrueba>();
     QVERIFY2(env_->Listo(), qPrintable(env_->Error()));
     LlenaTienda(*env_);
+    LlenaAcentos(*env_);
 }
 
 void TstBusqueda::busqueda_data() {
@@ -141,6 +163,68 @@ void TstBusqueda::acentosEnElVerificadorYLaListaDeProductos() {
     const auto l = ProductosBD(&env_->Conexion()).Busca(1, QString::fromUtf8("Atún"));
     QCOMPARE(l.size(), 1);
     QCOMPARE(l[0].ID, 3);
+}
+
+// Stored and typed spellings meet whatever their accents and capitals: the sale search (also the kiosk's
+// and the quote's), the product list and the price checker answer the same rows, and only the one product
+// the text names is ever added on its own.
+void TstBusqueda::cualquierGrafia_data() {
+    QTest::addColumn<QString>("texto");
+    QTest::addColumn<QString>("ids");
+    QTest::addColumn<TDesenlaceBusqueda::Tipo>("desenlace");
+    using T = TDesenlaceBusqueda::Tipo;
+    const struct {
+        const char *texto, *ids;
+        T desenlace;
+    } casos[] = {
+        {"café", "21,22", T::Lista}, // never CAFE SOLUBLE alone
+        {"CAFÉ", "21,22", T::Lista},
+        {"cafe", "21,22", T::Lista},
+        {"cafe de olla", "22", T::Agregado},
+        {"Café de Olla", "22", T::Agregado},
+        {"señorita", "22", T::Agregado},
+        {"senorita", "22", T::Agregado},
+        {"almíbar", "23", T::Agregado},
+        {"almibar", "23", T::Agregado},
+        {"ALMIBAR", "23", T::Agregado},
+        {"piña", "23", T::Agregado},
+        {"pina", "23", T::Agregado},
+        {"PIÑA", "23", T::Agregado},
+        {"jalapeños", "24", T::Agregado},
+        {"JALAPENOS", "24", T::Agregado},
+        {"súper", "25", T::Agregado},
+        {"super", "25", T::Agregado},
+        {"SÚPER", "25", T::Agregado},
+        {"ATUN", "26", T::Agregado}, // stored in lower case with its accent
+        {"Atún Aleta", "26", T::Agregado},
+        {"pinguino", "27", T::Agregado},
+        {"pingüino", "27", T::Agregado},
+        {"piñata", "", T::SinResultados},
+    };
+    for (const auto& c : casos)
+        QTest::newRow(c.texto) << QString::fromUtf8(c.texto) << c.ids << c.desenlace;
+}
+
+void TstBusqueda::cualquierGrafia() {
+    QFETCH(QString, texto);
+    QFETCH(QString, ids);
+    QFETCH(TDesenlaceBusqueda::Tipo, desenlace);
+    const auto filas = BusquedaProductos(&env_->Conexion(), 3).Busca(texto);
+    QCOMPARE(Ids(filas), ids);
+    QCOMPARE(Ids(ProductosBD(&env_->Conexion()).Busca(3, texto)), ids);
+    TDatosVerificador verificador(env_->Conexion(), 3);
+    QCOMPARE(Ids(verificador.Busca(texto, false)), ids);
+
+    TMotorVenta motor;
+    motor.ManejoIVA = 1;
+    const auto d = BusquedaProductos::Resuelve(motor, filas);
+    QCOMPARE(d.tipo, desenlace);
+    if (desenlace == TDesenlaceBusqueda::Tipo::Agregado) {
+        QCOMPARE(motor.Detalles().RecordCount(), 1);
+        QCOMPARE(motor.Detalles().Renglon(0).ID, ids.toInt());
+    } else {
+        QCOMPARE(motor.Detalles().RecordCount(), 0);
+    }
 }
 
 void TstBusqueda::todoElCatalogo() {
