@@ -143,7 +143,7 @@ private slots:
         const TTicketEntorno e = Entorno();
         TTicketCotizacion c;
         c.Folio = "3";
-        c.Lineas = {{1, "pza", "Mesa", 100}};
+        c.Lineas = {{1, "pza", "Mesa", 100, {}}};
         c.Total = 100;
         const TTicketDocumento dc = TTicketDiseno(e, m).Compone(c.Contenido());
         const TTicketOperacion* total = Busca(dc, "Total: ");

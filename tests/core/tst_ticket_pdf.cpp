@@ -46,9 +46,9 @@ TTicketCotizacion Cotizacion() {
     c.Folio = "42";
     c.Cliente = "juan PÉREZ";
     c.Vigencia = "21/03/2025";
-    c.Lineas = {{2, "pza", "REFRESCO DE COLA 600 ML", 36},
-                {1.5, "kg", "azúcar estándar", 42.75_d},
-                {1, "pza", "galletas de avena con chispas de chocolate", 1234.5_d}};
+    c.Lineas = {{2, "pza", "REFRESCO DE COLA 600 ML", 36, {}},
+                {1.5, "kg", "azúcar estándar", 42.75_d, {}},
+                {1, "pza", "galletas de avena con chispas de chocolate", 1234.5_d, {}}};
     c.Subtotal = 1136.42_d;
     c.Iva = 176.83_d;
     c.Total = 1313.25_d;

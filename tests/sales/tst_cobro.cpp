@@ -55,7 +55,7 @@ private slots:
         QCOMPARE(c.Fila(0).Description, QString("0"));
         QCOMPARE(c.Fila(12).TagFloat, 100.0);
         QCOMPARE(c.Fila(12).DataValue, 100.0);
-        QCOMPARE(c.RevisaFinal({5, true, "1", "0", 0}, nullptr), QString());
+        QCOMPARE(c.RevisaFinal({5, true, "1", "0", 0, {}}, nullptr), QString());
         // The kiosk numbers its summary rows from 13.
         QCOMPARE(TCobroVenta(13).Fila(TCobroVenta(13).FilaResumen(0)).Tag, 13);
     }
@@ -158,7 +158,7 @@ private slots:
         QCOMPARE(c.EtiquetaCambio(), etiqueta);
         QCOMPARE(c.AvisoImporte(), aviso);
         // The cash check agrees with the label.
-        QCOMPARE(c.RevisaFinal({5, true, "1", "0", 0}, nullptr).isEmpty(), !etiqueta.startsWith("Falta"));
+        QCOMPARE(c.RevisaFinal({5, true, "1", "0", 0, {}}, nullptr).isEmpty(), !etiqueta.startsWith("Falta"));
     }
 
     // The wallet's cap is the points held, and a surplus typed in it is neither change nor cover.
@@ -172,7 +172,7 @@ private slots:
         Teclea(c, "10=4");
         QCOMPARE(c.AvisoImporte(), QString());
         QCOMPARE(c.EtiquetaCambio(), QString("Falta= $6.00"));
-        QCOMPARE(c.RevisaFinal({5, true, "1", "0", 0}, nullptr),
+        QCOMPARE(c.RevisaFinal({5, true, "1", "0", 0, {}}, nullptr),
                  QString("No se cubre el Total de la Remisión con la(s) forma(s) de pago"));
         TCobroVenta sinPuntos = Cobro(10, 0);
         Teclea(sinPuntos, "10=5");
@@ -209,7 +209,7 @@ private slots:
     void rechazoDeTotales() {
         TCobroVenta c = Cobro(100);
         Teclea(c, "12=100");
-        TRevisionCobro r{5, true, "1", "0", 0};
+        TRevisionCobro r{5, true, "1", "0", 0, {}};
         QCOMPARE(c.RevisaFinal(r, {}), QString());
         r.RechazoTotales = MensajeTopeTotal();
         QCOMPARE(c.RevisaFinal(r, {}), MensajeTopeTotal());
@@ -284,7 +284,7 @@ private slots:
         TCobroVenta c = Cobro(100);
         Teclea(c, pasos);
         int lecturas = 0;
-        const QString m = c.RevisaFinal({cliente, moneda, tasa, plazo, limite}, [&] {
+        const QString m = c.RevisaFinal({cliente, moneda, tasa, plazo, limite, {}}, [&] {
             ++lecturas;
             return TSaldoCliente{saldo, bloqueado};
         });

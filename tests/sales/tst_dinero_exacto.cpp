@@ -129,7 +129,7 @@ private slots:
         QCOMPARE(cobro.AvisoImporte(), aviso);
 
         const QString textoTasa = tasa.isEmpty() ? QStringLiteral("1") : tasa;
-        const QString m = cobro.RevisaFinal({10, true, textoTasa, QString::number(dias), 1000},
+        const QString m = cobro.RevisaFinal({10, true, textoTasa, QString::number(dias), 1000, {}},
                                             [&] { return LeeSaldoCliente(env.Conexion(), 1, 10); });
         QCOMPARE(m, rechazo);
         if (!m.isEmpty())

@@ -152,7 +152,7 @@ private slots:
             const TDinero efectivo = TDinero(static_cast<int>(t.TotalDocumento.Millonesimas() / 1000000) + 1);
             QVERIFY(cobro.TecleaImporte(TCobroVenta::PrimeraFilaPago + 1, efectivo.Literal()));
             QCOMPARE(cobro.EtiquetaCambio(), "Cambio= " + (efectivo - t.TotalDocumento).Moneda());
-            QCOMPARE(cobro.RevisaFinal({11, true, "1", "0", 0}, nullptr), QString());
+            QCOMPARE(cobro.RevisaFinal({11, true, "1", "0", 0, {}}, nullptr), QString());
             TAjustesVenta ajustes;
             const TDatosCierreVenta d = Cierre(cobro, motor, ajustes, t, 11, "1");
             const TResultadoCierre r = CierraVenta(d, env.Conexion());
