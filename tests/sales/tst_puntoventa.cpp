@@ -385,7 +385,7 @@ void TstPuntoVenta::atras() {
                                              editor = false;
                                              cerrado = true;
                                          },
-                                         nullptr, nullptr});
+                                         nullptr, nullptr, nullptr});
     v->ActualizaControles();
     QVERIFY(v->GrupoBotonSiguiente->isHidden()); // a row editor is open
     QuorvandelF->ReproductorAudio->Reproducidos.clear();
@@ -403,7 +403,7 @@ void TstPuntoVenta::atras() {
 
     // The results page empties itself and the code box on the way back.
     bool vaciada = false;
-    v->EnlazaPagina(PaginaVenta::Consulta, {nullptr, nullptr, nullptr, [&] { vaciada = true; }, nullptr});
+    v->EnlazaPagina(PaginaVenta::Consulta, {nullptr, nullptr, nullptr, [&] { vaciada = true; }, nullptr, nullptr});
     v->BuscarProducto->setText("agu");
     v->MuestraPagina(PaginaVenta::Consulta);
     v->BotonAnteriorClick();
