@@ -403,7 +403,8 @@ void TstPuntoVenta::atras() {
 
     // The results page empties itself and the code box on the way back.
     bool vaciada = false;
-    v->EnlazaPagina(PaginaVenta::Consulta, {nullptr, nullptr, nullptr, [&] { vaciada = true; }, nullptr, nullptr});
+    v->EnlazaPagina(PaginaVenta::Consulta,
+                    {nullptr, nullptr, nullptr, [&] { vaciada = true; }, nullptr, nullptr});
     v->BuscarProducto->setText("agu");
     v->MuestraPagina(PaginaVenta::Consulta);
     v->BotonAnteriorClick();
