@@ -222,7 +222,7 @@ void TKitsF::AlmacenaDatosTimer() {
         // The rows stay in memory and the stored kit as it was (or as sent, when the answer was lost: a
         // repeat replaces its rows with the same ones), so the save can be repeated.
         MuestraError(e.ResultadoIncierto() ? TGuardaRegistro::MensajeIncierto()
-                                             : TGuardaRegistro::MensajeRechazo());
+                                           : TGuardaRegistro::MensajeRechazo());
         return;
     }
     MuestraPagina(ConsultaKits, QString());
