@@ -1,8 +1,13 @@
 #include "core/rules/ActualizaInventario.h"
 
+#include <QStringList>
+
+#include <algorithm>
+
 #include "core/data/TModuloDeDatos.h"
 #include "core/rules/Auditoria.h"
 #include "core/rules/TDinero.h"
+#include "core/rules/TRenglonDetalle.h"
 #include "core/rules/Textos.h"
 
 namespace {
@@ -42,59 +47,113 @@ bool Movimiento(int tipo, TMovimiento& m) {
 
 // One statement for the whole document: every stock-keeping product of its lines by all its lines'
 // quantity, as a relative update. An adjustment moves the way its header says (an exit the other way
-// from an entry), and not at all without its header.
-QString SentenciaExistencias(const TMovimiento& m) {
+// from an entry), and not at all without its header. `folio` is how the statement reads the folio.
+QString SentenciaExistencias(const TMovimiento& m, const QString& folio) {
     const QString producto = m.porId ? QStringLiteral("id") : QStringLiteral("clave");
     const QString linea = m.porId ? QStringLiteral("producto") : QStringLiteral("clave");
     QString signo = QLatin1String(m.sumaExistencia ? "1" : "-1");
     QString ajuste;
     if (m.esAjuste) {
         signo += QStringLiteral(" * (Select Case When Ifnull(C.esAjusteEntrada, 0) <> 0 Then 1 Else -1 End "
-                                "From AjusteProductos C Where C.empresaID = :empresaID and C.folio = :folio "
-                                "Limit 1)");
+                                "From AjusteProductos C Where C.empresaID = :empresaID and C.folio = %1 "
+                                "Limit 1)")
+                     .arg(folio);
         ajuste = QStringLiteral(" and Exists (Select 1 From AjusteProductos C Where C.empresaID = "
-                                ":empresaID and C.folio = :folio)");
+                                ":empresaID and C.folio = %1)")
+                     .arg(folio);
     }
     return QStringLiteral("Update Productos Set Existencia = Ifnull(Existencia, 0) + %1 * (Select "
                           "Total(B.cantidad) From %2 B Where B.empresaID = Productos.empresaID and B.%3 = "
-                          ":folio and B.%4 = Productos.%5) Where empresaID = :empresaID and "
+                          "%7 and B.%4 = Productos.%5) Where empresaID = :empresaID and "
                           "Ifnull(manejaInventarios, 0) = 1 and %5 In (Select B.%4 From %2 B Where "
-                          "B.empresaID = :empresaID and B.%3 = :folio)%6")
-        .arg(signo, QLatin1String(m.detalle), QLatin1String(m.documento), linea, producto, ajuste);
+                          "B.empresaID = :empresaID and B.%3 = %7)%6")
+        .arg(signo, QLatin1String(m.detalle), QLatin1String(m.documento), linea, producto, ajuste, folio);
 }
 
-// Every product of the receipt gets its purchase price, whether it keeps inventory or not.
-void ActualizaPreciosCompra(const QString& empresa, const QString& folio) {
-    TConsultaBD lectura(ModuloDeDatos->ConexionBD);
-    TConsultaBD cambio(ModuloDeDatos->ConexionBD);
-    TConsultaBD* q = &lectura;
-    TConsultaBD* u = &cambio;
-    q->SQL.append(
-        " Select A.id as id, Ifnull(B.costo, 0.000000) as costo, ifnull(actPrecioCompraOC, 0.000000) as "
-        "actPrecioCompraOC");
-    q->SQL.append(" From Productos A, OrdenCompraDetalle B, Configura C");
-    q->SQL.append(" Where A.empresaID = " + empresa);
-    q->SQL.append(" and A.empresaID = B.empresaID");
-    q->SQL.append(" and A.empresaID = C.empresaID");
-    q->SQL.append(" and A.clave = B.clave");
-    q->SQL.append(" and B.OrdenCompra = " + folio);
-    q->SQL.append(" Order by B.posicion");
-    q->Open();
-    for (q->First(); !q->Eof(); q->Next()) {
-        const QString costo = TDinero::DeVariant(q->FieldByName("costo").Value()).Literal();
-        u->Close();
-        u->SQL.clear();
-        u->SQL.append(" Update Productos");
-        // Averaging is done against the stored price line by line, so a second line of the same product
-        // averages with the result of the first.
-        if (q->FieldByName("actPrecioCompraOC").AsInteger() == 1)
-            u->SQL.append(" Set pCompra = (Ifnull(pCompra, 0) + " + costo + ") / 2");
+// The most products one statement of a sale's move carries.
+constexpr int kProductosPorSentencia = 32;
+
+// A sale's move of `tramo` products (a power of two up to kProductosPorSentencia): ?1 the company,
+// then each product's id and the quantity its lines sold (?2, ?3 the first, ?4, ?5 the second, ...).
+// One text for each size, so a stream keeps six of them prepared whatever the length of its sales.
+const QString& SentenciaSalidaVenta(int tramo) {
+    static const QVector<QString> textos = [] {
+        QVector<QString> t;
+        for (int n = 1; n <= kProductosPorSentencia; n *= 2) {
+            QStringList filas;
+            for (int j = 0; j < n; ++j)
+                filas << QStringLiteral("(?%1, ?%2)").arg(2 + 2 * j).arg(3 + 2 * j);
+            t << QStringLiteral("Update Productos Set Existencia = Ifnull(Existencia, 0) - V.column2 From "
+                                "(Values %1) V Where Productos.id = V.column1 and Productos.empresaID = ?1 "
+                                "and Ifnull(Productos.manejaInventarios, 0) = 1")
+                     .arg(filas.join(QStringLiteral(", ")));
+        }
+        return t;
+    }();
+    int k = 0;
+    while ((1 << k) < tramo)
+        ++k;
+    return textos[k];
+}
+
+// Each stocked product of the sale down by what its lines sold of it, summed here exactly: reading the
+// lines back and grouping them made this the dearest statement of a sale. Rows past the sale's products
+// are bound null and match no product.
+void AgregaSalidaVenta(TLoteBD& lote, int empresaID, const QVector<TRenglonDetalle>& renglones) {
+    QVector<std::pair<int, TDinero>> vendidos;
+    for (const TRenglonDetalle& r : renglones) {
+        auto it = std::find_if(vendidos.begin(), vendidos.end(),
+                               [&r](const std::pair<int, TDinero>& e) { return e.first == r.ID; });
+        if (it == vendidos.end())
+            vendidos.push_back({r.ID, r.Cantidad});
         else
-            u->SQL.append(" Set pCompra = " + costo);
-        u->SQL.append(" Where Id = " + QString::number(q->FieldByName("id").AsLargeInt()));
-        u->SQL.append(" and empresaID = " + empresa);
-        u->ExecSQL();
+            it->second += r.Cantidad;
     }
+    for (int inicio = 0; inicio < int(vendidos.size()); inicio += kProductosPorSentencia) {
+        const int cuantos = std::min(kProductosPorSentencia, int(vendidos.size()) - inicio);
+        int tramo = 1;
+        while (tramo < cuantos)
+            tramo *= 2;
+        TParametrosBD parametros{{QString(), empresaID}};
+        parametros.reserve(1 + 2 * tramo);
+        for (int j = 0; j < tramo; ++j) {
+            const bool fila = j < cuantos;
+            parametros.push_back({QString(), fila ? QVariant(vendidos[inicio + j].first) : QVariant()});
+            parametros.push_back({QString(), fila ? vendidos[inicio + j].second.AVariant() : QVariant()});
+        }
+        lote.Agrega(SentenciaSalidaVenta(tramo), parametros);
+    }
+}
+
+// Every product of a goods receipt's lines gets its purchase price, whether it keeps inventory or not,
+// line by line in order, so a second line of the same product averages with the first's result. A
+// company without settings changes no price.
+void AgregaPreciosCompra(TLoteBD& lote, int empresaID, const QVector<TRenglonDetalle>& renglones) {
+    for (const TRenglonDetalle& r : renglones)
+        lote.Agrega(
+            QStringLiteral("Update Productos Set pCompra = Case When C.regla = 1 Then (Ifnull(pCompra, "
+                           "0) + :costo) / 2 Else :costo End From (Select Ifnull(actPrecioCompraOC, "
+                           "0) As regla From Configura Where empresaID = :empresaID Limit 1) C Where "
+                           "Productos.empresaID = :empresaID and Productos.clave = :clave"),
+            {{":empresaID", empresaID}, {":costo", r.PCompra.AVariant()}, {":clave", r.clave}});
+}
+
+// The lines of a stored goods receipt as its price step reads them.
+QVector<TRenglonDetalle> LineasRecepcion(int empresaID, int folio) {
+    TConsultaBD q(ModuloDeDatos->ConexionBD);
+    q.SQL.append("Select clave, Ifnull(costo, 0) as costo From OrdenCompraDetalle Where empresaID = "
+                 ":empresaID and OrdenCompra = :folio Order by posicion");
+    q.SetParam("empresaID", empresaID);
+    q.SetParam("folio", folio);
+    q.Open();
+    QVector<TRenglonDetalle> lineas;
+    for (q.First(); !q.Eof(); q.Next()) {
+        TRenglonDetalle r;
+        r.clave = q.FieldByName("clave").AsString();
+        r.PCompra = TDinero::DeVariant(q.FieldByName("costo").Value());
+        lineas << r;
+    }
+    return lineas;
 }
 
 // Points the cancelled sale credited go back (as whole millionths, so the balance does not drift in
@@ -105,20 +164,42 @@ const char* const kRetiraPuntos =
     "retirados From Remision Where empresaID = :empresaID and folio = :folio Limit 1) R Where Clientes.Id = "
     "R.cliente and Clientes.empresaID = :empresaID and R.retirados > 0";
 
-} // namespace
-
-void AgregaActualizaInventario(TLoteBD& lote, int tipo, int empresaID, int usuarioID, qint64 folio,
-                               const QString& comentario) {
-    TMovimiento m{};
-    if (!Movimiento(tipo, m))
-        return;
+// The move of a document already stored under `folio`: the stock by its lines, the purchase prices of
+// `precios`, a cancelled sale's points and the audit row, in that order.
+void AgregaMovimiento(TLoteBD& lote, const TMovimiento& m, int tipo, int empresaID, int usuarioID,
+                      qint64 folio, const QString& comentario, const QVector<TRenglonDetalle>& precios) {
     const TParametrosBD clave{{":empresaID", empresaID}, {":folio", folio}};
-    lote.Agrega(SentenciaExistencias(m), clave);
+    lote.Agrega(SentenciaExistencias(m, QStringLiteral(":folio")), clave);
+    AgregaPreciosCompra(lote, empresaID, precios);
     if (tipo == CancelacionRemision)
         lote.Agrega(QLatin1String(kRetiraPuntos), clave);
     AgregaAuditoria(lote, empresaID, usuarioID,
                     m.esCancelacion ? TiposAuditoria::Cancelacion : TiposAuditoria::Insercion,
                     RecortaExtremos(comentario), QString::number(folio), *m.modulo);
+}
+
+} // namespace
+
+void AgregaActualizaInventario(TLoteBD& lote, int tipo, int empresaID, int usuarioID, qint64 folio,
+                               const QString& comentario) {
+    TMovimiento m{};
+    if (Movimiento(tipo, m))
+        AgregaMovimiento(lote, m, tipo, empresaID, usuarioID, folio, comentario, {});
+}
+
+void AgregaMovimientoDocumento(TLoteBD& lote, int tipo, int empresaID, int usuarioID, const QString& folio,
+                               const QVector<TRenglonDetalle>& renglones) {
+    TMovimiento m{};
+    if (tipo < MovimientoRemision || tipo > MovimientoAjuste || !Movimiento(tipo, m))
+        return;
+    if (tipo == MovimientoRemision)
+        AgregaSalidaVenta(lote, empresaID, renglones);
+    else
+        lote.Agrega(SentenciaExistencias(m, folio), {{":empresaID", empresaID}});
+    if (tipo == MovimientoRecepcion)
+        AgregaPreciosCompra(lote, empresaID, renglones);
+    AgregaAuditoriaExpresion(lote, empresaID, usuarioID, TiposAuditoria::Insercion, QStringLiteral("''"),
+                             QStringLiteral("Cast(%1 As Text)").arg(folio), *m.modulo);
 }
 
 void ActualizaInventario(int tipo, int empresaID, int usuarioID, int folio, const QString& comentario) {
@@ -128,15 +209,15 @@ void ActualizaInventario(int tipo, int empresaID, int usuarioID, int folio, cons
     TConexionBD& c = *ModuloDeDatos->ConexionBD;
     // A caller storing the document in its own transaction keeps the move inside it (the guard joins it).
     TTransaccionBD transaccion(c);
+    const QVector<TRenglonDetalle> precios =
+        tipo == MovimientoRecepcion ? LineasRecepcion(empresaID, folio) : QVector<TRenglonDetalle>();
     TLoteBD lote;
-    AgregaActualizaInventario(lote, tipo, empresaID, usuarioID, folio, comentario);
+    AgregaMovimiento(lote, m, tipo, empresaID, usuarioID, folio, comentario, precios);
     const TResultadoLoteBD r = c.EjecutaLote(lote);
     if (!r.Completo) {
         const int fallo = r.PrimerFallo();
         throw ErrorBD(ErrorBD::Sentencia, fallo >= 0 ? r.Pasos[fallo].Error
                                                      : QStringLiteral("El inventario no se pudo actualizar"));
     }
-    if (tipo == MovimientoRecepcion)
-        ActualizaPreciosCompra(QString::number(empresaID), QString::number(folio));
     transaccion.Confirma();
 }

@@ -1,7 +1,9 @@
 #pragma once
 #include <QString>
+#include <QVector>
 
 class TLoteBD;
+struct TRenglonDetalle;
 
 // Document kinds of ActualizaInventario; a cancellation is the stored kind plus 10.
 enum TipoMovimientoInventario {
@@ -30,3 +32,12 @@ void ActualizaInventario(int tipo, int empresaID, int usuarioID, int folio, cons
 // line in ActualizaInventario. Any other kind adds nothing.
 void AgregaActualizaInventario(TLoteBD& lote, int tipo, int empresaID, int usuarioID, qint64 folio,
                                const QString& comentario);
+
+// A store plan's own move of the document it writes, added to its batch after the document's lines:
+// `folio` is the expression the plan reads the folio with inside the batch (it may bind :empresaID and
+// nothing else) and `renglones` are the lines it stores, in order. A sales note moves each product once,
+// by what its lines sum to, summed exactly from the cart and each product found by its id; the purchase
+// kinds move by what their stored lines carry, and a goods receipt then sets each line's purchase price
+// in line order. Then the audit row, without comment. Kinds other than 0 to 3 add nothing.
+void AgregaMovimientoDocumento(TLoteBD& lote, int tipo, int empresaID, int usuarioID, const QString& folio,
+                               const QVector<TRenglonDetalle>& renglones);

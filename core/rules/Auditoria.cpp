@@ -22,13 +22,21 @@ void RegistraAuditoria(int empresaID, int usuarioID, const QString& tipoAuditori
 
 void AgregaAuditoria(TLoteBD& lote, int empresaID, int usuarioID, const QString& tipoAuditoria,
                      const QString& comentarios, const QString& datoNuevo, const QString& moduloSistema) {
+    AgregaAuditoriaExpresion(lote, empresaID, usuarioID, tipoAuditoria, QStringLiteral(":comentarios"),
+                             QStringLiteral(":datoNuevo"), moduloSistema,
+                             {{":datoNuevo", datoNuevo}, {":comentarios", comentarios}});
+}
+
+void AgregaAuditoriaExpresion(TLoteBD& lote, int empresaID, int usuarioID, const QString& tipoAuditoria,
+                              const QString& comentarios, const QString& datoNuevo,
+                              const QString& moduloSistema, const TParametrosBD& valores) {
     lote.Agrega(QStringLiteral("Insert Into AuditoriasSistema (tipoAuditoria, usuarioID, empresaID, "
                                "datoAnterior, datoNuevo, comentarios, moduloSistema) Values (:tipoAuditoria, "
-                               ":usuarioID, :empresaID, '', :datoNuevo, :comentarios, :moduloSistema)"),
-                {{":tipoAuditoria", tipoAuditoria},
-                 {":usuarioID", usuarioID},
-                 {":empresaID", empresaID},
-                 {":datoNuevo", datoNuevo},
-                 {":comentarios", comentarios},
-                 {":moduloSistema", moduloSistema}});
+                               ":usuarioID, :empresaID, '', %1, %2, :moduloSistema)")
+                    .arg(datoNuevo, comentarios),
+                TParametrosBD{{":tipoAuditoria", tipoAuditoria},
+                              {":usuarioID", usuarioID},
+                              {":empresaID", empresaID},
+                              {":moduloSistema", moduloSistema}} +
+                    valores);
 }

@@ -1,6 +1,8 @@
 #pragma once
 #include <QString>
 
+#include "core/data/TConexionBD.h"
+
 // What the audit log records: who changed what, where. One statement per call on the data module's
 // connection (so a caller's open transaction takes it in), with a dataset of its own.
 
@@ -44,7 +46,11 @@ inline const QString ComprasGastos = QStringLiteral("Compras -> Gastos");
 void RegistraAuditoria(int empresaID, int usuarioID, const QString& tipoAuditoria, const QString& comentarios,
                        const QString& datoAnterior, const QString& datoNuevo, const QString& moduloSistema);
 
-class TLoteBD;
 // The same row as a required step of a caller's batch, with an empty previous value.
 void AgregaAuditoria(TLoteBD& lote, int empresaID, int usuarioID, const QString& tipoAuditoria,
                      const QString& comentarios, const QString& datoNuevo, const QString& moduloSistema);
+// The same row with its comments and new value as SQL expressions the batch evaluates (a folio a store
+// plan reads from its counter, say): they may use :empresaID and the names `valores` binds.
+void AgregaAuditoriaExpresion(TLoteBD& lote, int empresaID, int usuarioID, const QString& tipoAuditoria,
+                              const QString& comentarios, const QString& datoNuevo,
+                              const QString& moduloSistema, const TParametrosBD& valores = {});

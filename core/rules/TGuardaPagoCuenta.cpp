@@ -21,9 +21,13 @@ TTablas Tablas(TTipoCuenta t) {
 }
 
 QString InsertaPago(TTipoCuenta t, const QString& folio) {
-    if (t == TTipoCuenta::PorCobrar)
-        return TModuloDeDatos::TextoRegistraPago(folio, QStringLiteral(":importeAplicado"),
-                                                 QStringLiteral(":factorAplicado"));
+    if (t == TTipoCuenta::PorCobrar) {
+        TColumnasPagoRemision c;
+        c.Folio = folio;
+        c.ImporteAplicado = QStringLiteral(":importeAplicado");
+        c.FactorAplicado = QStringLiteral(":factorAplicado");
+        return TModuloDeDatos::TextoRegistraPago(c);
+    }
     return QStringLiteral(
                "Insert Into PagosOrdenCompra (empresaID, folio, importe, idOrdenCompra, folioOrdenCompra, "
                "observaciones, proveedor, feMetodoID, usuarioID, moneda, tipoCambio, descripcion, "

@@ -1,5 +1,6 @@
 #include "purchasing/logic/TGuardaCompra.h"
 
+#include "core/rules/ActualizaInventario.h"
 #include "core/rules/Auditoria.h"
 #include "core/rules/TTokenDocumento.h"
 #include "purchasing/logic/ReglasCompra.h"
@@ -9,6 +10,10 @@ using namespace ReglasCompra;
 namespace {
 
 using TParametro = std::pair<QString, QVariant>;
+
+// A stock kind's document kind is the stock move's kind.
+static_assert(RecepcionMercancia == MovimientoRecepcion && DevolucionMercancia == MovimientoDevolucion &&
+              Ajuste == MovimientoAjuste);
 
 // Every step of the plan reads the folio from the kind's counter, which the last step advances; the
 // write lock is the batch's from its first statement, so no other device can take the same folio.
@@ -118,48 +123,25 @@ struct TPlan {
                     {empresa, {":orden", c.OrdenRecibida}});
     }
 
-    // The stock of every stock-keeping product by what the stored lines carry (relative, so moves of
-    // several devices add up), then on a receipt each line's cost, line by line in order, so a second
-    // line of a product averages with the first's result as the company's setting asks.
+    // A stock kind's move and audit row; an order moves nothing, and its audit row keeps the
+    // observations.
     void Inventario() {
-        if (c.Tipo == OrdenCompra)
+        if (c.Tipo != OrdenCompra) {
+            AgregaMovimientoDocumento(lote, c.Tipo, c.EmpresaID, c.UsuarioID, folio, LineasGuardadas());
             return;
-        const QString columna = c.Tipo == Ajuste ? QStringLiteral("id") : doc.ColumnaDetalle;
-        const bool suma = c.Tipo == RecepcionMercancia || (c.Tipo == Ajuste && c.EsEntrada);
-        lote.Agrega(QStringLiteral(
-                        "Update Productos Set Existencia = Ifnull(Existencia, 0) %1 (Select "
-                        "Total(B.cantidad) From %2 B Where B.empresaID = Productos.empresaID and B.%3 = %4 "
-                        "and B.clave = Productos.clave) Where empresaID = :empresaID and "
-                        "Ifnull(manejaInventarios, 0) = 1 and clave In (Select clave From %2 Where "
-                        "empresaID = :empresaID and %3 = %4)")
-                        .arg(suma ? "+" : "-", doc.TablaDetalle, columna, folio),
-                    {empresa});
-        if (c.Tipo != RecepcionMercancia)
-            return;
-        for (const TRenglonDetalle& r : c.Renglones)
-            lote.Agrega(
-                QStringLiteral("Update Productos Set pCompra = Case When (Select "
-                               "Ifnull(actPrecioCompraOC, 0) From Configura Where empresaID = "
-                               ":empresaID) = 1 Then (Ifnull(pCompra, 0) + :costo) / 2 Else :costo End "
-                               "Where empresaID = :empresaID and clave = :clave"),
-                {empresa, {":costo", r.PCompra.AVariant()}, {":clave", r.clave.left(200)}});
+        }
+        AgregaAuditoriaExpresion(lote, c.EmpresaID, c.UsuarioID, TiposAuditoria::Insercion,
+                                 QStringLiteral(":comentarios"),
+                                 QStringLiteral("Cast(%1 As Text)").arg(folio),
+                                 ModulosSistema::ComprasOrdenCompra, {{":comentarios", Observaciones()}});
     }
 
-    void Auditoria() {
-        static const QString* modulos[] = {
-            &ModulosSistema::ComprasOrdenCompra, &ModulosSistema::ComprasRecepcion,
-            &ModulosSistema::ComprasDevolucion, &ModulosSistema::ComprasAjustes};
-        lote.Agrega(QStringLiteral("Insert Into AuditoriasSistema (tipoAuditoria, usuarioID, empresaID, "
-                                   "datoAnterior, datoNuevo, comentarios, moduloSistema) Values "
-                                   "(:tipoAuditoria, :usuarioID, :empresaID, '', Cast(%1 As Text), "
-                                   ":comentarios, :moduloSistema)")
-                        .arg(folio),
-                    {empresa,
-                     {":tipoAuditoria", TiposAuditoria::Insercion},
-                     {":usuarioID", c.UsuarioID},
-                     // Only the order's row carries the observations; the stock moves' rows are bare.
-                     {":comentarios", c.Tipo == OrdenCompra ? Observaciones() : QString()},
-                     {":moduloSistema", *modulos[c.Tipo >= 0 && c.Tipo <= 3 ? c.Tipo : 0]}});
+    // The lines with their keys as stored.
+    QVector<TRenglonDetalle> LineasGuardadas() const {
+        QVector<TRenglonDetalle> r = c.Renglones;
+        for (TRenglonDetalle& l : r)
+            l.clave = l.clave.left(200);
+        return r;
     }
 
     void Contador() {
@@ -191,7 +173,6 @@ TLoteBD TGuardaCompra::Plan(const TCompraPorGuardar& compra, const QString& toke
     plan.Lineas();
     plan.OrdenRecibida();
     plan.Inventario();
-    plan.Auditoria();
     plan.Contador();
     if (pasos)
         *pasos = p;

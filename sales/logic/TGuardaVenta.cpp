@@ -1,10 +1,11 @@
 #include "sales/logic/TGuardaVenta.h"
 
 #include "core/data/TConexionBD.h"
+#include "core/data/TModuloDeDatos.h"
+#include "core/rules/ActualizaInventario.h"
 #include "core/rules/Auditoria.h"
 #include "core/rules/TTokenDocumento.h"
 
-#include <algorithm>
 #include <array>
 
 namespace {
@@ -23,11 +24,6 @@ const QString kFolio =
 const QString kFolioPago =
     QStringLiteral("(Select Ifnull(folioPagosRemision, 0) From Configura Where empresaID = :empresaID)");
 const QString kIDRemision = QStringLiteral("(Select Max(id) From Remision)");
-
-const QString kAuditoria = QStringLiteral("Insert Into AuditoriasSistema (tipoAuditoria, usuarioID, "
-                                          "empresaID, datoAnterior, datoNuevo, comentarios, "
-                                          "moduloSistema) Values (:tipoAuditoria, :usuarioID, :empresaID, "
-                                          "'', Cast(%1 As Text), %2, :moduloSistema)");
 
 QVariant Nulo() {
     return QVariant();
@@ -96,18 +92,6 @@ const QString& SentenciaLineas(int tramo) {
             return QLatin1Char('(') + marcas.join(QStringLiteral(", ")) + QLatin1Char(')');
         },
         QStringLiteral(")"));
-    return textos[IndiceTramo(tramo)];
-}
-
-// The stock move of `tramo` products (a power of two up to kLineasPorSentencia): ?1 the company, then each
-// product's id and the quantity its lines sold (?2, ?3 the first, ?4, ?5 the second, ...). Rows past the
-// sale's products are bound null and match no product.
-const QString& SentenciaExistencias(int tramo) {
-    static const std::array<QString, 6> textos = TextosPorTramo(
-        QStringLiteral("Update Productos Set Existencia = Ifnull(Existencia, 0) - V.column2 From (Values "),
-        [](int j) -> QString { return QStringLiteral("(?%1, ?%2)").arg(2 + 2 * j).arg(3 + 2 * j); },
-        QStringLiteral(") V Where Productos.id = V.column1 and Productos.empresaID = ?1 and "
-                       "Ifnull(Productos.manejaInventarios, 0) = 1"));
     return textos[IndiceTramo(tramo)];
 }
 
@@ -236,20 +220,18 @@ TLoteBD TGuardaVenta::Plan(const TVentaPorGuardar& v, const QString& token, TPas
             continue;
         }
         // A down payment: its row, the balance it lowers, its audit row, and its folio counter.
-        lote.Agrega(
-            QStringLiteral("Insert Into PagosRemision (empresaID, folio, importe, idRemision, folioRemision, "
-                           "observaciones, cliente, feMetodoID, usuarioID, moneda, tipoCambio, descripcion, "
-                           "importeAplicado, factorAplicado) Values (:empresaID, %1, :importe, %2, %3, "
-                           "'Anticipo a Remisión: ' || %3, :cliente, :feMetodoID, :usuarioID, :moneda, "
-                           ":tipoCambio, 'Pago a remisión ' || %3, :importe, 1)")
-                .arg(kFolioPago, kIDRemision, kFolio),
-            {empresa,
-             {":importe", pago.Aplicado.AVariant()},
-             {":cliente", v.ClienteID},
-             {":feMetodoID", pago.MetodoPagoID},
-             {":usuarioID", v.UsuarioID},
-             {":moneda", v.MonedaID},
-             {":tipoCambio", v.TipoCambio.AVariant()}});
+        TColumnasPagoRemision columnas;
+        columnas.Folio = kFolioPago;
+        columnas.IDRemision = kIDRemision;
+        columnas.FolioRemision = kFolio;
+        columnas.Observaciones = QStringLiteral("'Anticipo a Remisión: ' || ") + kFolio;
+        lote.Agrega(TModuloDeDatos::TextoRegistraPago(columnas), {empresa,
+                                                                  {":importe", pago.Aplicado.AVariant()},
+                                                                  {":cliente", v.ClienteID},
+                                                                  {":feMetodoID", pago.MetodoPagoID},
+                                                                  {":usuarioID", v.UsuarioID},
+                                                                  {":moneda", v.MonedaID},
+                                                                  {":tipoCambio", v.TipoCambio.AVariant()}});
         saldo -= pago.Aplicado;
         if (saldo > UnCentavo)
             lote.Agrega(QStringLiteral("Update Remision Set saldoPendiente = :saldo "
@@ -261,11 +243,9 @@ TLoteBD TGuardaVenta::Plan(const TVentaPorGuardar& v, const QString& token, TPas
                 QStringLiteral("Update Remision Set saldoPendiente = 0, fechaPago = :fechaPago Where id = %1")
                     .arg(kIDRemision),
                 {{":fechaPago", fecha}});
-        lote.Agrega(kAuditoria.arg(kFolioPago, QStringLiteral("'Anticipo a Remisión: ' || ") + kFolio),
-                    {empresa,
-                     {":tipoAuditoria", TiposAuditoria::Insercion},
-                     {":usuarioID", v.UsuarioID},
-                     {":moduloSistema", ModulosSistema::CxCPagosRemision}});
+        AgregaAuditoriaExpresion(lote, v.EmpresaID, v.UsuarioID, TiposAuditoria::Insercion,
+                                 columnas.Observaciones, QStringLiteral("Cast(%1 As Text)").arg(kFolioPago),
+                                 ModulosSistema::CxCPagosRemision);
         lote.Agrega(
             QStringLiteral("Update Configura Set folioPagosRemision = Ifnull(folioPagosRemision, 0) + 1 "
                            "Where empresaID = :empresaID"),
@@ -334,38 +314,8 @@ TLoteBD TGuardaVenta::Plan(const TVentaPorGuardar& v, const QString& token, TPas
                      {":usados", QVariant(qint64(usados.Millonesimas()))},
                      {":cliente", v.ClienteID}});
 
-    // The stock move: each stocked product down by what the sale's lines sold of it, summed here exactly
-    // and each product found by its key. It was the dearest statement of a sale while it read the lines
-    // back and grouped them; taken from the cart, the products are only found and written. Up to 32
-    // products a statement, the rest of its rows null.
-    QVector<std::pair<int, TDinero>> vendidos;
-    for (const TRenglonDetalle& r : v.Renglones) {
-        auto it = std::find_if(vendidos.begin(), vendidos.end(),
-                               [&r](const std::pair<int, TDinero>& e) { return e.first == r.ID; });
-        if (it == vendidos.end())
-            vendidos.push_back({r.ID, r.Cantidad});
-        else
-            it->second += r.Cantidad;
-    }
-    for (int inicio = 0; inicio < int(vendidos.size()); inicio += kLineasPorSentencia) {
-        const int cuantos = std::min(kLineasPorSentencia, int(vendidos.size()) - inicio);
-        int tramo = 1;
-        while (tramo < cuantos)
-            tramo *= 2;
-        TParametrosBD parametros{{QString(), v.EmpresaID}};
-        parametros.reserve(1 + 2 * tramo);
-        for (int j = 0; j < tramo; ++j) {
-            const bool fila = j < cuantos;
-            parametros.push_back({QString(), fila ? QVariant(vendidos[inicio + j].first) : Nulo()});
-            parametros.push_back({QString(), fila ? vendidos[inicio + j].second.AVariant() : Nulo()});
-        }
-        lote.Agrega(SentenciaExistencias(tramo), parametros);
-    }
-    lote.Agrega(kAuditoria.arg(kFolio, QStringLiteral("''")),
-                {empresa,
-                 {":tipoAuditoria", TiposAuditoria::Insercion},
-                 {":usuarioID", v.UsuarioID},
-                 {":moduloSistema", ModulosSistema::VentasRemision}});
+    // The stock move and the sale's audit row.
+    AgregaMovimientoDocumento(lote, MovimientoRemision, v.EmpresaID, v.UsuarioID, kFolio, v.Renglones);
     // Last: every statement above read the folio from the counter.
     lote.Agrega(QStringLiteral(
                     "Update Configura Set FolioRem = Ifnull(FolioRem, 0) + 1 Where empresaID = :empresaID"),

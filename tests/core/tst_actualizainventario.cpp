@@ -1,9 +1,11 @@
 #include <QtTest>
 #include <memory>
+#include <tuple>
 
 #include "TEntornoPrueba.h"
 #include "core/data/TModuloDeDatos.h"
 #include "core/rules/ActualizaInventario.h"
+#include "core/rules/TRenglonDetalle.h"
 #include "shell/TQuorvandelF.h"
 
 // Every move runs against a migrated database through the server, on the data module's connection.
@@ -144,6 +146,67 @@ private slots:
         QCOMPARE(f[4].toString(), QString("7"));
         QCOMPARE(f[5].toString(), QString("motivo d'ejemplo"));
         QCOMPARE(f[6].toString(), modulo);
+    }
+
+    void movimientoDeUnPlan_data() {
+        QTest::addColumn<int>("tipo");
+        QTest::addColumn<bool>("entrada");
+        QTest::addColumn<double>("cambio");
+        QTest::newRow("0 venta") << 0 << false << -7.0;
+        QTest::newRow("1 recepción") << 1 << false << 7.0;
+        QTest::newRow("2 devolución") << 2 << false << -7.0;
+        QTest::newRow("3 ajuste de entrada") << 3 << true << 7.0;
+        QTest::newRow("3 ajuste de salida") << 3 << false << -7.0;
+    }
+    // A store plan's move reads the folio inside its batch and takes a sale's quantities from the
+    // cart; the figures are those of the same document moved after it was stored.
+    void movimientoDeUnPlan() {
+        QFETCH(int, tipo);
+        QFETCH(bool, entrada);
+        QFETCH(double, cambio);
+        env->Sql("Update Configura Set actPrecioCompraOC = 1 Where empresaID = 1");
+        const qint64 p = Producto("P1", 10.0, 1);
+        const qint64 sinInventario = Producto("P3", 10.0, 0);
+        const qint64 otraEmpresa = Producto("P1", 10.0, 1, 20.0, 2);
+        if (tipo == 3)
+            Ajuste(1, 7, entrada);
+        QVector<TRenglonDetalle> renglones;
+        int pos = 1;
+        for (const auto& [id, cantidad, costo] :
+             {std::tuple<qint64, double, double>{p, 3.0, 10.0}, {sinInventario, 5.0, 8.0}, {p, 4.0, 30.0}}) {
+            const QString clave = Columna("clave", id).toString();
+            Linea(tipo, 1, 7, id, clave, cantidad, pos++, costo);
+            TRenglonDetalle r;
+            r.ID = int(id);
+            r.clave = clave;
+            r.Cantidad = TDinero::DeDouble(cantidad);
+            r.PCompra = TDinero::DeDouble(costo);
+            renglones << r;
+        }
+        Linea(tipo, 2, 7, otraEmpresa, "P1", 100.0, 1);
+
+        TLoteBD lote;
+        AgregaMovimientoDocumento(lote, tipo, 1, 1, QStringLiteral("(Select :empresaID + 6)"), renglones);
+        QVERIFY(ModuloDeDatos->ConexionBD->EjecutaLote(lote).Completo);
+
+        QCOMPARE(Existencia(p), 10.0 + cambio);
+        QCOMPARE(Existencia(sinInventario), 10.0);
+        QCOMPARE(Existencia(otraEmpresa), 10.0);
+        // Averaged line by line: (20 + 10) / 2, then (15 + 30) / 2.
+        QCOMPARE(PCompra(p), tipo == 1 ? 22.5 : 20.0);
+        QCOMPARE(PCompra(sinInventario), tipo == 1 ? 14.0 : 20.0);
+        QCOMPARE(PCompra(otraEmpresa), 20.0);
+        const TResultadoBD r = env->Sql("Select datoNuevo, comentarios From AuditoriasSistema");
+        QCOMPARE(r.Filas.size(), 1);
+        QCOMPARE(r.Filas.first()[0].toString(), QString("7"));
+        QCOMPARE(r.Filas.first()[1].toString(), QString());
+    }
+    // An order or any other kind is no stock move: nothing is added.
+    void planSinMovimiento() {
+        TLoteBD lote;
+        for (int tipo : {-1, 4, 10, 11})
+            AgregaMovimientoDocumento(lote, tipo, 1, 1, QStringLiteral("7"), {});
+        QCOMPARE(lote.Tamano(), 0);
     }
 
     void mismoProductoDosVeces() {

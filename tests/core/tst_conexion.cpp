@@ -227,7 +227,9 @@ private slots:
     void registraPagoColumnasCalculadas() {
         TEntornoPrueba env;
         QVERIFY2(env.Listo(), qPrintable(env.Error()));
-        TConsultaBD* q = ModuloDeDatos->RegistraPago;
+        TConsultaBD pago(ModuloDeDatos->ConexionBD);
+        pago.SQL << TModuloDeDatos::TextoRegistraPago();
+        TConsultaBD* q = &pago;
         q->SetParam("empresaID", 1);
         q->SetParam("folio", 3);
         q->SetParam("importe", 150.25);
