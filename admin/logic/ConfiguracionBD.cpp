@@ -154,14 +154,14 @@ TListasConfiguracion ConfiguracionBD::CargaListas(int empresaID) {
                                         conConfigura + "Order By ID",
                                     p)
                              .Filas)
-        l.Monedas.push_back({f[1].toString(), f[0].toString(), f[1].toString(), QString()});
+        l.Monedas.push_back({f[1].toString(), f[0].toString(), f[1].toString(), QString(), QString()});
     for (const auto& f : c_.Ejecuta("select id, estado from Estados Order By estado").Filas)
-        l.Estados.push_back({f[1].toString(), f[0].toString(), f[1].toString(), QString()});
+        l.Estados.push_back({f[1].toString(), f[0].toString(), f[1].toString(), QString(), QString()});
     for (const auto& f : c_.Ejecuta("Select ID, descripcion, claveSAT From FEMetodosPago Where" +
                                         conConfigura + "Order By ClaveSAT",
                                     p)
                              .Filas)
-        l.MetodosPago.push_back({f[1].toString(), f[0].toString(), f[1].toString(), QString()});
+        l.MetodosPago.push_back({f[1].toString(), f[0].toString(), f[1].toString(), QString(), QString()});
     for (const auto& f : c_.Ejecuta("Select ID, nombre, telefono, Rfc, coalesce(esHombre, 1) as esHombre, "
                                     "trim(coalesce(calle, '') || ' "
                                     "' || coalesce(numeroExterior, '')) as domicilio From Clientes Where" +
@@ -174,7 +174,7 @@ TListasConfiguracion ConfiguracionBD::CargaListas(int empresaID) {
         const QString icono = f[3].toString().trimmed().length() == 12 ? QStringLiteral("Empresa")
                               : f[4].toInt() == 1                      ? QStringLiteral("Hombre")
                                                                        : QStringLiteral("Mujer");
-        l.Clientes.push_back({texto, f[0].toString(), nombre, icono});
+        l.Clientes.push_back({texto, f[0].toString(), nombre, icono, QString()});
     }
     return l;
 }

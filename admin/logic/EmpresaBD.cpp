@@ -103,7 +103,7 @@ QVector<TUsuarioAcceso> EmpresaBD::Usuarios(int empresaID) {
 QVector<TEntradaCatalogo> EmpresaBD::Estados() {
     QVector<TEntradaCatalogo> v;
     for (const QVector<QVariant>& f : c_.Ejecuta("select id, estado from Estados Order By estado").Filas)
-        v.push_back({f[1].toString(), f[0].toString(), QString(), QString()});
+        v.push_back({f[1].toString(), f[0].toString(), QString(), QString(), QString()});
     return v;
 }
 
@@ -111,7 +111,7 @@ QVector<TEntradaCatalogo> EmpresaBD::Regimenes() {
     QVector<TEntradaCatalogo> v;
     for (const QVector<QVariant>& f :
          c_.Ejecuta("Select claveSAT, descripcion From RegimenesFiscales Order By descripcion").Filas)
-        v.push_back({f[1].toString(), f[0].toString(), QString(), QString()});
+        v.push_back({f[1].toString(), f[0].toString(), QString(), QString(), QString()});
     return v;
 }
 

@@ -189,7 +189,7 @@ private slots:
         QCOMPARE(c.EtiquetaCambio(), cambio);
         QCOMPARE(c.Fila(filaMonedero).DataValue, aplicadoMonedero);
         // The cash check counts the wallet the same way.
-        QCOMPARE(c.RevisaFinal({5, true, "1", "0", 0}, nullptr).isEmpty(), !cambio.startsWith("Falta"));
+        QCOMPARE(c.RevisaFinal({5, true, "1", "0", 0, {}}, nullptr).isEmpty(), !cambio.startsWith("Falta"));
         // The wallet takes at most the customer's points, and no more than the total.
         QVERIFY(c.TecleaImporte(filaMonedero, "45"));
         QCOMPARE(c.Fila(filaMonedero).TagFloat, TDinero::Minimo(30, total));
