@@ -17,6 +17,7 @@ protected:
         return QStringLiteral("No hay productos para incrementar monedero electrónico");
     }
     QString Exito() const override { return QStringLiteral("Proceso finalizado con éxito"); }
+    int ColumnaInicial() const override { return 3; } // the percentage the products will get
 };
 
 extern TAsignaMonederoElectronicoF* AsignaMonederoElectronicoF;

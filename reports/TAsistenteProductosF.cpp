@@ -53,6 +53,7 @@ TAsistenteProductosF::TAsistenteProductosF(const QString& nombre, const QString&
     modelo_ = new TModeloReporte(this);
     GridExcel = NuevaRejilla("GridExcel", modelo_, GridProductos);
     GridExcel->hide();
+    FijaPrimeraColumna(GridExcel);
     layG->addWidget(GridExcel, 1);
     PaginadorDatos->addWidget(SeleccionaParametros);
     PaginadorDatos->addWidget(GridProductos);
@@ -230,6 +231,7 @@ void TAsistenteProductosF::CargaProductosTimer() {
     GridExcel->setUpdatesEnabled(true);
     GridExcel->show();
     PaginadorDatos->setCurrentWidget(GridProductos);
+    MuestraColumna(GridExcel, ColumnaInicial());
 }
 
 void TAsistenteProductosF::AlmacenaDatosTimer() {

@@ -62,6 +62,8 @@ protected:
     virtual void Almacena(const QVector<int>& ids) = 0;
     virtual QString SinProductos() const = 0;
     virtual QString Exito() const = 0;
+    // The preview's column shown first beside the key, so what the change sets is in view at once.
+    virtual int ColumnaInicial() const { return 0; }
     // The tool's own row kinds beyond line and percentage.
     virtual void FilaPropia(int) {}
 

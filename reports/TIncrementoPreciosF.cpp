@@ -82,6 +82,15 @@ TablaReporte TIncrementoPreciosF::CargaVista(QVector<int>& ids) {
     return t;
 }
 
+int TIncrementoPreciosF::ColumnaInicial() const {
+    // The first price that changes, its current value beside its new one.
+    const ParametrosIncremento p = Parametros();
+    for (int k = 0; k < 5; ++k)
+        if (p.Porcentajes[k] > TDinero())
+            return 4 + 2 * k;
+    return 3;
+}
+
 void TIncrementoPreciosF::Almacena(const QVector<int>& ids) {
     IncrementoPrecios::Aplica(*ModuloDeDatos->ConexionBD, EmpresaSeleccionada(), Parametros(), ids);
 }

@@ -21,6 +21,7 @@ protected:
         return QStringLiteral("No hay productos para incrementar precios");
     }
     QString Exito() const override { return QStringLiteral("Proceso finalizado con Éxito"); }
+    int ColumnaInicial() const override;
 };
 
 extern TIncrementoPreciosF* IncrementoPreciosF;

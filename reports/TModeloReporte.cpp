@@ -1,6 +1,9 @@
 #include "reports/TModeloReporte.h"
 
+#include <QEvent>
 #include <QHeaderView>
+#include <QLayout>
+#include <QScrollBar>
 #include <QTableView>
 
 void TModeloReporte::Llena(TablaReporte tabla) {
@@ -56,4 +59,79 @@ QTableView* NuevaRejilla(const QString& nombre, TModeloReporte* modelo, QWidget*
     v->setWordWrap(false);
     v->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     return v;
+}
+
+namespace {
+
+// A second view over the same rows that shows only the first column, laid over the grid's left edge
+// and scrolled up and down with it.
+class TColumnaFija : public QObject {
+public:
+    explicit TColumnaFija(QTableView* vista) : QObject(vista), vista_(vista) {
+        fija_ = new QTableView(vista);
+        fija_->setObjectName(QStringLiteral("ColumnaFija"));
+        fija_->setModel(vista->model());
+        fija_->setSelectionModel(vista->selectionModel());
+        fija_->setFocusPolicy(Qt::NoFocus);
+        fija_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        fija_->setFrameShape(QFrame::NoFrame);
+        fija_->setWordWrap(false);
+        fija_->verticalHeader()->hide();
+        fija_->verticalHeader()->setDefaultSectionSize(vista->verticalHeader()->defaultSectionSize());
+        fija_->setVerticalScrollMode(vista->verticalScrollMode());
+        fija_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        fija_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        vista->viewport()->stackUnder(fija_);
+        connect(vista->model(), &QAbstractItemModel::modelReset, this, [this] { Ajusta(); });
+        connect(vista->horizontalHeader(), &QHeaderView::sectionResized, this, [this](int c) {
+            if (c == 0)
+                Ajusta();
+        });
+        connect(vista->verticalScrollBar(), &QScrollBar::valueChanged, fija_->verticalScrollBar(),
+                &QScrollBar::setValue);
+        connect(fija_->verticalScrollBar(), &QScrollBar::valueChanged, vista->verticalScrollBar(),
+                &QScrollBar::setValue);
+        vista->installEventFilter(this);
+        Ajusta();
+    }
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (o == vista_ && (e->type() == QEvent::Resize || e->type() == QEvent::Show))
+            Ajusta();
+        return QObject::eventFilter(o, e);
+    }
+
+private:
+    void Ajusta() {
+        const int columnas = vista_->model()->columnCount();
+        for (int c = 0; c < columnas; ++c)
+            fija_->setColumnHidden(c, c != 0);
+        const int ancho = columnas > 0 ? vista_->columnWidth(0) : 0;
+        if (columnas > 0)
+            fija_->setColumnWidth(0, ancho);
+        fija_->horizontalHeader()->setFixedHeight(vista_->horizontalHeader()->height());
+        fija_->setGeometry(vista_->viewport()->x(), vista_->horizontalHeader()->y(), ancho,
+                           vista_->horizontalHeader()->height() + vista_->viewport()->height());
+        fija_->setVisible(ancho > 0);
+    }
+
+    QTableView* vista_;
+    QTableView* fija_;
+};
+
+} // namespace
+
+void FijaPrimeraColumna(QTableView* vista) {
+    new TColumnaFija(vista);
+}
+
+void MuestraColumna(QTableView* vista, int columna) {
+    // The scroll range follows the grid's size, which a grid shown a moment ago has not had yet.
+    if (vista->parentWidget() && vista->parentWidget()->layout())
+        vista->parentWidget()->layout()->activate();
+    vista->doItemsLayout();
+    const int x =
+        columna > 0 ? vista->horizontalHeader()->sectionPosition(columna) - vista->columnWidth(0) : 0;
+    vista->horizontalScrollBar()->setValue(x);
 }

@@ -29,3 +29,9 @@ private:
 
 // A read-only grid as the report and tool screens show it, named as they call it.
 QTableView* NuevaRejilla(const QString& nombre, TModeloReporte* modelo, QWidget* padre);
+
+// Keeps the grid's first column (the product's key) drawn at the left while the other columns scroll
+// sideways under it: a preview wider than the window still tells which product each row is.
+void FijaPrimeraColumna(QTableView* vista);
+// Scrolls sideways so that `columna` starts just right of the kept first column.
+void MuestraColumna(QTableView* vista, int columna);

@@ -19,9 +19,11 @@
 #include "ui/TListaVista.h"
 #include "ui/TVistaRegistro.h"
 
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QTableView>
 #include <QToolButton>
@@ -67,6 +69,12 @@ void EscribePorcentaje(TAsistenteProductosF* f, int fila, const QString& texto) 
     f->PorcentajeIncrementoChange();
 }
 
+// Whether row 0's cell of `columna` is whole inside the grid and not under the kept key column.
+bool ALaVista(QTableView* g, int columna) {
+    const QRect r = g->visualRect(g->model()->index(0, columna));
+    return r.isValid() && r.left() >= g->columnWidth(0) && r.right() < g->viewport()->width();
+}
+
 } // namespace
 
 class TstHerramientas : public QObject {
@@ -80,6 +88,8 @@ private slots:
     void vistaYActualizacion();
     void monedero();
     void asistenteIncremento();
+    void vistaPreciosALaVista_data();
+    void vistaPreciosALaVista();
     void asistenteMonedero();
     void menuUtilerias();
     void pantallaImportador();
@@ -234,6 +244,53 @@ void TstHerramientas::asistenteIncremento() {
     delete f;
 }
 
+// The preview is wider than the window: it opens with the first changed price and its new value in
+// view, the product's key kept at the left, and the rest a sideways scroll away.
+void TstHerramientas::vistaPreciosALaVista_data() {
+    QTest::addColumn<int>("fila");
+    QTest::addColumn<int>("columna");
+    QTest::newRow("precio 1") << 2 << 4;
+    QTest::newRow("precio 3") << 4 << 8;
+    QTest::newRow("precio 5, at the right end") << 6 << 12;
+}
+
+void TstHerramientas::vistaPreciosALaVista() {
+    QFETCH(int, fila);
+    QFETCH(int, columna);
+    TEntornoPrueba env;
+    QVERIFY2(env.Listo(), qPrintable(env.Error()));
+    Fixture(env);
+    auto* f = IncrementoPreciosF = new TIncrementoPreciosF();
+    f->show();
+    QTRY_COMPARE(f->ListaLineas->Cuenta(), 3);
+    EligeLinea(f, "BEBIDAS");
+    f->TablaParametros->PulsaFila(1);
+    f->ListaValoresReferencia->PulsaOpcion(0);
+    EscribePorcentaje(f, fila, "10");
+    f->GrupoBotonSiguienteClick();
+    QTRY_COMPARE(f->PaginadorDatos->currentWidget(), f->GridProductos);
+    QTableView* g = f->GridExcel;
+    QCOMPARE(g->columnWidth(0), 80); // the widths stay as the preview sets them
+    QCOMPARE(g->columnWidth(1), 250);
+    QCOMPARE(g->columnWidth(columna), 100);
+    QVERIFY(g->horizontalHeader()->length() > g->viewport()->width());
+    QVERIFY(ALaVista(g, columna));
+    QVERIFY(ALaVista(g, columna + 1));
+    QVERIFY(g->horizontalScrollBar()->isVisible());
+    auto* clave = g->findChild<QTableView*>("ColumnaFija");
+    QVERIFY(clave && clave->isVisible());
+    QCOMPARE(clave->geometry().left(), g->viewport()->x());
+    QCOMPARE(clave->width(), 80);
+    QCOMPARE(clave->visualRect(clave->model()->index(0, 0)).left(), 0);
+    QCOMPARE(clave->model()->headerData(0, Qt::Horizontal).toString(), QString("Clave"));
+    // Scrolling back shows the description beside the key; the key column follows the rows.
+    g->horizontalScrollBar()->setValue(0);
+    QVERIFY(ALaVista(g, 1));
+    g->verticalScrollBar()->setValue(g->verticalScrollBar()->maximum());
+    QCOMPARE(clave->verticalScrollBar()->value(), g->verticalScrollBar()->value());
+    delete f;
+}
+
 void TstHerramientas::asistenteMonedero() {
     TEntornoPrueba env;
     QVERIFY2(env.Listo(), qPrintable(env.Error()));
@@ -251,6 +308,7 @@ void TstHerramientas::asistenteMonedero() {
     QTRY_COMPARE(f->PaginadorDatos->currentWidget(), f->GridProductos);
     QCOMPARE(f->GridExcel->model()->rowCount(), 3);
     QCOMPARE(f->GridExcel->model()->index(2, 3).data().toString(), QString("2.50"));
+    QVERIFY(ALaVista(f->GridExcel, 3));
     TMensajes::RespuestaAutomatica = 100;
     // A signed-in user who is not an administrator stores nothing, however the screen was reached.
     QuorvandelF->EsAdmin = 0;
