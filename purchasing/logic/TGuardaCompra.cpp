@@ -12,8 +12,8 @@ namespace {
 using TParametro = std::pair<QString, QVariant>;
 
 // A stock kind's document kind is the stock move's kind.
-static_assert(RecepcionMercancia == MovimientoRecepcion && DevolucionMercancia == MovimientoDevolucion &&
-              Ajuste == MovimientoAjuste);
+static_assert(int(RecepcionMercancia) == int(MovimientoRecepcion) &&
+              int(DevolucionMercancia) == int(MovimientoDevolucion) && int(Ajuste) == int(MovimientoAjuste));
 
 // Every step of the plan reads the folio from the kind's counter, which the last step advances; the
 // write lock is the batch's from its first statement, so no other device can take the same folio.
