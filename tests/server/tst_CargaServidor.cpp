@@ -545,8 +545,11 @@ const std::vector<std::pair<const char*, Abuso>>& Abusos() {
          {[](C& c) { c.maxWal = 2 << 20; }, InformesJuntoAEscritor, 96, 64, false}},
         {"GROUP BY y UNION de millones de filas",
          {[](C& c) { c.limiteMemoriaSQLite = 64 << 20; }, OrdenacionesGrandes, 128, 8, true}},
+        // The process also holds its own eight clients' bodies and their HTTP copies: about 220 MB with
+        // the budget at 16 MiB, rising with it (296 MB at 64 MiB, 456 at 256), so the bound is that
+        // floor plus this budget; trees outside it took 1.7 GB.
         {"árboles de cuerpos de 8 MB",
-         {[](C& c) { c.maxMemoria = 64 << 20; }, ArbolesGrandes, 192, 8, false}},
+         {[](C& c) { c.maxMemoria = 64 << 20; }, ArbolesGrandes, 320, 8, false}},
         {"cursor sin leer dentro de BEGIN IMMEDIATE",
          {[](C& c) { c.respuestaSinLeerSegundos = 1; }, CursorSinLeer, 96, 8, false}},
         {"conexiones ociosas de 16 direcciones llenan el servidor",
