@@ -16,6 +16,7 @@
 #include "purchasing/logic/ReglasCompra.h"
 #include "sales/logic/FuenteProductosBD.h"
 #include "tickets/TTicketDocumentoCompra.h"
+#include "ui/PiezasCarrito.h"
 #include "ui/Sonido.h"
 #include "ui/TCantidadManualF.h"
 #include "ui/TDialogoTarea.h"
@@ -124,19 +125,15 @@ void TComprasModulosDiversosF::ConstruyeCarrito() {
     BotonMenu->setText(QStringLiteral("≡"));
     connect(BotonMenu, &QToolButton::clicked, this, [this] { AbreMenuLateral(); });
     barra->addWidget(BotonMenu);
-    BuscarProducto = new QLineEdit(CarritoCompra);
-    BuscarProducto->setObjectName("BuscarProducto");
-    BuscarProducto->setPlaceholderText(QStringLiteral("Clave, Descripción ó Código de Barra"));
+    const TFilaBusqueda fila = CreaFilaBusqueda(CarritoCompra);
+    BuscarProducto = fila.Buscar;
     connect(BuscarProducto, &QLineEdit::returnPressed, this, [this] { BuscarProductoEnter(); });
     barra->addWidget(BuscarProducto, 1);
-    BotonConsultarTodaBD = new QToolButton(CarritoCompra);
-    BotonConsultarTodaBD->setObjectName("BotonConsultarTodaBD");
+    BotonConsultarTodaBD = fila.ConsultarTodaBD;
     BotonConsultarTodaBD->setIcon(IconoRecurso("Consultar"));
     connect(BotonConsultarTodaBD, &QToolButton::clicked, this, [this] { BotonConsultarTodaBDClick(); });
     barra->addWidget(BotonConsultarTodaBD);
-    BotonEscaner = new QToolButton(CarritoCompra);
-    BotonEscaner->setObjectName("BotonEscaner");
-    BotonEscaner->setIcon(IconoRecurso("EscaneoCodigo"));
+    BotonEscaner = fila.Escaner;
     connect(BotonEscaner, &QToolButton::clicked, this, [this] { BotonEscanerClick(); });
     barra->addWidget(BotonEscaner);
     lay->addLayout(barra);
@@ -189,20 +186,9 @@ void TComprasModulosDiversosF::ConstruyeMenuLateral() {
     MenuLateral->setStyleSheet(
         "#MenuLateral { background: white; } QToolButton { text-align: left; padding: 8px; }");
     auto* lay = new QVBoxLayout(MenuLateral);
-    auto* cabecera = new QLabel(QStringLiteral("Opciones Adicionales"), MenuLateral);
-    cabecera->setObjectName("ListaOpcionesMenuLateral");
-    cabecera->setStyleSheet("background: #1E90FF; color: white; font-weight: bold; padding: 12px;");
-    lay->addWidget(cabecera);
+    lay->addWidget(CabeceraMenuLateral(MenuLateral, QStringLiteral("ListaOpcionesMenuLateral")));
     auto item = [&](const char* nombre, const QString& texto, const char* icono) {
-        auto* b = new QToolButton(MenuLateral);
-        b->setObjectName(nombre);
-        b->setText(texto);
-        b->setIcon(IconoRecurso(icono));
-        b->setIconSize(QSize(28, 28));
-        b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-        b->setAutoRaise(true);
-        b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        b->setMinimumHeight(44);
+        auto* b = OpcionMenuLateral(MenuLateral, nombre, texto, icono);
         connect(b, &QToolButton::clicked, this, [this, b] { MenuLateralClick(b); });
         lay->addWidget(b);
         return b;
@@ -503,9 +489,7 @@ int TComprasModulosDiversosF::RegresaPosicionProducto(int productoID) const {
 }
 
 void TComprasModulosDiversosF::EscribeElementoCantidad(int indice) {
-    if (indice < 0 || indice >= ProductosUsuario->Cuenta())
-        return;
-    const int fila = motor_.Detalles().RegresaPosicionProducto(ProductosUsuario->Elemento(indice).Tag);
+    const int fila = FilaDelCarrito(*ProductosUsuario, motor_.Detalles(), indice);
     if (fila < 0)
         return;
     ProductosUsuario->BeginUpdate();
@@ -633,9 +617,7 @@ void TComprasModulosDiversosF::CargaProductosDetalleTimer() {
     CargaProductosDetalle->stop();
     const QString codigo = CargaProductosDetalle->TagString.trimmed();
     const bool continuo = CargaProductosDetalle->TagFloat != 0;
-    int id = CargaProductosDetalle->Tag;
-    if (id <= 0 && Productos->Seleccionado() >= 0)
-        id = Productos->Elemento(Productos->Seleccionado()).Tag;
+    const int id = ProductoPorAgregar(*CargaProductosDetalle, *Productos);
     CargaProductosDetalle->TagString.clear();
     TResultadoAlta alta;
     try {
@@ -713,7 +695,7 @@ void TComprasModulosDiversosF::PreguntaDescuentoGlobalDialogButtonClick(int boto
     }
     motor_.DescuentoGlobal(p);
     for (int i = 0; i < ProductosUsuario->Cuenta(); ++i) {
-        const int fila = motor_.Detalles().RegresaPosicionProducto(ProductosUsuario->Elemento(i).Tag);
+        const int fila = FilaDelCarrito(*ProductosUsuario, motor_.Detalles(), i);
         if (fila >= 0)
             ProductosUsuario->FijaInsignia(i, motor_.Insignia(fila));
     }

@@ -15,6 +15,7 @@
 #include "core/data/TModuloDeDatos.h"
 #include "core/session/TContextoSesion.h"
 #include "sales/logic/FuenteProductosBD.h"
+#include "ui/PiezasCarrito.h"
 #include "ui/Sonido.h"
 #include "ui/TGrupoKioskoPV.h"
 #include "ui/TListaVista.h"
@@ -149,18 +150,12 @@ void TVerificadorPreciosF::ConstruyeCarrito() {
     PanelSuperior->setObjectName(QStringLiteral("PanelSuperior"));
     auto* barra = new QHBoxLayout(PanelSuperior);
     barra->setContentsMargins(4, 4, 4, 4);
-    BotonEscaner = new QToolButton(PanelSuperior);
-    BotonEscaner->setObjectName(QStringLiteral("BotonEscaner"));
-    BotonEscaner->setIcon(IconoRecurso(QStringLiteral("EscaneoCodigo")));
+    const TFilaBusqueda fila = CreaFilaBusqueda(PanelSuperior);
+    BotonEscaner = fila.Escaner;
     BotonEscaner->setToolTip(QStringLiteral("Cámara"));
-    BotonConsultarTodaBD = new QToolButton(PanelSuperior);
-    BotonConsultarTodaBD->setObjectName(QStringLiteral("BotonConsultarTodaBD"));
-    BotonConsultarTodaBD->setIcon(IconoRecurso(QStringLiteral("Buscar")));
+    BotonConsultarTodaBD = fila.ConsultarTodaBD;
     BotonConsultarTodaBD->setToolTip(QStringLiteral("Todos los productos"));
-    BotonConsultarTodaBD->setProperty("Tag", 0);
-    BuscarProducto = new QLineEdit(PanelSuperior);
-    BuscarProducto->setObjectName(QStringLiteral("BuscarProducto"));
-    BuscarProducto->setPlaceholderText(QStringLiteral("Clave, Descripción ó Código de Barra"));
+    BuscarProducto = fila.Buscar;
     barra->addWidget(BotonEscaner);
     barra->addWidget(BotonConsultarTodaBD);
     barra->addWidget(BuscarProducto, 1);
