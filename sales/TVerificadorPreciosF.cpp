@@ -162,13 +162,9 @@ void TVerificadorPreciosF::ConstruyeCarrito() {
     PanelSuperior->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     CarritoCompra->layout()->addWidget(PanelSuperior);
 
-    PanelInferior = new QWidget(CarritoCompra);
-    PanelInferior->setObjectName(QStringLiteral("PanelInferior"));
-    auto* li = new QVBoxLayout(PanelInferior);
-    li->setContentsMargins(0, 0, 0, 0);
-    Divisor = new QSplitter(Qt::Horizontal, PanelInferior);
-    Divisor->setObjectName(QStringLiteral("Divisor"));
-    Divisor->setChildrenCollapsible(false);
+    const TPanelInferior inferior = CreaPanelInferior(CarritoCompra);
+    PanelInferior = inferior.Panel;
+    Divisor = inferior.Divisor;
     GrupoCarritoCompra = new QWidget(Divisor);
     GrupoCarritoCompra->setObjectName(QStringLiteral("GrupoCarritoCompra"));
     auto* lp = new QVBoxLayout(GrupoCarritoCompra);
@@ -203,8 +199,6 @@ void TVerificadorPreciosF::ConstruyeCarrito() {
     Divisor->addWidget(GrupoKioskoPV);
     Divisor->setStretchFactor(0, 1);
     Divisor->setStretchFactor(1, 0);
-    li->addWidget(Divisor);
-    static_cast<QVBoxLayout*>(CarritoCompra->layout())->addWidget(PanelInferior, 1);
 
     connect(BuscarProducto, &QLineEdit::returnPressed, this, &TVerificadorPreciosF::BuscarProductoKeyDown);
     connect(BotonConsultarTodaBD, &QToolButton::clicked, this,

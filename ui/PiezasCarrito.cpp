@@ -3,7 +3,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QSize>
+#include <QSplitter>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 #include "core/rules/TTablaDetalles.h"
 #include "ui/TListaVista.h"
@@ -22,6 +24,20 @@ TFilaBusqueda CreaFilaBusqueda(QWidget* padre) {
     fila.Buscar->setObjectName(QStringLiteral("BuscarProducto"));
     fila.Buscar->setPlaceholderText(QStringLiteral("Clave, Descripción ó Código de Barra"));
     return fila;
+}
+
+TPanelInferior CreaPanelInferior(QWidget* pagina) {
+    TPanelInferior p;
+    p.Panel = new QWidget(pagina);
+    p.Panel->setObjectName(QStringLiteral("PanelInferior"));
+    auto* l = new QVBoxLayout(p.Panel);
+    l->setContentsMargins(0, 0, 0, 0);
+    p.Divisor = new QSplitter(Qt::Horizontal, p.Panel);
+    p.Divisor->setObjectName(QStringLiteral("Divisor"));
+    p.Divisor->setChildrenCollapsible(false);
+    l->addWidget(p.Divisor);
+    static_cast<QVBoxLayout*>(pagina->layout())->addWidget(p.Panel, 1);
+    return p;
 }
 
 int ProductoPorAgregar(const TTemporizador& carga, const TListaVista& resultados) {

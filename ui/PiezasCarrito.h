@@ -3,6 +3,7 @@
 
 class QLabel;
 class QLineEdit;
+class QSplitter;
 class QToolButton;
 class QWidget;
 class TListaVista;
@@ -20,6 +21,14 @@ struct TFilaBusqueda {
     QLineEdit* Buscar;
 };
 TFilaBusqueda CreaFilaBusqueda(QWidget* padre);
+
+// The cart page's lower panel (PanelInferior), filling the rest of `pagina`, and the splitter in it
+// (Divisor) that holds the cart beside the tiles.
+struct TPanelInferior {
+    QWidget* Panel;
+    QSplitter* Divisor;
+};
+TPanelInferior CreaPanelInferior(QWidget* pagina);
 
 // The product the add step takes when no code came: the id it was given, else the result selected
 // in the search list; 0 when there is neither.

@@ -148,15 +148,9 @@ void TFormaCarrito::ConstruyeCarrito() {
     ls->addWidget(BotonConsultarTodaBD);
     CarritoCompra->layout()->addWidget(PanelSuperior);
 
-    PanelInferior = new QWidget(CarritoCompra);
-    PanelInferior->setObjectName(QStringLiteral("PanelInferior"));
-    auto* li = new QVBoxLayout(PanelInferior);
-    li->setContentsMargins(0, 0, 0, 0);
-    Divisor = new QSplitter(Qt::Horizontal, PanelInferior);
-    Divisor->setObjectName(QStringLiteral("Divisor"));
-    Divisor->setChildrenCollapsible(false);
-    li->addWidget(Divisor);
-    static_cast<QVBoxLayout*>(CarritoCompra->layout())->addWidget(PanelInferior, 1);
+    const TPanelInferior inferior = CreaPanelInferior(CarritoCompra);
+    PanelInferior = inferior.Panel;
+    Divisor = inferior.Divisor;
 
     GrupoCarritoCompra = new QWidget(Divisor);
     GrupoCarritoCompra->setObjectName(QStringLiteral("GrupoCarritoCompra"));
