@@ -14,6 +14,7 @@
 #include "core/data/TModuloDeDatos.h"
 #include "core/rules/TTecladoCantidad.h"
 #include "core/session/TContextoSesion.h"
+#include "ui/PiezasCarrito.h"
 #include "ui/Sonido.h"
 #include "ui/TCantidadManualF.h"
 #include "ui/TGrupoKioskoPV.h"
@@ -63,16 +64,11 @@ TKitsF::TKitsF(QWidget* parent) : TFormaBase(QStringLiteral("KitsF"), Titulo(), 
 
     CarritoCompra = Pagina(QStringLiteral("CarritoCompra"), PaginadorDatos);
     auto* barra = new QHBoxLayout();
-    BuscarProducto = new QLineEdit(CarritoCompra);
-    BuscarProducto->setObjectName(QStringLiteral("BuscarProducto"));
-    BuscarProducto->setPlaceholderText(QStringLiteral("Clave, Descripción ó Código de Barra"));
-    BotonConsultarTodaBD = new QToolButton(CarritoCompra);
-    BotonConsultarTodaBD->setObjectName(QStringLiteral("BotonConsultarTodaBD"));
-    BotonConsultarTodaBD->setIcon(IconoRecurso(QStringLiteral("Buscar")));
+    const TFilaBusqueda fila = CreaFilaBusqueda(CarritoCompra);
+    BuscarProducto = fila.Buscar;
+    BotonConsultarTodaBD = fila.ConsultarTodaBD;
     BotonConsultarTodaBD->setToolTip(QStringLiteral("Todos los productos"));
-    BotonEscaner = new QToolButton(CarritoCompra);
-    BotonEscaner->setObjectName(QStringLiteral("BotonEscaner"));
-    BotonEscaner->setIcon(IconoRecurso(QStringLiteral("EscaneoCodigo")));
+    BotonEscaner = fila.Escaner;
     barra->addWidget(BuscarProducto, 1);
     barra->addWidget(BotonConsultarTodaBD);
     barra->addWidget(BotonEscaner);
@@ -185,7 +181,7 @@ void TKitsF::AgregaFilaCarrito(int indice) {
 }
 
 void TKitsF::EscribeElementoCantidad(int indice) {
-    const int fila = carrito_.Detalles().RegresaPosicionProducto(ProductosUsuario->Elemento(indice).Tag);
+    const int fila = FilaDelCarrito(*ProductosUsuario, carrito_.Detalles(), indice);
     if (fila < 0)
         return;
     ProductosUsuario->BeginUpdate();

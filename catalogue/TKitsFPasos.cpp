@@ -10,6 +10,7 @@
 #include "core/rules/TPlanRegistro.h"
 #include "core/rules/Textos.h"
 #include "core/session/TContextoSesion.h"
+#include "ui/PiezasCarrito.h"
 #include "ui/Sonido.h"
 #include "ui/TGrupoKioskoPV.h"
 #include "ui/TLectorCodigosBarraF.h"
@@ -83,9 +84,7 @@ void TKitsF::ProductoElegido(int productoID) {
 void TKitsF::CargaProductosDetalleTimer() {
     CargaProductosDetalle->stop();
     const QString codigo = CargaProductosDetalle->TagString.trimmed();
-    int id = CargaProductosDetalle->Tag;
-    if (id < 1 && Productos->Seleccionado() >= 0)
-        id = Productos->Elemento(Productos->Seleccionado()).Tag;
+    const int id = ProductoPorAgregar(*CargaProductosDetalle, *Productos);
     try {
         const auto producto = codigo.isEmpty() ? Datos().DetalleProducto(id, QStringLiteral("0"))
                                                : Datos().DetalleProducto(0, codigo);

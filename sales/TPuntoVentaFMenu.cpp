@@ -12,6 +12,7 @@
 #include "core/session/TContextoSesion.h"
 #include "sales/TPuntoVentaF.h"
 #include "sales/logic/DatosInicioVenta.h"
+#include "ui/PiezasCarrito.h"
 #include "ui/Sonido.h"
 #include "ui/TDialogoTarea.h"
 #include "ui/TListaVista.h"
@@ -32,21 +33,10 @@ void TPuntoVentaF::ConstruyeMenuLateral() {
     auto* lay = new QVBoxLayout(ListaOpcionesMenuLateral);
     lay->setContentsMargins(0, 0, 0, 0);
     lay->setSpacing(0);
-    auto* cabecera = new QLabel(QStringLiteral("Opciones Adicionales"), ListaOpcionesMenuLateral);
-    cabecera->setObjectName("CabeceraMenuLateral");
-    cabecera->setStyleSheet("background: #1E90FF; color: white; font-weight: bold; padding: 12px;");
-    lay->addWidget(cabecera);
+    lay->addWidget(CabeceraMenuLateral(ListaOpcionesMenuLateral, QStringLiteral("CabeceraMenuLateral")));
     auto item = [&](const char* nombre, int tag, const QString& texto, const QString& icono) {
-        auto* b = new QToolButton(ListaOpcionesMenuLateral);
-        b->setObjectName(nombre);
+        auto* b = OpcionMenuLateral(ListaOpcionesMenuLateral, nombre, texto, icono);
         b->setProperty("Tag", tag);
-        b->setText(texto);
-        b->setIcon(IconoRecurso(icono));
-        b->setIconSize(QSize(28, 28));
-        b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-        b->setAutoRaise(true);
-        b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        b->setMinimumHeight(44);
         connect(b, &QToolButton::clicked, this, [this, tag] { ListaOpcionesMenuLateralItemClick(tag); });
         lay->addWidget(b);
         return b;

@@ -15,6 +15,7 @@
 #include "core/data/TModuloDeDatos.h"
 #include "core/session/TContextoSesion.h"
 #include "sales/logic/FuenteProductosBD.h"
+#include "ui/PiezasCarrito.h"
 #include "ui/Sonido.h"
 #include "ui/TGrupoKioskoPV.h"
 #include "ui/TListaVista.h"
@@ -149,31 +150,21 @@ void TVerificadorPreciosF::ConstruyeCarrito() {
     PanelSuperior->setObjectName(QStringLiteral("PanelSuperior"));
     auto* barra = new QHBoxLayout(PanelSuperior);
     barra->setContentsMargins(4, 4, 4, 4);
-    BotonEscaner = new QToolButton(PanelSuperior);
-    BotonEscaner->setObjectName(QStringLiteral("BotonEscaner"));
-    BotonEscaner->setIcon(IconoRecurso(QStringLiteral("EscaneoCodigo")));
+    const TFilaBusqueda fila = CreaFilaBusqueda(PanelSuperior);
+    BotonEscaner = fila.Escaner;
     BotonEscaner->setToolTip(QStringLiteral("Cámara"));
-    BotonConsultarTodaBD = new QToolButton(PanelSuperior);
-    BotonConsultarTodaBD->setObjectName(QStringLiteral("BotonConsultarTodaBD"));
-    BotonConsultarTodaBD->setIcon(IconoRecurso(QStringLiteral("Buscar")));
+    BotonConsultarTodaBD = fila.ConsultarTodaBD;
     BotonConsultarTodaBD->setToolTip(QStringLiteral("Todos los productos"));
-    BotonConsultarTodaBD->setProperty("Tag", 0);
-    BuscarProducto = new QLineEdit(PanelSuperior);
-    BuscarProducto->setObjectName(QStringLiteral("BuscarProducto"));
-    BuscarProducto->setPlaceholderText(QStringLiteral("Clave, Descripción ó Código de Barra"));
+    BuscarProducto = fila.Buscar;
     barra->addWidget(BotonEscaner);
     barra->addWidget(BotonConsultarTodaBD);
     barra->addWidget(BuscarProducto, 1);
     PanelSuperior->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     CarritoCompra->layout()->addWidget(PanelSuperior);
 
-    PanelInferior = new QWidget(CarritoCompra);
-    PanelInferior->setObjectName(QStringLiteral("PanelInferior"));
-    auto* li = new QVBoxLayout(PanelInferior);
-    li->setContentsMargins(0, 0, 0, 0);
-    Divisor = new QSplitter(Qt::Horizontal, PanelInferior);
-    Divisor->setObjectName(QStringLiteral("Divisor"));
-    Divisor->setChildrenCollapsible(false);
+    const TPanelInferior inferior = CreaPanelInferior(CarritoCompra);
+    PanelInferior = inferior.Panel;
+    Divisor = inferior.Divisor;
     GrupoCarritoCompra = new QWidget(Divisor);
     GrupoCarritoCompra->setObjectName(QStringLiteral("GrupoCarritoCompra"));
     auto* lp = new QVBoxLayout(GrupoCarritoCompra);
@@ -208,8 +199,6 @@ void TVerificadorPreciosF::ConstruyeCarrito() {
     Divisor->addWidget(GrupoKioskoPV);
     Divisor->setStretchFactor(0, 1);
     Divisor->setStretchFactor(1, 0);
-    li->addWidget(Divisor);
-    static_cast<QVBoxLayout*>(CarritoCompra->layout())->addWidget(PanelInferior, 1);
 
     connect(BuscarProducto, &QLineEdit::returnPressed, this, &TVerificadorPreciosF::BuscarProductoKeyDown);
     connect(BotonConsultarTodaBD, &QToolButton::clicked, this,

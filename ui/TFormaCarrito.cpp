@@ -14,6 +14,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "ui/PiezasCarrito.h"
 #include "ui/TGrupoKioskoPV.h"
 #include "ui/TListaCategoria.h"
 #include "ui/TListaVista.h"
@@ -138,30 +139,18 @@ void TFormaCarrito::ConstruyeCarrito() {
     PanelSuperior->setObjectName(QStringLiteral("PanelSuperior"));
     auto* ls = new QHBoxLayout(PanelSuperior);
     ls->setContentsMargins(4, 4, 4, 4);
-    BotonEscaner = new QToolButton(PanelSuperior);
-    BotonEscaner->setObjectName(QStringLiteral("BotonEscaner"));
-    BotonEscaner->setIcon(IconoRecurso(QStringLiteral("EscaneoCodigo")));
-    BuscarProducto = new QLineEdit(PanelSuperior);
-    BuscarProducto->setObjectName(QStringLiteral("BuscarProducto"));
-    BuscarProducto->setPlaceholderText(QStringLiteral("Clave, Descripción ó Código de Barra"));
-    BotonConsultarTodaBD = new QToolButton(PanelSuperior);
-    BotonConsultarTodaBD->setObjectName(QStringLiteral("BotonConsultarTodaBD"));
-    BotonConsultarTodaBD->setIcon(IconoRecurso(QStringLiteral("Buscar")));
-    BotonConsultarTodaBD->setProperty("Tag", 0); // 1 while the whole catalogue is asked for
+    const TFilaBusqueda fila = CreaFilaBusqueda(PanelSuperior);
+    BotonEscaner = fila.Escaner;
+    BuscarProducto = fila.Buscar;
+    BotonConsultarTodaBD = fila.ConsultarTodaBD;
     ls->addWidget(BotonEscaner);
     ls->addWidget(BuscarProducto, 1);
     ls->addWidget(BotonConsultarTodaBD);
     CarritoCompra->layout()->addWidget(PanelSuperior);
 
-    PanelInferior = new QWidget(CarritoCompra);
-    PanelInferior->setObjectName(QStringLiteral("PanelInferior"));
-    auto* li = new QVBoxLayout(PanelInferior);
-    li->setContentsMargins(0, 0, 0, 0);
-    Divisor = new QSplitter(Qt::Horizontal, PanelInferior);
-    Divisor->setObjectName(QStringLiteral("Divisor"));
-    Divisor->setChildrenCollapsible(false);
-    li->addWidget(Divisor);
-    static_cast<QVBoxLayout*>(CarritoCompra->layout())->addWidget(PanelInferior, 1);
+    const TPanelInferior inferior = CreaPanelInferior(CarritoCompra);
+    PanelInferior = inferior.Panel;
+    Divisor = inferior.Divisor;
 
     GrupoCarritoCompra = new QWidget(Divisor);
     GrupoCarritoCompra->setObjectName(QStringLiteral("GrupoCarritoCompra"));

@@ -16,6 +16,7 @@
 #include "core/rules/TPreferenciasKiosko.h"
 #include "core/rules/TTecladoCantidad.h"
 #include "core/session/TContextoSesion.h"
+#include "ui/PiezasCarrito.h"
 #include "ui/Sonido.h"
 #include "ui/TCantidadManualF.h"
 #include "ui/TFormaCarrito.h"
@@ -141,9 +142,7 @@ void TFormaCarrito::EligeProducto(int id, const TDinero& precio, bool precioAbie
 void TFormaCarrito::CargaProductosDetalleTimer() {
     CargaProductosDetalle->stop();
     const QString codigo = CargaProductosDetalle->TagString.trimmed();
-    int id = CargaProductosDetalle->Tag;
-    if (id < 1 && Productos->Seleccionado() >= 0)
-        id = Productos->Elemento(Productos->Seleccionado()).Tag;
+    const int id = ProductoPorAgregar(*CargaProductosDetalle, *Productos);
     try {
         const TResultadoAlta alta =
             codigo.isEmpty() ? motor_.AgregaPorId(id) : motor_.AgregaPorCodigo(codigo);
@@ -195,9 +194,7 @@ int TFormaCarrito::RegresaPosicionProducto(int productoID) const {
 }
 
 void TFormaCarrito::EscribeElementoCantidad(int indice) {
-    if (indice < 0 || indice >= ProductosUsuario->Cuenta())
-        return;
-    const int fila = motor_.Detalles().RegresaPosicionProducto(ProductosUsuario->Elemento(indice).Tag);
+    const int fila = FilaDelCarrito(*ProductosUsuario, motor_.Detalles(), indice);
     if (fila < 0)
         return;
     ProductosUsuario->BeginUpdate();
