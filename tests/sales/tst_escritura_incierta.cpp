@@ -1,5 +1,6 @@
 #include <QtTest>
 
+#include "ConexionRelevo.h"
 #include "TEntornoPrueba.h"
 #include "TRelevoRetenible.h"
 #include "core/rules/TCancelaDocumento.h"
@@ -13,15 +14,6 @@ class TstEscrituraIncierta : public QObject {
     Q_OBJECT
 
     enum Escritura { CajaChica, CancelaRemision, CancelaPagoRemision, CancelaPagoProveedor };
-
-    static void Apunta(TConexionBD& c, TEntornoPrueba& env, const TRelevoRetenible& relevo) {
-        c.ServerUri = QStringLiteral("http://127.0.0.1:%1/ReglasNegocio/Quorvandel/").arg(relevo.Puerto());
-        c.UserName = env.UsuarioServicio();
-        c.Password = env.ContrasenaServicio();
-        c.TiempoConexionMs = 1000;
-        c.TiempoRespuestaMs = 1000;
-        c.SetConnected(true);
-    }
 
     // A sales note of 3 stocked units (stock 10 before it), paid on account by payment 3 of 30 that left
     // it settled; a goods receipt paid the same way by supplier payment 3.
@@ -138,7 +130,7 @@ private slots:
         TRelevoRetenible relevo(env.Puerto());
         QVERIFY(relevo.Listo());
         TConexionBD c;
-        Apunta(c, env, relevo);
+        ApuntaAlRelevo(c, env, relevo);
         if (!hecha)
             env.Sql("Create Trigger FallaDePrueba Before Insert On TokensDocumentos Begin "
                     "Select Raise(Abort, 'falla de prueba'); End");
