@@ -89,15 +89,9 @@ TLoteBD CajaChicaBD::Plan(int usuarioID, const TMovimientoCajaChica& m, const QS
                                "token = :token")
                     .arg(kIDNuevo),
                 {empresa, {":token", token}});
-    lote.Agrega(QStringLiteral("Insert Into AuditoriasSistema (tipoAuditoria, usuarioID, empresaID, "
-                               "datoAnterior, datoNuevo, comentarios, moduloSistema) Values (:tipoAuditoria, "
-                               ":usuarioID, :empresaID, '', Cast(%1 As Text), :comentarios, :moduloSistema)")
-                    .arg(kIDNuevo),
-                {empresa,
-                 {":tipoAuditoria", TiposAuditoria::Insercion},
-                 {":usuarioID", usuarioID},
-                 {":comentarios", m.Nota.trimmed()},
-                 {":moduloSistema", ModulosSistema::VentasCajaChica}});
+    AgregaAuditoriaExpresion(lote, empresaID_, usuarioID, TiposAuditoria::Insercion,
+                             QStringLiteral(":comentarios"), QStringLiteral("Cast(%1 As Text)").arg(kIDNuevo),
+                             ModulosSistema::VentasCajaChica, {{":comentarios", m.Nota.trimmed()}});
     if (pasoToken)
         *pasoToken = t;
     if (pasoGuardado)
