@@ -5,6 +5,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 
+#include "ConexionRelevo.h"
 #include "TEntornoPrueba.h"
 #include "TRelevoRetenible.h"
 #include "core/data/TModuloDeDatos.h"
@@ -18,15 +19,6 @@
 // The till in front of a server that stops answering: a stopped server is played by a relay that holds
 // the traffic between the client and the real in-process server.
 namespace {
-void Apunta(TConexionBD& c, TEntornoPrueba& env, const TRelevoRetenible& relevo) {
-    c.ServerUri = QStringLiteral("http://127.0.0.1:%1/ReglasNegocio/Quorvandel/").arg(relevo.Puerto());
-    c.UserName = env.UsuarioServicio();
-    c.Password = env.ContrasenaServicio();
-    c.TiempoConexionMs = 1000;
-    c.TiempoRespuestaMs = 1000;
-    c.SetConnected(true);
-}
-
 qint64 EscribeRemision(TConexionBD& c, qint64 folio) {
     c.Ejecuta("Insert Into Remision (empresaID, folio, totalRemision) Values (1, :folio, 150.5)",
               {{":folio", folio}});
@@ -96,7 +88,7 @@ private slots:
         QVERIFY2(env.Listo(), qPrintable(env.Error()));
         TRelevoRetenible relevo(env.Puerto());
         TConexionBD c;
-        Apunta(c, env, relevo);
+        ApuntaAlRelevo(c, env, relevo);
         const TTokenDocumento token(1, QStringLiteral("Remision"));
         QCOMPARE(token.Token().size(), 36);
         QVERIFY(TTokenDocumento::Genera() != token.Token());
@@ -158,7 +150,7 @@ private slots:
         QVERIFY2(env.Listo(), qPrintable(env.Error()));
         TRelevoRetenible relevo(env.Puerto());
         TConexionBD c;
-        Apunta(c, env, relevo);
+        ApuntaAlRelevo(c, env, relevo);
         {
             TTransaccionBD t(c);
             c.Ejecuta("insert into UsuariosEmpresa (usuarioID, empresaID) values (8, 8)");
@@ -191,7 +183,7 @@ private slots:
         QVERIFY2(env.Listo(), qPrintable(env.Error()));
         TRelevoRetenible relevo(env.Puerto());
         TConexionBD c;
-        Apunta(c, env, relevo);
+        ApuntaAlRelevo(c, env, relevo);
         relevo.RetieneRespuestas(true);
         QCOMPARE(TipoDeError([&] { c.Ejecuta("select 'primera'"); }), ErrorBD::ResultadoDesconocido);
         relevo.RetieneRespuestas(false);

@@ -4,6 +4,7 @@
 #include <QPdfDocument>
 
 #include "ComparaDinero.h"
+#include "ConexionRelevo.h"
 #include "GuardaVentaPrueba.h"
 #include "TRelevoRetenible.h"
 #include "core/rules/TMotorVenta.h"
@@ -57,15 +58,6 @@ class TstVentaIncierta : public QObject {
         c.datos.UsuarioID = 1;
     }
 
-    static void Apunta(TConexionBD& c, TEntornoPrueba& env, const TRelevoRetenible& relevo) {
-        c.ServerUri = QStringLiteral("http://127.0.0.1:%1/ReglasNegocio/Quorvandel/").arg(relevo.Puerto());
-        c.UserName = env.UsuarioServicio();
-        c.Password = env.ContrasenaServicio();
-        c.TiempoConexionMs = 1000;
-        c.TiempoRespuestaMs = 1000;
-        c.SetConnected(true);
-    }
-
     static QString TextoTicket() {
         QPdfDocument pdf;
         if (pdf.load(TTicketPDF::RutaArchivo()) != QPdfDocument::Error::None)
@@ -91,7 +83,7 @@ private slots:
         TRelevoRetenible relevo(env.Puerto());
         QVERIFY(relevo.Listo());
         TConexionBD c;
-        Apunta(c, env, relevo);
+        ApuntaAlRelevo(c, env, relevo);
 
         Caja caja;
         Prepara(caja, {Linea(1, 1, 9, 1)}, "10");
@@ -156,7 +148,7 @@ private slots:
         LlenaTienda(env);
         TRelevoRetenible relevo(env.Puerto());
         TConexionBD c;
-        Apunta(c, env, relevo);
+        ApuntaAlRelevo(c, env, relevo);
         env.Sql("Create Trigger FallaDePrueba Before Insert On RemisionDetalle Begin "
                 "Select Raise(Abort, 'falla de prueba'); End");
         Caja caja;
@@ -188,7 +180,7 @@ private slots:
         env.Sql("Update Productos Set codigoBarra = '7501000000017', activo = 1, unidad = 1 Where ID = 1");
         TRelevoRetenible relevo(env.Puerto());
         TConexionBD c;
-        Apunta(c, env, relevo);
+        ApuntaAlRelevo(c, env, relevo);
         c.TiempoRespuestaMs = 10000;
         QWidget ventana;
         ventana.resize(420, 600);
