@@ -55,6 +55,10 @@ struct ConfiguracionServidor {
     int fallosAntesDeFrenar = 5;
     // The WAL is checkpointed (and cut back) when it grows past this, or when the server is idle.
     long long maxWal = 16ll << 20;
+    // While readers of old snapshots keep the WAL from starting over it grows, and no writer waits
+    // for them; past this many bytes (0: 64 times maxWal) the disk comes first, and writers are held
+    // back while the readers are waited for, up to a second.
+    long long maxWalDesborde = 0;
     // Client connections served at once (each has its own thread); past this a request gets 503.
     int maxConexiones = 512;
     // A connection must send its first request's headers within this time.

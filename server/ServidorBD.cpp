@@ -10,6 +10,7 @@
 #include "server/PresupuestoMemoria.h"
 #include "server/ProcesadorPipeline.h"
 #include "server/RegistroFlujos.h"
+#include "server/VfsWal.h"
 
 #include <algorithm>
 #include <arpa/inet.h>
@@ -17,6 +18,7 @@
 #include <cctype>
 #include <condition_variable>
 #include <cstring>
+#include <fcntl.h>
 #include <iostream>
 #include <microhttpd.h>
 #include <mutex>
@@ -28,6 +30,7 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace velantro {
@@ -641,6 +644,8 @@ struct ServidorBD::Implementacion {
                     CuidaWal();
                     siguienteWal = Reloj::now() + std::chrono::seconds(1);
                 }
+                // The cut of a long WAL file SQLite asked for, off the tills' commits.
+                EncogeWal(dbWal);
             } catch (...) { // without memory now: the next round tries again
             }
             candado.lock();
@@ -694,10 +699,19 @@ struct ServidorBD::Implementacion {
     // How long a round that holds the writers back waits for the readers of the log's last frames:
     // a till's reads end within it, a report's don't, and no sale should wait longer.
     static constexpr long long kEsperaLectoresMs = 10;
+    // A snapshot younger than this is a till's or a screen's statement, and is waited for (up to
+    // kEsperaLectorCortoMs); an older one is a report's, and isn't.
+    static constexpr double kLectorCortoMs = 300;
+    static constexpr long long kEsperaLectorCortoMs = 50;
     // How far past --max-wal readers of old snapshots may let the log grow before the writers are held
-    // back for it after all (beside the bench's reports of a few seconds, the log grew by some 4 MB a
-    // second).
-    static constexpr long long kVecesMaxWal = 8;
+    // back for it after all, unless --max-wal-overflow says. Beside a report the log grows by up to
+    // 20 MB a second (4 tills writing without pause), and a report's transaction may last
+    // --max-transaction-seconds: the mark keeps the disk safe, not the log small, and no till should
+    // meet it in a shop's day.
+    static constexpr long long kVecesMaxWal = 64;
+    long long MaxWalDesborde() const {
+        return cfg.maxWalDesborde > 0 ? cfg.maxWalDesborde : kVecesMaxWal * cfg.maxWal;
+    }
 
     // Pages in the WAL past which a commit asks for a checkpoint. Each round holds the writers back once
     // for its last frames and two syncs (see CuidaWal); at twice SQLite's own mark of 1,000 pages the
@@ -728,11 +742,26 @@ struct ServidorBD::Implementacion {
     // them back, which spent 7-12 ms here syncing the copy's pages with every writer waiting. Synced
     // here, that round's own sync finds only the few pages it copied itself. False when the disk
     // refused it: the log is then left as it is, for the next round.
+    //
+    // A copy that follows a report's long snapshot can be a hundred megabytes of pages: synced at once,
+    // they fill the disk's queue, and a till's sync of its commit waits behind all of them (inserts
+    // over 100 ms). So they are written out a few megabytes at a time, each waited for, before the
+    // sync that makes them durable finds them written.
     bool SincronizaBase() {
         sqlite3_file* base = nullptr;
         if (sqlite3_file_control(dbWal, "main", SQLITE_FCNTL_FILE_POINTER, &base) != SQLITE_OK || !base ||
             !base->pMethods)
             return false;
+        if (fdBase < 0)
+            fdBase = open(cfg.rutaBD.c_str(), O_RDONLY | O_CLOEXEC);
+        struct stat datos {};
+        if (fdBase >= 0 && fstat(fdBase, &datos) == 0) {
+            constexpr off_t kTramoEscritura = 4 << 20;
+            for (off_t desde = 0; desde < datos.st_size; desde += kTramoEscritura)
+                sync_file_range(fdBase, desde, kTramoEscritura,
+                                SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE |
+                                    SYNC_FILE_RANGE_WAIT_AFTER);
+        }
         return base->pMethods->xSync(base, SQLITE_SYNC_NORMAL) == SQLITE_OK;
     }
 
@@ -790,16 +819,44 @@ struct ServidorBD::Implementacion {
         const bool copiado = sqlite3_wal_checkpoint_v2(dbWal, nullptr, SQLITE_CHECKPOINT_PASSIVE, &enLog,
                                                        &copiadas) == SQLITE_OK &&
                              SincronizaBase();
-        // A reader whose snapshot is older than the log's end (a report's transaction of a few
-        // seconds) keeps the frames after it from being copied, and the log from starting over,
-        // until it ends. Holding the writers back for it only made every sale wait (beside one
-        // report, inserts up to 615 ms and two thirds fewer), and it starts over no sooner: until
-        // then only what the readers allow is copied, and the log grows.
-        // Past kVecesMaxWal times --max-wal the disk comes first: the writers are held back, as long as
-        // the readers take (at most a second), and the file is emptied.
-        const bool desbordado = static_cast<long long>(enLog) * tamanoPagina > kVecesMaxWal * cfg.maxWal;
-        const bool lectoresViejos = copiado && copiadas < enLog && !desbordado;
-        if (copiado && !lectoresViejos && static_cast<long long>(enLog) * tamanoPagina <= cfg.maxWal) {
+        // A reader whose snapshot is older than the log's end keeps the frames after it from being
+        // copied, and the log from starting over, until it ends. Most such readers are a till's or a
+        // screen's statements, of a few milliseconds to a tenth of a second: waiting for them a moment
+        // with writers held back starts the log over (with two dozen of them reading, never waiting
+        // let the log reach hundreds of megabytes, and the longer it grew the slower they read). A
+        // report's transaction of a few seconds doesn't end in a moment: holding the writers back
+        // for it only made every sale wait (beside one report, inserts up to 615 ms and two thirds
+        // fewer), and the log starts over no sooner. The copy stops at the frame that ended the log
+        // when the oldest of those snapshots began, so the frames after it, at the rate the log grows,
+        // tell how old that snapshot is. An old one gets only the PASSIVE copy, and the log grows
+        // until the readers let it start over; a young one is waited for, longer the further the log
+        // has grown, up to 50 ms, and once: a wait in vain for the readers at that frame isn't made
+        // again (two in a row made a sale wait over 100 ms).
+        // Past --max-wal-overflow the disk comes first: the writers are held back, as long as the readers
+        // take (at most a second), and the file is emptied.
+        const auto ahora = Reloj::now();
+        if (copiado) {
+            if (logAnterior >= 0 && enLog > logAnterior && ahora > rondaAnterior)
+                marcosPorSegundo =
+                    (enLog - logAnterior) / std::chrono::duration<double>(ahora - rondaAnterior).count();
+            logAnterior = enLog;
+            rondaAnterior = ahora;
+        }
+        const long long bytesLog = static_cast<long long>(enLog) * tamanoPagina;
+        const bool desbordado = bytesLog > MaxWalDesborde();
+        const bool lectoresAtras = copiado && copiadas < enLog;
+        const double edadLectorMs =
+            lectoresAtras && marcosPorSegundo > 0 ? (enLog - copiadas) / marcosPorSegundo * 1000.0 : 0.0;
+        const bool lectoresViejos =
+            lectoresAtras && !desbordado && (edadLectorMs > kLectorCortoMs || copiadas == esperadoEnVano);
+        // How long the readers of old frames are waited for, writers held back as long.
+        const long long esperaLectores =
+            desbordado      ? std::clamp<long long>(kEsperaWalMs * bytesLog / std::max(cfg.maxWal, 1ll),
+                                               kEsperaWalMs, 1000)
+            : lectoresAtras ? std::clamp<long long>(kEsperaLectoresMs * bytesLog / std::max(cfg.maxWal, 1ll),
+                                                    kEsperaLectoresMs, kEsperaLectorCortoMs)
+                            : kEsperaLectoresMs;
+        if (copiado && !lectoresViejos && bytesLog <= cfg.maxWal) {
             // Streams that write without pause add frames while the copy runs, so the log is never
             // all copied when a writer starts and it only grows: every commit then extends the file,
             // and syncing a longer file costs the commit about half as much again as rewriting the
@@ -807,24 +864,22 @@ struct ServidorBD::Implementacion {
             // a moment (RESTART), and the next writer starts the log over in place. Readers of the
             // log's last frames are waited for only briefly; if one stays, the log grows to the next
             // mark.
-            if (copiaEsperando(SQLITE_CHECKPOINT_RESTART, kEsperaLectoresMs)) {
+            if (copiaEsperando(SQLITE_CHECKPOINT_RESTART, esperaLectores)) {
                 enLog = 0;
                 alDia = true;
             }
         } else if (copiado && !lectoresViejos) {
-            // Past --max-wal, the file is emptied as well, waiting for the readers of its last frames
-            // as briefly: one that stays is a long one, and the next round (a second on) tries again.
-            // Past the overflow mark, the readers are waited for the longer the further the log has
-            // grown (writers wait as long), up to a second.
-            const long long espera =
-                desbordado
-                    ? std::clamp<long long>(kEsperaWalMs * enLog * tamanoPagina / std::max(cfg.maxWal, 1ll),
-                                            kEsperaWalMs, 1000)
-                    : kEsperaLectoresMs;
-            if (copiaEsperando(SQLITE_CHECKPOINT_TRUNCATE, espera)) {
+            // Past --max-wal, the file is emptied as well.
+            if (copiaEsperando(SQLITE_CHECKPOINT_TRUNCATE, esperaLectores)) {
                 walPaginas.store(0);
                 alDia = true;
             }
+        }
+        if (alDia) {
+            logAnterior = 0;
+            esperadoEnVano = -1;
+        } else if (lectoresAtras && !lectoresViejos) {
+            esperadoEnVano = copiadas;
         }
         ++puntosDeControl;
         // The commits that came while this round ran found the old mark and asked for a round too,
@@ -859,12 +914,21 @@ struct ServidorBD::Implementacion {
     std::atomic<Reloj::rep> ultimaActividad{0};
     Reloj::rep walVaciado = -1;
     sqlite3* dbWal = nullptr;                  // the watchdog's own connection, for checkpoints
+    int fdBase = -1;                           // the database file, to write a copy's pages out
     std::atomic<long long> tamanoPagina{4096}; // read by the commits' hook too
     // The WAL's pages after the last commit, the mark past which a commit wakes the watchdog, and
     // whether one has.
     std::atomic<int> walPaginas{0};
     std::atomic<int> walUmbral{PaginasEntreRondas()};
     std::atomic<bool> walPendiente{false};
+    // The log's frames and the time at the last round's copy (-1: none yet), and the rate it grew at
+    // between the last two rounds that saw it grow: what dates the oldest reader's snapshot.
+    int logAnterior = -1;
+    Reloj::time_point rondaAnterior{};
+    double marcosPorSegundo = 0;
+    // The frame a copy stopped at when the readers holding it were waited for in vain: they aren't
+    // waited for again (-1: none).
+    int esperadoEnVano = -1;
     std::atomic<unsigned long> puntosDeControl{0};
     int puerto = -1;
     std::string error;
@@ -1030,6 +1094,10 @@ void ServidorBD::Detiene() {
     if (d_->dbWal) {
         sqlite3_close_v2(d_->dbWal);
         d_->dbWal = nullptr;
+    }
+    if (d_->fdBase >= 0) {
+        close(d_->fdBase);
+        d_->fdBase = -1;
     }
     d_->puerto = -1;
 }

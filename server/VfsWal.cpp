@@ -1,9 +1,14 @@
 #include "server/VfsWal.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <map>
+#include <memory>
 #include <mutex>
 #include <sqlite3.h>
+#include <string>
+#include <vector>
 
 namespace velantro {
 
@@ -19,7 +24,41 @@ constexpr int kMaximo = (128 << 10) - 1;
 constexpr int kInicial = 16 << 10;
 constexpr int kCabeceraMarco = 24;
 
+// How far past its last frame a growing WAL file is written with zeros ahead of its frames.
+constexpr sqlite3_int64 kTramo = 1 << 20;
+constexpr int kCeros = 64 << 10;
+
+// How much of a WAL file one step of EncogeWal cuts: some 2 ms of a writer's wait.
+constexpr sqlite3_int64 kPasoEncoge = 8 << 20;
+
 std::atomic<uint64_t> gEscrituras{0};
+
+// One WAL file, shared by every connection of the process that has it open. Cutting a long file is
+// slow (140 MB took 35-40 ms here: the blocks are freed whatever the cache holds) and SQLite does it
+// with the write lock held, in the first commit after the log starts over (journal_size_limit), so
+// every till waited behind it. That cut is left to EncogeWal instead, a few megabytes at a time: past
+// the new log's frames lie a finished log's, whose salt the new log's header no longer matches, so
+// SQLite never reads them (a log started over without a cut, as RESTART leaves it, is the same).
+// A TRUNCATE checkpoint's cut to nothing, with writers held back, is left as well: the whole log is
+// in the database by then, and until a writer writes a new header (a new salt) every frame in the
+// file is dead.
+struct EstadoWal {
+    std::mutex mutex;
+    sqlite3_int64 meta = -1; // the size SQLite asked the file cut to, not yet reached (-1: none)
+    // For a cut to nothing: the salt of the header then, whose frames are all dead.
+    unsigned char salViejo[8] = {};
+};
+
+std::mutex gMutexEstados;
+std::map<std::string, std::unique_ptr<EstadoWal>> gEstados;
+
+EstadoWal* EstadoDe(const std::string& ruta) {
+    std::lock_guard<std::mutex> guarda(gMutexEstados);
+    auto& e = gEstados[ruta];
+    if (!e)
+        e = std::make_unique<EstadoWal>();
+    return e.get();
+}
 
 sqlite3_vfs gVfs;
 sqlite3_vfs* gBase = nullptr;
@@ -39,17 +78,48 @@ struct Archivo {
     bool trasCommit;
     // The database file and its WAL, each the other's, on one connection.
     Archivo* pareja;
+    // On a WAL file: what every connection to it shares.
+    EstadoWal* estado;
 };
 
 sqlite3_file* Real(sqlite3_file* f) {
     return reinterpret_cast<Archivo*>(f)->real;
 }
 
+// A commit that makes the WAL file longer costs its sync half as much again as one written over the
+// file's own bytes (here 0.28 ms against 0.19 ms for a synced 4 KiB write: the new size and blocks
+// are synced too). The log grows while a report's old snapshot keeps it from starting over, so every
+// till's commit would pay it: the file is written with zeros a megabyte ahead of its last frame, and
+// the commits after write over them. SQLite reads a log only up to its first frame whose salt and
+// checksum don't match, which a zeroed frame never does, and cuts the file at journal_size_limit as
+// before. The frames are already written: a failure here loses nothing, and the next commit that
+// reaches the end tries again.
+void ExtiendeConCeros(Archivo* a, sqlite3_int64 fin) {
+    sqlite3_int64 tamano = 0;
+    if (a->real->pMethods->xFileSize(a->real, &tamano) != SQLITE_OK || tamano > fin)
+        return;
+    static const std::vector<char> ceros(kCeros, 0);
+    const sqlite3_int64 hasta = (fin / kTramo + 1) * kTramo;
+    for (sqlite3_int64 desde = fin; desde < hasta; desde += kCeros) {
+        const int n = static_cast<int>(std::min<sqlite3_int64>(kCeros, hasta - desde));
+        if (a->real->pMethods->xWrite(a->real, ceros.data(), n, desde) != SQLITE_OK)
+            return;
+    }
+}
+
+// A write to the WAL file as SQLite asked for it, and the file's zeros ahead of it.
+int EscribeWal(Archivo* a, const void* datos, int n, sqlite3_int64 desde) {
+    gEscrituras.fetch_add(1, std::memory_order_relaxed);
+    const int rc = a->real->pMethods->xWrite(a->real, datos, n, desde);
+    if (rc == SQLITE_OK)
+        ExtiendeConCeros(a, desde + n);
+    return rc;
+}
+
 int Vacia(Archivo* a) {
     if (a->usados == 0)
         return SQLITE_OK;
-    const int rc = a->real->pMethods->xWrite(a->real, a->datos, a->usados, a->desde);
-    gEscrituras.fetch_add(1, std::memory_order_relaxed);
+    const int rc = EscribeWal(a, a->datos, a->usados, a->desde);
     a->usados = 0;
     if (a->capacidad > kInicial) {
         sqlite3_free(a->datos);
@@ -59,9 +129,30 @@ int Vacia(Archivo* a) {
     return rc;
 }
 
+// SQLite's cut of the WAL file: to nothing or a short one at once, a longer one left to EncogeWal.
+int WalTrunca(sqlite3_file* f, sqlite3_int64 tamano) {
+    auto* a = reinterpret_cast<Archivo*>(f);
+    int rc = Vacia(a);
+    if (rc != SQLITE_OK)
+        return rc;
+    sqlite3_int64 actual = 0;
+    rc = a->real->pMethods->xFileSize(a->real, &actual);
+    unsigned char cabecera[32];
+    if (rc == SQLITE_OK && tamano == 0 && actual >= 32)
+        rc = a->real->pMethods->xRead(a->real, cabecera, 32, 0);
+    std::lock_guard<std::mutex> guarda(a->estado->mutex);
+    if (rc != SQLITE_OK || actual - tamano <= kPasoEncoge) {
+        a->estado->meta = -1;
+        return a->real->pMethods->xTruncate(a->real, tamano);
+    }
+    a->estado->meta = tamano;
+    if (tamano == 0)
+        std::memcpy(a->estado->salViejo, cabecera + 16, 8);
+    return SQLITE_OK;
+}
+
 int Directa(Archivo* a, const void* datos, int n, sqlite3_int64 desde) {
-    gEscrituras.fetch_add(1, std::memory_order_relaxed);
-    return a->real->pMethods->xWrite(a->real, datos, n, desde);
+    return EscribeWal(a, datos, n, desde);
 }
 
 // --- The WAL file: writes held back, everything else after they are written ---
@@ -190,7 +281,7 @@ constexpr sqlite3_io_methods kWal = [] {
     t.xClose = WalCierra;
     t.xWrite = WalEscribe;
     t.xRead = Pasa<&Metodos::xRead>::TrasVaciar;
-    t.xTruncate = Pasa<&Metodos::xTruncate>::TrasVaciar;
+    t.xTruncate = WalTrunca;
     t.xSync = Pasa<&Metodos::xSync>::TrasVaciar;
     t.xFileSize = Pasa<&Metodos::xFileSize>::TrasVaciar;
     t.xFileControl = Pasa<&Metodos::xFileControl>::TrasVaciar;
@@ -226,6 +317,7 @@ int Abre(sqlite3_vfs*, sqlite3_filename nombre, sqlite3_file* f, int banderas, i
             auto* base = reinterpret_cast<Archivo*>(bd);
             base->pareja = a;
             a->pareja = base;
+            a->estado = EstadoDe(nombre);
             f->pMethods = &kWal;
         }
     }
@@ -260,6 +352,90 @@ const char* VfsWal() {
 
 uint64_t EscriturasWal() {
     return gEscrituras.load();
+}
+
+namespace {
+
+uint32_t Grande(const unsigned char* b) {
+    return uint32_t(b[0]) << 24 | uint32_t(b[1]) << 16 | uint32_t(b[2]) << 8 | uint32_t(b[3]);
+}
+
+// Where the live log ends in WAL file `f`, read with every writer held off: its frames follow the
+// header one after another, each with the header's salt, from the start to the last; what follows is a
+// finished log's frames (another salt) or zeros. The search starts at `desde`, a size SQLite asked the
+// file cut to (its log then ended before it), and goes on while the frames there still carry the salt.
+// -1 when the file can't be read.
+// `salMuerta`, when given, is the salt of a log emptied since: a header that still carries it has no
+// live frame.
+sqlite3_int64 FinDelLog(sqlite3_file* f, sqlite3_int64 desde, sqlite3_int64 tamano,
+                        const unsigned char* salMuerta) {
+    unsigned char cabecera[32];
+    if (tamano < 32 || f->pMethods->xRead(f, cabecera, 32, 0) != SQLITE_OK)
+        return tamano < 32 ? tamano : -1;
+    if (salMuerta && std::memcmp(cabecera + 16, salMuerta, 8) == 0)
+        return 0;
+    const sqlite3_int64 pagina = Grande(cabecera + 8);
+    if (pagina < 512 || pagina > 65536)
+        return -1;
+    const sqlite3_int64 marco = pagina + kCabeceraMarco;
+    sqlite3_int64 k = std::max<sqlite3_int64>(0, (desde - 32) / marco);
+    for (; 32 + (k + 1) * marco <= tamano; ++k) {
+        unsigned char m[kCabeceraMarco];
+        if (f->pMethods->xRead(f, m, kCabeceraMarco, 32 + k * marco) != SQLITE_OK)
+            return -1;
+        if (std::memcmp(m + 8, cabecera + 16, 8) != 0)
+            break;
+    }
+    return 32 + k * marco;
+}
+
+} // namespace
+
+void EncogeWal(sqlite3* db) {
+    sqlite3_file* f = nullptr;
+    if (!db || sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &f) != SQLITE_OK || !f ||
+        f->pMethods != &kBase)
+        return;
+    for (;;) {
+        Archivo* wal = reinterpret_cast<Archivo*>(f)->pareja;
+        if (!wal)
+            return;
+        EstadoWal* e = wal->estado;
+        sqlite3_int64 meta;
+        unsigned char salViejo[8];
+        {
+            std::lock_guard<std::mutex> guarda(e->mutex);
+            meta = e->meta;
+            std::memcpy(salViejo, e->salViejo, 8);
+        }
+        if (meta < 0)
+            return;
+        // The write lock, so that no writer (of this process or another) adds frames meanwhile.
+        if (sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
+            return; // the next round tries again
+        wal = reinterpret_cast<Archivo*>(f)->pareja;
+        bool sigue = false;
+        sqlite3_int64 tamano = 0;
+        if (wal && wal->real->pMethods->xFileSize(wal->real, &tamano) == SQLITE_OK) {
+            const sqlite3_int64 fin = FinDelLog(wal->real, meta, tamano, meta == 0 ? salViejo : nullptr);
+            // The live log stays, with the zeros ahead of it.
+            const sqlite3_int64 hasta = fin < 0    ? tamano
+                                        : fin == 0 ? meta
+                                                   : std::max(meta, (fin / kTramo + 1) * kTramo);
+            if (hasta < tamano) {
+                sigue = wal->real->pMethods->xTruncate(wal->real, std::max(hasta, tamano - kPasoEncoge)) ==
+                            SQLITE_OK &&
+                        std::max(hasta, tamano - kPasoEncoge) > hasta;
+            }
+        }
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        if (!sigue) {
+            std::lock_guard<std::mutex> guarda(e->mutex);
+            if (e->meta == meta)
+                e->meta = -1;
+            return;
+        }
+    }
 }
 
 } // namespace velantro

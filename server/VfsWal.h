@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+struct sqlite3;
+
 namespace velantro {
 
 // The name of a VFS over the system's own ("unix") that writes each commit's WAL frames to the file
@@ -25,5 +27,10 @@ const char* VfsWal();
 
 // Writes handed to the system's VFS for WAL files since the start (for the tests and benches).
 uint64_t EscriturasWal();
+
+// A long cut of the WAL file of `db`'s database that SQLite asked for (after the log started over, or
+// in a TRUNCATE checkpoint) made now, a few megabytes at a time so that no writer waits long for it;
+// nothing when none is pending. Called off the writers' way (the server's own thread).
+void EncogeWal(sqlite3* db);
 
 } // namespace velantro

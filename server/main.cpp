@@ -23,7 +23,8 @@ const char* const kUso = R"(Usage:
                     [--max-streams-per-address N] [--max-connections-per-address N]
                     [--body-timeout SECONDS] [--min-body-rate BYTES] [--max-requests N] [--max-steps N]
                     [--max-stored-sql N] [--max-stored-sql-bytes BYTES] [--sqlite-heap-limit BYTES]
-                    [--max-wal BYTES] [--auth-failures N] [--max-memory BYTES]
+                    [--max-wal BYTES] [--max-wal-overflow BYTES] [--auth-failures N]
+                    [--max-memory BYTES]
                     [--max-transaction-seconds S] [--unread-answer-timeout S]
   velantro-dbserver --init --db FILE [--admin-password PASSWORD] [--company NAME] [--demo]
 
@@ -63,6 +64,10 @@ Serves the database FILE over HTTP (Hrana over HTTP v2) at /ReglasNegocio/Quorva
   --sqlite-heap-limit BYTES
                         heap SQLite may take in the whole server (default 1073741824)
   --max-wal BYTES       checkpoint the WAL when it grows past BYTES (default 16777216)
+  --max-wal-overflow BYTES
+                        past BYTES of WAL kept by readers of old snapshots, hold writers back
+                        while those readers are waited for, up to a second (default 64 times
+                        --max-wal)
   --max-memory BYTES    memory all answers being sent, bodies being read and stored SQL texts may
                         hold together; past it a request waits half a second, then gets 503
                         SERVER_BUSY; the trees parsed from big bodies count too (default a
@@ -211,6 +216,10 @@ int main(int argc, char** argv) {
             if (!valor(texto) || !Numero(texto, 1L << 20, 1L << 40, n))
                 return Falla("--max-wal needs a size in bytes from 1048576 to 1099511627776");
             cfg.maxWal = n;
+        } else if (opcion == "--max-wal-overflow") {
+            if (!valor(texto) || !Numero(texto, 1L << 20, 1L << 40, n))
+                return Falla("--max-wal-overflow needs a size in bytes from 1048576 to 1099511627776");
+            cfg.maxWalDesborde = n;
         } else if (opcion == "--max-memory") {
             if (!valor(texto) || !Numero(texto, 1L << 20, 1L << 40, n))
                 return Falla("--max-memory needs a size in bytes from 1048576 to 1099511627776");

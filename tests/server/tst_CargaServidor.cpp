@@ -526,10 +526,13 @@ const std::vector<std::pair<const char*, Abuso>>& Abusos() {
           ClienteQueSeFue, 64, 8, false}},
         {"transacción mantenida viva",
          {[](C& c) { c.vidaTransaccionSegundos = 2; }, TransaccionViva, 64, 8, false}},
+        // The reader's transactions follow one another without a pause, so the log never starts over
+        // by itself: past --max-wal-overflow the writer is held back for the reader (up to a second).
         {"lectura mantenida viva junto a un escritor",
          {[](C& c) {
               c.vidaTransaccionSegundos = 1;
               c.maxWal = 2 << 20;
+              c.maxWalDesborde = 16 << 20;
           },
           LecturaViva, 96, 48, false}},
         {"flujos ociosos llenan el servidor",

@@ -500,10 +500,14 @@ private slots:
     }
 
     // Readers that never pause (each scan long enough to overlap the next) don't keep the WAL
-    // growing: while 96 MiB of pages are written beside them the file stays within a few times
-    // --max-wal, and once nobody asks anything it is emptied.
+    // growing past --max-wal-overflow: while 96 MiB of pages are written beside them the file stays
+    // under it and a round's growth (the short scans are mostly waited for well before), and once
+    // nobody asks anything it is emptied.
     void walAcotadoConLectores() {
-        auto s = Servidor([](velantro::ConfiguracionServidor& c) { c.maxWal = 2u << 20; });
+        auto s = Servidor([](velantro::ConfiguracionServidor& c) {
+            c.maxWal = 2u << 20;
+            c.maxWalDesborde = 16u << 20;
+        });
         QVERIFY(s);
         const std::string wal = dir_.filePath(QString("disponible%1.db-wal").arg(siguiente_)).toStdString();
         ClienteHrana escritor(s->Puerto(), kUsuario, kContrasena);

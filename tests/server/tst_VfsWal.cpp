@@ -6,6 +6,8 @@
 #include "server/ConexionSQLite.h"
 #include "server/VfsWal.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <sqlite3.h>
@@ -70,6 +72,20 @@ sqlite3* Nueva(const QTemporaryDir& dir, std::string& ruta) {
         return nullptr;
     }
     return db;
+}
+
+long long Tamano(const std::string& ruta) {
+    QFileInfo info(QString::fromStdString(ruta));
+    return info.exists() ? info.size() : -1;
+}
+
+// The database and its WAL as they are on the disk now, copied to `dir` as a power cut would leave
+// them (no connection closed, nothing checkpointed): the path of the copy.
+std::string CopiaComoTrasUnCorte(const std::string& ruta, const QTemporaryDir& dir) {
+    const QString destino = dir.filePath("corte.db");
+    QFile::copy(QString::fromStdString(ruta), destino);
+    QFile::copy(QString::fromStdString(ruta + "-wal"), destino + "-wal");
+    return destino.toStdString();
 }
 
 } // namespace
@@ -152,6 +168,101 @@ private slots:
         QCOMPARE(Escalar(otro, "SELECT count(*) FROM t"), 1301ll);
         QVERIFY(Integra(otro));
         sqlite3_close(otro);
+    }
+
+    // A growing WAL file is written with zeros a megabyte ahead of its last frame, so the commits
+    // after write over its own blocks; SQLite reads the log up to its last frame all the same, from
+    // the file as a power cut leaves it too.
+    void creceConCerosAdelante() {
+        QTemporaryDir dir, corte;
+        std::string ruta;
+        sqlite3* db = Nueva(dir, ruta);
+        QVERIFY(db);
+        QVERIFY(Corre(db, "PRAGMA wal_autocheckpoint = 0"));
+        for (int i = 0; i < 30; ++i) {
+            QVERIFY(Corre(db, Filas(20, "hex(randomblob(1000))")));
+            const long long tamano = Tamano(ruta + "-wal");
+            QVERIFY2(tamano % (1 << 20) == 0, qPrintable(QString::number(tamano)));
+        }
+        QVERIFY(Tamano(ruta + "-wal") > (1 << 20));
+        sqlite3* copia = Bare(CopiaComoTrasUnCorte(ruta, corte));
+        QVERIFY(copia);
+        QCOMPARE(Escalar(copia, "SELECT count(*) FROM t"), 600ll);
+        QVERIFY(Integra(copia));
+        sqlite3_close(copia);
+        sqlite3_close(db);
+    }
+
+    // The long cut SQLite asks for in the first commit after the log starts over is left for
+    // EncogeWal: the file keeps its length until then, and EncogeWal cuts it back to the limit, or
+    // just past the live log when commits made it longer meanwhile, whoever wrote them (a connection
+    // on the system's VFS too). The log's every frame stays, the file read as a power cut leaves it.
+    void corteLargoFueraDelCommit_data() {
+        QTest::addColumn<bool>("vaciado");     // emptied by a TRUNCATE checkpoint, not started over
+        QTest::addColumn<int>("filasDespues"); // rows of 2,000 bytes written after that
+        QTest::addColumn<bool>("ajeno");       // by a connection on the system's VFS
+        QTest::newRow("log corto") << false << 0 << false;
+        QTest::newRow("log más largo que el límite") << false << 1500 << false;
+        QTest::newRow("log más largo, escritor ajeno") << false << 1500 << true;
+        QTest::newRow("vaciado") << true << 0 << false;
+        QTest::newRow("vaciado, escritor después") << true << 1500 << false;
+        QTest::newRow("vaciado, escritor ajeno después") << true << 1500 << true;
+    }
+    void corteLargoFueraDelCommit() {
+        QFETCH(bool, vaciado);
+        QFETCH(int, filasDespues);
+        QFETCH(bool, ajeno);
+        QTemporaryDir dir, corte;
+        std::string ruta;
+        sqlite3* db = Nueva(dir, ruta);
+        QVERIFY(db);
+        const std::string wal = ruta + "-wal";
+        constexpr long long kLimite = 1 << 20;
+        QVERIFY(Corre(db, "PRAGMA wal_autocheckpoint = 0; PRAGMA journal_size_limit = " +
+                              std::to_string(kLimite)));
+        QVERIFY(Corre(db, Filas(6000, "hex(randomblob(1000))"))); // some 13 MB of frames
+        const long long largo = Tamano(wal);
+        QVERIFY2(largo > 10 * kLimite, qPrintable(QString::number(largo)));
+        std::string error;
+        sqlite3* vigia = velantro::AbreConexionSQLite(ruta, false, error);
+        QVERIFY(vigia);
+        int enLog = 0, copiadas = 0;
+        if (vaciado) {
+            QVERIFY(Corre(db, Filas(20, "hex(randomblob(1000))")));
+            QCOMPARE(sqlite3_wal_checkpoint_v2(vigia, nullptr, SQLITE_CHECKPOINT_TRUNCATE, &enLog, &copiadas),
+                     SQLITE_OK);
+        } else {
+            QCOMPARE(sqlite3_wal_checkpoint_v2(vigia, nullptr, SQLITE_CHECKPOINT_PASSIVE, &enLog, &copiadas),
+                     SQLITE_OK);
+            QCOMPARE(copiadas, enLog);
+            // The next commit starts the log over and asks for the cut.
+            QVERIFY(Corre(db, Filas(20, "hex(randomblob(1000))")));
+        }
+        // The file keeps its length.
+        QVERIFY2(Tamano(wal) >= largo, qPrintable(QString::number(Tamano(wal))));
+        sqlite3* otro = ajeno ? Bare(ruta) : nullptr;
+        if (filasDespues > 0)
+            QVERIFY(Corre(ajeno ? otro : db, Filas(filasDespues, "hex(randomblob(1000))")));
+        velantro::EncogeWal(vigia);
+        const long long encogido = Tamano(wal);
+        if (filasDespues == 0)
+            QCOMPARE(encogido, vaciado ? 0 : kLimite);
+        else
+            QVERIFY2(encogido > kLimite && encogido < largo, qPrintable(QString::number(encogido)));
+        const long long esperadas = 6000 + 20 + filasDespues;
+        sqlite3* copia = Bare(CopiaComoTrasUnCorte(ruta, corte));
+        QVERIFY(copia);
+        QCOMPARE(Escalar(copia, "SELECT count(*) FROM t"), esperadas);
+        QVERIFY(Integra(copia));
+        sqlite3_close(copia);
+        // Nothing pending: a second call cuts nothing, and the writers go on over the file.
+        velantro::EncogeWal(vigia);
+        QCOMPARE(Tamano(wal), encogido);
+        QVERIFY(Corre(db, Filas(50, "hex(randomblob(1000))")));
+        QCOMPARE(Escalar(db, "SELECT count(*) FROM t"), esperadas + 50);
+        sqlite3_close(otro);
+        sqlite3_close(vigia);
+        sqlite3_close(db);
     }
 };
 
