@@ -311,11 +311,14 @@ private slots:
             servidor.Responde(Pide(nullptr, json::array({Lote(lenta)})), estado);
         });
         QTRY_VERIFY(lista.load());
-        // The slow one holds the write lock: another connection can't take it.
+        // The slow one holds the write lock: another connection can't take it (on a machine busy with
+        // every other test, its thread may take seconds to start).
         sqlite3* sonda = nullptr;
         QCOMPARE(sqlite3_open(ruta.toUtf8().constData(), &sonda), SQLITE_OK);
-        QTRY_VERIFY(sqlite3_exec(sonda, "begin immediate", nullptr, nullptr, nullptr) == SQLITE_BUSY ||
-                    (sqlite3_exec(sonda, "rollback", nullptr, nullptr, nullptr), false));
+        QTRY_VERIFY_WITH_TIMEOUT(sqlite3_exec(sonda, "begin immediate", nullptr, nullptr, nullptr) ==
+                                         SQLITE_BUSY ||
+                                     (sqlite3_exec(sonda, "rollback", nullptr, nullptr, nullptr), false),
+                                 30000);
         sqlite3_close(sonda);
         std::vector<std::thread> otras;
         std::atomic<int> bien{0};
