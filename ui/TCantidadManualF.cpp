@@ -158,10 +158,11 @@ void TCantidadManualF::TecladoButtonUpChanged(const QString& tecla) {
     TRespuestaTeclado r;
     try {
         r = teclado_->Tecla(tecla);
-    } catch (const ErrorBD& e) {
+    } catch (const ErrorBD&) {
         // Enter prices the line from its volume ranges, read from the server: the line keeps what it had
-        // and the keypad stays open for another try.
-        MuestraError(e.mensaje());
+        // and the keypad stays open for another try. Nothing was being stored, so the failed read is
+        // told as one (the connection's own text speaks of an outcome to verify).
+        MuestraError(QStringLiteral("Error al obtener los datos, Intente de nuevo"));
         return;
     }
     switch (r.accion) {

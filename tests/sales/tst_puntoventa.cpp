@@ -337,7 +337,7 @@ void TstPuntoVenta::tecladoServidorDetenido() {
     TMensajes::Historial.clear();
     QTest::mouseClick(enter, Qt::LeftButton);
     QTRY_VERIFY_WITH_TIMEOUT(!TMensajes::Historial.isEmpty(), 10000);
-    QVERIFY2(UltimoMensaje().contains("servidor"), qPrintable(UltimoMensaje()));
+    QCOMPARE(UltimoMensaje(), QString("Error al obtener los datos, Intente de nuevo"));
     QVERIFY(Sonidos().contains("Error.mp3"));
     QVERIFY(teclado && teclado->isVisible());
     QCOMPARE(teclado->Cantidad->text(), QString("4"));
