@@ -64,7 +64,7 @@ TKitsF::TKitsF(QWidget* parent) : TFormaBase(QStringLiteral("KitsF"), Titulo(), 
 
     CarritoCompra = Pagina(QStringLiteral("CarritoCompra"), PaginadorDatos);
     auto* barra = new QHBoxLayout();
-    const TFilaBusqueda fila = CreaFilaBusqueda(CarritoCompra);
+    const TControlesBusqueda fila = CreaFilaBusqueda(CarritoCompra);
     BuscarProducto = fila.Buscar;
     BotonConsultarTodaBD = fila.ConsultarTodaBD;
     BotonConsultarTodaBD->setToolTip(QStringLiteral("Todos los productos"));

@@ -180,11 +180,9 @@ void TKitsF::BotonEscanerClick() {
 }
 
 void TKitsF::ProductosUsuarioItemMoreOptionClick(int indice) {
-    if (indice < 0 || indice >= ProductosUsuario->Cuenta())
+    if (!EntregaBorrado(*BorrarRenglon, *ProductosUsuario, indice))
         return;
     ReproduceSonido(QStringLiteral("Click.mp3"));
-    BorrarRenglon->Tag = indice;
-    BorrarRenglon->TagString = QString::number(ProductosUsuario->Elemento(indice).Tag);
     BorrarRenglon->Habilita();
 }
 

@@ -125,7 +125,7 @@ void TComprasModulosDiversosF::ConstruyeCarrito() {
     BotonMenu->setText(QStringLiteral("≡"));
     connect(BotonMenu, &QToolButton::clicked, this, [this] { AbreMenuLateral(); });
     barra->addWidget(BotonMenu);
-    const TFilaBusqueda fila = CreaFilaBusqueda(CarritoCompra);
+    const TControlesBusqueda fila = CreaFilaBusqueda(CarritoCompra);
     BuscarProducto = fila.Buscar;
     connect(BuscarProducto, &QLineEdit::returnPressed, this, [this] { BuscarProductoEnter(); });
     barra->addWidget(BuscarProducto, 1);

@@ -204,12 +204,10 @@ void TComprasModulosDiversosF::CargaProductosDetalleTimer() {
 // ---- Deleting a line ----
 
 void TComprasModulosDiversosF::ProductosUsuarioItemMoreOptionClick(int indice) {
-    if (indice < 0 || indice >= ProductosUsuario->Cuenta())
+    if (!EntregaBorrado(*BorrarRenglon, *ProductosUsuario, indice))
         return;
     ReproduceSonido("Click.mp3");
     CrearHiloProgreso(QStringLiteral("Actualizando Información"));
-    BorrarRenglon->Tag = indice;
-    BorrarRenglon->TagString = QString::number(ProductosUsuario->Elemento(indice).Tag);
     BorrarRenglon->start();
 }
 

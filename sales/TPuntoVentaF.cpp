@@ -25,6 +25,7 @@
 #include "sales/TPaginaDetallePV.h"
 #include "sales/logic/DatosInicioVenta.h"
 #include "sales/logic/FuenteProductosBD.h"
+#include "ui/PiezasCarrito.h"
 #include "ui/Sonido.h"
 #include "ui/TCantidadManualF.h"
 #include "ui/TDialogoTarea.h"
@@ -584,11 +585,9 @@ void TPuntoVentaF::ProductosUsuarioItemAccessoryClick(int indice) {
 }
 
 void TPuntoVentaF::ProductosUsuarioItemMoreOptionClick(int indice) {
-    if (indice < 0 || indice >= ProductosUsuario->Cuenta())
+    if (!EntregaBorrado(*BorrarRenglon, *ProductosUsuario, indice))
         return;
     ReproduceSonido("Click.mp3");
-    BorrarRenglon->Tag = indice;
-    BorrarRenglon->TagString = QString::number(ProductosUsuario->Elemento(indice).Tag);
     BorrarRenglon->start();
 }
 

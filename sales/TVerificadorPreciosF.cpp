@@ -150,7 +150,7 @@ void TVerificadorPreciosF::ConstruyeCarrito() {
     PanelSuperior->setObjectName(QStringLiteral("PanelSuperior"));
     auto* barra = new QHBoxLayout(PanelSuperior);
     barra->setContentsMargins(4, 4, 4, 4);
-    const TFilaBusqueda fila = CreaFilaBusqueda(PanelSuperior);
+    const TControlesBusqueda fila = CreaFilaBusqueda(PanelSuperior);
     BotonEscaner = fila.Escaner;
     BotonEscaner->setToolTip(QStringLiteral("Cámara"));
     BotonConsultarTodaBD = fila.ConsultarTodaBD;

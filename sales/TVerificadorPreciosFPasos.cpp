@@ -10,6 +10,7 @@
 #include "core/rules/Textos.h"
 #include "core/session/TContextoSesion.h"
 #include "sales/TVerificadorPreciosF.h"
+#include "ui/PiezasCarrito.h"
 #include "ui/Sonido.h"
 #include "ui/TLectorCodigosBarraF.h"
 #include "ui/TListaVista.h"
@@ -198,11 +199,8 @@ void TVerificadorPreciosF::TotalizaVentaActual() {
 
 void TVerificadorPreciosF::ProductosUsuarioItemMoreOptionClick(int indice) {
     ReproduceSonido(QStringLiteral("Click.mp3"));
-    if (indice < 0 || indice >= ProductosUsuario->Cuenta())
-        return;
-    BorrarRenglon->Tag = indice;
-    BorrarRenglon->TagString = QString::number(ProductosUsuario->Elemento(indice).Tag);
-    BorrarRenglon->Habilita();
+    if (EntregaBorrado(*BorrarRenglon, *ProductosUsuario, indice))
+        BorrarRenglon->Habilita();
 }
 
 void TVerificadorPreciosF::BorrarRenglonTimer() {

@@ -11,8 +11,8 @@
 #include "ui/TListaVista.h"
 #include "ui/TTemporizador.h"
 
-TFilaBusqueda CreaFilaBusqueda(QWidget* padre) {
-    TFilaBusqueda fila;
+TControlesBusqueda CreaFilaBusqueda(QWidget* padre) {
+    TControlesBusqueda fila;
     fila.Escaner = new QToolButton(padre);
     fila.Escaner->setObjectName(QStringLiteral("BotonEscaner"));
     fila.Escaner->setIcon(IconoRecurso(QStringLiteral("EscaneoCodigo")));
@@ -51,6 +51,14 @@ int FilaDelCarrito(const TListaVista& carrito, const TTablaDetalles& detalles, i
     if (indice < 0 || indice >= carrito.Cuenta())
         return -1;
     return detalles.RegresaPosicionProducto(carrito.Elemento(indice).Tag);
+}
+
+bool EntregaBorrado(TTemporizador& borrar, const TListaVista& carrito, int indice) {
+    if (indice < 0 || indice >= carrito.Cuenta())
+        return false;
+    borrar.Tag = indice;
+    borrar.TagString = QString::number(carrito.Elemento(indice).Tag);
+    return true;
 }
 
 QLabel* CabeceraMenuLateral(QWidget* menu, const QString& nombre) {

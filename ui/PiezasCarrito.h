@@ -15,12 +15,12 @@ class TTemporizador;
 
 // The search row's three widgets: BotonEscaner, BotonConsultarTodaBD (its Tag is 1 while the whole
 // catalogue is asked for) and BuscarProducto.
-struct TFilaBusqueda {
+struct TControlesBusqueda {
     QToolButton* Escaner;
     QToolButton* ConsultarTodaBD;
     QLineEdit* Buscar;
 };
-TFilaBusqueda CreaFilaBusqueda(QWidget* padre);
+TControlesBusqueda CreaFilaBusqueda(QWidget* padre);
 
 // The cart page's lower panel (PanelInferior), filling the rest of `pagina`, and the splitter in it
 // (Divisor) that holds the cart beside the tiles.
@@ -37,6 +37,10 @@ int ProductoPorAgregar(const TTemporizador& carga, const TListaVista& resultados
 // The document's row behind the cart list's item at `indice`, or -1 when the item is out of range or
 // its product is no longer in the document.
 int FilaDelCarrito(const TListaVista& carrito, const TTablaDetalles& detalles, int indice);
+
+// The delete hand-over of the cart list's item at `indice`: its index and its product id on the delete
+// timer `borrar`, which the caller then starts. False, and nothing set, for an item out of range.
+bool EntregaBorrado(TTemporizador& borrar, const TListaVista& carrito, int indice);
 
 // The side menu's header and one of its options, drawn alike in every window that has the menu.
 QLabel* CabeceraMenuLateral(QWidget* menu, const QString& nombre);

@@ -139,7 +139,7 @@ void TFormaCarrito::ConstruyeCarrito() {
     PanelSuperior->setObjectName(QStringLiteral("PanelSuperior"));
     auto* ls = new QHBoxLayout(PanelSuperior);
     ls->setContentsMargins(4, 4, 4, 4);
-    const TFilaBusqueda fila = CreaFilaBusqueda(PanelSuperior);
+    const TControlesBusqueda fila = CreaFilaBusqueda(PanelSuperior);
     BotonEscaner = fila.Escaner;
     BuscarProducto = fila.Buscar;
     BotonConsultarTodaBD = fila.ConsultarTodaBD;

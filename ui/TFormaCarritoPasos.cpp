@@ -217,11 +217,9 @@ void TFormaCarrito::TotalizaVentaActual() {
 }
 
 void TFormaCarrito::ProductosUsuarioItemMoreOptionClick(int indice) {
-    if (indice < 0 || indice >= ProductosUsuario->Cuenta())
+    if (!EntregaBorrado(*BorrarRenglon, *ProductosUsuario, indice))
         return;
     ReproduceSonido(QStringLiteral("Click.mp3"));
-    BorrarRenglon->Tag = indice;
-    BorrarRenglon->TagString = QString::number(ProductosUsuario->Elemento(indice).Tag);
     BorrarRenglon->Habilita();
 }
 
