@@ -506,7 +506,7 @@ private slots:
     void walAcotadoConLectores() {
         auto s = Servidor([](velantro::ConfiguracionServidor& c) {
             c.maxWal = 2u << 20;
-            c.maxWalDesborde = 16u << 20;
+            c.maxWalDesborde = 12u << 20;
         });
         QVERIFY(s);
         const std::string wal = dir_.filePath(QString("disponible%1.db-wal").arg(siguiente_)).toStdString();
