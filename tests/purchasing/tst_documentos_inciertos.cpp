@@ -6,6 +6,7 @@
 #include <QtTest>
 #include <functional>
 
+#include "ConexionRelevo.h"
 #include "TRelevoRetenible.h"
 #include "TiendaCompras.h"
 #include "core/rules/TDocumentoIncierto.h"
@@ -30,15 +31,6 @@ using Estado = TDesenlaceIncierto::Estado;
 namespace {
 
 enum Clase { Comanda, Orden, Recepcion, Devolucion, Ajuste, Gasto, Cotizacion, Pago };
-
-void Apunta(TConexionBD& c, TEntornoPrueba& env, const TRelevoRetenible& relevo) {
-    c.ServerUri = QStringLiteral("http://127.0.0.1:%1/ReglasNegocio/Quorvandel/").arg(relevo.Puerto());
-    c.UserName = env.UsuarioServicio();
-    c.Password = env.ContrasenaServicio();
-    c.TiempoConexionMs = 1000;
-    c.TiempoRespuestaMs = 1000;
-    c.SetConnected(true);
-}
 
 QString TextoTicket() {
     QPdfDocument pdf;
@@ -342,7 +334,7 @@ private slots:
         TRelevoRetenible relevo(env.Puerto());
         QVERIFY(relevo.Listo());
         TConexionBD c;
-        Apunta(c, env, relevo);
+        ApuntaAlRelevo(c, env, relevo);
 
         const QString token = TTokenDocumento::Genera();
         relevo.RetieneRespuestas(true);
@@ -432,7 +424,7 @@ private slots:
         const TCaso k = Caso(env, Gasto);
         TRelevoRetenible relevo(env.Puerto());
         TConexionBD c;
-        Apunta(c, env, relevo);
+        ApuntaAlRelevo(c, env, relevo);
         env.Sql(
             "Create Trigger FallaDePrueba Before Insert On Gastos Begin Select Raise(Abort, 'falla'); End");
         const QString token = TTokenDocumento::Genera();
