@@ -66,7 +66,7 @@ void TComprasModulosDiversosF::TotalizaVentaActual() {
     IepsDocumento = t.IepsDocumento;
     IvaDocumento = t.IvaDocumento;
     TotalDocumento = t.TotalDocumento;
-    const QString total = QStringLiteral("Total= ") + TotalDocumento.Moneda();
+    const QString total = TotalesDocumento::TextoTotal(t);
     ProductosUsuario->EstablecePie(total);
     EtiquetaTotalRemision->setText(total);
     ActualizaResumen();

@@ -54,7 +54,7 @@ void TVerificadorPrecios::Limpia() {
 }
 
 QString TVerificadorPrecios::TextoTotal() const {
-    return QStringLiteral("Total= ") + Totales().TotalDocumento.Moneda();
+    return TotalesDocumento::TextoTotal(Totales());
 }
 
 std::optional<TDinero> TVerificadorPrecios::PrecioMostrado(TDinero precio, TDinero porcentajeImpuesto) const {

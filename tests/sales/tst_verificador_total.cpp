@@ -13,6 +13,7 @@ private slots:
     void total_data();
     void total();
     void lineasYBorrado();
+    void totalFueraDeTope();
     void precios_data();
     void precios();
     void rotacion();
@@ -108,6 +109,18 @@ void TstVerificadorTotal::lineasYBorrado() {
     v.Limpia();
     QVERIFY(v.Carrito().isEmpty());
     QCOMPARE(v.TextoTotal(), TVerificadorPrecios::TextoTotalVacio());
+}
+
+// Two lines that pass the document bound between them show the refusal, never a total of zero.
+void TstVerificadorTotal::totalFueraDeTope() {
+    FuenteFalsa fuente;
+    fuente.productos.insert(1, Producto(1, 60000000000.0));
+    TVerificadorPrecios v(&fuente);
+    v.FijaManejoIVA(4);
+    v.AgregaPorId(1);
+    QCOMPARE(v.TextoTotal(), QString("Total= $60,000,000,000.00"));
+    v.AgregaPorId(1);
+    QCOMPARE(v.TextoTotal(), MensajeTopeTotal());
 }
 
 void TstVerificadorTotal::precios_data() {
