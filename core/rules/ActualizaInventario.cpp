@@ -9,6 +9,7 @@
 #include "core/rules/TDinero.h"
 #include "core/rules/TRenglonDetalle.h"
 #include "core/rules/Textos.h"
+#include "core/rules/TextosPorTramo.h"
 
 namespace {
 
@@ -70,30 +71,15 @@ QString SentenciaExistencias(const TMovimiento& m, const QString& folio) {
         .arg(signo, QLatin1String(m.detalle), QLatin1String(m.documento), linea, producto, ajuste, folio);
 }
 
-// The most products one statement of a sale's move carries.
-constexpr int kProductosPorSentencia = 32;
-
-// A sale's move of `tramo` products (a power of two up to kProductosPorSentencia): ?1 the company,
-// then each product's id and the quantity its lines sold (?2, ?3 the first, ?4, ?5 the second, ...).
-// One text for each size, so a stream keeps six of them prepared whatever the length of its sales.
+// A sale's move of `tramo` products (a power of two up to 32): ?1 the company, then each product's id
+// and the quantity its lines sold (?2, ?3 the first, ?4, ?5 the second, ...).
 const QString& SentenciaSalidaVenta(int tramo) {
-    static const QVector<QString> textos = [] {
-        QVector<QString> t;
-        for (int n = 1; n <= kProductosPorSentencia; n *= 2) {
-            QStringList filas;
-            for (int j = 0; j < n; ++j)
-                filas << QStringLiteral("(?%1, ?%2)").arg(2 + 2 * j).arg(3 + 2 * j);
-            t << QStringLiteral("Update Productos Set Existencia = Ifnull(Existencia, 0) - V.column2 From "
-                                "(Values %1) V Where Productos.id = V.column1 and Productos.empresaID = ?1 "
-                                "and Ifnull(Productos.manejaInventarios, 0) = 1")
-                     .arg(filas.join(QStringLiteral(", ")));
-        }
-        return t;
-    }();
-    int k = 0;
-    while ((1 << k) < tramo)
-        ++k;
-    return textos[k];
+    static const std::array<QString, 6> textos = TextosPorTramo::Textos(
+        QStringLiteral("Update Productos Set Existencia = Ifnull(Existencia, 0) - V.column2 From (Values "),
+        [](int j) { return QStringLiteral("(?%1, ?%2)").arg(2 + 2 * j).arg(3 + 2 * j); },
+        QStringLiteral(") V Where Productos.id = V.column1 and Productos.empresaID = ?1 and "
+                       "Ifnull(Productos.manejaInventarios, 0) = 1"));
+    return textos[TextosPorTramo::Indice(tramo)];
 }
 
 // Each stocked product of the sale down by what its lines sold of it, summed here exactly: reading the
@@ -109,8 +95,8 @@ void AgregaSalidaVenta(TLoteBD& lote, int empresaID, const QVector<TRenglonDetal
         else
             it->second += r.Cantidad;
     }
-    for (int inicio = 0; inicio < int(vendidos.size()); inicio += kProductosPorSentencia) {
-        const int cuantos = std::min(kProductosPorSentencia, int(vendidos.size()) - inicio);
+    for (int inicio = 0; inicio < int(vendidos.size()); inicio += TextosPorTramo::kFilasPorSentencia) {
+        const int cuantos = std::min(TextosPorTramo::kFilasPorSentencia, int(vendidos.size()) - inicio);
         int tramo = 1;
         while (tramo < cuantos)
             tramo *= 2;

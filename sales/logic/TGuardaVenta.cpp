@@ -5,15 +5,13 @@
 #include "core/rules/ActualizaInventario.h"
 #include "core/rules/Auditoria.h"
 #include "core/rules/TTokenDocumento.h"
+#include "core/rules/TextosPorTramo.h"
 
 #include <array>
 
 namespace {
 
 const QString kTipoDocumento = QStringLiteral("Remision");
-
-// The most lines one statement stores.
-constexpr int kLineasPorSentencia = 32;
 
 // The folio and ids are taken by the server inside the transaction, so no other till can take the
 // same ones between reading and using them: the sale folio is the counter (advanced by the last write
@@ -49,14 +47,6 @@ TDinero PrecioLinea(const TRenglonDetalle& r, int manejoIVA) {
     return r.Precio;
 }
 
-// Which of the six texts of a kind serves `tramo` rows: k for the power of two 2^k at or above it.
-size_t IndiceTramo(int tramo) {
-    size_t k = 0;
-    while ((1 << k) < tramo)
-        ++k;
-    return k;
-}
-
 // What every statement of lines begins with: the header's id and the folio, taken once a statement.
 const char* const kLineasDelante =
     "Insert Into RemisionDetalle (id, remision, producto, empresaID, cantidad, precio, descuento, "
@@ -65,25 +55,11 @@ const char* const kLineasDelante =
     "empresaID = ?1), column1, ?1, column2, column3, column4, column5, column6, column7, column8, "
     "column9, column10, column11, column12, ?2, 0 From (Values ";
 
-// The six texts of a kind, for 1, 2, 4 ... 32 rows: `delante`, then the rows `fila(j)` writes, one
-// after another with commas between them, then `detras`.
-std::array<QString, 6> TextosPorTramo(const QString& delante, QString (*fila)(int), const QString& detras) {
-    static_assert(kLineasPorSentencia == 1 << 5, "one text for each power of two up to the largest");
-    std::array<QString, 6> t;
-    for (size_t k = 0; k < t.size(); ++k) {
-        QStringList filas;
-        for (int j = 0; j < (1 << k); ++j)
-            filas << fila(j);
-        t[k] = delante + filas.join(QStringLiteral(", ")) + detras;
-    }
-    return t;
-}
-
-// The statement that stores `tramo` lines (a power of two up to kLineasPorSentencia), written once
+// The statement that stores `tramo` lines (a power of two up to 32), written once
 // for each size: ?1 the company, ?2 the currency, then twelve a line (?3..?14 the first, ?15..?26 the
 // second, ...).
 const QString& SentenciaLineas(int tramo) {
-    static const std::array<QString, 6> textos = TextosPorTramo(
+    static const std::array<QString, 6> textos = TextosPorTramo::Textos(
         QLatin1String(kLineasDelante),
         [](int j) -> QString {
             QStringList marcas;
@@ -92,7 +68,7 @@ const QString& SentenciaLineas(int tramo) {
             return QLatin1Char('(') + marcas.join(QStringLiteral(", ")) + QLatin1Char(')');
         },
         QStringLiteral(")"));
-    return textos[IndiceTramo(tramo)];
+    return textos[TextosPorTramo::Indice(tramo)];
 }
 
 // The link the sale was loaded from, still to charge: the order unpaid, the quote not yet sold. Added
@@ -260,7 +236,7 @@ TLoteBD TGuardaVenta::Plan(const TVentaPorGuardar& v, const QString& token, TPas
     // hundreds of named parameters has each name looked up among all of them.
     const int lineas = int(v.Renglones.size());
     for (int inicio = 0; inicio < lineas;) {
-        int tramo = kLineasPorSentencia;
+        int tramo = TextosPorTramo::kFilasPorSentencia;
         while (tramo > lineas - inicio)
             tramo /= 2;
         TParametrosBD parametros{{QString(), v.EmpresaID}, {QString(), v.MonedaID}};
