@@ -33,14 +33,22 @@ TFormaEditor::TFormaEditor(const QString& nombre, const QString& caption, const 
     PreguntaSalir->BotonesPersonalizados({QStringLiteral("Aceptar"), QStringLiteral("Cancelar")});
     PreguntaSalir->Pie = Mensajes->Pie;
     connect(Vista, &TVistaRegistro::ItemClick, this, [this](int fila) {
-        // Nothing is changed before the first tap: the record as loaded is what the user saw.
-        if (!tocado_) {
-            tocado_ = true;
-            valoresIniciales_ = ValoresFilas();
-        }
+        MarcaToque();
         ItemClick(fila);
     });
-    connect(Vista, &TVistaRegistro::IconoClick, this, [this](int fila) { ItemIconoClick(fila); });
+    // A row's icon changes it too (the barcode's reader writes the code it reads).
+    connect(Vista, &TVistaRegistro::IconoClick, this, [this](int fila) {
+        MarcaToque();
+        ItemIconoClick(fila);
+    });
+}
+
+void TFormaEditor::MarcaToque() {
+    // Nothing is changed before the first tap: the record as loaded is what the user saw.
+    if (tocado_)
+        return;
+    tocado_ = true;
+    valoresIniciales_ = ValoresFilas();
 }
 
 TEdicion* TFormaEditor::NuevaCantidad() {

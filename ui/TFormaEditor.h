@@ -87,6 +87,7 @@ protected:
     void BotonAccionClick() override { BotonSiguienteClick(); }
 
 private:
+    void MarcaToque();
     // What the rows hold, compared to tell whether the user changed anything.
     QStringList ValoresFilas() const;
     QStringList valoresIniciales_; // taken at the first tap, once the record is loaded

@@ -344,6 +344,8 @@ void TstProductosEditaF::iconoDelCodigoYEtiqueta() {
     QVERIFY(!e->Vista->EnDetalle());
     e->EscribeCodigoLeido(" 7501000000017 ");
     QCOMPARE(e->Vista->Fila(TProductosEditaF::FCodigoBarra).Description, QStringLiteral("7501000000017"));
+    // A code read through the icon, with no row tapped before, is a change the close box asks about.
+    QVERIFY(e->CambiosSinGuardar());
     delete LectorCodigosBarraF;
     // The reader's window went away: the editor is the active window again before it is tapped, as it
     // is for a user (a focus that leaves an open edit commits it).
