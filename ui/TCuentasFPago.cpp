@@ -376,8 +376,9 @@ void TCuentasF::AlmacenaDatosTimer() {
     else
         MuestraMensaje(QStringLiteral("El Pago ha quedado registrado exitosamente"));
     // The receipt opened before the message, whose window the message brought forward: the receipt is
-    // what the user asked to see.
-    if (VisorPDFF && VisorPDFF->isVisible()) {
+    // what the user asked to see. A viewer left open from before stays behind (a printed receipt, a
+    // receipt that could not be written).
+    if (opcion_ == 201 && falla.isEmpty() && VisorPDFF && VisorPDFF->isVisible()) {
         VisorPDFF->raise();
         VisorPDFF->activateWindow();
     }
