@@ -345,12 +345,14 @@ void TEmpresaF::CambiarEmpresaTimer() {
             },
             QString(), id, true))
         return;
+    QString nombreCorto;
     try {
         // Tickets print the company block as now stored.
         TConsultaBD* datos = ModuloDeDatos->DatosEmpresa;
         datos->Close();
         datos->SetParam("empresaID", EmpresaSeleccionada());
         datos->Open();
+        nombreCorto = datos->FieldByName("nombreEmpresaCorto").AsString();
     } catch (const ErrorBD& e) {
         TerminarHiloProgreso();
         MuestraError(e.mensaje());
@@ -359,7 +361,7 @@ void TEmpresaF::CambiarEmpresaTimer() {
     if (MarcaLogotipo == 1 && !ImagenEnviar.isEmpty())
         emit LogotipoCambiado(ImagenEnviar);
     // The short name as stored, which the main menu shows and the company list at sign-in lists.
-    emit NombreCambiado(LimpiaTexto(Datos().NombreEmpresaCorto));
+    emit NombreCambiado(nombreCorto);
     TerminarHiloProgreso();
     close();
 }

@@ -53,14 +53,6 @@ std::optional<TMoneda> MonedasBD::Lee(int empresaID, int id) const {
     return DesdeFila(q);
 }
 
-int MonedasBD::SiguienteID(int empresaID) const {
-    TConsultaBD q(conexion_);
-    q.SQL.append("Select ifnull(Max(id), 0) + 1 as id From Monedas Where empresaID = :empresaID");
-    q.SetParam("empresaID", empresaID);
-    q.Open();
-    return q.FieldByName("id").AsInteger();
-}
-
 int MonedasBD::Inserta(int empresaID, int usuarioID, const TMoneda& moneda, const QString& token) const {
     const TMoneda m = Limpia(moneda);
     TPlanRegistro p = TPlanRegistro::Alta(empresaID, token,
@@ -70,7 +62,8 @@ int MonedasBD::Inserta(int empresaID, int usuarioID, const TMoneda& moneda, cons
                                            {"abreviacionPAC", m.AbreviacionPAC},
                                            {"tipoCambioCompra", m.TipoCambioCompra.AVariant()},
                                            {"tipoCambioVenta", m.TipoCambioVenta.AVariant()}});
-    // The id is taken under the batch's write lock, so no other device can take the same one.
+    // The id is taken under the batch's write lock, so no other device can take the same one: one above
+    // the company's largest, so an id freed by a gap is never handed out twice.
     p.TomaId(QStringLiteral("(Select ifnull(Max(id), 0) + 1 From Monedas Where empresaID = :empresaID)"));
     p.Agrega(
         "Insert Into Monedas (id, empresaID, usuarioID, descripcion, abreviacionPAC, tipoCambioCompra, "

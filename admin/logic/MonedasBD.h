@@ -27,8 +27,6 @@ public:
     // The company's currencies by id; none when the company has no configuration row.
     QVector<TMoneda> Lista(int empresaID) const;
     std::optional<TMoneda> Lee(int empresaID, int id) const;
-    // One above the company's largest id, so an id freed by a gap is never handed out twice.
-    int SiguienteID(int empresaID) const;
     // Stores a new currency (texts cleaned and cut here) with its audit row, in one batch; the
     // currency's id within the company, taken inside it. The same `token` again stores it once.
     int Inserta(int empresaID, int usuarioID, const TMoneda& moneda,

@@ -103,15 +103,9 @@ TLoteBD TGuardaPagoCuenta::Plan(const TPagoPorGuardar& v, const QString& token, 
                     {empresa});
     AgregaPago(lote, v, folio);
     AgregaSaldo(lote, v, doc);
-    lote.Agrega(QStringLiteral("Insert Into AuditoriasSistema (tipoAuditoria, usuarioID, empresaID, "
-                               "datoAnterior, datoNuevo, comentarios, moduloSistema) Values (:tipoAuditoria, "
-                               ":usuarioID, :empresaID, '', Cast(%1 As Text), :comentarios, :moduloSistema)")
-                    .arg(folio),
-                {empresa,
-                 {":tipoAuditoria", TiposAuditoria::Insercion},
-                 {":usuarioID", v.UsuarioID},
-                 {":comentarios", v.Observaciones.trimmed().left(255)},
-                 {":moduloSistema", t.Modulo}});
+    AgregaAuditoriaExpresion(lote, v.EmpresaID, v.UsuarioID, TiposAuditoria::Insercion,
+                             QStringLiteral(":comentarios"), QStringLiteral("Cast(%1 As Text)").arg(folio),
+                             t.Modulo, {{":comentarios", v.Observaciones.trimmed().left(255)}});
     // Last: every statement above read the folio from the counter.
     lote.Agrega(QStringLiteral("Update Configura Set %1 = Ifnull(%1, 0) + 1 Where empresaID = :empresaID")
                     .arg(QLatin1String(t.Contador)),

@@ -218,7 +218,7 @@ QString TMotorVenta::TextoExistente(int indice) const {
 
 QString TMotorVenta::TextoCargado(int indice) const {
     const auto& r = detalles_.Renglon(indice);
-    return TextoLineaExistente(MayusculasASCII(r.Producto), MayusculasASCII(r.Nota).trimmed(), r.Cantidad,
+    return TextoLineaExistente(MayusculasASCII(r.Producto), NotaNormalizada(r.Nota), r.Cantidad,
                                perfil_.decimalesCantidad, r.Unidad);
 }
 
