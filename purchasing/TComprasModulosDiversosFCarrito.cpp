@@ -137,14 +137,9 @@ void TComprasModulosDiversosF::CargaProductosTimer() {
         const QString texto =
             html ? "<b>" + nombre.toHtmlEscaped() + color + s + " " + f.unidad.toHtmlEscaped() + "</b>"
                  : nombre + " " + s + " " + f.unidad;
-        QString costo;
-        const int modo = motor_.ManejoIVA;
-        if (modo == 1 || modo == 4)
-            costo = f.pCompra.Texto(2);
-        else if (modo == 2 || modo == 3)
-            costo = (f.pCompra + f.pCompra.Porcentaje(f.porcentajeImpuesto)).Texto(2);
         Productos->Agrega(texto, f.ID,
-                          f.Existencia > TDinero() ? QStringLiteral("Hay") : QStringLiteral("NoHay"), costo);
+                          f.Existencia > TDinero() ? QStringLiteral("Hay") : QStringLiteral("NoHay"),
+                          ReglasCompra::CostoBusqueda(f.pCompra, f.porcentajeImpuesto, motor_.ManejoIVA));
     }
     Productos->EstablecePie(QStringLiteral("Total Registros: %1").arg(Productos->Cuenta()));
     Productos->EndUpdate();

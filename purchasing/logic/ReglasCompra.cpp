@@ -41,6 +41,14 @@ TDinero CostoMostrado(const TRenglonDetalle& r, int manejoIVA) {
     return c - c.Porcentaje(r.Descuento);
 }
 
+QString CostoBusqueda(TDinero pCompra, TDinero porcentajeImpuesto, int manejoIVA) {
+    if (manejoIVA == 1 || manejoIVA == 4)
+        return pCompra.Texto(2);
+    if (manejoIVA == 2 || manejoIVA == 3)
+        return (pCompra + pCompra.Porcentaje(porcentajeImpuesto)).Texto(2);
+    return QString();
+}
+
 TDinero CostoCapturado(const TRenglonDetalle& r, int manejoIVA, TDinero tecleado) {
     const TDinero mostrado = CostoMostrado(r, manejoIVA);
     // The shown cost confirmed as it stands (or as its two decimals read) changes nothing.

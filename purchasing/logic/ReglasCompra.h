@@ -26,6 +26,9 @@ const TTipoDocumento& Documento(int tipo);
 // The cost the detail page's "Costo" row shows for a line: with VAT in modes 2 and 3, less the line's
 // discount.
 TDinero CostoMostrado(const TRenglonDetalle& r, int manejoIVA);
+// The cost a search row shows beside a product: its purchase cost, with VAT in modes 2 and 3; none in a
+// mode that prices nothing.
+QString CostoBusqueda(TDinero pCompra, TDinero porcentajeImpuesto, int manejoIVA);
 // The purchase cost (`PCompra`, before VAT in modes 2 and 3 and before the discount) of a cost typed on
 // that row, so confirming the shown cost leaves the line as it was. A line at a 100 % discount shows 0
 // whatever its cost: the typed number is then its cost before the discount.

@@ -104,6 +104,16 @@ private slots:
         QCOMPARE(CostoCapturado(r, modo, TDinero::DeTexto(tecleado)).Texto(6), pCompra);
     }
 
+    // The search row's cost beside a product of 10.00 at 16 % VAT, by tax mode.
+    void costoBusqueda() {
+        const TDinero costo(10), iva(16);
+        QCOMPARE(CostoBusqueda(costo, iva, 1), QStringLiteral("10.00"));
+        QCOMPARE(CostoBusqueda(costo, iva, 2), QStringLiteral("11.60"));
+        QCOMPARE(CostoBusqueda(costo, iva, 3), QStringLiteral("11.60"));
+        QCOMPARE(CostoBusqueda(costo, iva, 4), QStringLiteral("10.00"));
+        QCOMPARE(CostoBusqueda(costo, iva, 0), QString());
+    }
+
     void revisa_data() {
         QTest::addColumn<int>("tipo");
         QTest::addColumn<int>("proveedor");
