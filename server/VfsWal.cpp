@@ -42,6 +42,14 @@ std::atomic<uint64_t> gEscrituras{0};
 // A TRUNCATE checkpoint's cut to nothing, with writers held back, is left as well: the whole log is
 // in the database by then, and until a writer writes a new header (a new salt) every frame in the
 // file is dead.
+//
+// What makes a cut in steps safe is the header it leaves in front of the frames. A file cut part of
+// the way still holding the emptied log's own header is a live log to the next start: it replays the
+// first part of that log, already copied, over the newer pages the database holds (acknowledged sales
+// gone, or a malformed file). So before the first step of a cut to nothing EncogeWal makes the header
+// invalid, and before every step it syncs the file: whatever order the disk keeps writes and cuts in,
+// a cut never reaches the disk ahead of the header that makes what is left unreadable as frames (the
+// zeroed one, or the new log's, whose salt no frame of the old one carries).
 struct EstadoWal {
     std::mutex mutex;
     sqlite3_int64 meta = -1; // the size SQLite asked the file cut to, not yet reached (-1: none)
@@ -372,6 +380,10 @@ sqlite3_int64 FinDelLog(sqlite3_file* f, sqlite3_int64 desde, sqlite3_int64 tama
     unsigned char cabecera[32];
     if (tamano < 32 || f->pMethods->xRead(f, cabecera, 32, 0) != SQLITE_OK)
         return tamano < 32 ? tamano : -1;
+    // Not a log's header (zeroed by a cut begun before): SQLite reads no frame past it.
+    const uint32_t magico = Grande(cabecera);
+    if (magico != 0x377f0682 && magico != 0x377f0683)
+        return 0;
     if (salMuerta && std::memcmp(cabecera + 16, salMuerta, 8) == 0)
         return 0;
     const sqlite3_int64 pagina = Grande(cabecera + 8);
@@ -423,9 +435,18 @@ void EncogeWal(sqlite3* db) {
                                         : fin == 0 ? meta
                                                    : std::max(meta, (fin / kTramo + 1) * kTramo);
             if (hasta < tamano) {
-                sigue = wal->real->pMethods->xTruncate(wal->real, std::max(hasta, tamano - kPasoEncoge)) ==
-                            SQLITE_OK &&
-                        std::max(hasta, tamano - kPasoEncoge) > hasta;
+                sqlite3_file* real = wal->real;
+                int rc = SQLITE_OK;
+                // No live frame at all: the header goes, so that what the steps leave is no log.
+                if (fin == 0 && tamano >= 32) {
+                    static const unsigned char nada[32] = {};
+                    rc = real->pMethods->xWrite(real, nada, 32, 0);
+                }
+                // The header on the disk before the cut may be (see EstadoWal).
+                if (rc == SQLITE_OK)
+                    rc = real->pMethods->xSync(real, SQLITE_SYNC_NORMAL);
+                const sqlite3_int64 paso = std::max(hasta, tamano - kPasoEncoge);
+                sigue = rc == SQLITE_OK && real->pMethods->xTruncate(real, paso) == SQLITE_OK && paso > hasta;
             }
         }
         sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
