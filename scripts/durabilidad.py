@@ -5,10 +5,14 @@ IMMEDIATE, the note's token, the folio counter, the header with the folio taken 
 20 lines, the stock, COMMIT only when every step succeeded), and an answer that never came is settled by
 looking the token up and storing the note again with the same token only when it is not there.
 
-  scripts/durabilidad.py SERVER_BINARY [--mode kill|stop|full|all] [--rounds N] [--tills 8]
+  scripts/durabilidad.py SERVER_BINARY [--mode kill|cut|stop|full|all] [--rounds N] [--tills 8]
                          [--stop-seconds 20] [--synchronous full|normal] [--port 18190]
 
 kill: the server is killed with SIGKILL every round, at a random moment, and started again.
+cut:  the tills store for a few seconds beside a report's snapshot held for 3 s (the log grows, with
+      --max-wal 64 MiB), then stop; once the idle server has emptied the log and begun to cut its file
+      back (the file shorter than it was, not yet empty), it is killed with SIGKILL and started again.
+      Each round says where the file stood.
 stop: the server is stopped with SIGSTOP for --stop-seconds every round, then continued.
 full: the database lives on a small tmpfs (needs root to mount it); a filler file takes the rest of the
       space, so the disk fills up while the tills store; then the filler goes and they go on.
@@ -20,8 +24,8 @@ import argparse, base64, http.client, json, os, random, signal, sqlite3, subproc
 
 p = argparse.ArgumentParser()
 p.add_argument("server")
-p.add_argument("--mode", default="all", choices=["kill", "stop", "full", "all"])
-p.add_argument("--rounds", type=int, default=0, help="default: 8 for kill, 2 for stop, 1 for full")
+p.add_argument("--mode", default="all", choices=["kill", "cut", "stop", "full", "all"])
+p.add_argument("--rounds", type=int, default=0, help="default: 8 for kill and cut, 2 for stop, 1 for full")
 p.add_argument("--tills", type=int, default=8)
 p.add_argument("--stop-seconds", type=float, default=20)
 p.add_argument("--synchronous", default="full", choices=["full", "normal"])
@@ -102,9 +106,15 @@ class Caja(threading.Thread):
         super().__init__(daemon=True)
         self.n, self.fin = "caja%d" % n, fin
         self.confirmadas, self.desconocidas, self.fallidas, self.resueltas = set(), 0, 0, 0
+        self.pausa, self.ocupada = None, False
 
     def run(self):
         while not self.fin.is_set():
+            if self.pausa is not None and self.pausa.is_set():
+                self.ocupada = False
+                time.sleep(0.01)
+                continue
+            self.ocupada = True
             token = uuid.uuid4().hex
             r = guarda_nota(token, self.n)
             reintentada = False
@@ -132,10 +142,11 @@ class Caja(threading.Thread):
                 time.sleep(0.05)
 
 
-def arranca(db):
+def arranca(db, extra=()):
     entorno = dict(os.environ, VELANTRO_SERVICE_USER=USUARIO, VELANTRO_SERVICE_PASSWORD=CLAVE)
-    s = subprocess.Popen([a.server, "--db", db, "--port", str(a.port), "--synchronous", a.synchronous],
-                         env=entorno, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    s = subprocess.Popen([a.server, "--db", db, "--port", str(a.port), "--synchronous", a.synchronous] +
+                         list(extra), env=entorno, stdout=subprocess.DEVNULL,
+                         stderr=open(os.path.join(os.path.dirname(db), "servidor.log"), "ab"))
     for _ in range(200):
         r = pide({"baton": None, "requests": [{"type": "close"}]}, 1)
         if r is not None:
@@ -145,6 +156,35 @@ def arranca(db):
     sys.exit("the server did not start")
 
 
+def corta_y_mata(servidor, db, pausa, cajas):
+    """The tills stop; the server is killed (SIGKILL) the moment its WAL file is seen shorter than it
+    was and not yet empty, or after 20 s. What the file was and where it stood."""
+    # A report's snapshot held for 3 s while the tills store: the log can't start over, and grows.
+    r = pide({"baton": None, "requests": [{"type": "execute", "stmt": {"sql": "BEGIN"}}, {
+        "type": "execute", "stmt": {"sql": "select count(*) from PruebaLineas", "want_rows": True}}]})
+    time.sleep(3)
+    if r is not None and r[0] == 200 and r[1].get("baton"):
+        pide({"baton": r[1]["baton"], "requests": [{"type": "execute", "stmt": {"sql": "ROLLBACK"}},
+                                                    {"type": "close"}]})
+    pausa.set()
+    hasta = time.time() + 30
+    while any(k.ocupada and k.is_alive() for k in cajas) and time.time() < hasta:
+        time.sleep(0.001)
+    wal = db + "-wal"
+    tamano = lambda: os.stat(wal).st_size if os.path.exists(wal) else 0
+    mayor = tamano()
+    hasta = time.time() + 20
+    visto = mayor
+    while time.time() < hasta:
+        visto = tamano()
+        if 0 < visto < mayor:
+            break
+        mayor = max(mayor, visto)
+        time.sleep(0.0005)
+    servidor.send_signal(signal.SIGKILL)
+    return "%.1f -> %.1f" % (mayor / 1e6, visto / 1e6)
+
+
 def prepara():
     r = pide({"baton": None, "requests": [{"type": "sequence", "sql":
         "create table if not exists PruebaTokens (token text primary key);"
@@ -152,6 +192,7 @@ def prepara():
         "create table if not exists PruebaNotas (notaID integer primary key, folio integer, caja text, token text);"
         "create index if not exists PruebaNotasToken on PruebaNotas (token);"
         "create table if not exists PruebaLineas (notaID integer, n integer, cantidad integer);"
+        "create index if not exists PruebaLineasNota on PruebaLineas (notaID);"
         "create table if not exists PruebaExistencia (id integer primary key, cantidad integer);"
         "insert or ignore into PruebaContador values (1, 0);"
         "insert or ignore into PruebaExistencia values (1, %d);" % EXISTENCIA}, {"type": "close"}]})
@@ -199,8 +240,10 @@ def corre(modo, rondas):
             return True
         montado = True
     db = os.path.join(base, "durabilidad.db")
-    servidor = arranca(db)
+    extra = ["--max-wal", str(64 << 20)] if modo == "cut" else []
+    servidor = arranca(db, extra)
     prepara()
+    cortes = []
     relleno = os.path.join(base, "relleno")
     if montado:  # leave about 3 MB for the database and its WAL
         libre = os.statvfs(base).f_bavail * os.statvfs(base).f_frsize
@@ -208,12 +251,21 @@ def corre(modo, rondas):
             f.write(b"\0" * max(0, libre - (3 << 20)))
     fin = threading.Event()
     cajas = [Caja(i, fin) for i in range(a.tills)]
+    pausa = threading.Event()  # cut: set while the tills wait
+    if modo == "cut":
+        for k in cajas:
+            k.pausa = pausa
     for k in cajas:
         k.start()
     try:
         for _ in range(rondas):
             time.sleep(random.uniform(1.0, 3.0))
-            if modo == "kill":
+            if modo == "cut":
+                cortes.append(corta_y_mata(servidor, db, pausa, cajas))
+                servidor.wait()
+                servidor = arranca(db, extra)
+                pausa.clear()
+            elif modo == "kill":
                 servidor.send_signal(signal.SIGKILL)
                 servidor.wait()
                 servidor = arranca(db)
@@ -234,6 +286,8 @@ def corre(modo, rondas):
         servidor.send_signal(signal.SIGTERM)
         servidor.wait()
     r = comprueba(db, cajas)
+    if cortes:
+        r["killed while the WAL file was cut (MB before -> at the kill)"] = "; ".join(cortes)
     bien = r["lost"] == 0 and r["half"] == 0 and r["duplicate folios"] == 0 and r["counter exact"] and \
         r["stock exact"] and r["integrity_check"] == "ok" and r["unknown outcomes"] == r["resolved by token"]
     print("  %s (%d rounds, %d tills, synchronous %s): %s -> %s" % (
@@ -244,7 +298,7 @@ def corre(modo, rondas):
     return bien
 
 
-modos = ["kill", "stop", "full"] if a.mode == "all" else [a.mode]
-rondas = {"kill": 8, "stop": 2, "full": 1}
+modos = ["kill", "cut", "stop", "full"] if a.mode == "all" else [a.mode]
+rondas = {"kill": 8, "cut": 8, "stop": 2, "full": 1}
 resultados = [corre(m, a.rounds or rondas[m]) for m in modos]
 sys.exit(0 if all(resultados) else 1)
