@@ -145,6 +145,7 @@ private:
     void ConstruyeCobro();
     void EntraCobro();
     void RevisaCobro();
+    QString RevisionCobro(); // the finishing checks: "" when the sale may be stored
     void PintaCobro();
     QWidget* EditorDeFila(int fila) const;
     void OcultaEditoresCobro();

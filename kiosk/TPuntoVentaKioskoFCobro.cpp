@@ -20,6 +20,7 @@
 #include "kiosk/TPuntoVentaKioskoF.h"
 #include "kiosk/logic/VentanasKiosko.h"
 #include "tickets/TImpresoras.h"
+#include "ui/ConfirmaEditor.h"
 #include "ui/Sonido.h"
 #include "ui/TListaVista.h"
 #include "ui/TPreguntaOpciones.h"
@@ -197,9 +198,8 @@ bool TPuntoVentaKioskoF::EditorCobroAbierto() const {
 }
 
 void TPuntoVentaKioskoF::CierraEditorCobro() {
-    QWidget* editor = filaEditando_ >= 0 ? EditorDeFila(filaEditando_) : nullptr;
-    if (auto* e = editor && !editor->isHidden() ? qobject_cast<QLineEdit*>(editor) : nullptr)
-        emit e->editingFinished();
+    if (filaEditando_ >= 0)
+        ConfirmaEditorAbierto({EditorDeFila(filaEditando_)});
     OcultaEditoresCobro();
 }
 
@@ -323,6 +323,11 @@ void TPuntoVentaKioskoF::GrupoBotonSiguienteClick() {
     if (ProductosUsuario->Cuenta() == 0)
         return;
     if (PaginadorDatos->currentWidget() == FinalizarTransaccion) {
+        // What is still typed in an open editor is committed first, so the checks read it.
+        if (!ConfirmaEditorAbierto({PlazoPago, TipoCambio, ImportePago, Observaciones, NumeroCopias}))
+            return; // the editor refused its text and stays open
+        if (EditorCobroAbierto())
+            OcultaEditoresCobro(); // a list left open: nothing to commit
         RevisaCobro();
         return;
     }
@@ -335,7 +340,7 @@ void TPuntoVentaKioskoF::GrupoBotonSiguienteClick() {
     MuestraPagina(FinalizarTransaccion, QStringLiteral("Finalizar Transacción"));
 }
 
-void TPuntoVentaKioskoF::RevisaCobro() {
+QString TPuntoVentaKioskoF::RevisionCobro() {
     TRevisionCobro revision;
     revision.ClienteID = DatosClienteSeleccionado.ID;
     revision.MonedaSeleccionada = motor_.MonedaDocumento().Seleccionada;
@@ -344,15 +349,18 @@ void TPuntoVentaKioskoF::RevisaCobro() {
     revision.PlazoPago = cobro_.Fila(TCobroVenta::FilaDias).Description;
     revision.LimiteCredito = DatosClienteSeleccionado.limiteCredito;
     revision.RechazoTotales = TotalesDocumento::RevisaTotales(motor_.TotalizaVentaActual());
-    QString rechazo;
     try {
-        rechazo = cobro_.RevisaFinal(revision, [this] {
+        return cobro_.RevisaFinal(revision, [this] {
             return LeeSaldoCliente(*ModuloDeDatos->ConexionBD, EmpresaSeleccionada(),
                                    DatosClienteSeleccionado.ID);
         });
     } catch (const ErrorBD&) {
-        rechazo = QStringLiteral("Error al obtener los datos, Intente de nuevo");
+        return QStringLiteral("Error al obtener los datos, Intente de nuevo");
     }
+}
+
+void TPuntoVentaKioskoF::RevisaCobro() {
+    const QString rechazo = RevisionCobro();
     if (!rechazo.isEmpty()) {
         MuestraError(rechazo);
         return;
@@ -376,6 +384,11 @@ void TPuntoVentaKioskoF::AlmacenaDatosTimer() {
     AlmacenaDatos->stop();
     if (!LiquidaPendiente())
         return;
+    // The checks again, right before the store: the rows may have changed since "›" ran them.
+    if (const QString rechazo = RevisionCobro(); !rechazo.isEmpty()) {
+        MuestraError(rechazo);
+        return;
+    }
     TDatosCierreVenta d;
     d.Cobro = &cobro_;
     d.Motor = &motor_;
@@ -403,6 +416,12 @@ void TPuntoVentaKioskoF::AlmacenaDatosTimer() {
         if (r.Incierta)
             incierta_.Registra(ArmaVentaPorGuardar(d), d.Opcion, ajustes_.DecimalesCantKioskoPV,
                                ImpresionRemision(&ajustes_), cobro_.Destino());
+        if (r.PuntosCliente) {
+            // Refused for the wallet: it now offers the points the customer holds.
+            DatosClienteSeleccionado.puntos = *r.PuntosCliente;
+            cobro_.FijaTopeMonedero(*r.PuntosCliente);
+            PintaCobro();
+        }
         MuestraError(r.Mensaje);
         return;
     }

@@ -297,6 +297,18 @@ void TPuntoVentaKioskoF::ReiniciarVenta() {
     motor_.FijaMonedaDocumento(editores_.MonedaDefault(ajustes_));
     observaciones_.clear();
     DatosClienteSeleccionado = ajustes_.ClienteDefault;
+    // After a stored sale the wallet offers the points as they stand now, not as the screen read them
+    // when it opened: the sale (or another till's) may have moved them. Unanswered, the copy stays: the
+    // store refuses a wallet payment beyond the points held, and says so.
+    if (!ReiniciarVentas->TagString.isEmpty()) {
+        try {
+            DatosClienteSeleccionado.puntos =
+                DatosInicioVenta(ModuloDeDatos->ConexionBD, EmpresaSeleccionada())
+                    .PuntosCliente(DatosClienteSeleccionado.ID);
+            ajustes_.ClienteDefault.puntos = DatosClienteSeleccionado.puntos;
+        } catch (const ErrorBD&) {
+        }
+    }
     // The link to a loaded order or quote goes with the sale.
     if (!CargaDocumentoClonar->isActive()) {
         CargaDocumentoClonar->TagString.clear();

@@ -151,6 +151,7 @@ private:
     // The engine's document currency from the selected currency row and the typed rate.
     void FijaMonedaDocumento();
     void EntraCobro();
+    QString RevisionCobro(); // the finishing checks: "" when the document may be stored
     void ActualizaResumen();
 
     void CargaProductosTimer();

@@ -215,6 +215,12 @@ void TComprasModulosDiversosF::AlmacenaDatosTimer() {
         TerminarHiloProgreso();
         return;
     }
+    // The checks again, right before the store: the rows may have changed since "›" ran them.
+    if (const QString m = RevisionCobro(); !m.isEmpty()) {
+        TerminarHiloProgreso();
+        MuestraError(m);
+        return;
+    }
     // One token per document until its store is known, so a retry after a lost answer stores it once.
     if (token_.isEmpty())
         token_ = TTokenDocumento::Genera();

@@ -9,6 +9,7 @@
 #include "purchasing/TComprasModulosDiversosF.h"
 #include "purchasing/TProveedoresF.h"
 #include "purchasing/logic/ReglasCompra.h"
+#include "ui/ConfirmaEditor.h"
 #include "ui/Sonido.h"
 #include "ui/TDialogoTarea.h"
 #include "ui/TEdicion.h"
@@ -291,15 +292,8 @@ void TComprasModulosDiversosF::NumeroCopiasChange() {
     VerPedidoUpdate();
 }
 
-void TComprasModulosDiversosF::GrupoBotonSiguienteClick() {
-    if (motor_.Detalles().IsEmpty())
-        return;
-    if (PaginadorDatos->currentWidget() == CarritoCompra) {
-        EntraCobro();
-        return;
-    }
-    if (PaginadorDatos->currentWidget() != FinalizarTransaccion || TablaFinalizarTransaccion->EnDetalle())
-        return;
+// The finishing checks of the kind, the supplier's credit last: "" when the document may be stored.
+QString TComprasModulosDiversosF::RevisionCobro() {
     TCheckout c;
     c.Tipo = TipoOperacion;
     c.ProveedorID = proveedor_.ID;
@@ -309,24 +303,36 @@ void TComprasModulosDiversosF::GrupoBotonSiguienteClick() {
     c.MetodoSeleccionado = metodoSeleccionado_ >= 0 && metodoSeleccionado_ < ListaFormaPago->Cuenta();
     c.RechazoTotales = TotalesDocumento::RevisaTotales(motor_.TotalizaVentaActual());
     const TRevision r = Revisa(c);
-    if (!r.Mensaje.isEmpty()) {
-        MuestraError(r.Mensaje);
+    if (!r.Mensaje.isEmpty() || !r.RevisaCredito)
+        return r.Mensaje;
+    try {
+        return RevisaCredito(TotalDocumento, TDinero::DeTexto(TipoCambio->text()),
+                             monedas_[monedaSeleccionada_].Multiplica, proveedor_.limiteCredito,
+                             Datos().SaldoPendiente(proveedor_.ID));
+    } catch (const ErrorBD&) {
+        return QStringLiteral("Error al obtener los datos, Intente de nuevo");
+    }
+}
+
+void TComprasModulosDiversosF::GrupoBotonSiguienteClick() {
+    if (motor_.Detalles().IsEmpty())
+        return;
+    if (PaginadorDatos->currentWidget() == CarritoCompra) {
+        EntraCobro();
         return;
     }
-    if (r.RevisaCredito) {
-        QString mensaje;
-        try {
-            mensaje = RevisaCredito(TotalDocumento, TDinero::DeTexto(TipoCambio->text()),
-                                    monedas_[monedaSeleccionada_].Multiplica, proveedor_.limiteCredito,
-                                    Datos().SaldoPendiente(proveedor_.ID));
-        } catch (const ErrorBD&) {
-            MuestraError(QStringLiteral("Error al obtener los datos, Intente de nuevo"));
-            return;
-        }
-        if (!mensaje.isEmpty()) {
-            MuestraError(mensaje);
-            return;
-        }
+    if (PaginadorDatos->currentWidget() != FinalizarTransaccion)
+        return;
+    // What is still typed in an open editor is committed first, so the checks read it.
+    if (!ConfirmaEditorAbierto({PlazoPago, TipoCambio, ListaEmail, Observaciones, NumeroCopias}))
+        return; // the editor refused its text and stays open
+    if (TablaFinalizarTransaccion->EnDetalle()) {
+        TablaFinalizarTransaccion->CierraDetalle(); // a list left open: nothing to commit
+        VerPedidoUpdate();
+    }
+    if (const QString m = RevisionCobro(); !m.isEmpty()) {
+        MuestraError(m);
+        return;
     }
     ReproduceSonido("Click.mp3");
     FinalizarOperacion->EstableceRadio(IndiceFinalizarTransaccion);

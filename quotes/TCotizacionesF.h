@@ -137,6 +137,7 @@ private:
     void EscribeFila(int fila, const QString& texto);
     void CierraEditoresCobro();
     bool EditorCobroAbierto() const;
+    QString RevisionCobro(); // the finishing checks: "" when the quote may be stored
     void SeleccionaMoneda(int indice);
     void SeleccionaMonedaID(int monedaID, const TDinero& tasa);
     void SeleccionaVendedor(int usuarioID);

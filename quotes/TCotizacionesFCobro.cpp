@@ -18,6 +18,7 @@
 #include "tickets/TImpresoras.h"
 #include "tickets/TTicketEntorno.h"
 #include "tickets/TTicketPDF.h"
+#include "ui/ConfirmaEditor.h"
 #include "ui/Sonido.h"
 #include "ui/TListaVista.h"
 #include "ui/TPreguntaOpciones.h"
@@ -114,13 +115,14 @@ void TCotizacionesF::GrupoBotonSiguienteClick() {
     }
     if (PaginadorDatos->currentWidget() != FinalizarTransaccion)
         return;
-    TCobroCotizacion c;
-    c.ClienteID = DatosClienteSeleccionado.ID;
-    c.HayMoneda = ListaMoneda->currentRow() >= 0;
-    c.TipoCambio = TipoCambio->text();
-    c.Vigencia = PlazoPago->text();
-    c.RechazoTotales = TotalesDocumento::RevisaTotales(motor_.TotalizaVentaActual());
-    const QString falla = ReglasCotizacion::RevisaCobro(c);
+    // What is still typed in an open editor is committed first, so the checks read it.
+    if (!ConfirmaEditorAbierto({PlazoPago, TipoCambio, Observaciones, NumeroCopias}))
+        return; // the editor refused its text and stays open
+    if (EditorCobroAbierto()) {
+        CierraEditoresCobro(); // a list left open: nothing to commit
+        VerPedidoUpdate();
+    }
+    const QString falla = RevisionCobro();
     if (!falla.isEmpty()) {
         MuestraError(falla);
         return;
@@ -129,6 +131,16 @@ void TCotizacionesF::GrupoBotonSiguienteClick() {
     if (Sesion())
         IndiceFinalizarTransaccion = Sesion()->LeeEntero(QStringLiteral("IndiceFinalizarTransaccion"), -1);
     PreguntaFinalizar();
+}
+
+QString TCotizacionesF::RevisionCobro() {
+    TCobroCotizacion c;
+    c.ClienteID = DatosClienteSeleccionado.ID;
+    c.HayMoneda = ListaMoneda->currentRow() >= 0;
+    c.TipoCambio = TipoCambio->text();
+    c.Vigencia = PlazoPago->text();
+    c.RechazoTotales = TotalesDocumento::RevisaTotales(motor_.TotalizaVentaActual());
+    return ReglasCotizacion::RevisaCobro(c);
 }
 
 void TCotizacionesF::TablaFinalizarTransaccionItemClick(int fila) {
@@ -264,6 +276,11 @@ void TCotizacionesF::AlmacenaDatosTimer() {
     // A quote whose answer was lost is settled before this one is stored.
     if (!LiquidaPendiente(c))
         return;
+    // The checks again, right before the store: the rows may have changed since "›" ran them.
+    if (const QString falla = RevisionCobro(); !falla.isEmpty()) {
+        MuestraError(falla);
+        return;
+    }
     if (token_.isEmpty())
         token_ = TTokenDocumento::Genera();
     c.Token = token_;

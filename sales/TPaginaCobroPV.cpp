@@ -18,6 +18,7 @@
 #include "sales/IVentanaVenta.h"
 #include "sales/logic/CobroVenta.h"
 #include "tickets/TImpresoras.h"
+#include "ui/ConfirmaEditor.h"
 #include "ui/Sonido.h"
 #include "ui/TDialogoTarea.h"
 #include "ui/TFormaBase.h"
@@ -162,23 +163,13 @@ bool TPaginaCobroPV::Siguiente() {
     if (ventana_.PaginaActual() != PaginaVenta::Cobro)
         return false;
 
-    // Finishing: the checks in their order, then the finish dialog.
-    TRevisionCobro r;
-    r.ClienteID = ventana_.Cliente().ID;
-    r.MonedaSeleccionada = MonedaSeleccionada() >= 0;
-    r.TipoCambio = TipoCambio->text();
-    r.PlazoPago = PlazoPago->text();
-    r.LimiteCredito = ventana_.Cliente().limiteCredito;
-    r.RechazoTotales = TotalesDocumento::RevisaTotales(ventana_.Motor().TotalizaVentaActual());
-    QString m;
-    try {
-        m = cobro_.RevisaFinal(r, [this] {
-            return LeeSaldoCliente(*ModuloDeDatos->ConexionBD, Sesion()->EmpresaIDSeleccionada.toInt(),
-                                   ventana_.Cliente().ID);
-        });
-    } catch (const ErrorBD& e) {
-        m = e.mensaje();
-    }
+    // Finishing: what is still typed in an open editor first, so that the checks read it and no commit
+    // lands after them; then the checks in their order, then the finish dialog.
+    if (!ConfirmaEditorAbierto(Ediciones()))
+        return true; // the editor refused its text and stays open
+    if (EditorAbierto())
+        OcultaEditores(); // a list left open: nothing to commit
+    const QString m = Revisa();
     if (!m.isEmpty()) {
         ventana_.MuestraError(m);
         return true;
@@ -187,6 +178,30 @@ bool TPaginaCobroPV::Siguiente() {
     FinalizarOperacion->EstableceRadio(ventana_.IndiceFinalizarTransaccion());
     FinalizarOperacion->Muestra();
     return true;
+}
+
+// The finishing checks over the rows as they stand: the days as the store takes them (the days row),
+// the rate as typed. "" when the sale may be stored.
+QString TPaginaCobroPV::Revisa() {
+    TRevisionCobro r;
+    r.ClienteID = ventana_.Cliente().ID;
+    r.MonedaSeleccionada = MonedaSeleccionada() >= 0;
+    r.TipoCambio = TipoCambio->text();
+    r.PlazoPago = cobro_.Fila(TCobroVenta::FilaDias).Description;
+    r.LimiteCredito = ventana_.Cliente().limiteCredito;
+    r.RechazoTotales = TotalesDocumento::RevisaTotales(ventana_.Motor().TotalizaVentaActual());
+    try {
+        return cobro_.RevisaFinal(r, [this] {
+            return LeeSaldoCliente(*ModuloDeDatos->ConexionBD, Sesion()->EmpresaIDSeleccionada.toInt(),
+                                   ventana_.Cliente().ID);
+        });
+    } catch (const ErrorBD& e) {
+        return e.mensaje();
+    }
+}
+
+QList<QWidget*> TPaginaCobroPV::Ediciones() const {
+    return {PlazoPago, TipoCambio, ListaEmail, Observaciones, ImportePago, NumeroCopias};
 }
 
 TMonedaDocumento TPaginaCobroPV::MonedaDefault() const {
@@ -322,8 +337,8 @@ bool TPaginaCobroPV::EditorAbierto() const {
 
 void TPaginaCobroPV::CierraEditor() {
     // Leaving an editor commits what was typed in it, as Enter does.
-    if (auto* e = EditorAbierto() ? qobject_cast<QLineEdit*>(EditorDeFila(fila_)) : nullptr)
-        emit e->editingFinished();
+    if (EditorAbierto())
+        ConfirmaEditorAbierto({EditorDeFila(fila_)});
     OcultaEditores();
 }
 
@@ -480,6 +495,11 @@ void TPaginaCobroPV::AlmacenaDatosTimer() {
     AlmacenaDatos->stop();
     if (!LiquidaPendiente())
         return;
+    // The checks again, right before the store: the rows may have changed since "›" ran them.
+    if (const QString m = Revisa(); !m.isEmpty()) {
+        ventana_.MuestraError(m);
+        return;
+    }
     TDatosCierreVenta d;
     d.Cobro = &cobro_;
     d.Motor = &ventana_.Motor();
@@ -505,6 +525,12 @@ void TPaginaCobroPV::AlmacenaDatosTimer() {
         if (r.Incierta)
             incierta_.Registra(ArmaVentaPorGuardar(d), d.Opcion, ventana_.Ajustes().DecimalesCantKioskoPV,
                                ImpresionRemision(&ventana_.Ajustes()), cobro_.Destino());
+        if (r.PuntosCliente) {
+            // Refused for the wallet: it now offers the points the customer holds.
+            ventana_.Cliente().puntos = *r.PuntosCliente;
+            cobro_.FijaTopeMonedero(*r.PuntosCliente);
+            Pinta();
+        }
         ventana_.MuestraMensaje(r.Mensaje);
         return;
     }

@@ -73,6 +73,8 @@ public:
     void AlmacenaDatosTimer();
 
 private:
+    QString Revisa();
+    QList<QWidget*> Ediciones() const; // the page's text editors
     void CargaListas();
     void CargaImpresoras();
     void Entra();

@@ -646,6 +646,17 @@ void TPuntoVentaF::VaciaCarrito() {
     totales_ = TTotalesDocumento();
 }
 
+void TPuntoVentaF::ReleePuntosCliente() {
+    try {
+        cliente_.puntos =
+            DatosInicioVenta(ModuloDeDatos->ConexionBD, EmpresaSeleccionada()).PuntosCliente(cliente_.ID);
+        if (cliente_.ID == ajustes_.ClienteDefault.ID)
+            ajustes_.ClienteDefault.puntos = cliente_.puntos; // a cancel goes back to it too
+    } catch (const ErrorBD&) {
+        // The copy stays; the store refuses a wallet payment beyond the points held, and says so.
+    }
+}
+
 void TPuntoVentaF::ReiniciaVenta(bool almacenada, const QString& folio) {
     ReiniciarVentas->Tag = almacenada ? 1 : 0;
     ReiniciarVentas->TagString = folio;
@@ -662,6 +673,10 @@ void TPuntoVentaF::ReiniciarVentasTimer() {
     vinculo_.Limpia();
     SeleccionaMonedaDefault();
     cliente_ = ajustes_.ClienteDefault;
+    // After a stored sale the wallet offers the points as they stand now, not as the window read them
+    // when it opened: the sale (or another till's) may have moved them.
+    if (!ReiniciarVentas->TagString.isEmpty())
+        ReleePuntosCliente();
     for (const auto& e : enlaces_)
         if (e.AlReiniciar)
             e.AlReiniciar();

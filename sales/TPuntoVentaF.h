@@ -167,6 +167,8 @@ private:
     void AtrasTimer();
     void CargaProductosDetalleTimer();
     void BorrarRenglonTimer();
+    // The customer's points read again (the wallet's cap), kept when the server does not answer.
+    void ReleePuntosCliente();
     void ReiniciarVentasTimer();
     void CrearPuntoVentaTimer();
     void MuestraClientesTimer();

@@ -6,6 +6,7 @@
 #include "core/rules/ReglasPagoCuenta.h"
 #include "core/rules/TTokenDocumento.h"
 #include "core/session/TContextoSesion.h"
+#include "ui/ConfirmaEditor.h"
 #include "ui/Sonido.h"
 #include "ui/TCuentasF.h"
 #include "ui/TDialogoTarea.h"
@@ -267,6 +268,13 @@ void TCuentasF::BotonEnviarPagoClick() {
     ReproduceSonido("Click.mp3");
     if (documento_ < 0)
         return;
+    // What is still typed in an open editor is committed first, so the checks read it.
+    if (!ConfirmaEditorAbierto({ImportePagar, Observaciones, NumeroCopias}))
+        return; // the editor refused its text and stays open
+    if (TablaPago->EnDetalle()) {
+        TablaPago->CierraDetalle(); // a list left open: nothing to commit
+        GrupoBotonSiguiente->show();
+    }
     const TPagoRevisado r = ReglasPagoCuenta::Revisa(CapturaActual());
     if (!r.Correcto()) {
         MuestraError(r.Error);
@@ -309,8 +317,10 @@ void TCuentasF::AlmacenaDatosTimer() {
     const TDocumentoCuenta& d = documentos_[documento_];
     const TCapturaPago c = CapturaActual();
     const TPagoRevisado r = ReglasPagoCuenta::Revisa(c);
-    if (!r.Correcto())
+    if (!r.Correcto()) {
+        MuestraError(r.Error); // checked again right before the store: nothing is stored unchecked
         return;
+    }
 
     TPagoRegistrado pr;
     TPagoPorGuardar& p = pr.Pago;

@@ -118,13 +118,17 @@ void TCobroVenta::LimpiaPago(TFilaCobro& f, bool conDataString) {
 }
 
 void TCobroVenta::PoneMonedero() {
+    // The most the wallet pays is the points cut down to the cent: rounded, 3.456 points would pay 3.46,
+    // more than the customer holds, and the store refuses a wallet payment beyond the points held.
+    const int64_t centavo = UnCentavo.Millonesimas();
+    const TDinero pagable = TDinero::DeMillonesimas(tope_.Millonesimas() / centavo * centavo);
     for (int i = PrimeraFilaPago; i < PrimeraFilaPago + numeroPagos_; ++i) {
         if (!EsMonedero(i))
             continue;
         TFilaCobro& f = filas_[i];
-        if (tope_ > 0) {
-            f.Caption = Monedero + ' ' + FormatoMoneda(tope_);
-            f.DataString = tope_.R2().Literal();
+        if (pagable > 0) {
+            f.Caption = Monedero + ' ' + FormatoMoneda(pagable);
+            f.DataString = pagable.Literal();
         } else {
             f.Caption = Monedero;
             f.DataString.clear();
@@ -136,6 +140,20 @@ void TCobroVenta::LimpiaPagos() {
     aviso_.clear();
     for (int i = PrimeraFilaPago; i < PrimeraFilaPago + numeroPagos_; ++i)
         LimpiaPago(filas_[i], false);
+}
+
+void TCobroVenta::FijaTopeMonedero(TDinero puntos) {
+    tope_ = TDinero::Maximo(puntos, 0);
+    PoneMonedero();
+    for (int i = PrimeraFilaPago; i < PrimeraFilaPago + numeroPagos_; ++i) {
+        TFilaCobro& f = filas_[i];
+        TDinero pagable;
+        if (EsMonedero(i) && (!Numero(f.DataString, pagable) || f.TagFloat > pagable)) {
+            f.TagFloat = f.DataString.isEmpty() ? TDinero() : pagable;
+            f.Description = FormatoMoneda(f.TagFloat);
+        }
+    }
+    CalculamosCambio();
 }
 
 void TCobroVenta::Entra(const Entrada& e) {
@@ -431,6 +449,7 @@ TResultadoCierre CierraVenta(const TDatosCierreVenta& d, TConexionBD& conexion) 
     }
     if (!g.Rechazo.isEmpty()) {
         r.Mensaje = g.Rechazo;
+        r.PuntosCliente = g.PuntosDisponibles;
         return r;
     }
     r.Almacenada = true;

@@ -3,6 +3,7 @@
 #include <QStringList>
 #include <QVector>
 #include <functional>
+#include <optional>
 
 #include "catalogue/logic/TDatosClientes.h"
 #include "core/rules/TTotalesDocumento.h"
@@ -141,6 +142,9 @@ public:
     QString AvisoImporte() const { return aviso_; }
     // Every payment row back to nothing; the wallet keeps its cap.
     void LimpiaPagos();
+    // The wallet's cap as the customer's points stand now (a store found fewer than the checkout had
+    // read): the caption shows it, and an amount typed above it is lowered to it, as typing it would.
+    void FijaTopeMonedero(TDinero puntos);
     // Allocation of the typed amounts in row order and the change label.
     void CalculamosCambio();
     QString EtiquetaCambio() const { return etiquetaCambio_; }
@@ -230,6 +234,8 @@ struct TResultadoCierre {
     bool Incierta = false;
     QString Folio;
     QString Mensaje;
+    // Not stored because the wallet paid with more points than the customer holds: the points held.
+    std::optional<TDinero> PuntosCliente;
 };
 
 // The ticket switches of suffix "Remision" as the sale's settings hold them (all off without settings).

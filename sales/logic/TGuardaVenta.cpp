@@ -92,6 +92,28 @@ TParametrosBD VinculoParametros(const TVinculoDocumento& v, TParametrosBD p) {
     return p;
 }
 
+// The customer's points as whole millionths, as the points update moves them.
+const QString kPuntosCliente =
+    QStringLiteral("(Select Cast(Round(Ifnull(Puntos, 0) * 1000000) As Integer) From Clientes Where "
+                   "empresaID = :empresaID and Id = :cliente)");
+
+// The wallet pays only with points the customer holds when the sale is stored: another sale (this
+// till's or another's) may have spent them since the checkout read them. Added to the token's read as
+// the link's condition is.
+QString CondicionPuntos(TDinero usados) {
+    if (!(usados > 0))
+        return QString();
+    return QStringLiteral(" and Ifnull(%1, 0) >= :usados").arg(kPuntosCliente);
+}
+
+TParametrosBD PuntosParametros(const TVentaPorGuardar& v, TParametrosBD p) {
+    if (v.PuntosUsados() > 0) {
+        p.push_back({":cliente", v.ClienteID});
+        p.push_back({":usados", QVariant(qint64(v.PuntosUsados().Millonesimas()))});
+    }
+    return p;
+}
+
 } // namespace
 
 TLoteBD TGuardaVenta::Plan(const TVentaPorGuardar& v, const QString& token, TPasosPlan* pasos) {
@@ -104,13 +126,16 @@ TLoteBD TGuardaVenta::Plan(const TVentaPorGuardar& v, const QString& token, TPas
     // The token first: its primary key refuses a second store of the same sale, and a company with no
     // Configura row leaves its empresaID null, so nothing is stored without counters either. Nor is
     // anything stored when the order or quote the sale was loaded from was charged meanwhile (another
-    // till stored it first): read under the write lock, it would be charged twice.
+    // till stored it first): read under the write lock, it would be charged twice. Nor when the wallet
+    // pays with more points than the customer holds now: they would be spent twice.
     p.Token = lote.Agrega(
         QStringLiteral("Insert Into TokensDocumentos (empresaID, token, tipoDocumento, folio) Values ("
                        "(Select empresaID From Configura Where empresaID = :empresaID%2), :token, "
                        ":tipoDocumento, %1)")
-            .arg(kFolio, CondicionVinculo(v.Vinculo)),
-        VinculoParametros(v.Vinculo, {empresa, {":token", token}, {":tipoDocumento", kTipoDocumento}}));
+            .arg(kFolio, CondicionVinculo(v.Vinculo) + CondicionPuntos(v.PuntosUsados())),
+        PuntosParametros(
+            v,
+            VinculoParametros(v.Vinculo, {empresa, {":token", token}, {":tipoDocumento", kTipoDocumento}})));
     // What an earlier attempt stored, read under the same write lock when the token is there already.
     p.Guardada = lote.AgregaSi(
         TCondicionLote::Fallido(p.Token),
@@ -128,13 +153,18 @@ TLoteBD TGuardaVenta::Plan(const TVentaPorGuardar& v, const QString& token, TPas
             "From Remision R Where R.empresaID = T.empresaID and R.folio = T.folio) Order by P.id"),
         {empresa, {":token", token}});
 
-    // Why the token was refused, when it was: the order already paid, the quote already sold.
+    // Why the token was refused, when it was: the order already paid, the quote already sold, the
+    // points the customer holds now (whole millionths; 0 without a customer row).
     p.Vinculo = lote.AgregaSi(
         TCondicionLote::Fallido(p.Token),
         QStringLiteral("Select Exists (Select 1 From Comanda Where empresaID = :empresaID and id = :comanda "
                        "and fechaPago Is Not Null), Exists (Select 1 From Cotizacion Where empresaID = "
-                       ":empresaID and Folio = :cotizacion and Ifnull(Remision, 0) <> 0)"),
-        {empresa, {":comanda", v.Vinculo.comandaID}, {":cotizacion", v.Vinculo.cotizacionID}});
+                       ":empresaID and Folio = :cotizacion and Ifnull(Remision, 0) <> 0), Ifnull(%1, 0)")
+            .arg(kPuntosCliente),
+        {empresa,
+         {":comanda", v.Vinculo.comandaID},
+         {":cotizacion", v.Vinculo.cotizacionID},
+         {":cliente", v.ClienteID}});
 
     p.Contadores = lote.Agrega(
         QStringLiteral("Select Ifnull(C.FolioRem, 0) as folio, Ifnull(C.folioPagosRemision, 0) as folioPago, "
@@ -301,6 +331,12 @@ TLoteBD TGuardaVenta::Plan(const TVentaPorGuardar& v, const QString& token, TPas
     return lote;
 }
 
+QString TGuardaVenta::MensajePuntos(TDinero disponibles, TDinero usados) {
+    return QStringLiteral("El monedero electrónico del cliente tiene %1 y el pago toma %2 de él: la venta no "
+                          "se registró. Corrija el importe del monedero electrónico")
+        .arg(disponibles.Moneda(), usados.Moneda());
+}
+
 TVentaGuardada TGuardaVenta::Guarda(TConexionBD& conexion, const TVentaPorGuardar& v) {
     const TTokenDocumento token(v.EmpresaID, kTipoDocumento,
                                 v.Token.isEmpty() ? TTokenDocumento::Genera() : v.Token);
@@ -361,6 +397,12 @@ TVentaGuardada TGuardaVenta::Guarda(TConexionBD& conexion, const TVentaPorGuarda
         }
         if (v.Vinculo.cotizacionID > 0 && f.value(1).toInt() == 1) {
             g.Rechazo = QString::fromUtf8("La cotización ya fue vendida en otra venta.");
+            return g;
+        }
+        const TDinero tiene = TDinero::DeMillonesimas(f.value(2).toLongLong());
+        if (g.PuntosUsados > 0 && tiene < g.PuntosUsados) {
+            g.PuntosDisponibles = TDinero::Maximo(tiene, 0);
+            g.Rechazo = MensajePuntos(*g.PuntosDisponibles, g.PuntosUsados);
             return g;
         }
     }

@@ -1,6 +1,7 @@
 #pragma once
 #include <QString>
 #include <QVector>
+#include <optional>
 
 #include "sales/logic/TVentaPorGuardar.h"
 
@@ -23,8 +24,11 @@ struct TVentaGuardada {
     TDinero PuntosCliente;
     QString NombreCliente; // the customer's name, "" when it has no row
     // Not empty: nothing was stored, because the order or quote the sale was loaded from was charged
-    // by another sale first; what to tell the cashier.
+    // by another sale first, or the wallet paid with more points than the customer holds now; what to
+    // tell the cashier.
     QString Rechazo;
+    // Refused for the wallet: the points the customer holds as the store read them.
+    std::optional<TDinero> PuntosDisponibles;
 };
 
 // Stores a sales note whole: header, cash payments or the down payments of a credit sale, lines, the
@@ -35,8 +39,11 @@ class TGuardaVenta {
 public:
     // Raises ErrorBD: Sentencia when the server refused a statement (nothing stored),
     // ResultadoDesconocido when the answer never came (call again with the same token to find out). A
-    // sale refused because its order or quote was charged first comes back with Rechazo.
+    // sale refused because its order or quote was charged first, or its wallet payment exceeds the
+    // customer's points, comes back with Rechazo.
     static TVentaGuardada Guarda(TConexionBD& conexion, const TVentaPorGuardar& venta);
+    // The refusal of a wallet payment beyond the customer's points.
+    static QString MensajePuntos(TDinero disponibles, TDinero usados);
 
     // Where the plan's steps whose results the store reads stand in the batch.
     struct TPasosPlan {

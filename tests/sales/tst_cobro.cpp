@@ -205,6 +205,56 @@ private slots:
         QCOMPARE(c.Fila(12).TagFloat, 70.0);
     }
 
+    // The wallet pays at most the points cut down to the cent, never more than the customer holds; a
+    // store that found fewer points lowers the cap and what was typed above it.
+    void topeDelMonedero_data() {
+        QTest::addColumn<QString>("puntos");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("tomado"); // typing 100 on the wallet row
+        QTest::addColumn<QString>("luego");  // points found by the store
+        QTest::addColumn<QString>("queda");  // the wallet's amount then
+        QTest::newRow("enteros") << "40"
+                                 << "MONEDERO ELECTRONICO $40.00"
+                                 << "40"
+                                 << "12.5"
+                                 << "12.5";
+        QTest::newRow("fracción") << "12.345"
+                                  << "MONEDERO ELECTRONICO $12.34"
+                                  << "12.34"
+                                  << "12.345"
+                                  << "12.34";
+        QTest::newRow("menos de un centavo") << "0.009"
+                                             << "MONEDERO ELECTRONICO"
+                                             << "0"
+                                             << "0"
+                                             << "0";
+        QTest::newRow("ya no tiene") << "40"
+                                     << "MONEDERO ELECTRONICO $40.00"
+                                     << "40"
+                                     << "0"
+                                     << "0";
+        QTest::newRow("más de lo tecleado") << "40"
+                                            << "MONEDERO ELECTRONICO $40.00"
+                                            << "40"
+                                            << "90"
+                                            << "40";
+    }
+    void topeDelMonedero() {
+        QFETCH(QString, puntos);
+        QFETCH(QString, caption);
+        QFETCH(QString, tomado);
+        QFETCH(QString, luego);
+        QFETCH(QString, queda);
+        TCobroVenta c = Cobro(100, TDinero::DeTexto(puntos));
+        QCOMPARE(c.Fila(10).Caption, caption);
+        Teclea(c, "10=100");
+        QCOMPARE(c.Fila(10).TagFloat, TDinero::DeTexto(tomado));
+        c.FijaTopeMonedero(TDinero::DeTexto(luego));
+        QCOMPARE(c.Fila(10).TagFloat, TDinero::DeTexto(queda));
+        QCOMPARE(c.MonederoAplicado(), TDinero::DeTexto(queda));
+        QVERIFY(c.MonederoAplicado() <= TDinero::DeTexto(luego));
+    }
+
     // Totals the engine could not trust stop the checkout once the rate is sound.
     void rechazoDeTotales() {
         TCobroVenta c = Cobro(100);

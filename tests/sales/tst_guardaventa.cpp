@@ -192,16 +192,20 @@ private slots:
         QVERIFY(h.Filas[0][1].isNull());
     }
 
-    // The wallet pays part and the lines earn points: both moves, and the balance after the sale.
+    // The wallet pays part and the lines earn points: both moves, and the balance after the sale. A
+    // customer without a row earns into nothing, and holds no points to pay with: that sale is refused.
     void monedero_data() {
         QTest::addColumn<int>("cliente");
-        QTest::addColumn<double>("puntosDespues");
+        QTest::addColumn<double>("monedero");
+        QTest::addColumn<double>("puntosDespues"); // -1: refused, nothing stored
         QTest::addColumn<double>("puntosEnTabla");
-        QTest::newRow("cliente con puntos") << 10 << 50.0 + 2.5 - 20 << 32.5;
-        QTest::newRow("cliente sin registro") << 99 << 0.0 << -1.0;
+        QTest::newRow("cliente con puntos") << 10 << 20.0 << 50.0 + 2.5 - 20 << 32.5;
+        QTest::newRow("cliente sin registro que gana puntos") << 99 << 0.0 << 0.0 << 50.0;
+        QTest::newRow("cliente sin registro que paga con puntos") << 99 << 20.0 << -1.0 << 50.0;
     }
     void monedero() {
         QFETCH(int, cliente);
+        QFETCH(double, monedero);
         QFETCH_DINERO(puntosDespues);
         QFETCH_DINERO(puntosEnTabla);
         TEntornoPrueba env;
@@ -211,16 +215,19 @@ private slots:
         r.bonificaPuntos = true;
         r.porcentajeBonificacion = 2.5_d;
         TVentaPorGuardar v = Venta({r, Renglon(2, 1, 10, 2)}, cliente);
-        v.Pagos = {Pago(1, 200, 107.6), Pago(3, 20, 20)};
+        v.Pagos = {Pago(1, 200, 127.6 - monedero), Pago(3, monedero, monedero)};
         const TVentaGuardada g = TGuardaVenta::Guarda(env.Conexion(), v);
+        QCOMPARE(env.Valor("Select Puntos From Clientes Where Id = 10").toDouble(), puntosEnTabla);
+        if (puntosDespues < 0) {
+            QCOMPARE(g.Rechazo, TGuardaVenta::MensajePuntos(TDinero(), D(monedero)));
+            QCOMPARE(Cuenta(env, "Remision"), 0);
+            QCOMPARE(Cuenta(env, "RemisionDetalle"), 0);
+            return;
+        }
         QCOMPARE(g.PuntosObtenidos, 2.5);
-        QCOMPARE(g.PuntosUsados, 20.0);
+        QCOMPARE(g.PuntosUsados, D(monedero));
         QCOMPARE(g.PuntosCliente, puntosDespues);
         QCOMPARE(env.Valor("Select puntosRemision From Remision").toDouble(), 2.5);
-        if (puntosEnTabla >= 0)
-            QCOMPARE(env.Valor("Select Puntos From Clientes Where Id = 10").toDouble(), puntosEnTabla);
-        else
-            QCOMPARE(env.Valor("Select Puntos From Clientes Where Id = 10").toDouble(), 50.0);
         QCOMPARE(Cuenta(env, "RemisionDetalle"), 2);
     }
 
