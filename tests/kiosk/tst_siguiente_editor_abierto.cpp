@@ -58,10 +58,12 @@ void TiendaVentas(TEntornoPrueba& e) {
           " (1, 1, 1, 'A1', 'AGUA', '7501', 1, 1, 1, 10, 16, 0, 1)");
 }
 
-// What "›" left: the first message it showed ("" for none) and whether the editor is still open.
+// What "›" left: the first message it showed ("" for none), whether the editor is still open and what
+// the editor's row shows.
 struct TDesenlace {
     QString Mensaje;
     bool EditorAbierto = true;
+    QString Fila;
 };
 
 // The first message "›" showed that is not the finish question itself.
@@ -95,6 +97,7 @@ TDesenlace Venta(TEntornoPrueba& env) {
     siguiente->click();
     d.Mensaje = Primero();
     d.EditorAbierto = !pagina->PlazoPago->isHidden();
+    d.Fila = pagina->Cobro().Fila(TCobroVenta::FilaDias).Description;
     if (pagina->FinalizarOperacion->isVisible()) {
         pagina->FinalizarOperacion->EstableceRadio(202);
         pagina->FinalizarOperacion->Pulsa(100);
@@ -126,6 +129,7 @@ TDesenlace Kiosko(TEntornoPrueba& env) {
     f->GrupoBotonSiguienteClick();
     d.Mensaje = Primero();
     d.EditorAbierto = !f->PlazoPago->isHidden();
+    d.Fila = f->Cobro().Fila(TCobroVenta::FilaDias).Description;
     QTest::qWait(100);
     delete f;
     return d;
@@ -154,6 +158,8 @@ TDesenlace Cotizacion(TEntornoPrueba& env) {
     f->GrupoBotonSiguienteClick();
     d.Mensaje = Primero();
     d.EditorAbierto = !f->PlazoPago->isHidden();
+    d.Fila = f->TablaFinalizarTransaccion->item(TCotizacionesF::RenglonCobro(TCotizacionesF::FVigencia), 1)
+                 ->text();
     QTest::qWaitFor([&env] { return env.Valor("select count(*) from Cotizacion").toInt() == 1; });
     delete f;
     return d;
@@ -182,6 +188,7 @@ TDesenlace Compra(TEntornoPrueba& env) {
     TDesenlace d;
     d.Mensaje = Primero();
     d.EditorAbierto = v->TablaFinalizarTransaccion->EnDetalle();
+    d.Fila = v->TablaFinalizarTransaccion->Fila(v->FilaCheckout(1)).Description;
     if (v->FinalizarOperacion->isVisible()) {
         v->FinalizarOperacion->EstableceRadio(202);
         v->FinalizarOperacionDialogButtonClick(100);
@@ -218,6 +225,7 @@ TDesenlace Cuenta(TEntornoPrueba& env) {
     f->BotonEnviarPagoClick();
     d.Mensaje = Primero();
     d.EditorAbierto = f->TablaPago->EnDetalle();
+    d.Fila = f->TablaPago->Fila(3).Description;
     if (f->FinalizarOperacion->isVisible()) {
         f->FinalizarOperacion->EstableceRadio(202);
         f->FinalizarOperacion->Pulsa(100);
@@ -236,35 +244,37 @@ private slots:
 
     void siguienteConfirmaElEditor_data() {
         QTest::addColumn<QString>("pantalla");
+        QTest::addColumn<QString>("fila");     // what the editor's row shows after "›"
         QTest::addColumn<QString>("mensaje");  // the first one "›" showed; "" when it went on to store
         QTest::addColumn<QString>("consulta"); // what was stored
         QTest::addColumn<QString>("guardado");
+        const QString notas = "select count(*) || ':' || (select count(*) from RemisionPagos) from Remision";
         // The days typed drop the cash: the note is not covered and nothing is stored (it was stored
         // as paid with no payment row).
-        QTest::newRow("venta") << "venta" << kNoCubre
-                               << "select count(*) || ':' || (select count(*) from "
-                                  "RemisionPagos) from Remision"
-                               << "0:0";
-        QTest::newRow("kiosko") << "kiosko" << kNoCubre
-                                << "select count(*) || ':' || (select count(*) from "
-                                   "RemisionPagos) from Remision"
-                                << "0:0";
+        QTest::newRow("venta") << "venta"
+                               << "0" << kNoCubre << notas << "0:0";
+        QTest::newRow("kiosko") << "kiosko"
+                                << "0" << kNoCubre << notas << "0:0";
         QTest::newRow("cotización") << "cotizacion"
+                                    << "15"
                                     << ""
                                     << "select count(*) || ':' || max(vigencia) from Cotizacion"
                                     << "1:15";
         QTest::newRow("compra") << "compra"
+                                << "30"
                                 << ""
                                 << "select count(*) || ':' || max(plazoPago) from OrdenCompra"
                                 << "1:30";
         QTest::newRow("pago a cuenta")
             << "cuenta"
+            << "ABONO EN CAJA"
             << ""
             << "select count(*) || ':' || max(observaciones) from PagosRemision where folio = 5"
             << "1:ABONO EN CAJA";
     }
     void siguienteConfirmaElEditor() {
         QFETCH(QString, pantalla);
+        QFETCH(QString, fila);
         QFETCH(QString, mensaje);
         QFETCH(QString, consulta);
         QFETCH(QString, guardado);
@@ -277,6 +287,7 @@ private slots:
                                                         : Cuenta(env);
         QCOMPARE(d.Mensaje, mensaje);
         QVERIFY(!d.EditorAbierto);
+        QCOMPARE(d.Fila, fila);
         QCOMPARE(env.Valor(consulta).toString(), guardado);
     }
 
