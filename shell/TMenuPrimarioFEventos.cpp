@@ -164,6 +164,19 @@ void TMenuPrimarioF::SeleccionarEmpresaTimer() {
         return;
     TContextoSesion& ctx = *Sesion();
     const int empresaID = SeleccionarEmpresa->Tag;
+    const int anterior = ctx.EmpresaIDSeleccionada.toInt();
+    // A screen lives inside the company it was opened under: a change of company ends every open screen
+    // as signing out does, each asked its own question first, while the company is still the one they
+    // worked for. One that keeps its work keeps the company too, and nothing of the change is applied.
+    // Choosing the company already selected is no change.
+    if (empresaID != anterior) {
+        ctx.TerminarHiloProgreso(); // the questions are the screens' own, in front of them
+        if (!RegistroPantallas::CierraTodas()) {
+            SeleccionaFilaEmpresa(anterior);
+            return;
+        }
+        ctx.CrearHiloProgreso(QStringLiteral("Cambiando de Empresa"));
+    }
     TConsultaBD* datos = ModuloDeDatos->DatosEmpresa;
     // The company data is read first: when it cannot be read, the previous company stays selected as a
     // whole (context, title, logo and company data) instead of half of the screen naming the new one.
@@ -172,7 +185,6 @@ void TMenuPrimarioF::SeleccionarEmpresaTimer() {
         datos->SetParam("empresaID", empresaID);
         datos->Open();
     } catch (const ErrorBD& e) {
-        const int anterior = ctx.EmpresaIDSeleccionada.toInt();
         SeleccionaFilaEmpresa(anterior);
         try {
             datos->Close();
