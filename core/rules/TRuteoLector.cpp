@@ -19,9 +19,10 @@ TAbridorLector TRuteoLector::EligeAbridor(const QSet<TAbridorLector>& asignados)
 }
 
 bool TRuteoLector::EsCotizacion(const QString& codigo, int* folio) {
-    if (!codigo.startsWith(PrefijoCotizacion))
+    // The prefix may stand anywhere in the text, as in the code box; the folio is what follows the first "@".
+    if (!codigo.contains(PrefijoCotizacion))
         return false;
-    const QString resto = codigo.mid(PrefijoCotizacion.size());
+    const QString resto = codigo.mid(codigo.indexOf(QLatin1Char('@')) + 1);
     static const QRegularExpression soloDigitos(QStringLiteral("^[0-9]+$"));
     if (!soloDigitos.match(resto).hasMatch())
         return false;

@@ -48,8 +48,8 @@ public:
     // The opener that receives codes among those whose field is set.
     static TAbridorLector EligeAbridor(const QSet<TAbridorLector>& asignados);
 
-    // True, with the folio, for a quotation's QR text: the prefix at the start followed by nothing but
-    // a whole number. Any other text, even one that mentions the prefix, is a product code.
+    // True, with the folio, for a quotation's QR text: the prefix anywhere in the text, and nothing but a
+    // whole number after the first "@". Any other text, even one that mentions the prefix, is a product code.
     static bool EsCotizacion(const QString& codigo, int* folio = nullptr);
 
     static TAccionLector Rutea(TAbridorLector abridor, const QString& texto, const QString& ultimoCodigo,

@@ -160,7 +160,8 @@ private slots:
         QTest::newRow("folio con espacio") << "QVCotizacion@ 5" << false << 0;
         QTest::newRow("dos arrobas") << "QVCotizacion@5@6" << false << 0;
         QTest::newRow("folio desbordado") << "QVCotizacion@99999999999" << false << 0;
-        QTest::newRow("prefijo en medio") << "xQVCotizacion@5" << false << 0;
+        QTest::newRow("prefijo en medio") << "xQVCotizacion@5" << true << 5;
+        QTest::newRow("arroba antes del prefijo") << "a@QVCotizacion@5" << false << 0;
         QTest::newRow("otras mayúsculas") << "qvcotizacion@5" << false << 0;
     }
     void textoDeCotizacion() {
