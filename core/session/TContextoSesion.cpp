@@ -140,8 +140,11 @@ void TContextoSesion::LeePreferencias() {
         DireccionWEBServices = LeeTexto("DireccionWEBService", QString());
         PuertoWEBServices = ArchivoINI->ReadString("PuertoWEBService", NombreIdentificadorINI, QString());
     } else {
-        DireccionWEBServices = LeeTexto("DireccionWEBService", QString());
-        PuertoWEBServices = LeeTexto("PuertoWEBService", QString());
+        // A port left without its server means nothing: both start again from their defaults.
+        DireccionWEBServices.clear();
+        PuertoWEBServices.clear();
+        EscribeTexto("DireccionWEBService", DireccionWEBServices);
+        EscribeTexto("PuertoWEBService", PuertoWEBServices);
     }
     // The other keys in table order, each with its default.
     const QVector<TPreferencia>& tabla = Preferencias();

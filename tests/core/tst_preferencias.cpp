@@ -100,13 +100,31 @@ private slots:
         QVERIFY(!w->UtilizaCamaraComoEscanerVentas);
     }
 
+    void puertoSoloCuandoHayServidor_data() {
+        QTest::addColumn<QString>("archivo");
+        QTest::addColumn<QString>("servidor");
+        QTest::addColumn<bool>("puertoEscrito");
+        QTest::newRow("servidor sin puerto: el puerto no se escribe")
+            << "[DireccionWEBService]\nQuorvandelVelantro=tienda.example\n"
+            << "tienda.example" << false;
+        // Without the server key both defaults are written, a port kept from before included.
+        QTest::newRow("puerto sin servidor: ambas omisiones")
+            << "[PuertoWEBService]\nQuorvandelVelantro=8088\n"
+            << "" << true;
+    }
     void puertoSoloCuandoHayServidor() {
-        Escribe(ruta_, "[DireccionWEBService]\nQuorvandelVelantro=tienda.example\n");
+        QFETCH(QString, archivo);
+        QFETCH(QString, servidor);
+        QFETCH(bool, puertoEscrito);
+        Escribe(ruta_, archivo);
         auto* w = new TQuorvandelF(ruta_);
-        QCOMPARE(w->VentanaDeLogeo->ServidorUsuario->text(), QString("tienda.example"));
+        QCOMPARE(w->VentanaDeLogeo->ServidorUsuario->text(), servidor);
         QVERIFY(w->VentanaDeLogeo->ServidorPuerto->text().isEmpty());
         QSettings s(ruta_, QSettings::IniFormat);
-        QVERIFY(!s.contains("PuertoWEBService/QuorvandelVelantro"));
+        QCOMPARE(s.value("DireccionWEBService/QuorvandelVelantro").toString(), servidor);
+        QCOMPARE(s.contains("PuertoWEBService/QuorvandelVelantro"), puertoEscrito);
+        if (puertoEscrito)
+            QCOMPARE(s.value("PuertoWEBService/QuorvandelVelantro").toString(), QString());
     }
 
     void lecturaDeValores_data() {
