@@ -1,5 +1,6 @@
 #include "ui/TVisorF.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QDateEdit>
@@ -35,6 +36,8 @@ TVisorF* VisorF = nullptr;
 
 namespace {
 
+constexpr int RolBulbo = Qt::UserRole + 2;
+
 const char* const EstiloTablas = "QListWidget::item { padding: 6px; }"
                                  "QListWidget::item:selected { background: #1E90FF; color: white; }";
 
@@ -53,16 +56,30 @@ public:
             return;
         }
         const QString titulo = o.text.left(corte);
-        const QString descripcion = o.text.mid(corte + 1);
+        QString descripcion = o.text.mid(corte + 1);
+        // The bulb text ("ND") stands at the row's right end, so a long description never hides it.
+        const QString bulbo = indice.data(RolBulbo).toString();
+        if (!bulbo.isEmpty() && descripcion.endsWith(bulbo))
+            descripcion = descripcion.left(descripcion.size() - bulbo.size()).trimmed();
         const QWidget* w = o.widget;
         QStyle* estilo = w ? w->style() : QApplication::style();
-        const QRect area = estilo->subElementRect(QStyle::SE_ItemViewItemText, &o, w);
+        QRect area = estilo->subElementRect(QStyle::SE_ItemViewItemText, &o, w);
         o.text.clear();
         estilo->drawControl(QStyle::CE_ItemViewItem, &o, p, w);
         const bool seleccionada = o.state & QStyle::State_Selected;
         QFont negrita = o.font;
         negrita.setBold(true);
         const QFontMetrics mt(o.font), mn(negrita);
+        if (!bulbo.isEmpty()) {
+            const int ancho = mn.horizontalAdvance(bulbo) + 8;
+            p->save();
+            p->setFont(negrita);
+            p->setPen(seleccionada ? QColor(Qt::white) : o.palette.color(QPalette::Text));
+            p->drawText(QRect(area.right() - ancho, area.top(), ancho, area.height()),
+                        Qt::AlignRight | Qt::AlignVCenter, bulbo);
+            p->restore();
+            area.setRight(area.right() - ancho);
+        }
         const int alto = mt.height() + (descripcion.isEmpty() ? 0 : mn.height());
         const int y = area.top() + std::max(0, (area.height() - alto) / 2);
         p->save();
@@ -80,6 +97,18 @@ public:
         p->restore();
     }
 };
+
+// The heading of a category of rows: not a row the user picks.
+QListWidgetItem* Encabezado(QListWidget* tabla, const QString& texto) {
+    auto* it = new QListWidgetItem(texto, tabla);
+    it->setFlags(Qt::ItemIsEnabled);
+    it->setData(Qt::UserRole, -1);
+    QFont f = tabla->font();
+    f.setBold(true);
+    it->setFont(f);
+    it->setBackground(QColor(0xE8, 0xF1, 0xFB));
+    return it;
+}
 
 QListWidgetItem* Fila(QListWidget* tabla, const QString& titulo, const QString& descripcion,
                       const QString& icono, int tag) {
@@ -204,12 +233,12 @@ void TVisorF::ConstruyePaginas() {
     TablaRangoFechas->setStyleSheet(EstiloTablas);
     TablaRangoFechas->setItemDelegate(new TDelegadoFilaVisor(TablaRangoFechas));
     TablaRangoFechas->setIconSize(TListaVista::TamanoIcono());
-    Fila(TablaRangoFechas, QString::fromUtf8("Fecha de Inicio: Presione aquí para modificar Fecha"),
-         QString(), "Fecha", 0);
-    Fila(TablaRangoFechas, QString::fromUtf8("Fecha de Fin: Presione aquí para modificar Fecha"), QString(),
-         "Fecha", 1);
-    Fila(TablaRangoFechas, QString::fromUtf8("Mostrar Resultados: Presione aquí para Consultar"), QString(),
-         "Consultar", 2);
+    Encabezado(TablaRangoFechas, QStringLiteral("Fecha de Inicio"));
+    Fila(TablaRangoFechas, QString::fromUtf8("Presione aquí para modificar Fecha"), QString(), "Fecha", 0);
+    Encabezado(TablaRangoFechas, QStringLiteral("Fecha de Fin"));
+    Fila(TablaRangoFechas, QString::fromUtf8("Presione aquí para modificar Fecha"), QString(), "Fecha", 1);
+    Encabezado(TablaRangoFechas, QStringLiteral("Mostrar Resultados"));
+    Fila(TablaRangoFechas, QString::fromUtf8("Presione aquí para Consultar"), QString(), "Consultar", 2);
     PaginaRangoFechas->layout()->addWidget(TablaRangoFechas);
     FechaInicio = new QDateEdit(PaginaRangoFechas);
     FechaInicio->setObjectName("FechaInicio");
@@ -219,6 +248,8 @@ void TVisorF::ConstruyePaginas() {
     FechaFin->hide();
     connect(TablaRangoFechas, &QListWidget::itemClicked, this, [this](QListWidgetItem* it) {
         const int tag = it->data(Qt::UserRole).toInt();
+        if (tag < 0)
+            return; // a heading
         if (tag == 0)
             AbreCalendario(FechaInicio, 0);
         else if (tag == 1)
@@ -231,6 +262,10 @@ void TVisorF::ConstruyePaginas() {
     BuscarTexto->setObjectName("BuscarTexto");
     BuscarTexto->setPlaceholderText(QStringLiteral("Buscar"));
     BuscarTexto->setClearButtonEnabled(true);
+    QAction* buscar =
+        BuscarTexto->addAction(IconoRecurso(QStringLiteral("Buscar")), QLineEdit::TrailingPosition);
+    buscar->setObjectName("BuscarTextoFind");
+    connect(buscar, &QAction::triggered, this, [this] { BuscarTextoClickFind(); });
     PaginaResultado->layout()->addWidget(BuscarTexto);
     Resultados = new QTreeWidget(PaginaResultado);
     Resultados->setObjectName("Resultados");
@@ -243,13 +278,11 @@ void TVisorF::ConstruyePaginas() {
     auto* pie = new QLabel(PaginaResultado);
     pie->setObjectName("PieResultados");
     PaginaResultado->layout()->addWidget(pie);
-    connect(BuscarTexto, &QLineEdit::returnPressed, this, [this] {
-        if (!BuscarTexto->text().trimmed().isEmpty())
-            FiltrarTexto->Habilita();
-    });
+    connect(BuscarTexto, &QLineEdit::returnPressed, this, [this] { BuscarTextoClickFind(); });
+    // The clear button, and Backspace on the last character, remove the filter.
     connect(BuscarTexto, &QLineEdit::textEdited, this, [this](const QString& t) {
         if (t.isEmpty())
-            LimpiarFiltro->Habilita();
+            BuscarTextoClickClear();
     });
     connect(Resultados, &QTreeWidget::itemClicked, this, &TVisorF::ResultadosItemClick);
 
@@ -301,6 +334,7 @@ void TVisorF::TemporizadorInicialTimer() {
             if (!derechos[i]) {
                 it->setFlags(it->flags() & ~(Qt::ItemIsSelectable | Qt::ItemIsEnabled));
                 it->setText(it->text() + "   ND");
+                it->setData(RolBulbo, QStringLiteral("ND"));
             }
         }
     }
@@ -328,7 +362,12 @@ void TVisorF::EligeCategoria(int categoria) {
 }
 
 void TVisorF::ActualizaFecha(int fila, const QDate& fecha) {
-    QListWidgetItem* it = TablaRangoFechas->item(fila);
+    QListWidgetItem* it = nullptr;
+    for (int i = 0; i < TablaRangoFechas->count() && !it; ++i)
+        if (TablaRangoFechas->item(i)->data(Qt::UserRole).toInt() == fila)
+            it = TablaRangoFechas->item(i);
+    if (!it)
+        return;
     it->setText(it->data(Qt::UserRole + 1).toString() + "\n" + fecha.toString(QStringLiteral("dd/MM/yyyy")));
 }
 
@@ -374,7 +413,26 @@ void TVisorF::BotonConsultaClick() {
 
 void TVisorF::VaciaBusqueda() {
     BuscarTexto->clear();
-    LimpiarFiltroTimer();
+    QuitaFiltro();
+}
+
+void TVisorF::BuscarTextoClickFind() {
+    if (BuscarTexto->text().trimmed().isEmpty())
+        return;
+    CrearHiloProgreso(QStringLiteral("Filtrando Información"));
+    FiltrarTexto->Habilita();
+}
+
+void TVisorF::BuscarTextoClickClear() {
+    CrearHiloProgreso(QStringLiteral("Eliminando Filtros"));
+    LimpiarFiltro->Habilita();
+}
+
+void TVisorF::QuitaFiltro() {
+    filtro_.Limpia();
+    for (auto* it : items_)
+        it->setHidden(false);
+    findChild<QLabel*>("PieResultados")->setText(lista_.Pie());
 }
 
 void TVisorF::CargarResultadosTimer() {
@@ -439,22 +497,22 @@ void TVisorF::CargarResultadosTimer() {
 
 void TVisorF::FiltrarTextoTimer() {
     FiltrarTexto->Deshabilita();
-    TFiltroLista filtro;
-    filtro.Agrega(ArmaFiltroBusqueda(BuscarTexto->text()));
+    // Each search adds its condition to those before it: a second search narrows the first.
+    filtro_.Agrega(ArmaFiltroBusqueda(BuscarTexto->text()));
     int visibles = 0;
     for (auto* it : items_) {
-        const bool ve = filtro.Coincide(lista_.Filas[it->data(0, Qt::UserRole).toInt()].Busqueda);
+        const bool ve = filtro_.Coincide(lista_.Filas[it->data(0, Qt::UserRole).toInt()].Busqueda);
         it->setHidden(!ve);
         visibles += ve;
     }
     findChild<QLabel*>("PieResultados")->setText("Registros Filtrados: " + QString::number(visibles));
+    TerminarHiloProgreso();
 }
 
 void TVisorF::LimpiarFiltroTimer() {
     LimpiarFiltro->Deshabilita();
-    for (auto* it : items_)
-        it->setHidden(false);
-    findChild<QLabel*>("PieResultados")->setText(lista_.Pie());
+    QuitaFiltro();
+    TerminarHiloProgreso();
 }
 
 int TVisorF::ResultadosVisibles() const {

@@ -4,6 +4,7 @@
 
 #include "core/data/TConsultaBD.h"
 #include "core/rules/TDocumentoIncierto.h"
+#include "core/rules/TFiltroLista.h"
 #include "core/rules/TResultadosVisor.h"
 #include "ui/TFormaBase.h"
 
@@ -74,8 +75,11 @@ private:
     void ActualizaFecha(int fila, const QDate& fecha);
     void AbreCalendario(QDateEdit* edicion, int fila);
     void CargarResultadosTimer();
+    void BuscarTextoClickFind();
+    void BuscarTextoClickClear();
     void FiltrarTextoTimer();
     void LimpiarFiltroTimer();
+    void QuitaFiltro();
     void ResultadosItemClick(QTreeWidgetItem* item);
     void CargarResultadosDetallesTimer();
     void GrupoCancelarClick();
@@ -88,6 +92,7 @@ private:
     TResultadosVisor lista_;
     int filaElegida_ = -1;
     QVector<QTreeWidgetItem*> items_;
+    TFiltroLista filtro_; // the conditions of the searches since the last clear
     // A cancellation whose answer was lost, as it was sent: which document.
     struct TCancelacionEnviada {
         QString Tabla;

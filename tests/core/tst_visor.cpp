@@ -1,5 +1,6 @@
 #include <QtTest>
 
+#include <QAction>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -115,6 +116,48 @@ private slots:
         v->BuscarTexto->clear();
         emit v->BuscarTexto->textEdited(QString());
         QTRY_COMPARE(v->ResultadosVisibles(), 2);
+        delete v;
+    }
+
+    // Each search narrows what the searches before it left, by Enter or by the find button; clearing
+    // brings every row back and the next search starts afresh.
+    void filtroAcumulado_data() {
+        QTest::addColumn<QStringList>("busquedas");
+        QTest::addColumn<bool>("boton");
+        QTest::addColumn<int>("visibles");
+        QTest::newRow("una búsqueda") << QStringList{QString::fromUtf8("crédito")} << false << 1;
+        QTest::newRow("la segunda acota la primera")
+            << QStringList{"mostrador", QString::fromUtf8("crédito")} << false << 0;
+        QTest::newRow("la segunda dentro de la primera")
+            << QStringList{"juan", QString::fromUtf8("crédito")} << false << 1;
+        QTest::newRow("con el botón de buscar") << QStringList{"juan", "mostrador"} << true << 1;
+        QTest::newRow("una búsqueda en blanco no cuenta") << QStringList{"mostrador", "   "} << true << 1;
+    }
+    void filtroAcumulado() {
+        QFETCH(QStringList, busquedas);
+        QFETCH(bool, boton);
+        QFETCH(int, visibles);
+        TVisorF* v = Abre();
+        QVERIFY(Consulta(v, 0));
+        auto* buscar = v->BuscarTexto->findChild<QAction*>("BuscarTextoFind");
+        QVERIFY(buscar);
+        for (const QString& b : busquedas) {
+            v->BuscarTexto->setText(b);
+            if (boton)
+                buscar->trigger();
+            else
+                QTest::keyClick(v->BuscarTexto, Qt::Key_Return);
+            QTRY_VERIFY(!v->FiltrarTexto->Habilitado());
+        }
+        QCOMPARE(v->ResultadosVisibles(), visibles);
+        QCOMPARE(v->PieResultados(), QString("Registros Filtrados: %1").arg(visibles));
+        v->BuscarTexto->clear();
+        emit v->BuscarTexto->textEdited(QString());
+        QTRY_COMPARE(v->ResultadosVisibles(), 2);
+        QCOMPARE(v->PieResultados(), QString::fromUtf8("Número de Registros: 2"));
+        v->BuscarTexto->setText(QString::fromUtf8("crédito"));
+        QTest::keyClick(v->BuscarTexto, Qt::Key_Return);
+        QTRY_COMPARE(v->ResultadosVisibles(), 1);
         delete v;
     }
 
