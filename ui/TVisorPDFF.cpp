@@ -85,18 +85,24 @@ TVisorPDFF* TVisorPDFF::Abre(const QString& nombreArchivoPDF, const QString& rut
     if (!VisorPDFF)
         VisorPDFF = new TVisorPDFF;
     TVisorPDFF* v = VisorPDFF;
+    v->ActivaVisor(false);
+    v->DocumentoPDF->close();
+    v->NombreArchivoPDF = nombreArchivoPDF;
+    const QString ruta = rutaPDF.isEmpty() ? TTicketPDF::RutaArchivo() : rutaPDF;
+    if (v->DocumentoPDF->load(ruta) != QPdfDocument::Error::None || v->DocumentoPDF->pageCount() < 1) {
+        // An empty viewer would stand in front of the message the opener shows about the failure.
+        VisorPDFF = nullptr;
+        if (v->isVisible())
+            v->close();
+        else
+            delete v;
+        throw std::runtime_error(QStringLiteral("No se pudo abrir el archivo %1").arg(ruta).toStdString());
+    }
     v->showMaximized();
     // An open viewer shows the new document in front of the window that asked for it.
     v->raise();
     v->activateWindow();
     v->layout()->activate();
-
-    v->ActivaVisor(false);
-    v->DocumentoPDF->close();
-    v->NombreArchivoPDF = nombreArchivoPDF;
-    const QString ruta = rutaPDF.isEmpty() ? TTicketPDF::RutaArchivo() : rutaPDF;
-    if (v->DocumentoPDF->load(ruta) != QPdfDocument::Error::None || v->DocumentoPDF->pageCount() < 1)
-        throw std::runtime_error(QStringLiteral("No se pudo abrir el archivo %1").arg(ruta).toStdString());
     v->pagina_ = 1;
     v->ActivaVisor(true);
     const double anchoCaja = 72.0 * v->CajaVisorPDF->viewport()->width() / PixelesPorPulgada();

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QPointer>
 #include <QScrollArea>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -109,10 +110,31 @@ private slots:
         Cierra(v);
     }
 
+    // A file that does not open leaves no viewer on screen, whether the viewer was new or showed
+    // another document, so the opener's message is the window in front.
+    void archivoInexistente_data() {
+        QTest::addColumn<bool>("abierto");
+        QTest::newRow("visor nuevo") << false;
+        QTest::newRow("visor ya abierto") << true;
+    }
     void archivoInexistente() {
+        QFETCH(bool, abierto);
+        QPointer<TVisorPDFF> previo;
+        if (abierto) {
+            previo = TVisorPDFF::Abre("tres.pdf", TresPaginas());
+            QVERIFY(previo->isVisible());
+        }
         QVERIFY_THROWS_EXCEPTION(std::runtime_error,
                                  TVisorPDFF::Abre("x.pdf", dir_.filePath("no-existe.pdf")));
-        Cierra(VisorPDFF);
+        QVERIFY(VisorPDFF == nullptr);
+        if (abierto)
+            QTRY_VERIFY(previo.isNull());
+        for (QWidget* w : QApplication::topLevelWidgets())
+            QVERIFY(!qobject_cast<TVisorPDFF*>(w) || !w->isVisible());
+        // The next document opens a viewer of its own.
+        TVisorPDFF* v = TVisorPDFF::Abre("tres.pdf", TresPaginas());
+        QVERIFY(v->isVisible());
+        Cierra(v);
     }
 };
 
