@@ -21,6 +21,7 @@ TTicketDatos TTicketVisor::Contenido() const {
     d.EtiquetaUsuario = QStringLiteral("Reimpreso por: ");
     d.SeparacionColumnas = 2;
     d.MargenInferior = 30 + 10;
+    d.TamanosEn96 = TamanosEn96;
     for (const auto& l : Lineas)
         d.Lineas.append({TTicketLinea::Detalle,
                          Redondeo::TextoCantidad(l.Cantidad, 3) + ' ' + CapitalizaTexto(l.Producto),

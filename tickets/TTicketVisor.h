@@ -26,6 +26,7 @@ public:
     QVector<Linea> Lineas;
     TDinero Total;
     TTicketImpresion Impresion; // of the document's kind
+    bool TamanosEn96 = false;   // the font sizes as the document's own ticket reads them
 
     TTicketDatos Contenido() const;
 };

@@ -192,6 +192,7 @@ void TVisorF::CargarPDFTimer() {
     t.SinParte = d.EtiquetaParte.isEmpty();
     t.NombreParte = CapitalizaTexto(f->Parte);
     t.Impresion = TTicketImpresion::Lee(*ConsultarConfiguracionImpresiones, d.SufijoImpresion);
+    t.TamanosEn96 = d.TamanosEn96;
     auto* q = ConsultaResultadosDetalles;
     TDinero importePago;
     for (q->First(); !q->Eof(); q->Next()) {

@@ -37,6 +37,7 @@ QVector<QVector<TDocumentoVisor>> Tabla() {
               "Nota de Crédito", "", cli),
             d(0, 4, "Comandas", "Comanda ", "Comanda_", "Comanda", P::Comanda, -1, "Comanda", "", cli)};
     t[0][4].EsComanda = true;
+    t[0][1].TamanosEn96 = t[0][4].TamanosEn96 = true;
     t[1] = {d(1, 0, "Orden de Compra", "Orden Compra ", "OrdenCompra_", "", P::Ninguno, -1, "Orden de Compra",
               "OC", pro),
             d(1, 1, "Recepción de Mercancía", "Rec. Mercancía ", "RecepciónMercancía_", "OrdenCompra", P::RM,

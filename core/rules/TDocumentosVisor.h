@@ -39,6 +39,9 @@ struct TDocumentoVisor {
     bool EsPagoProveedor = false;
     bool EsComanda = false;
     bool EsGasto = false;
+    // The reprint reads the font sizes as the document's own ticket does: 1/96 inch for the sales note
+    // and the restaurant order, points for the others.
+    bool TamanosEn96 = false;
 
     bool Valido() const { return Categoria >= 0; }
     bool Cancelable() const { return !Tabla.isEmpty(); }

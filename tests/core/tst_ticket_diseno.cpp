@@ -3,11 +3,13 @@
 #include "ComparaDinero.h"
 
 #include "core/rules/Redondeo.h"
+#include "core/rules/TDocumentosVisor.h"
 #include "tickets/TTicketCotizacion.h"
 #include "tickets/TTicketDiseno.h"
 #include "tickets/TTicketMedidor.h"
 #include "tickets/TTicketPago.h"
 #include "tickets/TTicketRemision.h"
+#include "tickets/TTicketVisor.h"
 
 // Fixed metrics: every character is half the font size wide, a line is 1.25 × the size high, and
 // wrapping breaks greedily at blanks. Heights and positions become plain arithmetic.
@@ -78,6 +80,49 @@ const TTicketOperacion* Busca(const TTicketDocumento& d, const QString& inicio) 
 class TstTicketDiseno : public QObject {
     Q_OBJECT
 private slots:
+    // A reprint from the record viewer prints its lines at the size the document's own ticket prints
+    // them: the sales note and the restaurant order read the sizes in 1/96 inch, the others in points.
+    void reimpresionConLosTamanosDelOriginal_data() {
+        QTest::addColumn<int>("categoria");
+        QTest::addColumn<int>("tipo");
+        QTest::addColumn<bool>("en96");
+        QTest::newRow("remisión") << 0 << 1 << true;
+        QTest::newRow("comanda") << 0 << 4 << true;
+        QTest::newRow("cotización") << 0 << 0 << false;
+        QTest::newRow("recepción de mercancía") << 1 << 1 << false;
+        QTest::newRow("pago de remisión") << 2 << 0 << false;
+    }
+    void reimpresionConLosTamanosDelOriginal() {
+        QFETCH(int, categoria);
+        QFETCH(int, tipo);
+        QFETCH(bool, en96);
+        TTicketEntorno e = Entorno();
+        e.TamanoFuenteDatosDetalle = 16;
+        const TDocumentoVisor& doc = TDocumentosVisor::Documento(categoria, tipo);
+        QCOMPARE(doc.TamanosEn96, en96);
+        TTicketVisor t;
+        t.NombreDocumento = doc.NombreReimpresion;
+        t.Folio = "15";
+        t.Lineas = {{2, "REFRESCO", 36}};
+        t.Total = 36;
+        t.TamanosEn96 = doc.TamanosEn96;
+        TMedidorFijo m;
+        const TTicketDocumento d = TTicketDiseno(e, m).Compone(t.Contenido());
+        const TTicketOperacion* linea = Busca(d, "2.000 Refresco");
+        QVERIFY(linea);
+        QCOMPARE(linea->Estilo.Tamano, en96 ? 12.0 : 16.0);
+        if (categoria == 0 && tipo == 1) {
+            // The same size as the sales note's own ticket.
+            const TTicketDocumento r = TTicketDiseno(e, m).Compone(Remision().Contenido());
+            const TTicketOperacion* original = nullptr;
+            for (const auto& o : r.Operaciones)
+                if (o.Texto.contains("Refresco"))
+                    original = &o;
+            QVERIFY(original);
+            QCOMPARE(linea->Estilo.Tamano, original->Estilo.Tamano);
+        }
+    }
+
     void anchoPagina_data() {
         QTest::addColumn<int>("mm");
         QTest::addColumn<double>("puntos");
