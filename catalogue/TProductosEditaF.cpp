@@ -33,6 +33,7 @@ QString Seis(double v) {
 TProductosEditaF::TProductosEditaF(int productoID, int lineaID, QWidget* parent)
     : TFormaEditor("ProductosEditaF", QStringLiteral("Edición de Producto"), "Producto", productoID, parent),
       lineaID_(lineaID) {
+    SonidoCierraDetalle = QStringLiteral("Click.mp3");
     PaginadorDatos = new QStackedWidget(Contenido());
     PaginadorDatos->setObjectName("PaginadorDatos");
     EditaProducto = new QWidget(PaginadorDatos);

@@ -17,6 +17,7 @@ const QString kErrorDatos = QStringLiteral("Error al obtener los datos, Intente 
 TAreasComidaEditaF::TAreasComidaEditaF(int id, int area, QWidget* parent)
     : TFormaEditor("AreasComidaEditaF", QStringLiteral("Edición de Nodo Comida"), "NodoComida", id, parent),
       area_(area) {
+    SonidoCierraDetalle = QStringLiteral("Click.mp3");
     AlmacenarDatosNodo = NuevoTemporizador("AlmacenarDatosNodo");
     connect(AlmacenarDatosNodo, &QTimer::timeout, this, [this] { AlmacenarDatosNodoTimer(); });
     NuevaCantidadSinDecimal();

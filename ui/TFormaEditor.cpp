@@ -204,7 +204,7 @@ void TFormaEditor::CierraDetalleFila() {
 
 void TFormaEditor::BotonAnteriorClick() {
     if (Vista->EnDetalle()) {
-        ReproduceSonido("Deslizar.mp3");
+        ReproduceSonido(SonidoCierraDetalle);
         CierraDetalleFila();
         if (QGuiApplication::inputMethod())
             QGuiApplication::inputMethod()->hide();

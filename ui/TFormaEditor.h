@@ -84,6 +84,8 @@ protected:
     // Closes the open row's detail control and shows the next button again.
     void CierraDetalleFila();
     void BotonAnteriorClick() override;
+    // The sound of back when it closes an open row's detail control.
+    QString SonidoCierraDetalle = QStringLiteral("Deslizar.mp3");
     void BotonAccionClick() override { BotonSiguienteClick(); }
 
 private:
