@@ -179,6 +179,13 @@ TProductosF::TProductosF(QWidget* parent) : TFormaLista(NombresProductos(), pare
     });
     connect(FechaInicio, &QDateEdit::editingFinished, this, [this] { FechaElegida(FechaInicio, 0); });
     connect(FechaFin, &QDateEdit::editingFinished, this, [this] { FechaElegida(FechaFin, 1); });
+    // A date picked in the calendar shows in its row at once, before the edit loses the focus.
+    connect(FechaInicio, &QDateEdit::dateChanged, this, [this](const QDate& d) {
+        TablaFechas->topLevelItem(0)->child(0)->setText(1, KardexBD::FechaCorta(d));
+    });
+    connect(FechaFin, &QDateEdit::dateChanged, this, [this](const QDate& d) {
+        TablaFechas->topLevelItem(1)->child(0)->setText(1, KardexBD::FechaCorta(d));
+    });
     PaginadorDatos->addWidget(ConsultaFechaKardex);
 
     ResultadoKardex = new QWidget(PaginadorDatos);
@@ -351,6 +358,10 @@ void TProductosF::MenuArbolDialogButtonClick(int boton) {
     if (boton != 100)
         return;
     const int opcion = MenuArbol->RadioButton();
+    // Maintaining the tree is the catalogue's right, checked when the action runs, not only when the
+    // screen opened.
+    if (opcion >= 200 && opcion <= 204 && !PermiteAccion(PuedeModificar()))
+        return;
     switch (opcion) {
     case 200:
     case 201:
@@ -391,17 +402,22 @@ void TProductosF::EliminaNodo() {
     for (QTreeWidgetItemIterator it(Lineas); *it; ++it)
         ++nodos;
     QString motivo = MotivoNoEliminarLinea(nodos, nodo->childCount(), 0);
-    try {
-        if (motivo.isEmpty())
+    if (motivo.isEmpty()) {
+        CrearHiloProgreso(QStringLiteral("Verificando Información"));
+        try {
             motivo = MotivoNoEliminarLinea(nodos, 0,
                                            LineasBD(Conexion()).NumeroProductos(EmpresaSeleccionada(), id));
-        if (!motivo.isEmpty()) {
-            MuestraError(motivo);
+            if (motivo.isEmpty())
+                LineasBD(Conexion()).Elimina(EmpresaSeleccionada(), id);
+        } catch (const ErrorBD&) {
+            TerminarHiloProgreso();
+            MuestraError(ErrorBorrado());
             return;
         }
-        LineasBD(Conexion()).Elimina(EmpresaSeleccionada(), id);
-    } catch (const ErrorBD&) {
-        MuestraError(ErrorBorrado());
+        TerminarHiloProgreso();
+    }
+    if (!motivo.isEmpty()) {
+        MuestraError(motivo);
         return;
     }
     miniaturas_.remove(id);
@@ -415,15 +431,20 @@ void TProductosF::EditaNombreNodoDialogButtonClick(int boton) {
         MuestraError(QStringLiteral("Debe introducir el Nombre del Nodo"));
         return;
     }
+    if (!PermiteAccion(PuedeModificar()))
+        return;
     const QString nombre = NombreLinea(EditaNombreNodo->Texto());
     QTreeWidgetItem* sel = Lineas->currentItem();
+    if (EditaNombreNodo->Tag == 2 && !sel)
+        return;
+    CrearHiloProgreso(EditaNombreNodo->Tag == 2 ? QStringLiteral("Modificando Línea")
+                                                : QStringLiteral("Insertando Línea"));
     const LineasBD bd(Conexion());
     try {
         if (EditaNombreNodo->Tag == 2) {
-            if (!sel)
-                return;
             bd.Renombra(EmpresaSeleccionada(), sel->data(0, RolLinea).toInt(), nombre);
             sel->setText(0, nombre);
+            TerminarHiloProgreso();
             return;
         }
         // A sibling hangs from the selected line's parent (the root when it has none), a child from it.
@@ -434,6 +455,7 @@ void TProductosF::EditaNombreNodoDialogButtonClick(int boton) {
             Conexion(), EmpresaSeleccionada(), [&](const QString& token) -> std::optional<int> {
                 return bd.Inserta(EmpresaSeleccionada(), nombre, padreID, UsuarioActual(), token);
             });
+        TerminarHiloProgreso();
         if (d.estado == Estado::Guardado && d.Anterior) {
             // The line of the attempt whose answer was lost: the tree is read again to show it.
             MuestraMensaje(d.Mensaje);
@@ -456,6 +478,7 @@ void TProductosF::EditaNombreNodoDialogButtonClick(int boton) {
         if (padre)
             padre->setExpanded(true);
     } catch (const ErrorBD&) {
+        TerminarHiloProgreso();
         MuestraError(QStringLiteral("No fue posible guardar la Línea, Intente de nuevo"));
     }
 }

@@ -17,6 +17,7 @@
 #include "catalogue/TProductosF.h"
 #include "reader/IFuenteCuadros.h"
 #include "ui/TDialogoTarea.h"
+#include "ui/TIndicadorOcupado.h"
 
 namespace {
 
@@ -73,6 +74,8 @@ private slots:
     }
     void arbolYMenu();
     void guardasDeLinea();
+    void lineasSegunDerecho_data();
+    void lineasSegunDerecho();
     void listaDeLineaYPreferencias();
     void busquedaYRegreso();
     void borrarProducto();
@@ -156,6 +159,55 @@ void TstProductos::guardasDeLinea() {
     Menu(p, 12, 203);
     QCOMPARE(UltimoMensaje(), QStringLiteral("No puede Eliminar la única Línea de Productos."));
     QCOMPARE(env.Valor("select count(*) from Lineas").toInt(), 1);
+}
+
+// Maintaining the tree takes the catalogue's right when the action runs: a user without it (also one
+// who lost it after the name dialog opened) is told so and nothing is written; with it the action runs.
+void TstProductos::lineasSegunDerecho_data() {
+    QTest::addColumn<int>("opcion");
+    QTest::addColumn<bool>("derecho");
+    QTest::addColumn<bool>("pierdeAlEscribir");
+    QTest::addColumn<QString>("arbol");
+    const QString intacto = QStringLiteral("ABARROTES(BEBIDAS(AGUAS)),LIMPIEZA,SUELTA");
+    QTest::newRow("crear sin derecho") << 200 << false << false << intacto;
+    QTest::newRow("crear sublínea sin derecho") << 201 << false << false << intacto;
+    QTest::newRow("renombrar sin derecho") << 202 << false << false << intacto;
+    QTest::newRow("eliminar sin derecho") << 203 << false << false << intacto;
+    QTest::newRow("foto sin derecho") << 204 << false << false << intacto;
+    QTest::newRow("derecho perdido con el nombre abierto") << 200 << true << true << intacto;
+    QTest::newRow("crear con el derecho")
+        << 200 << true << false << QStringLiteral("ABARROTES(BEBIDAS(AGUAS)),LIMPIEZA,SUELTA,NUEVA");
+    QTest::newRow("eliminar con el derecho")
+        << 203 << true << false << QStringLiteral("ABARROTES(BEBIDAS(AGUAS)),LIMPIEZA");
+}
+
+void TstProductos::lineasSegunDerecho() {
+    QFETCH(int, opcion);
+    QFETCH(bool, derecho);
+    QFETCH(bool, pierdeAlEscribir);
+    QFETCH(QString, arbol);
+    TEntornoPrueba env;
+    QVERIFY2(env.Listo(), qPrintable(env.Error()));
+    CreaLineas(env);
+    TProductosF* p = Abre();
+    QuorvandelF->EsAdmin = 0;
+    QuorvandelF->PermisoProductos = derecho;
+    const int lineas = env.Valor("select count(*) from Lineas").toInt();
+    Menu(p, 30, opcion);
+    if (pierdeAlEscribir)
+        QuorvandelF->PermisoProductos = false;
+    if (opcion <= 202 && (derecho || pierdeAlEscribir))
+        Nombre(p, QStringLiteral("nueva"));
+    QTest::qWait(20);
+    QCOMPARE(Forma(p->Lineas), arbol);
+    const bool escrito = derecho && !pierdeAlEscribir;
+    QCOMPARE(env.Valor("select count(*) from Lineas").toInt(),
+             lineas + (escrito ? (opcion == 203 ? -1 : 1) : 0));
+    if (!escrito) {
+        QCOMPARE(UltimoMensaje(), QStringLiteral("No tiene permiso para realizar esta operación."));
+        QVERIFY(!AsignaFotoLineaF);
+    }
+    QTRY_VERIFY(!TIndicadorOcupado::Visible());
 }
 
 void TstProductos::listaDeLineaYPreferencias() {
