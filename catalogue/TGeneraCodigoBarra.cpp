@@ -19,6 +19,7 @@
 #include "tickets/TImpresoras.h"
 #include "ui/Sonido.h"
 #include "ui/TEdicion.h"
+#include "ui/TIndicadorOcupado.h"
 #include "ui/TListaSeleccion.h"
 #include "ui/TMensajes.h"
 #include "ui/TVisorPDFF.h"
@@ -318,8 +319,11 @@ void TGeneraCodigoBarra::ImprimeExistenciasEtiquetasDialogButtonClick(int boton)
     destino.Impresora =
         Sesion() ? Sesion()->LeeTexto(QStringLiteral("ImpresoraEtiquetas"), QString()) : QString();
     destino.Copias = int(std::min<double>(std::trunc(Parametros.CopiasCB), std::numeric_limits<int>::max()));
+    // Many copies take a while to send: the window says it is busy until the printer has them.
+    TIndicadorOcupado::Muestra(QStringLiteral("Imprimiendo Etiquetas"), window());
     const QString error =
         Impresoras::Imprime(RutaEtiqueta(), destino, QStringLiteral("Imprime Etiqueta ") + producto_.Clave);
+    TIndicadorOcupado::Oculta();
     if (!error.isEmpty()) {
         ReproduceSonido("Error.mp3");
         if (Mensajes) {

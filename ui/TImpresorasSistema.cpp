@@ -7,6 +7,7 @@
 #include <QPdfDocument>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QVector>
 #include <algorithm>
 
 namespace {
@@ -52,6 +53,8 @@ QString TImpresorasSistema::ImprimeEn(QPrinter& printer, const QString& rutaPDF,
     const int dpi = std::min(printer.resolution(), ResolucionMaxima);
     const QRectF hoja = printer.paperRect(QPrinter::DevicePixel);
     bool primera = true;
+    // Each page is rendered once, for the first copy; the others print the same image.
+    QVector<QImage> paginas(pdf.pageCount());
     for (int c = 0; c < copias; ++c) {
         for (int i = 0; i < pdf.pageCount(); ++i) {
             if (!primera && !printer.newPage()) {
@@ -60,16 +63,19 @@ QString TImpresorasSistema::ImprimeEn(QPrinter& printer, const QString& rutaPDF,
             }
             primera = false;
             const QSizeF tam = pdf.pagePointSize(i);
-            QImage imagen =
-                pdf.render(i, QSize(qRound(tam.width() * dpi / 72.0), qRound(tam.height() * dpi / 72.0)));
-            if (imagen.isNull()) {
-                p.end();
-                return fallo;
+            QImage& blanca = paginas[i];
+            if (blanca.isNull()) {
+                const QImage imagen =
+                    pdf.render(i, QSize(qRound(tam.width() * dpi / 72.0), qRound(tam.height() * dpi / 72.0)));
+                if (imagen.isNull()) {
+                    p.end();
+                    return fallo;
+                }
+                // A rendered page is transparent where nothing is drawn; paper is white.
+                blanca = QImage(imagen.size(), QImage::Format_RGB32);
+                blanca.fill(Qt::white);
+                QPainter(&blanca).drawImage(0, 0, imagen);
             }
-            // A rendered page is transparent where nothing is drawn; paper is white.
-            QImage blanca(imagen.size(), QImage::Format_RGB32);
-            blanca.fill(Qt::white);
-            QPainter(&blanca).drawImage(0, 0, imagen);
             // Each page at its own size from the top-left corner (pages after the first keep the first's
             // paper).
             const QRectF destino(hoja.topLeft(), QSizeF(hoja.width() * tam.width() / puntos.width(),
