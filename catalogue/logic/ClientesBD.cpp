@@ -74,7 +74,8 @@ TListasCliente ClientesBD::Listas() const {
     formas.SetParam("EmpresaID", empresaID_);
     l.FormasPago = Opciones(formas, "Descripcion", "ID");
     TConsultaBD usos(conexion_);
-    usos.SQL.append("Select claveSAT, descripcion from FEUsosComprobantes Order By descripcion");
+    usos.SQL.append("Select claveSAT, descripcion, personaFisica, personaMoral from FEUsosComprobantes Order "
+                    "By descripcion");
     l.UsosCFDI = Opciones(usos, "descripcion", "claveSAT");
     TConsultaBD regimenes(conexion_);
     regimenes.SQL.append("Select claveSAT, descripcion from RegimenesFiscales Order By descripcion");
