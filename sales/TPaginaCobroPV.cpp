@@ -57,6 +57,11 @@ TPaginaCobroPV::TPaginaCobroPV(IVentanaVenta& ventana, QWidget* parent) : QWidge
     TablaFinalizarTransaccion->setSelectionBehavior(QAbstractItemView::SelectRows);
     TablaFinalizarTransaccion->setSelectionMode(QAbstractItemView::SingleSelection);
     lay->addWidget(TablaFinalizarTransaccion, 1);
+    PieFinalizarTransaccion = new QLabel(QStringLiteral("Total= $0.00"), this);
+    PieFinalizarTransaccion->setObjectName("PieFinalizarTransaccion");
+    PieFinalizarTransaccion->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    PieFinalizarTransaccion->setContentsMargins(6, 2, 6, 2);
+    lay->addWidget(PieFinalizarTransaccion);
     connect(TablaFinalizarTransaccion, &QTableWidget::cellClicked, this,
             [this](int fila, int) { TablaFinalizarTransaccionItemClick(fila); });
 
@@ -140,6 +145,7 @@ TPaginaCobroPV::TPaginaCobroPV(IVentanaVenta& ventana, QWidget* parent) : QWidge
     enlace.AlTotalizar = [this](const TTotalesDocumento& t) {
         cobro_.FijaTotales(t);
         EtiquetaTotalRemision->setText(TotalesDocumento::TextoTotal(t));
+        PieFinalizarTransaccion->setText(TotalesDocumento::TextoTotal(t)); // the table's footer
         Pinta();
     };
     ventana_.EnlazaPagina(PaginaVenta::Cobro, enlace);

@@ -40,6 +40,7 @@ public:
     QLineEdit* NumeroCopias;
     QFrame* GrupoTotalYCambio;
     QLabel* EtiquetaTotalRemision;
+    QLabel* PieFinalizarTransaccion; // the checkout table's footer: "Total= " + total
     QLabel* EtiquetaCambio;
     TDialogoTarea* FinalizarOperacion;
     TTemporizador* AlmacenaDatos;

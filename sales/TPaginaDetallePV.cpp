@@ -12,6 +12,7 @@
 #include "ui/TEdicion.h"
 #include "ui/TFormaBase.h"
 #include "ui/TFotosProducto.h"
+#include "ui/TListaCategoria.h"
 #include "ui/TTemporizador.h"
 #include "ui/TVisorFotosF.h"
 #include "ui/TVistaRegistro.h"
@@ -58,7 +59,7 @@ TPaginaDetallePV::TPaginaDetallePV(IVentanaVenta& ventana, QWidget* parent) : QW
     fila("Nota", 1, "Nota");
     fila("% Descuento", 1, "Precio");
 
-    TablaPrecios = new QListWidget;
+    TablaPrecios = new TListaCategoria(QStringLiteral("Seleccione el Precio de Venta"));
     TablaPrecios->setObjectName(QStringLiteral("TablaPrecios"));
     for (int n = 1; n <= 5; ++n)
         TablaPrecios->addItem(QStringLiteral("Precio %1").arg(n));

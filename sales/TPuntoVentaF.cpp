@@ -132,6 +132,7 @@ TPuntoVentaF::TPuntoVentaF(int manejadorVentana, QWidget* parent)
         ajustes_.PapelContinuoRemision = s->LeeEntero("PapelContinuoRemision", 0) == 1;
         indiceFinalizar_ = s->LeeEntero("IndiceFinalizarTransaccion", -1);
         ajustes_.NumeroCopiasPuntoVenta = s->LeeTexto("NumeroCopiasRemision", QStringLiteral("1")).toInt();
+        s->GuardaPreferencias(); // the defaults written for missing keys reach the file at once
     }
 
     ConstruyeTitulo();
@@ -341,8 +342,10 @@ QString TPuntoVentaF::Titulo() const {
 
 void TPuntoVentaF::FijaIndiceFinalizarTransaccion(int indice) {
     indiceFinalizar_ = indice;
-    if (auto* s = Sesion())
+    if (auto* s = Sesion()) {
         s->EscribeEntero("IndiceFinalizarTransaccion", indice);
+        s->GuardaPreferencias();
+    }
 }
 
 QString TPuntoVentaF::TextoBusqueda() const {

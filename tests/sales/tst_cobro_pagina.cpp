@@ -1,6 +1,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QSettings>
 #include <QTableWidget>
 #include <QToolButton>
 #include <QtTest>
@@ -118,6 +119,11 @@ private slots:
         QCOMPARE(env.Valor("select pagada from Remision").toInt(), 1);
         QCOMPARE(env.Valor("select sum(importe) from RemisionPagos").toDouble(), 20.0);
         QCOMPARE(Sesion()->LeeEntero("IndiceFinalizarTransaccion", -1), 202);
+        // Already in the file, not only in memory: a crash now does not lose the choice.
+        QCOMPARE(QSettings(Sesion()->ArchivoINI->FileName(), QSettings::IniFormat)
+                     .value("IndiceFinalizarTransaccion/QuorvandelVelantro")
+                     .toInt(),
+                 202);
         delete v;
     }
 
