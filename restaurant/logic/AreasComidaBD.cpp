@@ -295,9 +295,10 @@ bool AplicaPersonas(const QString& texto, QString& valor) {
 }
 
 QString TextoNodo(const QString& descripcion, int numeroPersonas) {
-    return QStringLiteral("<b>") + descripcion + QStringLiteral("<br><font color=\"#1E90FF\">") +
-           QStringLiteral("Número de Personas: ") + QString::number(numeroPersonas) +
-           QStringLiteral("</font></b>");
+    // The description is the user's text, shown as text inside the row's markup.
+    return QStringLiteral("<b>") + descripcion.toHtmlEscaped() +
+           QStringLiteral("<br><font color=\"#1E90FF\">") + QStringLiteral("Número de Personas: ") +
+           QString::number(numeroPersonas) + QStringLiteral("</font></b>");
 }
 
 } // namespace EdicionNodo
