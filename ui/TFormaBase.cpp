@@ -1,10 +1,14 @@
 #include "ui/TFormaBase.h"
 
+#include <QApplication>
 #include <QCloseEvent>
+#include <QDialog>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QHideEvent>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMoveEvent>
 #include <QScreen>
 #include <QTimer>
 #include <QToolButton>
@@ -164,22 +168,59 @@ void TFormaBase::showEvent(QShowEvent* e) {
     if (e->spontaneous())
         return;
     // A screen that opens, or is brought back, is the one the user works in next: in front of the
-    // window that opened it.
+    // window that opened it, which it hands the user back to when it goes.
+    QWidget* activa = QApplication::activeWindow();
+    // A message or question that was open stands for the window it belongs to.
+    while (activa && qobject_cast<QDialog*>(activa) && activa->parentWidget())
+        activa = activa->parentWidget()->window();
+    if (activa && activa->window() != window())
+        abridor_ = activa->window();
     raise();
     activateWindow();
-    // The window manager adds its frame once the window is mapped: a screen taller than the desktop is
-    // brought within it, frame included.
-    QTimer::singleShot(0, this, [this] {
-        QScreen* s = screen();
-        if (!s || isMaximized() || isFullScreen())
-            return;
-        const QRect disponible = s->availableGeometry();
-        const QRect marco = frameGeometry();
-        const int bordes = marco.height() - height();
-        if (marco.height() > disponible.height())
-            resize(width(), qMax(minimumHeight(), disponible.height() - bordes));
-        const QRect ahora = frameGeometry();
-        if (ahora.bottom() > disponible.bottom() || ahora.top() < disponible.top())
-            move(x(), disponible.top());
-    });
+    if (!isWindow())
+        return;
+    // The window manager places the window and adds its frame once it is mapped, after this event: the
+    // placement it chose is checked when it arrives (a move from the window system shortly after the
+    // show) and at the next pass of the event loop, whichever comes, and the window is brought within
+    // the screen's available area, frame included.
+    colocando_ = true;
+    QTimer::singleShot(0, this, [this] { AjustaAPantalla(); });
+    QTimer::singleShot(500, this, [this] { colocando_ = false; });
+}
+
+void TFormaBase::hideEvent(QHideEvent* e) {
+    QWidget::hideEvent(e);
+    // A picker, a keypad or a viewer that the user closes hands the user back to the window that opened
+    // it; left to the window manager, another of the program's windows may come up in front instead.
+    // A screen closed while the user works elsewhere (a sign-out closing every screen) moves nothing.
+    if (e->spontaneous() || !isWindow() || !isActiveWindow())
+        return;
+    QWidget* a = abridor_;
+    if (a && a->isVisible() && !a->isMinimized()) {
+        a->raise();
+        a->activateWindow();
+    }
+}
+
+void TFormaBase::moveEvent(QMoveEvent* e) {
+    QWidget::moveEvent(e);
+    if (colocando_ && e->spontaneous())
+        AjustaAPantalla();
+}
+
+void TFormaBase::AjustaAPantalla() {
+    QScreen* s = screen();
+    if (!s || !isWindow() || !isVisible() || isMaximized() || isFullScreen())
+        return;
+    const QRect disponible = s->availableGeometry();
+    const QRect marco = frameGeometry();
+    const int bordes = marco.height() - height();
+    if (marco.height() > disponible.height())
+        resize(width(), qMax(minimumHeight(), disponible.height() - bordes));
+    const QRect ahora = frameGeometry();
+    // As far down and right as the window manager put it, as long as all of it stays on the screen.
+    const int y = qMax(disponible.top(), qMin(ahora.top(), disponible.bottom() + 1 - ahora.height()));
+    const int x = qMax(disponible.left(), qMin(ahora.left(), disponible.right() + 1 - ahora.width()));
+    if (x != ahora.left() || y != ahora.top())
+        move(x, y);
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <QPointer>
 #include <QWidget>
 
 #include "ui/TMensajes.h"
@@ -66,8 +67,14 @@ protected:
     void keyReleaseEvent(QKeyEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
     void showEvent(QShowEvent* e) override;
+    void moveEvent(QMoveEvent* e) override;
+    void hideEvent(QHideEvent* e) override;
 
 private:
+    // Within the screen's available area, frame included, moved as little as possible.
+    void AjustaAPantalla();
+    bool colocando_ = false;    // just shown: the window manager's placement is still to come
+    QPointer<QWidget> abridor_; // the window the user worked in when this one opened
     QWidget* contenido_;
     QVBoxLayout* contenidoLayout_;
     bool preguntandoSalida_ = false;
