@@ -8,6 +8,7 @@
 
 #include "core/data/ErrorBD.h"
 #include "core/data/TModuloDeDatos.h"
+#include "core/rules/Textos.h"
 #include "ui/TListaVista.h"
 
 #include "ui/Sonido.h"
@@ -131,11 +132,7 @@ void TFormaEditor::ItemClick(int fila) {
 }
 
 QString TFormaEditor::MayusculasAZ(const QString& texto) {
-    QString r = texto;
-    for (QChar& c : r)
-        if (c >= 'a' && c <= 'z')
-            c = QChar(c.unicode() - 'a' + 'A');
-    return r;
+    return MayusculasTexto(texto);
 }
 
 void TFormaEditor::DescripcionChange() {

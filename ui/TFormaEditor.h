@@ -41,7 +41,7 @@ public:
     void TablaPreciosItemClick(TListaSeleccion* lista, int indice);
     virtual void BotonSiguienteClick() = 0;
 
-    // Letters a to z upper-cased, every other character as typed.
+    // Typed text in upper case, accented letters, ñ and ü included (MayusculasTexto).
     static QString MayusculasAZ(const QString& texto);
 
     // A row changed since the user's first tap, or a text typed in the open edit and not confirmed.

@@ -2,6 +2,8 @@
 
 #include <QSet>
 
+#include "core/rules/Textos.h"
+
 namespace {
 
 NodoLinea* BuscaEn(QVector<NodoLinea>& nodos, int id) {
@@ -94,9 +96,5 @@ int ArbolLineas::PadreDe(int id) const {
 }
 
 QString NombreLinea(const QString& texto) {
-    QString t = texto.trimmed();
-    for (QChar& c : t)
-        if (c.unicode() >= 'a' && c.unicode() <= 'z')
-            c = QChar(c.unicode() - 'a' + 'A');
-    return t;
+    return MayusculasTexto(texto.trimmed());
 }

@@ -44,5 +44,5 @@ private:
     QVector<int> huerfanas_;
 };
 
-// A line name as stored: trimmed, letters a to z upper-cased, everything else as typed ("café" -> "CAFé").
+// A line name as stored: trimmed and upper-cased as every catalogue name ("café" -> "CAFÉ").
 QString NombreLinea(const QString& texto);

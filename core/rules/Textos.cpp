@@ -16,6 +16,30 @@ struct Pliegue {
     const char16_t* de;
     char a;
 };
+// The letters whose case the catalogue texts change: the ASCII ones, the five vowels with an acute accent,
+// ü and ñ. Pairs at the same position are one letter's lower and upper case.
+const QString& MinusculasEspanol() {
+    static const QString s = QStringLiteral("áéíóúüñ");
+    return s;
+}
+const QString& MayusculasEspanol() {
+    static const QString s = QStringLiteral("ÁÉÍÓÚÜÑ");
+    return s;
+}
+
+QChar Mayuscula(QChar c) {
+    if (EsAsciiMinuscula(c))
+        return QChar(c.unicode() - 'a' + 'A');
+    const int i = MinusculasEspanol().indexOf(c);
+    return i >= 0 ? MayusculasEspanol().at(i) : c;
+}
+QChar Minuscula(QChar c) {
+    if (EsAsciiMayuscula(c))
+        return QChar(c.unicode() - 'A' + 'a');
+    const int i = MayusculasEspanol().indexOf(c);
+    return i >= 0 ? MinusculasEspanol().at(i) : c;
+}
+
 const Pliegue kPliegues[] = {{u"áÁ", 'A'}, {u"éÉ", 'E'},   {u"íÍ", 'I'},
                              {u"óÓ", 'O'}, {u"úÚüÜ", 'U'}, {u"ñÑ", 'N'}};
 
@@ -31,14 +55,18 @@ QString RecortaExtremos(const QString& texto) {
     return texto.mid(inicio, fin - inicio);
 }
 
-QString LimpiaTexto(const QString& texto) {
+QString MayusculasTexto(const QString& texto) {
     QString t = texto;
-    // Only a to z: accented letters and ñ keep their case, which is why "café" ends as "CAFe".
     for (QChar& c : t)
-        if (EsAsciiMinuscula(c))
-            c = QChar(c.unicode() - 'a' + 'A');
-    static const QString acentos = QStringLiteral("áéíóúÁÉÍÓÚ");
-    static const QString vocales = QStringLiteral("aeiouAEIOU");
+        c = Mayuscula(c);
+    return t;
+}
+
+QString LimpiaTexto(const QString& texto) {
+    // Upper case first, so "café" and "CAFÉ" both end as "CAFE"; ñ and ü keep their marks as capitals.
+    QString t = MayusculasTexto(texto);
+    static const QString acentos = QStringLiteral("ÁÉÍÓÚ");
+    static const QString vocales = QStringLiteral("AEIOU");
     for (int i = 0; i < acentos.size(); ++i)
         t.replace(acentos.at(i), vocales.at(i));
     static const QString quitados = QStringLiteral("`|°¬^¨´~");
@@ -58,11 +86,9 @@ QString CapitalizaTexto(const QString& texto) {
     if (texto.isEmpty())
         return QString();
     QString t = texto;
-    if (EsAsciiMinuscula(t[0]))
-        t[0] = QChar(t[0].unicode() - 'a' + 'A');
+    t[0] = Mayuscula(t[0]);
     for (int i = 1; i < t.size(); ++i)
-        if (EsAsciiMayuscula(t[i]))
-            t[i] = QChar(t[i].unicode() - 'A' + 'a');
+        t[i] = Minuscula(t[i]);
     return t;
 }
 

@@ -6,16 +6,20 @@ class QIODevice;
 
 // Text routines of the catalogue fields and list filters; no state, no database.
 
-// Text typed into catalogue fields as it is stored: ASCII letters upper-cased, the accents of the five
-// vowels dropped (a lower-case accented vowel stays lower-case), a few marks removed, CR LF turned into a
-// blank, ends trimmed.
+// The letters a to z, the vowels with an acute accent, ü and ñ upper-cased ("jalapeño" is "JALAPEÑO",
+// "café" is "CAFÉ"); every other character as it is.
+QString MayusculasTexto(const QString& texto);
+// Text typed into catalogue fields as it is stored: upper-cased as MayusculasTexto does, the accented
+// vowels as plain capitals ("María" is "MARIA"), ñ and ü kept as Ñ and Ü, a few marks removed, CR LF
+// turned into a blank, ends trimmed.
 QString LimpiaTexto(const QString& texto);
 // A sign-in name as the user editor stores it and sign-in looks it up: blanks removed, then cleaned as
 // every catalogue text ("caja 1" and "caja1" are "CAJA1").
 QString LimpiaNombreUsuario(const QString& tecleado);
 // Removes leading and trailing characters whose code is 32 or below (blanks and control characters).
 QString RecortaExtremos(const QString& texto);
-// First character upper-cased, ASCII letters of the rest lower-cased.
+// First character upper-cased, the rest lower-cased, the same letters MayusculasTexto changes
+// ("JALAPEÑO" is "Jalapeño", "CAFÉ DE OLLA" is "Café de olla").
 QString CapitalizaTexto(const QString& texto);
 // Search pattern of a list filter: "*leche* | *entera*", or the empty text for a blank search.
 QString ArmaFiltroBusqueda(const QString& texto);

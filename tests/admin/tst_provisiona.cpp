@@ -55,7 +55,7 @@ private slots:
         const TResultadoBD e =
             env.Sql("Select nombreEmpresaLargo, email, activo, FERegimenFiscal, estado From "
                     "Empresa Where empresaID = 2");
-        QCOMPARE(e.Filas[0][0].toString(), QString::fromUtf8("ABARROTES   NIñO")); // cleaned, trimmed
+        QCOMPARE(e.Filas[0][0].toString(), QString::fromUtf8("ABARROTES   NIÑO")); // cleaned, trimmed
         QCOMPARE(e.Filas[0][1].toString(), QString::fromUtf8("VENTAS@ÑANDU.MX"));  // e-mail as typed
         QCOMPARE(e.Filas[0][2].toInt(), 1);
         QCOMPARE(e.Filas[0][3].toString(), QString("616"));

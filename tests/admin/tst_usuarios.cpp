@@ -87,7 +87,7 @@ private slots:
                            "Usuarios where usuarioID = :u",
                            {{":u", id}})
                      .toString(),
-                 QStringLiteral("ANA LoPEZ/3/110"));
+                 QStringLiteral("ANA LOPEZ/3/110"));
         QCOMPARE(env.Valor("select count(*) from UsuariosEmpresa where usuarioID = :u and empresaID = 1",
                            {{":u", id}})
                      .toInt(),

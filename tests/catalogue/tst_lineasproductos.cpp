@@ -90,8 +90,8 @@ void TstLineasProductos::arbol() {
 }
 
 void TstLineasProductos::nombreLinea() {
-    QCOMPARE(NombreLinea(QStringLiteral("  café con leche ")), QStringLiteral("CAFé CON LECHE"));
-    QCOMPARE(NombreLinea(QStringLiteral("ñoño 2")), QStringLiteral("ñOñO 2"));
+    QCOMPARE(NombreLinea(QStringLiteral("  café con leche ")), QStringLiteral("CAFÉ CON LECHE"));
+    QCOMPARE(NombreLinea(QStringLiteral("ñoño 2")), QStringLiteral("ÑOÑO 2"));
 }
 
 void TstLineasProductos::guardasLinea_data() {

@@ -127,8 +127,8 @@ void TstProductos::arbolYMenu() {
     Menu(p, 12, 202);
     Nombre(p, QStringLiteral("limpieza hogar"));
     QCOMPARE(Forma(p->Lineas),
-             QStringLiteral("ABARROTES(BEBIDAS(AGUAS,JUGOS,HIELO)),LIMPIEZA HOGAR,SUELTA,CAFé"));
-    QCOMPARE(env.Valor("select padre || '/' || usuarioID from Lineas where linea = 'CAFé'").toString(),
+             QStringLiteral("ABARROTES(BEBIDAS(AGUAS,JUGOS,HIELO)),LIMPIEZA HOGAR,SUELTA,CAFÉ"));
+    QCOMPARE(env.Valor("select padre || '/' || usuarioID from Lineas where linea = 'CAFÉ'").toString(),
              QStringLiteral("0/1"));
     QCOMPARE(env.Valor("select count(*) from Lineas where padre = 4").toInt(), 3);
     QCOMPARE(env.Valor("select linea from Lineas where ID = 12").toString(),

@@ -94,7 +94,7 @@ private slots:
         const QString texto = pdf.getAllText(0).text().simplified();
         for (const char* t :
              {"Abarrotes La Esperanza", "ventas@esperanza.mx", "Gracias por su preferencia",
-              "Fecha: 07/mar/2025 14:05:09", "Cotización: 42", "Cliente: Juan pÉrez",
+              "Fecha: 07/mar/2025 14:05:09", "Cotización: 42", "Cliente: Juan pérez",
               "Atendió: Administrador (1)", "Vigencia: 21/03/2025", "Cantidad / Producto", "Importe",
               "$1,234.50", "Total: $1,313.25", "Precios sujetos a cambio", "Emitido desde Quorvandel"})
             QVERIFY2(texto.contains(QString::fromUtf8(t)),

@@ -64,9 +64,16 @@ private slots:
     void limpiaTexto_data() {
         QTest::addColumn<QString>("texto");
         QTest::addColumn<QString>("esperado");
-        // Accented lower-case vowels lose the accent but not their case; ñ keeps its case.
+        // Accented vowels of either case become plain capitals; ñ and ü become Ñ and Ü.
         QTest::newRow("café y Mañana")
-            << QString::fromUtf8("  café  \r\nMañana´ ") << QString::fromUtf8("CAFe   MAñANA");
+            << QString::fromUtf8("  café  \r\nMañana´ ") << QString::fromUtf8("CAFE   MAÑANA");
+        QTest::newRow("nombres con acentos") << QString::fromUtf8("maría lópez, josé muñoz, querétaro")
+                                             << QString::fromUtf8("MARIA LOPEZ, JOSE MUÑOZ, QUERETARO");
+        QTest::newRow("vocales minúsculas acentuadas") << QString::fromUtf8("áéíóú") << "AEIOU";
+        QTest::newRow("ya limpio no cambia")
+            << QString::fromUtf8("CAFE DE OLLA PIÑA") << QString::fromUtf8("CAFE DE OLLA PIÑA");
+        QTest::newRow("otras letras como se escribieron")
+            << QString::fromUtf8("àçö ß") << QString::fromUtf8("àçö ß");
         QTest::newRow("mayúscula acentuada") << QString::fromUtf8("Árbol") << "ARBOL";
         QTest::newRow("LF solo se queda") << "A\nB"
                                           << "A\nB";
@@ -74,7 +81,8 @@ private slots:
                                          << "A  B";
         QTest::newRow("vocales mayúsculas")
             << QString::fromUtf8("ÉXITO ÍNDICE ÓRBITA ÚNICO") << "EXITO INDICE ORBITA UNICO";
-        QTest::newRow("ñ y ü intactas") << QString::fromUtf8("niño über") << QString::fromUtf8("NIñO üBER");
+        QTest::newRow("ñ y ü en mayúscula")
+            << QString::fromUtf8("niño über pingüino") << QString::fromUtf8("NIÑO ÜBER PINGÜINO");
         QTest::newRow("apóstrofo se conserva") << "D'Angelo's"
                                                << "D'ANGELO'S";
         QTest::newRow("marcas quitadas") << QString::fromUtf8("a`b|c°d¬e^f¨g´h~i") << "ABCDEFGHI";
@@ -118,9 +126,16 @@ private slots:
     void capitalizaTexto_data() {
         QTest::addColumn<QString>("texto");
         QTest::addColumn<QString>("esperado");
-        QTest::newRow("acento mayúsculo se queda") << QString::fromUtf8("jOSÉ") << QString::fromUtf8("JosÉ");
+        // The same letters the cleaning upper-cases are lower-cased after the first and capitalised first.
+        QTest::newRow("acento mayúsculo") << QString::fromUtf8("jOSÉ") << QString::fromUtf8("José");
         QTest::newRow("primera acentuada") << QString::fromUtf8("ÁRBOL") << QString::fromUtf8("Árbol");
-        QTest::newRow("ñ") << QString::fromUtf8("ñANDÚ") << QString::fromUtf8("ñandÚ");
+        QTest::newRow("primera acentuada minúscula")
+            << QString::fromUtf8("ópalo") << QString::fromUtf8("Ópalo");
+        QTest::newRow("ñ") << QString::fromUtf8("ñANDÚ") << QString::fromUtf8("Ñandú");
+        QTest::newRow("jalapeño") << QString::fromUtf8("JALAPEÑO") << QString::fromUtf8("Jalapeño");
+        QTest::newRow("café de olla")
+            << QString::fromUtf8("CAFÉ DE OLLA") << QString::fromUtf8("Café de olla");
+        QTest::newRow("ü") << QString::fromUtf8("PINGÜINO") << QString::fromUtf8("Pingüino");
         QTest::newRow("apóstrofo") << "o'BRIEN"
                                    << "O'brien";
         QTest::newRow("una letra") << "a"
@@ -132,6 +147,24 @@ private slots:
         QFETCH(QString, texto);
         QFETCH(QString, esperado);
         QCOMPARE(CapitalizaTexto(texto), esperado);
+    }
+
+    // What the editors show and the product editor stores as typed: upper case, accents kept.
+    void mayusculasTexto_data() {
+        QTest::addColumn<QString>("texto");
+        QTest::addColumn<QString>("esperado");
+        QTest::newRow("café de olla")
+            << QString::fromUtf8("café de olla") << QString::fromUtf8("CAFÉ DE OLLA");
+        QTest::newRow("jalapeño") << QString::fromUtf8("Jalapeño") << QString::fromUtf8("JALAPEÑO");
+        QTest::newRow("vocales") << QString::fromUtf8("áéíóúü") << QString::fromUtf8("ÁÉÍÓÚÜ");
+        QTest::newRow("mayúsculas se quedan") << QString::fromUtf8("ÁRBOL Ñ") << QString::fromUtf8("ÁRBOL Ñ");
+        QTest::newRow("signos y otras letras")
+            << QString::fromUtf8(" 1/2 kg ´à ") << QString::fromUtf8(" 1/2 KG ´à ");
+    }
+    void mayusculasTexto() {
+        QFETCH(QString, texto);
+        QFETCH(QString, esperado);
+        QCOMPARE(MayusculasTexto(texto), esperado);
     }
 
     void armaFiltroBusqueda_data() {

@@ -51,7 +51,7 @@ void TstAreasComida::arbolEnCualquierOrdenConHuerfana() {
     // A new area's id is its own insert's, whatever areas other devices add.
     const int id = Bd().InsertaArea(1, NombreLinea(" bar café "), 7);
     QCOMPARE(env.Valor("select area || '/' || padre from AreasComida where ID = :i", {{":i", id}}).toString(),
-             QStringLiteral("BAR CAFé/7"));
+             QStringLiteral("BAR CAFÉ/7"));
 }
 
 void TstAreasComida::rechazosDeBorrado_data() {

@@ -429,6 +429,91 @@ private slots:
                  QString("1:0,2:1"));
     }
 
+    // Texts the old cleaning left with lower-case letters are brought to today's form; a text with a
+    // lower-case consonant was not written by the cleaning and stays as it is.
+    void migracionMayusculasDeTextosLimpios_data() {
+        QTest::addColumn<QString>("tabla");
+        QTest::addColumn<QString>("columna");
+        QTest::addColumn<QString>("guardado");
+        QTest::addColumn<QString>("esperado");
+        QTest::newRow("cliente") << "Clientes"
+                                 << "nombre" << QString::fromUtf8("MARiA LoPEZ")
+                                 << QString::fromUtf8("MARIA LOPEZ");
+        QTest::newRow("cliente ñ") << "Clientes"
+                                   << "nombre" << QString::fromUtf8("JOSE MUñOZ")
+                                   << QString::fromUtf8("JOSE MUÑOZ");
+        QTest::newRow("cliente estado")
+            << "Clientes"
+            << "municipio" << QString::fromUtf8("QUEReTARO") << QString::fromUtf8("QUERETARO");
+        QTest::newRow("cliente importado")
+            << "Clientes"
+            << "nombre" << QString::fromUtf8("María López") << QString::fromUtf8("María López");
+        QTest::newRow("cliente limpio")
+            << "Clientes"
+            << "nombre" << QString::fromUtf8("PEÑA 2") << QString::fromUtf8("PEÑA 2");
+        QTest::newRow("proveedor ü") << "Proveedores"
+                                     << "nombre" << QString::fromUtf8("GüERO Y CIA")
+                                     << QString::fromUtf8("GÜERO Y CIA");
+        QTest::newRow("unidad") << "Unidades"
+                                << "unidad" << QString::fromUtf8("METRO CuBICO")
+                                << QString::fromUtf8("METRO CUBICO");
+        QTest::newRow("usuario") << "Usuarios"
+                                 << "nUsuario" << QString::fromUtf8("PEñA") << QString::fromUtf8("PEÑA");
+        QTest::newRow("empresa") << "Empresa"
+                                 << "nombreEmpresaCorto" << QString::fromUtf8("CAFe LA ESTACIoN")
+                                 << QString::fromUtf8("CAFE LA ESTACION");
+        QTest::newRow("producto") << "Productos"
+                                  << "producto" << QString::fromUtf8("CAFé DE OLLA JALAPEñO")
+                                  << QString::fromUtf8("CAFÉ DE OLLA JALAPEÑO");
+        QTest::newRow("producto importado")
+            << "Productos"
+            << "producto" << QString::fromUtf8("Café de olla") << QString::fromUtf8("Café de olla");
+        QTest::newRow("producto sin acento")
+            << "Productos"
+            << "producto" << QString::fromUtf8("PAN DULCE") << QString::fromUtf8("PAN DULCE");
+        QTest::newRow("línea") << "Lineas"
+                               << "linea" << QString::fromUtf8("BEBIDAS FRíAS")
+                               << QString::fromUtf8("BEBIDAS FRÍAS");
+        QTest::newRow("vacío") << "Clientes"
+                               << "calle" << QString() << QString();
+    }
+    void migracionMayusculasDeTextosLimpios() {
+        QFETCH(QString, tabla);
+        QFETCH(QString, columna);
+        QFETCH(QString, guardado);
+        QFETCH(QString, esperado);
+        const QString ruta = Nueva();
+        BD db = Abre(ruta);
+        std::vector<velantro::Migracion> antes, todas = velantro::MigracionesEmbebidas();
+        for (const velantro::Migracion& m : todas)
+            if (m.numero < 22)
+                antes.push_back(m);
+        std::string error;
+        QVERIFY2(velantro::EsquemaBD::Aplica(db.get(), antes, error), error.c_str());
+        sqlite3_stmt* s = nullptr;
+        // A catalogue row belongs to a company.
+        const bool empresa =
+            Valor(db.get(), QString("select count(*) from pragma_table_info('%1') where name = 'empresaID'")
+                                .arg(tabla)
+                                .toStdString()) == "1";
+        const QByteArray sql = (empresa ? QString("insert into %1 (empresaID, %2) values (1, ?)")
+                                        : QString("insert into %1 (%2) values (?)"))
+                                   .arg(tabla, columna)
+                                   .toUtf8();
+        QCOMPARE(sqlite3_prepare_v2(db.get(), sql.constData(), -1, &s, nullptr), SQLITE_OK);
+        const QByteArray texto = guardado.toUtf8();
+        if (guardado.isNull())
+            sqlite3_bind_null(s, 1);
+        else
+            sqlite3_bind_text(s, 1, texto.constData(), texto.size(), SQLITE_TRANSIENT);
+        QCOMPARE(sqlite3_step(s), SQLITE_DONE);
+        sqlite3_finalize(s);
+        QVERIFY2(velantro::EsquemaBD::Aplica(db.get(), todas, error), error.c_str());
+        const std::string leido =
+            QString("select ifnull(%2, '<null>') from %1").arg(tabla, columna).toStdString();
+        QCOMPARE(Valor(db.get(), leido), esperado.isNull() ? QString("<null>") : esperado);
+    }
+
     void inicializaRechazaArchivoConDatos() {
         const QString ruta = Nueva();
         {
