@@ -324,6 +324,11 @@ void TComprasModulosDiversosF::TemporizadorInicialTimer() {
 void TComprasModulosDiversosF::SeleccionaMonedaDefault() {
     if (MonedaDefaultCompras >= 0)
         monedaSeleccionada_ = MonedaDefaultCompras;
+    // A document's rate is its currency's: the rate typed for another currency on the previous document
+    // must not stay under this one (a peso receipt stored at 17.25 would convert its payables by it).
+    if (monedaSeleccionada_ >= 0 && monedaSeleccionada_ < monedas_.size()) {
+        TipoCambio->EscribeTexto(monedas_[monedaSeleccionada_].TipoCambio.Literal());
+    }
     FijaMonedaDocumento();
 }
 
@@ -408,7 +413,7 @@ void TComprasModulosDiversosF::MenuLateralClick(QToolButton* boton) {
 }
 
 // Empties the cart and its list, forgets a loaded order, the supplier and the global discount, and goes
-// back to the default currency (its rate stays as typed). The supplier goes with its label, so the next
+// back to the default currency at that currency's rate. The supplier goes with its label, so the next
 // document is never written to a supplier the screen no longer shows.
 void TComprasModulosDiversosF::ReiniciaDocumento() {
     ProductosUsuario->BeginUpdate();

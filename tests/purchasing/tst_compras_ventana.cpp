@@ -240,6 +240,52 @@ private slots:
         QCOMPARE(env.Valor("Select Existencia From Productos Where ID = 2").toDouble(), 6.0);
     }
 
+    // A document's rate is its currency's: after a receipt in dollars at a typed rate, the next receipt
+    // goes back to pesos at the peso's rate, and its payable is not converted by the dollar's rate.
+    void recepcionTrasDocumentoEnDolares() {
+        TEntornoPrueba env;
+        QVERIFY2(env.Listo(), qPrintable(env.Error()));
+        TiendaCompras::Llena(env);
+        env.Sql(
+            "Insert Into Requisicion (empresaID, folio, fecha, proveedor, moneda, cancelada, consolidada, "
+            "totalRequisicion) Values (1, 12, '2026-03-04', 5, 1, 0, 0, 30), (1, 13, '2026-03-05', 5, 1, 0, "
+            "0, 20)");
+        env.Sql("Insert Into RequisicionDetalle (id, requisicion, clave, empresaID, cantidad, posicion, "
+                "costo) Values (12, 12, 'P2', 1, 3, 1, 10), (13, 13, 'P2', 1, 2, 1, 10)");
+        TComprasModulosDiversosF* v = Abre(1);
+        auto recibe = [&](int orden, bool enDolares) {
+            v->MenuLateralClick(v->BotonRecibirOrdenCompra);
+            Espera();
+            int fila = -1;
+            for (int i = 0; i < v->ListaOrdenesCompra->Cuenta(); ++i)
+                if (v->ListaOrdenesCompra->Elemento(i).Tag == orden)
+                    fila = i;
+            QVERIFY(fila >= 0);
+            v->ListaOrdenesCompraItemClick(fila);
+            Espera();
+            v->GrupoBotonSiguienteClick();
+            QCOMPARE(v->PaginadorDatos->currentWidget(), v->FinalizarTransaccion);
+            if (enDolares) {
+                v->ListaMonedaItemClick(1);
+                v->TipoCambio->setText("17.25");
+                v->TipoCambioChange();
+            } else {
+                QCOMPARE(v->TipoCambio->text(), QStringLiteral("1"));
+            }
+            v->GrupoBotonSiguienteClick();
+            v->FinalizarOperacion->EstableceRadio(202);
+            v->FinalizarOperacionDialogButtonClick(100);
+            Espera();
+        };
+        recibe(12, true);
+        QCOMPARE(env.Valor("Select count(*) From OrdenCompra").toInt(), 1);
+        recibe(13, false);
+        QCOMPARE(env.Valor("Select group_concat(moneda || '@' || tipoCambio, ' ') From (Select * From "
+                           "OrdenCompra Order By folio)")
+                     .toString(),
+                 QString("2@17.25 1@1.0"));
+    }
+
     // An adjustment goes from its checkout to the finish question without supplier or currency, and
     // stores the direction chosen with "¿Es Entrada?".
     void ajuste() {
