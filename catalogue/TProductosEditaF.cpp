@@ -252,11 +252,12 @@ void TProductosEditaF::MuestraProducto(const TProductoEdicion& p, const TConfigu
     PonNumero(FCosto, p.pCompra.ADouble());
     PonSiNo(FManejaInventarios, p.manejaInventarios);
     PonSiNo(FAutorizacion, p.requiereAutorizacionVenta);
-    // Serial numbers and lots are stored "no" while the company does not use them.
-    PonSiNo(FSeries, c.series && p.manejaSeries);
+    // A stored product keeps its serial-number and lot flags while the company does not use them (the
+    // rows are hidden then, not its value); a new product starts with "no" (TProductoEdicion's default).
+    PonSiNo(FSeries, p.manejaSeries);
     PonSiNo(FKit, p.esPaquete);
     PonSiNo(FRecurrente, p.recurrente);
-    PonSiNo(FCaduca, c.lotesYCaducidades && p.caduca);
+    PonSiNo(FCaduca, p.caduca);
     PonSiNo(FKiosko, p.mostrarKioskoPV);
     PonSiNo(FBascula, p.utilizaBascula);
     for (int i = 0; i < 5; ++i)

@@ -16,6 +16,23 @@
 #include "ui/TLectorCodigosBarraF.h"
 #include "ui/TListaSeleccion.h"
 
+namespace {
+// A camera the test feeds frame by frame.
+class TCamaraPrueba : public IFuenteCuadros {
+public:
+    using IFuenteCuadros::IFuenteCuadros;
+    bool Disponible() const override { return true; }
+    void Inicia() override { ++inicios; }
+    void Detiene() override { ++paradas; }
+    void Envia(Qt::GlobalColor color) {
+        QImage cuadro(30, 20, QImage::Format_RGB32);
+        cuadro.fill(color);
+        emit CuadroListo(cuadro);
+    }
+    int inicios = 0, paradas = 0;
+};
+} // namespace
+
 class TstProductosEditaF : public QObject {
     Q_OBJECT
 private slots:
@@ -32,6 +49,8 @@ private slots:
     void filasSegunAjustes();
     void iconoDelCodigoYEtiqueta();
     void fotoQuitadaSigueQuitada();
+    void camaraConVistaYDisparador_data();
+    void camaraConVistaYDisparador();
 
 private:
     static void Catalogos(TEntornoPrueba& env) {
@@ -321,14 +340,19 @@ void TstProductosEditaF::filasSegunAjustes() {
     if (e->Vista->EnDetalle())
         e->BotonAnterior->click();
     Espera();
-    // A stored product keeps "yes" only where the company uses it; the others are stored "no".
+    // A stored product keeps its stored "yes" whether the company uses the rows or not: saving it with
+    // its name changed never clears them. A new product stores "no".
     EscribeFila(e, TProductosEditaF::FProducto, "foco");
     e->BotonSiguienteClick();
     Espera();
     QVERIFY(!ProductosEditaF);
     if (producto)
         QCOMPARE(env.Valor("select manejaSeries || caduca from Productos where id = 9").toString(),
-                 QString::number(series) + QString::number(lotes));
+                 QString("11"));
+    else
+        QCOMPARE(
+            env.Valor("select group_concat(manejaSeries || caduca) from Productos where id <> 9").toString(),
+            QString("00"));
 }
 
 void TstProductosEditaF::iconoDelCodigoYEtiqueta() {
@@ -363,6 +387,80 @@ void TstProductosEditaF::iconoDelCodigoYEtiqueta() {
     e->Vista->PulsaFila(TProductosEditaF::FEtiqueta);
     QCOMPARE(e->PaginadorDatos->currentWidget(), static_cast<QWidget*>(e->GeneraCodigoBarra));
     QCOMPARE(e->EtiquetaSubPanelTituloForma->text(), QStringLiteral("Genera Código Barra"));
+}
+
+void TstProductosEditaF::camaraConVistaYDisparador_data() {
+    QTest::addColumn<QString>("cuadros"); // the frames' colours, in order: r red, g green, b blue
+    QTest::addColumn<QString>("fin");     // "disparar", "cancelar" or "atras" (leaving the page)
+    QTest::addColumn<int>("color");       // the stored photo's colour afterwards
+    QTest::newRow("disparar toma el cuadro en pantalla") << "bbg"
+                                                         << "disparar" << int(Qt::green);
+    QTest::newRow("un solo cuadro") << "g"
+                                    << "disparar" << int(Qt::green);
+    QTest::newRow("disparar sin cuadro no toma nada") << ""
+                                                      << "disparar" << int(Qt::red);
+    QTest::newRow("cancelar deja la foto") << "gggggg"
+                                           << "cancelar" << int(Qt::red);
+    QTest::newRow("salir de la página deja la foto") << "ggggg"
+                                                     << "atras" << int(Qt::red);
+}
+
+// The camera shows its live picture until the user takes it: no frame becomes the photo by itself, the
+// shutter takes the frame on screen, cancel or leaving the page keeps the photo as it was.
+void TstProductosEditaF::camaraConVistaYDisparador() {
+    QFETCH(QString, cuadros);
+    QFETCH(QString, fin);
+    QFETCH(int, color);
+    TEntornoPrueba env;
+    QVERIFY2(env.Listo(), qPrintable(env.Error()));
+    Catalogos(env);
+    env.Sql("Insert Into Productos (id, empresaID, clave, producto, unidad, moneda, claveSAT, activo) Values "
+            "(9, 1, 'X', 'FOCO', 4, 2, '01010101', 1)");
+    QImage rojo(30, 20, QImage::Format_RGB32);
+    rojo.fill(Qt::red);
+    env.Sql("Insert Into ProductosFotos (ID, Posicion, Foto, Miniatura) Values (9, 1, :f, :f)",
+            {{":f", TCanalFoto::CodificaPNG(rojo)}});
+    TProductosEditaF* e = Abre(9);
+    QPointer<TCamaraPrueba> camara;
+    e->Foto->CreaCamara = [&]() -> IFuenteCuadros* { return camara = new TCamaraPrueba(e->Foto); };
+    e->Vista->PulsaFila(TProductosEditaF::FFoto);
+    e->Foto->BotonFotoRegistroClick();
+    QVERIFY(camara);
+    QCOMPARE(camara->inicios, 1);
+    QVERIFY(e->Foto->EnVistaPrevia());
+    QVERIFY(e->Foto->PanelCamara->isVisibleTo(e->Foto));
+    QVERIFY(!e->Foto->PanelFoto->isVisibleTo(e->Foto));
+    QCOMPARE(e->Foto->BotonDisparar->isEnabled(), false);
+    const QHash<QChar, Qt::GlobalColor> colores{{'r', Qt::red}, {'g', Qt::green}, {'b', Qt::blue}};
+    for (QChar c : cuadros) {
+        camara->Envia(colores.value(c));
+        // Each frame is shown, none is stored by itself.
+        const QImage visto = e->Foto->FotoTomada->pixmap().toImage();
+        QCOMPARE(visto.pixelColor(visto.width() / 2, visto.height() / 2), QColor(colores.value(c)));
+        QVERIFY(e->Foto->EnVistaPrevia());
+    }
+    QCOMPARE(e->Foto->BotonDisparar->isEnabled(), !cuadros.isEmpty());
+    if (fin == "disparar")
+        e->Foto->BotonDisparar->click();
+    else if (fin == "cancelar")
+        e->Foto->BotonCancelarCamara->click();
+    else
+        e->BotonAnterior->click();
+    Espera();
+    if (!cuadros.isEmpty() || fin != "disparar") {
+        QVERIFY(!e->Foto->EnVistaPrevia());
+        QVERIFY(!camara || camara->paradas == 1);
+        QVERIFY(e->Foto->PanelFoto->isVisibleTo(e->Foto));
+    }
+    if (e->Foto->EnVistaPrevia())
+        e->Foto->BotonCancelarCamara->click();
+    e->BotonSiguienteClick();
+    Espera();
+    QVERIFY(!ProductosEditaF);
+    const QImage guardada =
+        QImage::fromData(env.Valor("select Foto from ProductosFotos where ID = 9").toByteArray());
+    QCOMPARE(guardada.pixelColor(guardada.width() / 2, guardada.height() / 2),
+             QColor(Qt::GlobalColor(color)));
 }
 
 QTEST_MAIN(TstProductosEditaF)
