@@ -51,6 +51,7 @@ void TPerfilesEditaF::EstableceSwitch(int fila, bool valor) {
 
 TPerfilDatos TPerfilesEditaF::Datos() const {
     TPerfilDatos d;
+    d.Acceso = leido_.Acceso;
     d.Nombre = Vista->Fila(0).Description;
     for (int f = 1; f <= DerechosPerfil::Total; ++f)
         d.Derecho[f] = Vista->Fila(f).DataValue == 1;
@@ -77,8 +78,10 @@ void TPerfilesEditaF::TemporizadorInicialTimer() {
     EtiquetaSubPanelTituloForma->setText(QStringLiteral("Modifica Perfil"));
     try {
         TPerfilDatos d;
-        if (Base().Carga(IdRegistro(), d))
+        if (Base().Carga(IdRegistro(), d)) {
+            leido_ = d;
             EscribeDatos(d);
+        }
     } catch (const ErrorBD&) {
         MuestraError(QStringLiteral("Error al obtener los datos, Intente de nuevo"));
     }

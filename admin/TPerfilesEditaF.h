@@ -28,6 +28,7 @@ private:
     void CambiarPerfilTimer();
     void EstableceSwitch(int fila, bool valor);
     PerfilesBD Base() const;
+    TPerfilDatos leido_; // the profile as read, whose stored values an untouched switch keeps
 };
 
 extern TPerfilesEditaF* PerfilesEditaF;

@@ -21,6 +21,9 @@ struct TDerechoPerfil {
 struct TPerfilDatos {
     QString Nombre;
     std::array<bool, 52> Derecho{};
+    // `acceso` as the menu-key rows held it when the profile was read (0: no row). A switch the user
+    // left as it was stores this value again, so a stored 3 (a viewer right) is not rewritten as 2 or 4.
+    std::array<int, 52> Acceso{};
 };
 
 namespace DerechosPerfil {

@@ -27,6 +27,13 @@ const TAlmacenDerecho TablasDerechos[] = {TAlmacenDerecho::Ventas, TAlmacenDerec
 
 } // namespace
 
+namespace {
+// Whether a stored `acceso` grants a key, by the key's own rule (the main menu applies the same).
+bool Concede(TReglaAcceso regla, int acceso) {
+    return regla == TReglaAcceso::Mayor2 ? acceso > 2 : acceso == ContratoPermisos::Concedido;
+}
+} // namespace
+
 QString PerfilesBD::NombreAlmacenado(const QString& tecleado) {
     return CapitalizaTexto(tecleado);
 }
@@ -60,14 +67,14 @@ bool PerfilesBD::Carga(int perfilID, TPerfilDatos& d) {
     for (const TDerechoPerfil& f : DerechosPerfil::Filas()) {
         if (f.Almacen != TAlmacenDerecho::Clave && f.Almacen != TAlmacenDerecho::Ninguno)
             continue;
-        const QString clave = ContratoPermisos::Clave(f.Clave)->Clave;
+        const TClaveContrato* k = ContratoPermisos::Clave(f.Clave);
         for (q.First(); !q.Eof(); q.Next()) {
-            if (q.FieldByName("Menu").AsString().compare(clave, Qt::CaseInsensitive) != 0)
+            if (q.FieldByName("Menu").AsString().compare(k->Clave, Qt::CaseInsensitive) != 0)
                 continue;
             const int acceso = q.FieldByName("acceso").AsInteger();
-            d.Derecho[f.Fila] = f.Fila == DerechosPerfil::FilaEstadisticas
-                                    ? acceso > 2
-                                    : acceso == ContratoPermisos::Concedido;
+            // Read as sign-in reads it: the viewer and statistics keys are granted above 2.
+            d.Derecho[f.Fila] = Concede(k->Regla, acceso);
+            d.Acceso[f.Fila] = acceso;
             break;
         }
     }
@@ -110,11 +117,15 @@ void PerfilesBD::EscribeDerechos(TPlanRegistro& plan, const TPerfilDatos& d, boo
             continue;
         }
         const int fila = DerechosPerfil::FilaDeClave(k.Numero);
+        // An untouched switch keeps the value read; a changed one stores granted or denied.
+        const int leido = d.Acceso[fila];
+        const int acceso = leido > 0 && Concede(k.Regla, leido) == d.Derecho[fila]
+                               ? leido
+                               : (d.Derecho[fila] ? ContratoPermisos::Concedido : ContratoPermisos::Negado);
         escribe(
             QStringLiteral("Update PermisosSistema Set acceso = :acceso") + donde,
             QStringLiteral("PermisosSistema (perfilID, acceso, menú) Select %1, :acceso, :menu").arg(perfil),
-            {{"menu", k.Clave},
-             {"acceso", d.Derecho[fila] ? ContratoPermisos::Concedido : ContratoPermisos::Negado}});
+            {{"menu", k.Clave}, {"acceso", acceso}});
     }
 
     for (TAlmacenDerecho t : TablasDerechos) {

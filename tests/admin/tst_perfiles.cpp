@@ -157,6 +157,57 @@ private slots:
         QCOMPARE(env.Valor("select count(*) from PermisosSistema where perfilID = 99").toInt(), 0);
     }
 
+    // A stored right reads as sign-in reads it (the viewer keys above 2), and the editor confirmed with a
+    // switch untouched stores the value it read; a switch the user changed stores 4 or 2.
+    void accesoGuardadoSeConserva_data() {
+        QTest::addColumn<int>("clave");
+        QTest::addColumn<int>("acceso");
+        QTest::addColumn<bool>("cambia");
+        QTest::addColumn<QString>("muestra");
+        QTest::addColumn<int>("guardado");
+        QTest::newRow("visor de ventas 3") << 16 << 3 << false << QStringLiteral("SÍ") << 3;
+        QTest::newRow("visor de compras 3") << 24 << 3 << false << QStringLiteral("SÍ") << 3;
+        QTest::newRow("visor de cxc 3") << 27 << 3 << false << QStringLiteral("SÍ") << 3;
+        QTest::newRow("visor de cxp 3") << 30 << 3 << false << QStringLiteral("SÍ") << 3;
+        QTest::newRow("gráficas 3") << 15 << 3 << false << QStringLiteral("SÍ") << 3;
+        QTest::newRow("visor 3 quitado") << 16 << 3 << true << QStringLiteral("SÍ") << 2;
+        QTest::newRow("monedas 3 sigue sin derecho") << 7 << 3 << false << QStringLiteral("NO") << 3;
+        QTest::newRow("monedas 3 concedido") << 7 << 3 << true << QStringLiteral("NO") << 4;
+        QTest::newRow("clientes 4") << 2 << 4 << false << QStringLiteral("SÍ") << 4;
+    }
+    void accesoGuardadoSeConserva() {
+        QFETCH(int, clave);
+        QFETCH(int, acceso);
+        QFETCH(bool, cambia);
+        QFETCH(QString, muestra);
+        QFETCH(int, guardado);
+        TEntornoPrueba env;
+        QVERIFY2(env.Listo(), qPrintable(env.Error()));
+        const QString menu = ContratoPermisos::Clave(clave)->Clave;
+        env.Sql("insert into PerfilesUsuarios (perfilID, nombre) values (5, 'Supervisor')");
+        env.Sql("insert into PermisosSistema (perfilID, menú, acceso) values (5, :m, :a)",
+                {{":m", menu}, {":a", acceso}});
+        PerfilesF = new TPerfilesF();
+        PerfilesF->show();
+        Espera();
+        PerfilesF->ItemClick(0);
+        Espera();
+        TPerfilesEditaF* e = PerfilesEditaF;
+        QVERIFY(e);
+        const int fila = DerechosPerfil::FilaDeClave(clave);
+        QCOMPARE(e->Vista->Fila(fila).Description, muestra);
+        if (cambia)
+            e->Vista->PulsaFila(fila);
+        e->BotonSiguienteClick();
+        Espera();
+        QVERIFY(!PerfilesEditaF);
+        QCOMPARE(
+            env.Valor("select group_concat(acceso) from PermisosSistema where perfilID = 5 and menú = :m",
+                      {{":m", menu}})
+                .toInt(),
+            guardado);
+    }
+
     // Every right is a switch drawn green when granted and red when not.
     void derechosEnSusColores() {
         TEntornoPrueba env;
