@@ -90,8 +90,10 @@ void TClientesEditaF::MuestraCliente(const TFichaCliente& c, const TListasClient
         EligeDeLista(FilaEstado, ListaEstados, edo.isEmpty() ? l.estado : edo);
     const QString pais = campo("Pais");
     Vista->Fila(FilaPais).Description = pais.isEmpty() ? campo("paisEmpresa") : pais;
-    Vista->Fila(FilaEsHombre).Description =
-        c.Campo("EsHombre").AsBoolean() ? QStringLiteral("SÍ") : QStringLiteral("NO");
+    // A customer stored without the answer shows none, and keeps none unless the user picks one.
+    Vista->Fila(FilaEsHombre).Description = c.Campo("EsHombre").IsNull()      ? QString()
+                                            : c.Campo("EsHombre").AsBoolean() ? QStringLiteral("SÍ")
+                                                                              : QStringLiteral("NO");
     Vista->Fila(FilaLimiteCredito).Description = QString::number(c.Campo("limiteCredito").AsFloat(), 'f', 2);
     Vista->Fila(FilaDiasCredito).Description =
         c.Campo("diasCredito").IsNull() ? l.diasCredito : QString::number(c.Campo("diasCredito").AsInteger());
@@ -119,5 +121,5 @@ int TClientesEditaF::InsertaTercero(const QString& nombre, const QString& token)
 }
 
 bool TClientesEditaF::ModificaTercero(const QString& nombre, const QString& token) {
-    return Datos().Modifica(UsuarioActual(), IdRegistro(), nombre, ValoresCliente(Vista), token);
+    return Datos().Modifica(UsuarioActual(), IdRegistro(), nombre, ValoresCliente(Vista, true), token);
 }

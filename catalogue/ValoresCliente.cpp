@@ -14,7 +14,7 @@ struct TValores {
 };
 } // namespace
 
-TParametrosBD ValoresCliente(const TVistaRegistro* v) {
+TParametrosBD ValoresCliente(const TVistaRegistro* v, bool guardado) {
     using F = TClientesEditaF;
     TValores valores;
     TValores* q = &valores;
@@ -53,7 +53,10 @@ TParametrosBD ValoresCliente(const TVistaRegistro* v) {
     texto("telefonoCelular", F::FilaCelular, 10);
     texto("email", F::FilaEmail, 255);
     texto("contacto", F::FilaContacto, 255);
-    q->SetParam("EsHombre", desc(F::FilaEsHombre) == QStringLiteral("SÍ") ? 1 : 0);
+    const QString hombre = desc(F::FilaEsHombre);
+    q->SetParam("EsHombre", hombre == QStringLiteral("SÍ") ? QVariant(1)
+                            : guardado && hombre.isEmpty() ? QVariant() // stored without it, left so
+                                                           : QVariant(0));
     numero("limiteCredito", F::FilaLimiteCredito, false);
     numero("diasCredito", F::FilaDiasCredito, true);
     clave("precioVenta", F::FilaPrecioVenta, true);

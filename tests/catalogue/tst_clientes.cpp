@@ -58,6 +58,8 @@ private slots:
     void valoresDeClienteNuevo();
     void altaConApostrofoYTelefono();
     void modificarReescribeRenglon();
+    void esHombreSinRespuestaSeConserva_data();
+    void esHombreSinRespuestaSeConserva();
     void pickerDevuelveCliente();
     void pickerIconoAbreEditorYDevuelve();
     void borradoRechazado_data();
@@ -263,6 +265,45 @@ void TstClientes::modificarReescribeRenglon() {
     QCOMPARE(l->Vista->Elemento(i).Texto,
              QStringLiteral("<b>ANA RUIZ (0667123456)<br><font color=\"#1E90FF\">AV JUAREZ 10</font></b>"));
     QCOMPARE(l->Vista->Elemento(i).Icono, QStringLiteral("Hombre"));
+}
+
+// A customer stored without "¿Es Hombre?" shows no answer and keeps none when saved untouched; the
+// user's pick is stored.
+void TstClientes::esHombreSinRespuestaSeConserva_data() {
+    QTest::addColumn<int>("opcion"); // -1 untouched, else the row picked in the list
+    QTest::addColumn<QString>("guardado");
+    QTest::newRow("sin tocar") << -1 << "nulo";
+    QTest::newRow("elige sí") << 0 << "1";
+    QTest::newRow("elige no") << 1 << "0";
+}
+
+void TstClientes::esHombreSinRespuestaSeConserva() {
+    QFETCH(int, opcion);
+    QFETCH(QString, guardado);
+    TEntornoPrueba env;
+    QVERIFY2(env.Listo(), qPrintable(env.Error()));
+    CreaClientes(env);
+    TClientesF* l = AbreLista();
+    l->Vista->PulsaElemento(IndicePorNombre(l->Vista, "CARLOS RUIZ"));
+    Espera();
+    TClientesEditaF* e = ClientesEditaF;
+    QVERIFY(e);
+    QCOMPARE(e->Vista->Fila(F::FilaEsHombre).Description, QString());
+    e->Vista->Fila(F::FilaCP).Description = "80000";
+    e->Vista->PulsaFila(F::FilaUsoCFDI);
+    e->ListaUsosCFDI->PulsaOpcion(e->ListaUsosCFDI->Busca("G03"));
+    e->Vista->PulsaFila(F::FilaRegimen);
+    e->ListaRegimenesFiscales->PulsaOpcion(e->ListaRegimenesFiscales->Busca("612"));
+    if (opcion >= 0) {
+        e->Vista->PulsaFila(F::FilaEsHombre);
+        e->ListaGeneros->PulsaOpcion(opcion);
+    }
+    e->BotonSiguienteClick();
+    Espera();
+    QVERIFY(!ClientesEditaF);
+    QCOMPARE(
+        env.Valor("select ifnull(EsHombre, 'nulo') from Clientes where nombre = 'CARLOS RUIZ'").toString(),
+        guardado);
 }
 
 void TstClientes::pickerDevuelveCliente() {
