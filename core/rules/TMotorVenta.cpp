@@ -16,6 +16,8 @@ bool TMotorVenta::CambiaNivelDocumento(int nivel) {
         return true;
     for (int i = 0; i < detalles_.RecordCount(); ++i) {
         auto& r = detalles_.Renglon(i);
+        if (r.PrecioConservado)
+            continue;
         r.Precio = r.PrecioNivel(nivel_);
         r.PLista = nivel_;
         RecalculaImporte(r, ManejoIVA, perfil_.precioEsCosto);
@@ -135,7 +137,7 @@ TResultadoCambio TMotorVenta::CambiaCantidad(int productoID, TDinero cantidad,
         cantidad > r->Existencia)
         return TResultadoCambio::SinExistencias;
     r->Cantidad = cantidad;
-    if (perfil_.usaNivelesYRangos)
+    if (perfil_.usaNivelesYRangos && !r->PrecioConservado)
         AplicaRango(*r, rangos, PrecioVentaDefault());
     RecalculaImporte(*r, ManejoIVA, perfil_.precioEsCosto);
     return TResultadoCambio::Cambiado;
@@ -148,6 +150,7 @@ bool TMotorVenta::CambiaNivel(int productoID, int nivel) {
     nivel = NivelPrecio(nivel);
     r->Precio = r->PrecioNivel(nivel);
     r->PLista = nivel;
+    r->PrecioConservado = false; // the user's own choice
     RecalculaImporte(*r, ManejoIVA, perfil_.precioEsCosto);
     return true;
 }

@@ -39,6 +39,9 @@ struct TRenglonDetalle {
     int AutorizadorID = 0;
     bool RequiereAutorizacionVenta = false;
     int PLista = 0; // 1..5 the list price that priced the line, 0 a volume range
+    // A price kept from a loaded quote ("No" to today's prices): the document's level, a customer's
+    // level or a quantity's range never re-price the line; only the user's own level or price does.
+    bool PrecioConservado = false;
     QString NumeroSerie;
     bool ManejaSeries = false;
     bool Caduca = false;

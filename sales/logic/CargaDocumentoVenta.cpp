@@ -166,6 +166,7 @@ TResultadoCarga CargaDocumentoVenta::Aplica(TMotorVenta& motor, TipoDocumentoVen
             r.Moneda = d.moneda;
             r.TipoCambioVenta = d.tipoCambioVenta;
             r.Precio = precio;
+            r.PrecioConservado = preciosCotizados;
             r.Precio1 = d.p[0];
             r.Precio2 = d.p[1];
             r.Precio3 = d.p[2];

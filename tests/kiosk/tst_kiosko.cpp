@@ -141,6 +141,8 @@ private slots:
     void detalleConDerechos();
     void ventasEnEspera();
     void cargaDeCotizacion();
+    void cotizacionConservaPrecios_data();
+    void cotizacionConservaPrecios();
     void filtroDeResultados();
     void fotosDelCarrito();
     void atrasConfirmaElEditor_data();
@@ -498,6 +500,38 @@ void TstKiosko::cargaDeCotizacion() {
     QTRY_COMPARE(Ultimo(), QString("La cotización ya ha sido remisionada, NO podrá continuar."));
     QCOMPARE(f->ProductosUsuario->Cuenta(), 0);
     QCOMPARE(f->CargaDocumentoClonar->TagString, QString());
+    f->close();
+    QTRY_VERIFY(f.isNull());
+}
+
+// A quote loaded keeping its prices ("No" to today's prices, choice 101) keeps them when its customer is
+// handed back at another price level; loaded at today's prices, the customer's level re-prices it.
+void TstKiosko::cotizacionConservaPrecios_data() {
+    QTest::addColumn<double>("eleccion");
+    QTest::addColumn<QString>("precio");
+    QTest::newRow("precios cotizados") << double(TEntregaDocumento::PreciosCotizados) << "$9.00";
+    QTest::newRow("precios actuales") << 0.0 << "$8.00"; // AGUA's level 3
+}
+
+void TstKiosko::cotizacionConservaPrecios() {
+    QFETCH(double, eleccion);
+    QFETCH(QString, precio);
+    TEntornoPrueba e;
+    Prepara(e);
+    e.Sql("insert into Clientes (id, empresaID, nombre, precioVenta) values (40, 1, 'MAYORISTA', 3)");
+    e.Sql("insert into Cotizacion (empresaID, folio, fecha, cliente, observaciones, cancelada, vigencia, "
+          "fechaCaptura, remision) values (1, 7, datetime('now', '-30 days'), 40, '', 0, 15, "
+          "datetime('now', '-30 days'), null)");
+    e.Sql("insert into CotizacionDetalle (cotizacion, empresaID, producto, cantidad, precio, posicion, nota) "
+          "values (7, 1, 21, 2, 9, 1, '')");
+    QPointer<TPuntoVentaKioskoF> f = Abre();
+    QTRY_VERIFY(f->GrupoKioskoPV->CuadroEn(0));
+    f->EntregaDocumento({7, QStringLiteral("1"), eleccion});
+    QTRY_COMPARE(f->ProductosUsuario->Cuenta(), 1);
+    QTRY_COMPARE(f->DatosClienteSeleccionado.ID, 40);
+    QTRY_VERIFY(!f->DevuelveSeleccionClientes->isActive());
+    QCOMPARE(f->Motor().Detalles().Renglon(0).Precio.Moneda(), precio);
+    QCOMPARE(f->ProductosUsuario->Elemento(0).Insignia, eleccion > 0 ? QString("$18.00") : QString("$16.00"));
     f->close();
     QTRY_VERIFY(f.isNull());
 }
