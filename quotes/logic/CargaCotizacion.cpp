@@ -3,6 +3,7 @@
 #include <QSet>
 
 #include "catalogue/logic/ClientesBD.h"
+#include "core/data/TConsultaBD.h"
 #include "core/rules/ReglasPrecio.h"
 #include "core/rules/TDinero.h"
 
@@ -48,12 +49,43 @@ TCotizacionCargada Aplica(TMotorVenta& motor, Modo modo, int eleccionPrecio,
     return r;
 }
 
+QStringList LineasSinProducto(TConexionBD* conexion, int empresaID, int folio) {
+    TConsultaBD q(conexion);
+    q.SQL.append(
+        "Select Ifnull(Nullif(B.clave, ''), B.producto) as clave From Cotizacion A, CotizacionDetalle B "
+        "Where A.empresaID = :EmpresaID And A.empresaID = B.empresaID And A.folio = :Folio "
+        "And A.folio = B.Cotizacion And A.Cancelada = 0 And Not Exists (Select 1 From Productos C, "
+        "Unidades D, Monedas E Where C.EmpresaID = B.EmpresaID And C.ID = B.Producto And D.EmpresaID = "
+        "C.EmpresaID And D.ID = C.Unidad And E.EmpresaID = C.EmpresaID And E.ID = C.moneda) "
+        "Order By B.posicion");
+    q.SetParam("EmpresaID", empresaID);
+    q.SetParam("Folio", folio);
+    q.Open();
+    QStringList r;
+    for (q.First(); !q.Eof(); q.Next())
+        r << q.FieldByName("clave").AsString();
+    return r;
+}
+
 TCotizacionCargada Carga(TConexionBD* conexion, int empresaID, TMotorVenta& motor, Modo modo, int folio,
                          int eleccionPrecio, const TOpcionesCarga& opciones) {
     TCotizacionCargada r;
     try {
         const QVector<TRenglonDocumento> filas =
             CargaDocumentoVenta(conexion, empresaID).Lee(TipoDocumentoVenta::Cotizacion, folio);
+        // The loading statement reads a line with its product, unit and currency; a line whose row is
+        // gone is not read, and an edit stores every line again, so it would drop that line. Such an
+        // edit is refused, naming the lines, and the stored quote stays whole.
+        if (modo == Modo::Editar) {
+            const QStringList faltantes = LineasSinProducto(conexion, empresaID, folio);
+            if (!faltantes.isEmpty()) {
+                r.Estado = TEstadoCarga::Fallo;
+                r.Mensaje =
+                    QStringLiteral("La cotización tiene productos que ya no existen en el catálogo (") +
+                    faltantes.join(QStringLiteral(", ")) + QStringLiteral("), NO podrá modificarla.");
+                return r;
+            }
+        }
         if (filas.isEmpty())
             return r;
         const std::optional<TDatosClientes> cliente =

@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <QStringList>
 #include <QVector>
 #include <optional>
 
@@ -38,7 +39,12 @@ TCotizacionCargada Aplica(TMotorVenta& motor, Modo modo, int eleccionPrecio,
                           const QVector<TRenglonDocumento>& renglones, int nivel,
                           const TOpcionesCarga& opciones = {});
 
-// The whole step: read the quote by folio, read its customer, fill the engine. Never raises.
+// The keys (or product ids) of the stored quote's lines whose product, unit or currency row is gone, in
+// line order: lines the loading statement does not read.
+QStringList LineasSinProducto(TConexionBD* conexion, int empresaID, int folio);
+
+// The whole step: read the quote by folio, read its customer, fill the engine. An edit of a quote with
+// lines LineasSinProducto names loads nothing and fails with a message naming them. Never raises.
 TCotizacionCargada Carga(TConexionBD* conexion, int empresaID, TMotorVenta& motor, Modo modo, int folio,
                          int eleccionPrecio, const TOpcionesCarga& opciones = {});
 

@@ -259,6 +259,49 @@ private slots:
         }
     }
 
+    // A line whose product, unit or currency row is gone can't be read back: an edit, which stores every
+    // line again, is refused naming it and the stored quote stays whole; a clone loads the others.
+    void lineaSinProductoNoSePierde_data() {
+        QTest::addColumn<QString>("borra");
+        QTest::addColumn<QString>("faltan");
+        QTest::newRow("producto") << "Delete From Productos Where ID = 2"
+                                  << "P2";
+        QTest::newRow("unidad") << "Update Productos Set unidad = 9 Where ID = 1"
+                                << "P1";
+        QTest::newRow("moneda") << "Delete From Monedas Where id = 1"
+                                << "P1, P2";
+    }
+    void lineaSinProductoNoSePierde() {
+        QFETCH(QString, borra);
+        QFETCH(QString, faltan);
+        TEntornoPrueba env;
+        QVERIFY2(env.Listo(), qPrintable(env.Error()));
+        LlenaTienda(env);
+        TGuardaCotizacion::Guarda(env.Conexion(),
+                                  Cotizacion({Renglon(1, 2, 116, 10, 1), Renglon(2, 1, 50, 0, 2)}, 2));
+        const QString lineas =
+            QStringLiteral("Select group_concat(producto || ':' || cantidad || ':' || precio, ' ') "
+                           "From (Select * From CotizacionDetalle Order By posicion)");
+        const QString antes = env.Valor(lineas).toString();
+        env.Sql(borra);
+        TMotorVenta m(TPerfilMotor::Para(TipoCarrito::Cotizacion));
+        const TCotizacionCargada c =
+            CargaCotizacion::Carga(&env.Conexion(), 1, m, CargaCotizacion::Modo::Editar, 1, 101);
+        QCOMPARE(c.Estado, TEstadoCarga::Fallo);
+        QCOMPARE(c.Mensaje,
+                 QStringLiteral("La cotización tiene productos que ya no existen en el catálogo (") + faltan +
+                     QStringLiteral("), NO podrá modificarla."));
+        QVERIFY(m.Detalles().IsEmpty());
+        QCOMPARE(c.Folio, 0);
+        QCOMPARE(env.Valor(lineas).toString(), antes);
+
+        TMotorVenta clon(TPerfilMotor::Para(TipoCarrito::Cotizacion));
+        const TCotizacionCargada k =
+            CargaCotizacion::Carga(&env.Conexion(), 1, clon, CargaCotizacion::Modo::Clonar, 1, 101);
+        QCOMPARE(clon.Detalles().RecordCount(), 2 - int(faltan.split(", ").size()));
+        QCOMPARE(k.Estado, clon.Detalles().IsEmpty() ? TEstadoCarga::SinRenglones : TEstadoCarga::Cargado);
+    }
+
     // A cancelled quote loads nothing and says nothing.
     void canceladaNoCarga() {
         TEntornoPrueba env;
