@@ -14,8 +14,6 @@
 #include "ui/TListaVista.h"
 
 namespace {
-// The first frames of a camera that just started are often dark while its exposure settles.
-constexpr int CuadrosDeAjuste = 5;
 
 QToolButton* Boton(const QString& nombre, const QString& icono, const QString& ayuda, QWidget* padre) {
     auto* b = new QToolButton(padre);
@@ -52,6 +50,18 @@ TPanelFoto::TPanelFoto(const TCanalFoto::Medidas& medidas, TFormaBase* dueno, QW
     for (QToolButton* b : {BotonCargarFoto, BotonFotoRegistro, BotonRotarFoto, BotonBorrarFoto})
         botones->addWidget(b, 1);
     lay->addWidget(PanelFoto);
+    PanelCamara = new QWidget(this);
+    PanelCamara->setObjectName("PanelCamara");
+    auto* camara = new QHBoxLayout(PanelCamara);
+    camara->setContentsMargins(0, 0, 0, 0);
+    BotonDisparar = Boton("BotonDisparar", "TomarFoto", QStringLiteral("Tomar"), PanelCamara);
+    BotonCancelarCamara = Boton("BotonCancelarCamara", "Regresar", QStringLiteral("Cancelar"), PanelCamara);
+    camara->addWidget(BotonDisparar, 1);
+    camara->addWidget(BotonCancelarCamara, 1);
+    lay->addWidget(PanelCamara);
+    PanelCamara->hide();
+    connect(BotonDisparar, &QToolButton::clicked, this, [this] { BotonDispararClick(); });
+    connect(BotonCancelarCamara, &QToolButton::clicked, this, [this] { BotonCancelarCamaraClick(); });
     connect(BotonCargarFoto, &QToolButton::clicked, this, [this] { BotonCargarFotoClick(); });
     connect(BotonFotoRegistro, &QToolButton::clicked, this, [this] { BotonFotoRegistroClick(); });
     connect(BotonRotarFoto, &QToolButton::clicked, this, [this] { BotonRotarFotoClick(); });
@@ -93,27 +103,60 @@ void TPanelFoto::BotonFotoRegistroClick() {
             "No se encontró ninguna cámara en este dispositivo, no es posible tomar fotografías."));
         return;
     }
-    cuadros_ = 0;
+    cuadro_ = QImage();
+    BotonDisparar->setEnabled(false);
     connect(camara_, &IFuenteCuadros::CuadroListo, this, [this](const QImage& cuadro) {
-        if (++cuadros_ < CuadrosDeAjuste)
-            return;
-        IFuenteCuadros* c = camara_;
-        camara_ = nullptr;
-        c->Detiene();
-        c->deleteLater();
-        AccionTomarFotoDidFinishTaking(cuadro);
+        if (camara_)
+            MuestraCuadro(cuadro);
     });
     connect(camara_, &IFuenteCuadros::Falla, this, [this] {
-        IFuenteCuadros* c = camara_;
-        camara_ = nullptr;
-        if (c) {
-            c->Detiene();
-            c->deleteLater();
-        }
+        DetieneCamara();
+        Muestra();
         dueno_->MuestraMensaje(
             QStringLiteral("No se puede tomar fotografías ya que debe activar el uso de su cámara"));
     });
+    PanelFoto->hide();
+    PanelCamara->show();
     camara_->Inicia();
+}
+
+void TPanelFoto::MuestraCuadro(const QImage& cuadro) {
+    if (cuadro.isNull())
+        return;
+    cuadro_ = cuadro;
+    BotonDisparar->setEnabled(true);
+    FotoTomada->setPixmap(QPixmap::fromImage(
+        cuadro_.scaled(FotoTomada->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+}
+
+void TPanelFoto::DetieneCamara() {
+    IFuenteCuadros* c = camara_;
+    camara_ = nullptr;
+    if (c) {
+        c->Detiene();
+        c->deleteLater();
+    }
+    PanelCamara->hide();
+    PanelFoto->show();
+}
+
+void TPanelFoto::BotonDispararClick() {
+    if (!camara_ || cuadro_.isNull())
+        return;
+    ReproduceSonido("Click.mp3");
+    const QImage foto = cuadro_;
+    cuadro_ = QImage();
+    DetieneCamara();
+    AccionTomarFotoDidFinishTaking(foto);
+}
+
+void TPanelFoto::BotonCancelarCamaraClick() {
+    if (!camara_)
+        return;
+    ReproduceSonido("Regresar.mp3");
+    cuadro_ = QImage();
+    DetieneCamara();
+    Muestra();
 }
 
 void TPanelFoto::AccionTomarFotoDidFinishTaking(const QImage& foto) {
@@ -140,6 +183,10 @@ void TPanelFoto::BotonBorrarFotoClick() {
 }
 
 void TPanelFoto::Muestra() {
+    if (camara_) { // the live picture stays until the shutter or cancel
+        MuestraCuadro(cuadro_);
+        return;
+    }
     if (!Canal.HayImagen()) {
         FotoTomada->clear();
         return;
@@ -151,4 +198,13 @@ void TPanelFoto::Muestra() {
 void TPanelFoto::resizeEvent(QResizeEvent* e) {
     QWidget::resizeEvent(e);
     Muestra();
+}
+
+void TPanelFoto::hideEvent(QHideEvent* e) {
+    QWidget::hideEvent(e);
+    if (camara_) {
+        cuadro_ = QImage();
+        DetieneCamara();
+        Muestra();
+    }
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <QImage>
 #include <QWidget>
 #include <functional>
 
@@ -11,7 +12,9 @@ class TFormaBase;
 
 // The photo controls a screen stores a photo with: the picture `FotoTomada` and, under it, `PanelFoto`
 // with "load from file", "take with the camera", "turn" and "remove". The picture and what is stored
-// live in the channel (TCanalFoto); messages go to the owner screen's dialog.
+// live in the channel (TCanalFoto); messages go to the owner screen's dialog. Taking a photo shows the
+// camera's live picture in `FotoTomada` with `PanelCamara` under it: the shutter takes the frame shown,
+// cancel leaves the photo as it was; the channel changes only on the shutter.
 class TPanelFoto : public QWidget {
     Q_OBJECT
 public:
@@ -24,6 +27,9 @@ public:
     QToolButton* BotonFotoRegistro;
     QToolButton* BotonRotarFoto;
     QToolButton* BotonBorrarFoto;
+    QWidget* PanelCamara; // shown while the camera's picture is
+    QToolButton* BotonDisparar;
+    QToolButton* BotonCancelarCamara;
 
     // How a file is chosen (the open dialog by default) and where camera frames come from (the device
     // camera by default); tests replace both.
@@ -34,6 +40,12 @@ public:
     void BotonFotoRegistroClick();
     void BotonRotarFotoClick();
     void BotonBorrarFotoClick();
+    // The shutter: the frame on screen becomes the photo. Nothing before the camera's first frame.
+    void BotonDispararClick();
+    // Leaves the camera; the photo stays as it was.
+    void BotonCancelarCamaraClick();
+    // Whether the camera's live picture is on screen.
+    bool EnVistaPrevia() const { return camara_ != nullptr; }
     // The camera's picture (the platform's "photo taken" result).
     void AccionTomarFotoDidFinishTaking(const QImage& foto);
     // Shows what the channel holds.
@@ -43,9 +55,13 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* e) override;
+    // Leaving the page leaves the camera, as cancel does.
+    void hideEvent(QHideEvent* e) override;
 
 private:
     TFormaBase* dueno_;
     IFuenteCuadros* camara_ = nullptr;
-    int cuadros_ = 0;
+    QImage cuadro_; // the camera's last frame, on screen
+    void MuestraCuadro(const QImage& cuadro);
+    void DetieneCamara();
 };
