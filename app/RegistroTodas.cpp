@@ -8,6 +8,7 @@
 #include "app/RegistroEmpresa.h"
 #include "app/RegistroEstadisticas.h"
 #include "app/RegistroNucleo.h"
+#include "app/RegistroReimpresiones.h"
 #include "app/RegistroReportes.h"
 #include "app/RegistroRestaurante.h"
 #include "app/RegistroUsuarios.h"
@@ -15,6 +16,7 @@
 
 void RegistraTodasLasPantallas() {
     RegistraPantallasNucleo();
+    RegistraReimpresionesVisor();
     RegistraPantallasCatalogo();
     RegistraPantallasVentas();
     RegistraPantallasCompras();

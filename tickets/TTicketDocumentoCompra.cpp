@@ -58,7 +58,11 @@ TTicketDatos TTicketDocumentoCompra::Contenido() const {
     for (const auto& l : Lineas)
         d.Lineas.append({TTicketLinea::Detalle,
                          TextoLineaProducto(l.Cantidad, DecimalesCantidad, l.Unidad, l.Producto),
-                         FormatoMoneda(l.Importe)});
+                         SinImportes ? QString() : FormatoMoneda(l.Importe)});
+    if (SinImportes) {
+        d.ColumnaImporte.clear();
+        return d;
+    }
     // Without taxes or a discount the total says it all; with a discount it is printed, so the
     // figures above the total add up to it.
     if (Iva > 0 || Ieps > 0 || Descuento > 0) {

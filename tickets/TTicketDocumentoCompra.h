@@ -25,6 +25,9 @@ public:
     // Subtotal is before the discount; the total is after it.
     TDinero Subtotal, Descuento, Iva, Ieps, Total;
     TTicketImpresion Impresion; // ignored for adjustments
+    // An adjustment stores its lines' quantities only: it prints them without amounts or totals, since
+    // no figure it could print was stored with it.
+    bool SinImportes = false;
 
     // "OC", "RM", "DM"; empty for adjustments.
     static QString Sufijo(Clase tipo);

@@ -35,6 +35,9 @@ TTicketDatos TTicketRemision::Contenido() const {
     }
 
     d.Totales << FilasTotales(Subtotal, Descuento, Iva, Ieps, Total);
+    // Every amount of the ticket is in the note's currency; a foreign one is named.
+    if (!Moneda.isEmpty())
+        d.Totales << QStringLiteral("Moneda: ") + Moneda;
 
     // The cash rows name the wallet with its accent; a down payment prints its caption as it is.
     auto filaPago = [this](const Pago& p) {

@@ -26,6 +26,7 @@ public:
     QString Cliente;
     QString Observaciones;
     int DecimalesCantidad = 2; // the company setting DecimalesCantKioskoPV
+    QString Moneda;            // a foreign currency, named under the total; empty for pesos
     QVector<Linea> Lineas;
     TDinero Subtotal, Descuento, Iva, Ieps, Total;
 

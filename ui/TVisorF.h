@@ -1,11 +1,16 @@
 #pragma once
 #include <QDate>
+#include <QDateTime>
 #include <QVector>
+#include <functional>
+#include <optional>
 
 #include "core/data/TConsultaBD.h"
 #include "core/rules/TDocumentoIncierto.h"
 #include "core/rules/TFiltroLista.h"
 #include "core/rules/TResultadosVisor.h"
+#include "tickets/TTicketDatos.h"
+#include "tickets/TTicketImpresion.h"
 #include "ui/TFormaBase.h"
 
 class QCalendarWidget;
@@ -28,6 +33,17 @@ class TVisorF : public TFormaBase {
 public:
     explicit TVisorF(QWidget* parent = nullptr);
     ~TVisorF() override;
+
+    // A kind whose reprint its own ticket writer lays out again from the stored rows (the sales note):
+    // the content and the date the document was stored, or nothing when it is not found. The viewer
+    // marks it as reprinted, names the file and writes it; a kind without one gets the viewer's layout.
+    struct TReimpresion {
+        TTicketDatos Datos;
+        QDateTime Fecha;
+    };
+    using TReimprime = std::function<std::optional<TReimpresion>(
+        TConexionBD& conexion, int empresaID, qint64 folio, const TTicketImpresion& impresion)>;
+    static void RegistraReimpresion(int categoria, int tipo, TReimprime reimprime);
 
     QToolButton* GrupoCancelar;
     QToolButton* GrupoVerPDF;

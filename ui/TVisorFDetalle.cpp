@@ -1,5 +1,6 @@
 // The record viewer's second half: the chosen document's lines, its cancellation and its reprint.
 #include <QDir>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -7,6 +8,7 @@
 #include <QToolButton>
 #include <QTreeWidget>
 
+#include "core/data/ErrorBD.h"
 #include "core/data/TModuloDeDatos.h"
 #include "core/rules/Redondeo.h"
 #include "core/rules/TCancelaDocumento.h"
@@ -27,6 +29,11 @@ namespace {
 
 const TDocumentoVisor& Documento(int categoria, const TResultadosVisor::Fila& f) {
     return TDocumentosVisor::Documento(categoria, f.Tipo.toInt());
+}
+
+QHash<QPair<int, int>, TVisorF::TReimprime>& Reimpresiones() {
+    static QHash<QPair<int, int>, TVisorF::TReimprime> r;
+    return r;
 }
 
 } // namespace
@@ -179,12 +186,43 @@ void TVisorF::MarcaCancelada() {
     GrupoCancelar->hide();
 }
 
+void TVisorF::RegistraReimpresion(int categoria, int tipo, TReimprime reimprime) {
+    Reimpresiones().insert({categoria, tipo}, std::move(reimprime));
+}
+
 void TVisorF::CargarPDFTimer() {
     CargarPDF->Deshabilita();
     const TResultadosVisor::Fila* f = FilaElegida();
     if (!f || !Sesion()->PermiteAlmacenarPDF)
         return;
     const TDocumentoVisor& d = Documento(CategoriaSeleccionada(), *f);
+    const auto propia = Reimpresiones().constFind({d.Categoria, d.Tipo});
+    if (propia != Reimpresiones().constEnd() && *propia) {
+        // Laid out by the document's own ticket from what was stored, with the date it was stored.
+        try {
+            const std::optional<TReimpresion> r =
+                (*propia)(*ModuloDeDatos->ConexionBD, EmpresaSeleccionada(), f->Folio,
+                          TTicketImpresion::Lee(*ConsultarConfiguracionImpresiones, d.SufijoImpresion));
+            if (!r) {
+                MuestraError(QStringLiteral("Error al obtener los datos, Intente de nuevo"));
+                return;
+            }
+            TTicketDatos datos = r->Datos;
+            datos.EtiquetaUsuario = QStringLiteral("Reimpreso por: ");
+            datos.NombreVisor = NombrePDF + QString::number(f->Folio) + QStringLiteral(".pdf");
+            TTicketEntorno entorno = TTicketEntorno::Actual();
+            if (r->Fecha.isValid())
+                entorno.Fecha = r->Fecha;
+            TTicketPDF::Escribe(datos, entorno);
+            if (CargarPDF->Tag == 0)
+                TVisorPDFF::Abre(datos.NombreVisor);
+        } catch (const ErrorBD&) {
+            MuestraError(QStringLiteral("Error al obtener los datos, Intente de nuevo"));
+        } catch (const std::exception&) {
+            MuestraError(QStringLiteral("Error al generar el PDF, Intente de nuevo"));
+        }
+        return;
+    }
     TTicketVisor t;
     t.NombreDocumento = d.NombreReimpresion;
     t.PrefijoArchivo = NombrePDF;

@@ -3,7 +3,6 @@
 #include "catalogue/logic/ProductosBD.h"
 
 #include "core/data/TConsultaBD.h"
-#include "core/rules/ReglasPrecio.h"
 #include "core/rules/TTotalesDocumento.h"
 #include "core/rules/Textos.h"
 #include "purchasing/logic/ReglasCompra.h"
@@ -250,13 +249,12 @@ TDocumentoCompraGuardado ComprasBD::Documento(int tipo, qint64 folio) const {
         d.Iva = Dinero(h, "iva");
         d.Total = Dinero(h, "total");
     }
-    // An adjustment's lines store no amount: each is valued as the cart valued it, the product's
-    // purchase cost by the company's tax mode (an adjustment changes no cost), and the total is theirs.
+    // An adjustment's lines store no amount, its header no total: it is read back as what it stores,
+    // quantities, and valued by nothing (today's cost is not the one it was made at).
+    d.ConImportes = tipo != Ajuste;
     TConsultaBD l(c_);
     l.SQL.append(
-        QStringLiteral("Select Ifnull(B.cantidad, 0) as cantidad, %1 as importe, A.producto, U.unidad, "
-                       "Ifnull(A.pCompra, 0) as costo, Ifnull(A.porcentajeImpuesto, 0) as impuesto, "
-                       "(Select Ifnull(desglosaRM, 4) From Configura Where empresaID = B.empresaID) as modo "
+        QStringLiteral("Select Ifnull(B.cantidad, 0) as cantidad, %1 as importe, A.producto, U.unidad "
                        "From %2 B Left Join Productos A On A.empresaID = B.empresaID and A.clave = "
                        "B.clave Left Join Unidades U On U.empresaID = A.empresaID and U.id = A.unidad "
                        "Where B.empresaID = :EmpresaID and B.id = :folio Order By B.posicion")
@@ -265,19 +263,8 @@ TDocumentoCompraGuardado ComprasBD::Documento(int tipo, qint64 folio) const {
     l.SetParam("EmpresaID", empresa_);
     l.SetParam("folio", folio);
     l.Open();
-    for (l.First(); !l.Eof(); l.Next()) {
-        TDinero importe = Dinero(l, "importe");
-        if (tipo == Ajuste) {
-            importe =
-                ReglasPrecio::ImporteLinea(Dinero(l, "cantidad"), Dinero(l, "costo"), Dinero(l, "impuesto"),
-                                           TDinero(), l.FieldByName("modo").AsInteger())
-                    .value_or(TDinero());
-            d.Total += importe;
-        }
-        d.Lineas.append({Dinero(l, "cantidad"), importe, l.FieldByName("unidad").AsString(),
+    for (l.First(); !l.Eof(); l.Next())
+        d.Lineas.append({Dinero(l, "cantidad"), Dinero(l, "importe"), l.FieldByName("unidad").AsString(),
                          l.FieldByName("producto").AsString()});
-    }
-    if (tipo == Ajuste)
-        d.Total = d.Total.R2();
     return d;
 }

@@ -64,6 +64,7 @@ struct TDocumentoCompraGuardado {
     QString Proveedor, Observaciones;
     bool EsEntrada = false;
     TDinero Subtotal, Iva, Total;
+    bool ConImportes = true; // false: an adjustment, whose lines store a quantity and nothing else
     struct Linea {
         TDinero Cantidad, Importe;
         QString Unidad, Producto;

@@ -31,8 +31,8 @@ TTicketDocumentoCompra Ticket(int tipo, qint64 folio, const TDocumentoCompraGuar
         t.Iva = g.Iva;
         t.Ieps = ieps;
     }
-    // An adjustment's total is that of its lines as they were valued on reading it back.
     t.Total = g.Total;
+    t.SinImportes = !g.ConImportes;
     for (const auto& l : g.Lineas)
         t.Lineas.append({l.Cantidad.ADouble(), l.Unidad, l.Producto, l.Importe});
     return t;

@@ -30,6 +30,7 @@ TTicketRemision Ticket(const TTicketVentaDatos& v) {
     t.Cliente = v.Cliente;
     t.Observaciones = v.Observaciones;
     t.DecimalesCantidad = v.DecimalesCantidad;
+    t.Moneda = v.Moneda;
     for (const auto& r : v.Lineas)
         t.Lineas.append({r.Cantidad, r.Unidad, r.Producto, r.Nota, r.Importe});
     t.Subtotal = v.Totales.SubtotalDocumento;

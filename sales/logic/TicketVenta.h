@@ -18,8 +18,9 @@ struct TTicketVentaDatos {
     QString Folio;
     QString Cliente; // the customer's name; the line "Cliente: " stays even when it is empty
     QString Observaciones;
-    int DecimalesCantidad = 2; // DecimalesCantKioskoPV
-    QVector<TRenglonDetalle> Lineas;
+    int DecimalesCantidad = 2;       // DecimalesCantKioskoPV
+    QString Moneda;                  // a foreign currency's abbreviation ("USD"); empty for pesos
+    QVector<TRenglonDetalle> Lineas; // amounts in the note's currency
     TTotalesDocumento Totales;
     int Dias = 0; // 1 or more: a credit sale
     struct Pago {

@@ -39,14 +39,17 @@ bool Lee(TConexionBD& c, int empresaID, qint64 folio, TTicketVentaDatos& t) {
             "0), "
             "Ifnull(R.ivaRemision, 0), Ifnull(R.iepsRemision, 0), Ifnull(R.totalRemision, 0), "
             "Ifnull(R.plazoPago, 0), Ifnull(R.puntosRemision, 0), K.nombre, Ifnull(K.Puntos, 0), "
-            "Ifnull(C.desglosarem, 1) From Remision R Left Join Clientes K On K.empresaID = R.empresaID and "
-            "K.Id = R.cliente Left Join Configura C On C.empresaID = R.empresaID Where R.id = %1")
+            "Ifnull(C.desglosarem, 1), Ifnull(R.moneda, 0), M.abreviacionPAC, "
+            "Ifnull(C.DecimalesCantKioskoPV, 0) From Remision R Left Join Clientes K On K.empresaID = "
+            "R.empresaID and K.Id = R.cliente Left Join Configura C On C.empresaID = R.empresaID Left Join "
+            "Monedas M On M.empresaID = R.empresaID and M.id = R.moneda Where R.id = %1")
             .arg(kIDRemision),
         clave);
     const int lineas = lote.Agrega(
         QStringLiteral(
             "Select D.cantidad, U.unidad, P.producto, D.nota, Ifnull(D.importe, 0), "
-            "Ifnull(D.porcentajeImpuesto, 0) From RemisionDetalle D Left Join Productos P On "
+            "Ifnull(D.porcentajeImpuesto, 0), Ifnull(D.precio, 0), P.moneda From RemisionDetalle D "
+            "Left Join Productos P On "
             "P.empresaID = D.empresaID and P.id = D.producto Left Join Unidades U On U.empresaID = "
             "P.empresaID and U.id = P.unidad Where D.empresaID = :empresaID and D.id = %1 "
             "Order By D.posicion")
@@ -92,16 +95,39 @@ bool Lee(TConexionBD& c, int empresaID, qint64 folio, TTicketVentaDatos& t) {
     t.Cliente = h[10].toString();
     const TDinero puntosCliente = TDinero::DeVariant(h[11]);
     const int manejoIVA = h[12].toInt();
+    const int moneda = h[13].toInt();
+    // A note in a foreign currency names it; the shop's own pesos go unnamed.
+    const QString abreviacion = h[14].toString().trimmed();
+    t.Moneda = abreviacion.compare(QLatin1String("MXN"), Qt::CaseInsensitive) == 0 ? QString() : abreviacion;
+    t.DecimalesCantidad = h[15].toInt();
+
+    // A line is stored in its product's own currency, the header in the note's. The lines print in the
+    // note's currency: those of another currency are taken into it by the factor that makes their gross
+    // amounts (quantity × stored price) the part of the stored subtotal that is theirs, the conversion
+    // the sale made (the line's own rate is not stored, today's rate would not be the sale's).
+    const auto& filas = r.Pasos[lineas].Resultado.Filas;
+    TDinero brutoPropio, brutoAjeno;
+    auto ajena = [moneda](const QVector<QVariant>& f) {
+        return moneda > 0 && !f[7].isNull() && f[7].toInt() != moneda;
+    };
+    for (const auto& f : filas)
+        (ajena(f) ? brutoAjeno : brutoPropio) +=
+            TDinero::Producto({TDinero::DeVariant(f[0]), TDinero::DeVariant(f[6])});
+    const TDinero parteAjena = t.Totales.SubtotalDocumento - brutoPropio;
+    const bool convierte = brutoAjeno > TDinero() && parteAjena > TDinero();
 
     t.Lineas.clear();
-    for (const auto& f : r.Pasos[lineas].Resultado.Filas) {
+    for (const auto& f : filas) {
         TRenglonDetalle l;
         l.Cantidad = TDinero::DeVariant(f[0]);
         l.Unidad = f[1].toString();
         l.Producto = f[2].toString();
         l.Nota = f[3].toString();
         l.porcentajeImpuesto = TDinero::DeVariant(f[5]);
-        l.Importe = ImporteMostrado(TDinero::DeVariant(f[4]), l.porcentajeImpuesto, manejoIVA);
+        TDinero importe = TDinero::DeVariant(f[4]);
+        if (convierte && ajena(f))
+            importe = TDinero::Producto({importe, parteAjena}, {brutoAjeno});
+        l.Importe = ImporteMostrado(importe, l.porcentajeImpuesto, manejoIVA);
         l.ImporteDefinido = true;
         t.Lineas.append(l);
     }
@@ -137,6 +163,17 @@ QString EscribeTicket(TConexionBD& c, int empresaID, qint64 folio, int decimales
             .arg(QString::fromUtf8(e.what()));
     }
     return QString();
+}
+
+std::optional<TTicketDatos> Reimpresion(TConexionBD& c, int empresaID, qint64 folio,
+                                        const TTicketImpresion& impresion, QDateTime& fecha) {
+    TTicketVentaDatos t;
+    if (!Lee(c, empresaID, folio, t))
+        return std::nullopt;
+    t.Impresion = impresion;
+    t.PuntosAcumulados = TDinero();
+    fecha = t.Fecha;
+    return TicketVenta::Ticket(t).Contenido();
 }
 
 QString ImprimeTicket(qint64 folio, const TDestinoImpresion& destino) {

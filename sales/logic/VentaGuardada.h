@@ -1,10 +1,13 @@
 #pragma once
+#include <QDateTime>
 #include <QVector>
+#include <optional>
 
 #include "core/rules/TDocumentoIncierto.h"
 #include "core/rules/TRenglonDetalle.h"
 #include "sales/logic/TVentaPorGuardar.h"
 #include "tickets/TImpresoras.h"
+#include "tickets/TTicketDatos.h"
 #include "tickets/TTicketImpresion.h"
 
 class TConexionBD;
@@ -24,6 +27,11 @@ bool Lee(TConexionBD& conexion, int empresaID, qint64 folio, TTicketVentaDatos& 
 // empty text, or what to tell the cashier when the ticket could not be written.
 QString EscribeTicket(TConexionBD& conexion, int empresaID, qint64 folio, int decimales,
                       const TTicketImpresion& impresion);
+// The note's own ticket laid out again from what was stored, for a reprint: the quantity decimals of
+// the company, the note's date in `fecha`, and no points balance (the customer's balance now is not the
+// one the note printed). Nothing when there is no such note. Raises ErrorBD.
+std::optional<TTicketDatos> Reimpresion(TConexionBD& conexion, int empresaID, qint64 folio,
+                                        const TTicketImpresion& impresion, QDateTime& fecha);
 // Prints the ticket file just written for that folio ("Remisión " + folio the job's name). Answers the
 // empty text, or what to tell the cashier when it could not be printed.
 QString ImprimeTicket(qint64 folio, const TDestinoImpresion& destino);

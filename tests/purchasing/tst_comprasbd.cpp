@@ -123,7 +123,7 @@ private slots:
     }
 
     // The PDF of a stored receipt with a discount: its lines and totals as stored, the discount printed
-    // so the figures add up; an adjustment prints only its total line and its direction.
+    // so the figures add up; an adjustment prints its direction and its stored quantities, no figure.
     void pdf() {
         TEntornoPrueba env;
         QVERIFY2(env.Listo(), qPrintable(env.Error()));
@@ -172,16 +172,16 @@ private slots:
         QCOMPARE(pdf.load(TTicketPDF::RutaArchivo()), QPdfDocument::Error::None);
         texto = pdf.getAllText(0).text().simplified();
         QVERIFY2(texto.contains("Ajuste de Salida: 1"), qPrintable(texto));
-        // Each line at the product's cost by the company's tax mode (2: VAT added), as the cart showed it;
-        // the receipt above made ARROZ cost 100.
+        // An adjustment stores quantities only: its PDF lists them and prints no figure, not today's
+        // cost (the receipt above changed ARROZ's cost after nothing), no total.
         const TDocumentoCompraGuardado g = bd.Documento(3, ajuste);
         QCOMPARE(g.Lineas.size(), 2);
-        QCOMPARE(g.Lineas[0].Importe, TDinero(100));
-        QCOMPARE(g.Lineas[1].Importe, TDinero(232));
-        QCOMPARE(g.Total, TDinero(332));
-        for (const char* t :
-             {"5.00 Pieza Frijol", "$100.00", "2.00 Pieza Arroz", "$232.00", "Total: $332.00"})
+        QVERIFY(!g.ConImportes);
+        for (const char* t : {"5.00 Pieza Frijol", "2.00 Pieza Arroz", "Cantidad / Producto"})
             QVERIFY2(texto.contains(QString::fromUtf8(t)),
+                     qPrintable(QString::fromUtf8(t) + " en: " + texto));
+        for (const char* t : {"$", "Total", "Importe", "Iva"})
+            QVERIFY2(!texto.contains(QString::fromUtf8(t)),
                      qPrintable(QString::fromUtf8(t) + " en: " + texto));
         // Its document title is "Ajuste" and the folio; the title line names the direction.
         const TTicketDatos datos = DocumentoCompraPDF::Ticket(3, ajuste, g, {}, {}, 2, {}).Contenido();
