@@ -4,8 +4,9 @@
 // descriptors stay flat), and clients with the service credentials that try to take what every
 // till needs: the write lock, the memory, the stream pool, SQLite's heap; then writers beside report
 // screens whose transactions keep the WAL from starting over. Run by `make bench`; BANCO_LENTOS_SEGUNDOS
-// (10), BANCO_SOAK_SEGUNDOS (30) and BANCO_LECTORES_SEGUNDOS (10, for each of its four runs) set how long
-// the slow clients, the soak and the writers run.
+// (10), BANCO_SOAK_SEGUNDOS (30) and BANCO_LECTORES_SEGUNDOS (180, for each of its runs) set how long
+// the slow clients, the soak and the writers beside the reports run. BANCO_SECCION=lectores runs only
+// the reports' rows.
 
 #include "core/data/ErrorBD.h"
 #include "core/data/TConexionBD.h"
@@ -588,6 +589,7 @@ struct Escrituras {
     long long mayorWal = 0; // the largest WAL while they wrote
     long long walFinal = 0; // the WAL when they stopped, a few seconds after the readers
     long fallas = 0;
+    double carga = 0; // the machine's load average (1 min) when they stopped
 };
 
 constexpr int kEscritores = 4;
@@ -595,8 +597,9 @@ const char* const kFila = "insert into Datos (b, origen) values (randomblob(1024
 
 // The writers through the server for `segundos`, beside `lectores` report screens whose transactions
 // (2, 4 and 6 s in turn, each reading the whole table now and then) overlap one another; the readers
-// stop three seconds before the writers.
-Escrituras EscritoresJuntoALectores(int lectores, int segundos) {
+// stop three seconds before the writers. With `vivaSegundos`, beside one read transaction kept open
+// that long instead (from the second second on, a statement every 200 ms).
+Escrituras EscritoresJuntoALectores(int lectores, int segundos, int vivaSegundos = 0) {
     Servidor s;
     PreparaDatos(s);
     const int puerto = s.servidor->Puerto();
@@ -635,6 +638,18 @@ Escrituras EscritoresJuntoALectores(int lectores, int segundos) {
                 c.Pide({"commit"});
             }
         });
+    if (vivaSegundos > 0)
+        hilos.emplace_back([&] {
+            std::this_thread::sleep_for(std::chrono::seconds(2));
+            Cliente c(puerto, "127.0.5.9");
+            const auto hasta = Reloj::now() + std::chrono::seconds(vivaSegundos);
+            c.Pide({"begin", "select count(*), sum(length(b)) from Datos"});
+            while (!finLectores && Reloj::now() < hasta) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(200));
+                c.Pide({"select 1"});
+            }
+            c.Pide({"commit"});
+        });
     const std::string wal = s.Ruta() + "-wal";
     Escrituras r;
     const auto t0 = Reloj::now();
@@ -645,6 +660,7 @@ Escrituras EscritoresJuntoALectores(int lectores, int segundos) {
             finLectores = true;
     }
     r.walFinal = Tamano(wal);
+    getloadavg(&r.carga, 1);
     fin = true;
     for (auto& h : hilos)
         h.join();
@@ -698,33 +714,43 @@ long EscritoresEnProceso(int segundos) {
     return filas.load();
 }
 
-// Report screens beside the tills: the writers alone, beside one and beside two readers whose
-// transactions overlap, each run as long, and SQLite alone as the reference of the first.
+// Report screens beside the tills: the writers alone, beside one, two and four readers whose
+// transactions overlap, and beside a read transaction kept open 40 s, each run as long (the last one
+// at least a minute), and SQLite alone as the reference of the first (a rate, measured for 30 s at
+// most). Each row says the machine's load average beside it: other work on the machine moves them.
 void MideLectoresJuntoAEscritores(int segundos) {
     const double mb = 1024.0 * 1024.0;
     const long long maxWal = velantro::ConfiguracionServidor{}.maxWal;
-    const long enProceso = EscritoresEnProceso(segundos);
+    const int referencia = std::min(segundos, 30);
+    const double enProceso = double(EscritoresEnProceso(referencia)) * segundos / referencia;
     const Escrituras solos = EscritoresJuntoALectores(0, segundos);
     std::printf(
         "  %d writers storing a 1 KiB row a commit for %d s: %ld rows, p99 %.1f ms, worst %.1f ms, %ld "
-        "over 100 ms, %ld failed; %.2f of SQLite alone in-process (%ld rows, 4 threads, synced "
-        "commits)\n",
+        "over 100 ms, %ld failed; %.2f of SQLite alone in-process (%.0f rows/s, 4 threads, synced "
+        "commits); load average %.1f\n",
         kEscritores, segundos, solos.filas, solos.p99Ms, solos.peorMs, solos.sobre100, solos.fallas,
-        enProceso > 0 ? double(solos.filas) / enProceso : 0, enProceso);
-    for (int lectores = 1; lectores <= 2; ++lectores) {
-        const Escrituras r = EscritoresJuntoALectores(lectores, segundos);
-        const double razon = solos.filas > 0 ? double(r.filas) / solos.filas : 0;
-        const bool bien = razon >= 0.8 && r.peorMs <= 100 && r.fallas == 0 && r.walFinal <= maxWal;
+        enProceso > 0 ? double(solos.filas) / enProceso : 0, enProceso / segundos, solos.carga);
+    std::fflush(stdout);
+    const auto informa = [&](const Escrituras& r, const std::string& junto, int duracion) {
+        const double razon = solos.filas > 0 ? double(r.filas) / solos.filas * segundos / duracion : 0;
+        const bool bien = razon >= 0.8 && r.peorMs <= 100 && r.fallas == 0 && r.mayorWal < 8 * maxWal &&
+                          r.walFinal <= maxWal;
         std::printf(
-            "  the same beside %d report%s in transactions of 2-6 s that overlap: %ld rows (%.2f of "
-            "them alone), p99 %.1f ms, worst %.1f ms, %ld over 100 ms, %ld failed; largest WAL %.1f MB, "
-            "%.1f MB 3 s "
-            "after the readers left (target: >= 0.8, none over 100 ms, the WAL back under "
-            "--max-wal %.0f MB: %s)\n",
-            lectores, lectores > 1 ? "s" : "", r.filas, razon, r.p99Ms, r.peorMs, r.sobre100, r.fallas,
-            r.mayorWal / mb, r.walFinal / mb, maxWal / mb, bien ? "met" : "NOT met");
+            "  the same beside %s, %d s: %ld rows (%.2f of them alone), p99 %.1f ms, worst %.1f ms, %ld "
+            "over 100 ms, %ld failed; largest WAL %.1f MB, %.1f MB 3 s after the readers left; load "
+            "average %.1f (target: >= 0.8, none over 100 ms, the WAL below 8 x --max-wal %.0f MB and "
+            "back under it: %s)\n",
+            junto.c_str(), duracion, r.filas, razon, r.p99Ms, r.peorMs, r.sobre100, r.fallas, r.mayorWal / mb,
+            r.walFinal / mb, r.carga, maxWal / mb, bien ? "met" : "NOT met");
         std::fflush(stdout);
-    }
+    };
+    for (int lectores : {1, 2, 4})
+        informa(EscritoresJuntoALectores(lectores, segundos),
+                std::to_string(lectores) + (lectores > 1 ? " reports" : " report") +
+                    " in transactions of 2-6 s that overlap",
+                segundos);
+    const int conViva = std::max(segundos, 60);
+    informa(EscritoresJuntoALectores(0, conViva, 40), "a read transaction kept open 40 s", conViva);
 }
 
 } // namespace
@@ -736,6 +762,12 @@ int main(int argc, char** argv) {
     if (getrlimit(RLIMIT_NOFILE, &limite) == 0) {
         limite.rlim_cur = limite.rlim_max;
         setrlimit(RLIMIT_NOFILE, &limite);
+    }
+    const char* seccion = std::getenv("BANCO_SECCION");
+    if (seccion && std::string(seccion) == "lectores") {
+        std::printf("Report screens beside the tills (%u cores)\n", std::thread::hardware_concurrency());
+        MideLectoresJuntoAEscritores(Segundos("BANCO_LECTORES_SEGUNDOS", 180));
+        return 0;
     }
     const int lentos = Segundos("BANCO_LENTOS_SEGUNDOS", 10);
     std::printf("Abusive clients against the server's default limits (%u cores, all on loopback in one "
@@ -760,6 +792,6 @@ int main(int argc, char** argv) {
     MideSentenciasGrandes();
     std::printf("Report screens beside the tills\n");
     std::fflush(stdout);
-    MideLectoresJuntoAEscritores(Segundos("BANCO_LECTORES_SEGUNDOS", 10));
+    MideLectoresJuntoAEscritores(Segundos("BANCO_LECTORES_SEGUNDOS", 180));
     return 0;
 }

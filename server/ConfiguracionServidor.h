@@ -29,7 +29,8 @@ struct ConfiguracionServidor {
     // Streams and connections one client address may hold at once (a till needs a handful; behind
     // a proxy every client has the proxy's address).
     size_t maxFlujosPorDireccion = 32;
-    int maxConexionesPorDireccion = 16;
+    // Above any client's own pool (the stock libSQL client opens up to 20 connections at once).
+    int maxConexionesPorDireccion = 64;
     // A request's body must have arrived this long after its headers, plus a second for each
     // `ritmoMinimoCuerpo` bytes it declares; past that the connection is closed.
     int esperaCuerpoSegundos = 10;
@@ -51,6 +52,11 @@ struct ConfiguracionServidor {
     // The longest a transaction, reading or writing, may stay open however busy its client keeps
     // it; then it is rolled back and its stream answers TRANSACTION_TIMEOUT.
     int vidaTransaccionSegundos = 60;
+    // A transaction that holds the write lock (BEGIN IMMEDIATE, or after its first write) keeps every
+    // other writer waiting: it is rolled back after this many seconds, far above the milliseconds a
+    // document's store holds it and far below a minute of stopped tills. A transaction that only reads
+    // keeps vidaTransaccionSegundos.
+    int vidaEscrituraSegundos = 10;
     // Failed authorisations from one address before it is slowed down.
     int fallosAntesDeFrenar = 5;
     // The WAL is checkpointed (and cut back) when it grows past this, or when the server is idle.

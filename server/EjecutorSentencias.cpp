@@ -317,10 +317,20 @@ void EscribeNombre(std::string& salida, const char* texto) {
 } // namespace
 
 std::string EjecutorSentencias::ObjetoError(const std::string& mensaje, const std::string& codigo) {
+    // SQLite's codes as libSQL's servers send them: the primary one in "code" ("SQLITE_CONSTRAINT"),
+    // which the stock libSQL client hands its callers as the error's code, and the extended one apart
+    // ("SQLITE_CONSTRAINT_UNIQUE"), when it says more. No primary name has a "_" after "SQLITE_".
+    constexpr size_t kPrefijo = sizeof("SQLITE_") - 1;
+    const size_t corte =
+        codigo.compare(0, kPrefijo, "SQLITE_") == 0 ? codigo.find('_', kPrefijo) : std::string::npos;
     std::string texto = "{\"message\":";
     EscribeTextoJson(texto, mensaje);
     texto += ",\"code\":";
-    EscribeTextoJson(texto, codigo);
+    EscribeTextoJson(texto, corte == std::string::npos ? codigo : codigo.substr(0, corte));
+    if (corte != std::string::npos) {
+        texto += ",\"extended_code\":";
+        EscribeTextoJson(texto, codigo);
+    }
     texto += '}';
     return texto;
 }
@@ -417,6 +427,13 @@ void EjecutorSentencias::EjecutaPaso(const json& stmt, size_t paso, ReceptorLote
     // A read that fails for memory before its first row is run once more after the other streams'
     // kept statements are freed: nothing of it was seen or changed.
     const bool autocommitAntes = Autocommit();
+    // A read that takes a new snapshot: on a stream that reads long, it waits while the server holds
+    // such snapshots back for the WAL to start over; one that lasts long marks its stream so.
+    const bool abreLectura = flujo_ && columnas > 0 && sqlite3_stmt_readonly(s.get()) &&
+                             sqlite3_txn_state(db_, "main") == SQLITE_TXN_NONE;
+    if (abreLectura && flujo_->LeeLargo() && limites_.frenoLectores)
+        limites_.frenoLectores->Espera(limites_.esperaFreno, flujo_->Cancelacion());
+    const auto inicioLectura = std::chrono::steady_clock::now();
     bool reintentado = false, conFilas = false;
     for (;;) {
         const int rc = sqlite3_step(s.get());
@@ -470,6 +487,8 @@ void EjecutorSentencias::EjecutaPaso(const json& stmt, size_t paso, ReceptorLote
     }
     if (fila_.capacity() > (1u << 20))
         std::string().swap(fila_);
+    if (abreLectura && std::chrono::steady_clock::now() - inicioLectura >= FlujoBD::kLecturaLarga)
+        flujo_->MarcaLecturaLarga();
     // sqlite3_changes64 keeps the count of the last write even after a select; only a statement
     // that changed rows itself reports them.
     const bool cambio = sqlite3_total_changes64(db_) != cambiosAntes;

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "server/FlujoBD.h"
+#include "server/FrenoLectores.h"
 #include "server/PresupuestoMemoria.h"
 #include "server/ValoresHrana.h"
 
+#include <chrono>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -47,6 +49,10 @@ struct LimitesEjecutor {
     size_t maxBytesTextos = SIZE_MAX;
     // The server's memory budget, which stored texts count against (none: no budget).
     std::shared_ptr<PresupuestoMemoria> memoria;
+    // Where a stream that reads long waits before it takes a new snapshot (none: it doesn't).
+    std::shared_ptr<FrenoLectores> frenoLectores;
+    // The longest it waits there: about one report's transaction, so that the older ones have ended.
+    std::chrono::milliseconds esperaFreno{10000};
 };
 
 // A step's statement prepared and bound before its batch ran (EjecutorSentencias.cpp).

@@ -100,11 +100,21 @@ public:
     // now, not from the request's start, so a BEGIN IMMEDIATE that waited long for the lock still
     // gets its whole lifetime.
     void TerminaPeticion() {
-        if (sqlite3_get_autocommit(db_))
-            enTransaccion_ = false;
-        else if (!enTransaccion_) {
+        const auto ahora = std::chrono::steady_clock::now();
+        const int estado = sqlite3_txn_state(db_, "main");
+        if (sqlite3_get_autocommit(db_)) {
+            enTransaccion_ = escribe_ = false;
+            return;
+        }
+        if (!enTransaccion_) {
             enTransaccion_ = true;
-            inicioTransaccion_ = std::chrono::steady_clock::now();
+            inicioTransaccion_ = ahora;
+        } else if (ahora - inicioTransaccion_ >= kLecturaLarga && estado == SQLITE_TXN_READ) {
+            leeLargo_.store(true);
+        }
+        if (estado == SQLITE_TXN_WRITE && !escribe_) {
+            escribe_ = true;
+            inicioEscritura_ = ahora;
         }
     }
     // Since when the stream is inside the transaction it holds; false when it holds none.
@@ -114,6 +124,20 @@ public:
         desde = inicioTransaccion_;
         return true;
     }
+
+    // Since when the transaction it holds has held the write lock; false when it holds none.
+    bool EscribeDesde(std::chrono::steady_clock::time_point& desde) const {
+        if (!escribe_ || sqlite3_get_autocommit(db_))
+            return false;
+        desde = inicioEscritura_;
+        return true;
+    }
+
+    // Whether the stream reads long, as a report does: a read transaction of its kept open across
+    // requests for kLecturaLarga, or a read of that long. Its new snapshots wait at FrenoLectores.
+    static constexpr std::chrono::milliseconds kLecturaLarga{300};
+    bool LeeLargo() const { return leeLargo_.load(); }
+    void MarcaLecturaLarga() { leeLargo_.store(true); }
 
     // The client of the request running on it is gone: its statement (or its wait for the write
     // lock) ends at once, and the stream is closed rather than given back.
@@ -131,9 +155,12 @@ private:
     std::string cliente_;
     std::chrono::steady_clock::time_point ultimoUso_;
     std::chrono::steady_clock::time_point inicioTransaccion_;
+    std::chrono::steady_clock::time_point inicioEscritura_;
     bool enTransaccion_ = false;
+    bool escribe_ = false;
     std::atomic<bool> cancelado_{false};
     std::atomic<bool> temporales_{false};
+    std::atomic<bool> leeLargo_{false};
     TextosSqlFlujo textosSql_;
     CacheSentencias cache_;
 };

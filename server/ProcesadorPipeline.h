@@ -18,7 +18,8 @@ struct LimitesPipeline {
     size_t maxPeticiones = 1000;
     // Levels of arrays and objects in a body: the protocol needs about ten; conditions nest a few more.
     size_t maxProfundidadJson = 64;
-    LimitesEjecutor ejecutor{64u << 20, 10000, 256, 4u << 20, nullptr};
+    LimitesEjecutor ejecutor{
+        64u << 20, 10000, 256, 4u << 20, nullptr, nullptr, std::chrono::milliseconds(10000)};
     // Answers being written count against it, as stored texts do (none: no budget).
     std::shared_ptr<PresupuestoMemoria> memoria;
     // Batches that bring their own transaction, from streams storing at once, run together in one

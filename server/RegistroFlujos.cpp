@@ -141,6 +141,8 @@ RegistroFlujos::Vencimiento RegistroFlujos::Expirado(const FlujoBD& flujo,
     const bool enTransaccion = flujo.EnTransaccionDesde(desde);
     if (enTransaccion && ahora - desde > limites_.vidaTransaccion)
         return Vencimiento::Transaccion;
+    if (enTransaccion && flujo.EscribeDesde(desde) && ahora - desde > limites_.vidaEscritura)
+        return Vencimiento::Transaccion;
     const auto inactivo = ahora - flujo.UltimoUso();
     if (inactivo > limites_.inactividad || (inactivo > limites_.inactividadEnTransaccion && enTransaccion))
         return Vencimiento::Inactivo;

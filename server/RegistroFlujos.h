@@ -22,6 +22,8 @@ struct LimitesFlujos {
     // transaction is rolled back, so no client holds the write lock, or a snapshot that keeps the
     // WAL from being checkpointed, for longer.
     std::chrono::seconds vidaTransaccion{60};
+    // The same from when a transaction took the write lock: every other writer waits behind it.
+    std::chrono::seconds vidaEscritura{10};
     size_t maxFlujos = 512;
     // Streams open at once for one client address, so one client can't take the whole pool.
     size_t maxFlujosPorCliente = 32;

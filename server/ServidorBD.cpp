@@ -6,6 +6,7 @@
 #include "server/DevuelveMemoria.h"
 #include "server/EsquemaBD.h"
 #include "server/FrenoAutenticacion.h"
+#include "server/FrenoLectores.h"
 #include "server/MedidorMemoriaSQLite.h"
 #include "server/PresupuestoMemoria.h"
 #include "server/ProcesadorPipeline.h"
@@ -235,8 +236,9 @@ struct ServidorBD::Implementacion {
     explicit Implementacion(ConfiguracionServidor c)
         : cfg(Completa(std::move(c))), credenciales{cfg.usuario, cfg.contrasena},
           memoria(std::make_shared<PresupuestoMemoria>(cfg.maxMemoria)),
-          registro(cfg.rutaBD, Limites(cfg, this)), procesador(registro, LimitesDePipeline(cfg, memoria)),
-          despachador(procesador), freno(cfg.fallosAntesDeFrenar) {}
+          frenoLectores(std::make_shared<FrenoLectores>()), registro(cfg.rutaBD, Limites(cfg, this)),
+          procesador(registro, LimitesDePipeline(cfg, memoria, frenoLectores)), despachador(procesador),
+          freno(cfg.fallosAntesDeFrenar) {}
 
     static ConfiguracionServidor Completa(ConfiguracionServidor c) {
         if (c.maxMemoria == 0)
@@ -249,6 +251,7 @@ struct ServidorBD::Implementacion {
         l.inactividad = std::chrono::seconds(c.inactividadSegundos);
         l.inactividadEnTransaccion = std::chrono::seconds(c.expiraTransaccionSegundos);
         l.vidaTransaccion = std::chrono::seconds(c.vidaTransaccionSegundos);
+        l.vidaEscritura = std::chrono::seconds(std::min(c.vidaEscrituraSegundos, c.vidaTransaccionSegundos));
         // One stream's temporary tables may take an eighth of SQLite's heap.
         l.conexion.maxTemporal = c.limiteMemoriaSQLite > 0 ? c.limiteMemoriaSQLite / 8 : 0;
         l.maxFlujos = c.maxFlujos;
@@ -263,10 +266,12 @@ struct ServidorBD::Implementacion {
     }
 
     static LimitesPipeline LimitesDePipeline(const ConfiguracionServidor& c,
-                                             const std::shared_ptr<PresupuestoMemoria>& memoria) {
+                                             const std::shared_ptr<PresupuestoMemoria>& memoria,
+                                             const std::shared_ptr<FrenoLectores>& frenoLectores) {
         LimitesPipeline l;
         l.memoria = memoria;
         l.ejecutor.memoria = memoria;
+        l.ejecutor.frenoLectores = frenoLectores;
         l.maxCuerpo = c.maxCuerpo;
         l.maxPeticiones = c.maxPeticiones;
         l.ejecutor.maxRespuesta = c.maxRespuesta;
@@ -305,13 +310,14 @@ struct ServidorBD::Implementacion {
                 e->desde = Reloj::now();
                 e->limite = e->desde + std::chrono::seconds(d->cfg.esperaEncabezadosSegundos);
                 std::lock_guard<std::mutex> guarda(d->mutexConexiones);
-                // Connections already cut are on their way out and hold no place.
-                const size_t vivas =
-                    static_cast<size_t>(std::count_if(d->conexiones.begin(), d->conexiones.end(),
-                                                      [](const EstadoConexion* o) { return !o->cortada; }));
+                // Connections already cut or refused are on their way out and hold no place.
+                const size_t vivas = static_cast<size_t>(
+                    std::count_if(d->conexiones.begin(), d->conexiones.end(),
+                                  [](const EstadoConexion* o) { return !o->cortada && !o->sobreCupo; }));
                 e->sobreCupo = vivas >= static_cast<size_t>(d->cfg.maxConexiones);
                 d->conexiones.insert(e);
-                d->CupoDeDireccion(e);
+                if (!e->sobreCupo)
+                    d->CupoDeDireccion(e);
                 if (!e->sobreCupo && !e->cortada)
                     d->ReservaDeConexiones(e, vivas);
             } catch (...) {
@@ -335,14 +341,16 @@ struct ServidorBD::Implementacion {
     // One address may hold --max-connections-per-address connections. Past it, the oldest of its
     // connections that never sent valid credentials and is still waiting for its headers is closed
     // to make room, so a till behind the same address (a proxy, NAT) as a client that trickles
-    // headers gets in; only when there is none is the newcomer closed, unanswered. libmicrohttpd's
-    // own cap decides before any header arrives, so it only backs this one up, at twice the number.
-    // Called with mutexConexiones held.
+    // headers gets in; only when there is none is the newcomer refused: its request gets 503
+    // TOO_MANY_CONNECTIONS as soon as its headers are in (within a second, or it is closed), so a
+    // client's pool learns it was turned away instead of finding the connection closed unanswered.
+    // Refused ones hold no place. libmicrohttpd's own cap decides before any header arrives, so it
+    // only backs this one up, at twice the number. Called with mutexConexiones held.
     void CupoDeDireccion(EstadoConexion* nueva) {
         size_t suyas = 0;
         EstadoConexion* cerrar = nullptr;
         for (EstadoConexion* e : conexiones) {
-            if (e->direccion != nueva->direccion || e->cortada)
+            if (e->direccion != nueva->direccion || e->cortada || (e->sobreCupo && e != nueva))
                 continue;
             ++suyas;
             if (e != nueva && !e->autenticada && e->fase == Fase::Encabezados &&
@@ -352,18 +360,25 @@ struct ServidorBD::Implementacion {
         if (suyas <= static_cast<size_t>(cfg.maxConexionesPorDireccion))
             return;
         if (!cerrar)
-            cerrar = nueva;
+            return Refusa(nueva);
         if (cerrar->fd != MHD_INVALID_SOCKET)
             shutdown(cerrar->fd, SHUT_RDWR);
         cerrar->cortada = true;
+    }
+
+    // A connection turned away: its request is answered 503 TOO_MANY_CONNECTIONS once its headers
+    // are in, and it gets a second to send them. Called with mutexConexiones held.
+    static void Refusa(EstadoConexion* nueva) {
+        nueva->sobreCupo = true;
+        nueva->limite = std::min(nueva->limite, nueva->desde + std::chrono::seconds(1));
     }
 
     // The last sixteenth of --max-connections goes only to an address holding fewer than a quarter of
     // it, as the last part of the stream pool does: clients that keep hundreds of keep-alive
     // connections from a few dozen addresses (each under its own cap) filled the pool, and a new
     // till's first request got 503 until the keep-alive timeout freed one. A connection that doesn't
-    // fit is closed at once, unanswered; one that fits must still carry valid credentials, as every
-    // request does. `vivas`: the connections open before this one, not counting those already cut.
+    // fit is refused (answered 503, see Refusa); one that fits must still carry valid credentials, as
+    // every request does. `vivas`: the connections open before this one, not counting those already cut.
     // Called with mutexConexiones held.
     void ReservaDeConexiones(EstadoConexion* nueva, size_t vivas) {
         const size_t reserva = static_cast<size_t>(cfg.maxConexiones) / 16;
@@ -371,13 +386,11 @@ struct ServidorBD::Implementacion {
             return;
         const size_t suyas = static_cast<size_t>(
             std::count_if(conexiones.begin(), conexiones.end(), [&](const EstadoConexion* o) {
-                return o != nueva && !o->cortada && o->direccion == nueva->direccion;
+                return o != nueva && !o->cortada && !o->sobreCupo && o->direccion == nueva->direccion;
             }));
         if (suyas < std::max<size_t>(reserva / 4, 1))
             return;
-        if (nueva->fd != MHD_INVALID_SOCKET)
-            shutdown(nueva->fd, SHUT_RDWR);
-        nueva->cortada = true;
+        Refusa(nueva);
     }
 
     static EstadoConexion* Estado(MHD_Connection* conexion) {
@@ -607,7 +620,8 @@ struct ServidorBD::Implementacion {
         auto siguienteRonda = Reloj::now();
         auto siguienteWal = siguienteRonda;
         while (!detener) {
-            cv.wait_until(candado, siguienteRonda, [this] { return detener || walPendiente.load(); });
+            cv.wait_until(candado, std::min(siguienteRonda, siguienteWal),
+                          [this] { return detener || walPendiente.load(); });
             if (detener)
                 break;
             candado.unlock();
@@ -642,7 +656,11 @@ struct ServidorBD::Implementacion {
                 // A commit took the WAL past the next mark, or the second's look at it is due.
                 if (walPendiente.exchange(false) || Reloj::now() >= siguienteWal) {
                     CuidaWal();
-                    siguienteWal = Reloj::now() + std::chrono::seconds(1);
+                    // While reports are held back, the moment their older snapshots end is looked
+                    // for at once.
+                    siguienteWal =
+                        Reloj::now() + (frenoLectores->Cerrado() ? std::chrono::milliseconds(50)
+                                                                 : std::chrono::milliseconds(1000));
                 }
                 // The cut of a long WAL file SQLite asked for, off the tills' commits.
                 EncogeWal(dbWal);
@@ -779,6 +797,9 @@ struct ServidorBD::Implementacion {
         const auto ultima = Reloj::time_point(Reloj::duration(ultimaActividad.load()));
         const bool quieto = enCurso.load() == 0 && Reloj::now() - ultima > std::chrono::seconds(2);
         const long long paginas = walPaginas.load();
+        // A writer started the log over (or a round emptied it): the reports held back go on.
+        if (paginas * tamanoPagina <= cfg.maxWal && paginas < PaginasEntreRondas())
+            FrenaLectores(true, false, Reloj::now());
         if (quieto ? walVaciado == ultimaActividad.load()
                    : paginas < PaginasEntreRondas() && paginas * tamanoPagina <= cfg.maxWal)
             return;
@@ -881,6 +902,7 @@ struct ServidorBD::Implementacion {
         } else if (lectoresAtras && !lectoresViejos) {
             esperadoEnVano = copiadas;
         }
+        FrenaLectores(alDia, copiado && lectoresAtras && bytesLog > cfg.maxWal, ahora);
         ++puntosDeControl;
         // The commits that came while this round ran found the old mark and asked for a round too,
         // but when it copied the whole log it copied them as well: a round run for them found the log
@@ -893,9 +915,42 @@ struct ServidorBD::Implementacion {
         walUmbral.store(std::max(enLog, walPaginas.load()) + PaginasEntreRondas());
     }
 
+    // Reports whose transactions overlap leave no moment without a reader on the log, so it never starts
+    // over while they run: the log grew to a gigabyte, and past --max-wal-overflow every till waited.
+    // Once the log is past --max-wal and a reader behind it keeps it from starting over, the new
+    // snapshots of the streams that read long wait (FrenoLectores): the older ones end within a report's
+    // statement or transaction, the next round finds no reader behind and empties the log, and the
+    // reports go on. Writers and brief reads never wait for it, so no till pays; a report waits at most
+    // about one report's transaction (LimitesEjecutor::esperaFreno). A snapshot that outlives
+    // kFrenoMaximo (a transaction kept open) can't be waited out: the reports are let go for as long
+    // again before they are held once more.
+    static constexpr std::chrono::seconds kFrenoMaximo{12};
+    void FrenaLectores(bool alDia, bool bloqueado, Reloj::time_point ahora) {
+        if (alDia) {
+            frenoEnVano = false;
+            if (frenoLectores->Cerrado())
+                frenoLectores->Abre();
+            return;
+        }
+        if (frenoLectores->Cerrado()) {
+            if (ahora - frenoDesde > kFrenoMaximo) {
+                frenoLectores->Abre();
+                frenoEnVano = true;
+                frenoDesde = ahora;
+            }
+        } else if (bloqueado && (!frenoEnVano || ahora - frenoDesde > kFrenoMaximo)) {
+            frenoLectores->Cierra();
+            frenoDesde = ahora;
+            frenoEnVano = false;
+        }
+    }
+    Reloj::time_point frenoDesde{};
+    bool frenoEnVano = false;
+
     ConfiguracionServidor cfg;
     Credenciales credenciales;
     std::shared_ptr<PresupuestoMemoria> memoria;
+    std::shared_ptr<FrenoLectores> frenoLectores;
     RegistroFlujos registro;
     ProcesadorPipeline procesador;
     DespachadorHrana despachador;
@@ -1008,7 +1063,7 @@ bool ServidorBD::Inicia() {
         d_->cfg.limiteSentenciaSegundos < 1 || d_->cfg.maxFlujos < 1 || d_->cfg.maxFlujosPorDireccion < 1 ||
         d_->cfg.maxConexionesPorDireccion < 1 || d_->cfg.esperaCuerpoSegundos < 1 ||
         d_->cfg.maxPeticiones < 1 || d_->cfg.maxPasos < 1 || d_->cfg.vidaTransaccionSegundos < 1 ||
-        d_->cfg.respuestaSinLeerSegundos < 1) {
+        d_->cfg.vidaEscrituraSegundos < 1 || d_->cfg.respuestaSinLeerSegundos < 1) {
         d_->error = "los límites del servidor deben ser mayores que cero";
         return false;
     }
@@ -1079,6 +1134,7 @@ bool ServidorBD::Inicia() {
 void ServidorBD::Detiene() {
     if (!d_->http)
         return;
+    d_->frenoLectores->Abre();
     // First the database: running statements and lock waits end, open transactions roll back;
     // then the connections, whose threads are no longer held by SQLite.
     d_->registro.Detiene();

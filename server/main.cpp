@@ -25,7 +25,8 @@ const char* const kUso = R"(Usage:
                     [--max-stored-sql N] [--max-stored-sql-bytes BYTES] [--sqlite-heap-limit BYTES]
                     [--max-wal BYTES] [--max-wal-overflow BYTES] [--auth-failures N]
                     [--max-memory BYTES]
-                    [--max-transaction-seconds S] [--unread-answer-timeout S]
+                    [--max-transaction-seconds S] [--max-write-transaction-seconds S]
+                    [--unread-answer-timeout S]
   velantro-dbserver --init --db FILE [--admin-password PASSWORD] [--company NAME] [--demo]
 
 Serves the database FILE over HTTP (Hrana over HTTP v2) at /ReglasNegocio/Quorvandel/v2 and /v2.
@@ -53,7 +54,7 @@ Serves the database FILE over HTTP (Hrana over HTTP v2) at /ReglasNegocio/Quorva
   --max-streams-per-address N
                         streams one client address may hold open (default 32)
   --max-connections-per-address N
-                        connections one client address may hold open (default 16)
+                        connections one client address may hold open (default 64)
   --body-timeout S      a body must arrive within S seconds of its headers, plus one second per
   --min-body-rate BYTES BYTES it declares (defaults 10 and 65536)
   --max-requests N      requests in one pipeline (default 1000)
@@ -76,6 +77,9 @@ Serves the database FILE over HTTP (Hrana over HTTP v2) at /ReglasNegocio/Quorva
                         roll back a transaction, reading or writing, open longer than S seconds
                         however busy its client keeps it; its stream answers TRANSACTION_TIMEOUT
                         (default 60)
+  --max-write-transaction-seconds S
+                        the same for a transaction that holds the write lock (BEGIN IMMEDIATE, or
+                        after its first write), which holds every other writer back (default 10)
   --unread-answer-timeout S
                         roll back and close a stream holding the write lock whose client has not
                         read the answer it was given within S seconds, and cut its connection
@@ -228,6 +232,10 @@ int main(int argc, char** argv) {
             if (!valor(texto) || !Numero(texto, 1, 86400, n))
                 return Falla("--max-transaction-seconds needs seconds from 1 to 86400");
             cfg.vidaTransaccionSegundos = static_cast<int>(n);
+        } else if (opcion == "--max-write-transaction-seconds") {
+            if (!valor(texto) || !Numero(texto, 1, 86400, n))
+                return Falla("--max-write-transaction-seconds needs seconds from 1 to 86400");
+            cfg.vidaEscrituraSegundos = static_cast<int>(n);
         } else if (opcion == "--unread-answer-timeout") {
             if (!valor(texto) || !Numero(texto, 1, 86400, n))
                 return Falla("--unread-answer-timeout needs seconds from 1 to 86400");

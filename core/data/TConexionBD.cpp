@@ -1173,7 +1173,9 @@ TResultadoLoteBD TConexionBD::EjecutaLote(const TLoteBD& lote) {
             } else if (!errores[i].is_null()) {
                 e.estado = TResultadoPasoBD::Estado::Fallido;
                 e.Error = QString::fromStdString(errores[i].value("message", std::string("error")));
-                e.Codigo = QString::fromStdString(errores[i].value("code", std::string()));
+                // SQLite's extended code comes apart from its primary one ("code") when it says more.
+                e.Codigo = QString::fromStdString(
+                    errores[i].value("extended_code", errores[i].value("code", std::string())));
             }
             return e;
         };

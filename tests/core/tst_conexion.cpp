@@ -386,6 +386,14 @@ private slots:
         QVERIFY(r.Pasos[compuesto].Correcto());
         QVERIFY(!c.EnTransaccion());
         QCOMPARE(cuenta(), 2); // 23 was rolled back with the rest
+        // A constraint's step carries SQLite's extended code, which the server sends apart from the
+        // primary one ("SQLITE_CONSTRAINT"): the stores tell a missing value from a taken key by it.
+        TLoteBD sinUsuario;
+        const int nulo =
+            sinUsuario.Agrega("insert into UsuariosEmpresa (usuarioID, empresaID) values (null, 1)");
+        r = c.EjecutaLote(sinUsuario);
+        QVERIFY(r.Pasos[nulo].Fallido());
+        QCOMPARE(r.Pasos[nulo].Codigo, QStringLiteral("SQLITE_CONSTRAINT_NOTNULL"));
 
         // Inside the caller's transaction the batch joins it, and the caller's rollback takes it back.
         {

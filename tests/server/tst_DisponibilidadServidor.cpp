@@ -180,7 +180,7 @@ private slots:
     // One address can't take the connections or the streams of all: past its cap it is refused,
     // and a till at another address is served. A till behind the same address as connections that
     // never sent their headers takes the place of the oldest of them; one whose address holds
-    // only tills' connections is closed unanswered.
+    // only tills' connections is answered 503 TOO_MANY_CONNECTIONS, with the protocol's error body.
     void topesPorDireccion() {
         auto s = Servidor([](velantro::ConfiguracionServidor& c) {
             c.maxConexionesPorDireccion = 4;
@@ -206,7 +206,14 @@ private slots:
             QVERIFY(cajas.back()->Envia("GET /v2 HTTP/1.1\r\nHost: prueba\r\n" + Autorizacion() + "\r\n"));
             QCOMPARE(Estado(cajas.back()->LeeRespuestas(1, std::chrono::milliseconds(5000))), 200);
         }
-        QCOMPARE(Estado(Pide(s->Puerto(), "127.0.0.5", Post(Consulta("select 1"), Autorizacion()))), -1);
+        const std::string rechazada =
+            Pide(s->Puerto(), "127.0.0.5", Post(Consulta("select 1"), Autorizacion()));
+        QCOMPARE(Estado(rechazada), 503);
+        QCOMPARE(CuerpoJson(rechazada).value("code", std::string()), std::string("TOO_MANY_CONNECTIONS"));
+        QVERIFY(CuerpoJson(rechazada)["message"].is_string());
+        // The tills' own connections go on.
+        QVERIFY(cajas.back()->Envia("GET /v2 HTTP/1.1\r\nHost: prueba\r\n" + Autorizacion() + "\r\n"));
+        QCOMPARE(Estado(cajas.back()->LeeRespuestas(1, std::chrono::milliseconds(5000))), 200);
         cajas.clear();
 
         std::vector<json> batones;
@@ -224,6 +231,27 @@ private slots:
         const std::string cierra = json{{"baton", batones[0]}, {"requests", {Cierra()}}}.dump();
         QCOMPARE(Estado(Pide(s->Puerto(), "127.0.0.7", Post(cierra, Autorizacion()))), 200);
         QCOMPARE(Estado(Pide(s->Puerto(), "127.0.0.7", Post(Consulta("select 1"), Autorizacion()))), 200);
+    }
+
+    // The stock libSQL client sends up to 20 requests at once, each on its own connection: with the
+    // limits as installed every one of them is answered, and the requests it sends next too.
+    void elGrupoDeConexionesDeUnCliente() {
+        auto s = Servidor();
+        QVERIFY(s);
+        for (int vuelta = 0; vuelta < 2; ++vuelta) {
+            std::vector<std::unique_ptr<SocketPrueba>> conexiones;
+            for (int i = 0; i < 24; ++i) {
+                conexiones.push_back(std::make_unique<SocketPrueba>(s->Puerto(), "127.0.0.11"));
+                QVERIFY(conexiones.back()->Conectado());
+            }
+            // Each request closes its stream, as that client's execute() does.
+            const std::string cuerpo =
+                json{{"baton", nullptr}, {"requests", {Ejecuta("select 1"), Cierra()}}}.dump();
+            for (auto& c : conexiones)
+                QVERIFY(c->Envia(Post(cuerpo, Autorizacion())));
+            for (auto& c : conexiones)
+                QCOMPARE(Estado(c->LeeRespuestas(1, std::chrono::milliseconds(10000))), 200);
+        }
     }
 
     // After a few wrong passwords an address waits before its credentials are looked at again,

@@ -377,7 +377,7 @@ private slots:
         QVERIFY2(!commit(0)["step_results"][2].is_null(), respuestas[0].dump().c_str());
         QVERIFY2(!commit(2)["step_results"][2].is_null(), respuestas[2].dump().c_str());
         QVERIFY2(commit(1)["step_results"][2].is_null() &&
-                     commit(1)["step_errors"][2].value("code", "") == "SQLITE_CONSTRAINT_FOREIGNKEY",
+                     commit(1)["step_errors"][2].value("extended_code", "") == "SQLITE_CONSTRAINT_FOREIGNKEY",
                  respuestas[1].dump().c_str());
         QCOMPARE(QString::fromStdString(Filas(ruta)), QString("1=uno;30=a;31=b;"));
         QCOMPARE(servidor.Agrupados(), 1u); // the slow one; the other three were stored alone
@@ -405,7 +405,7 @@ private slots:
         QCOMPARE(estado, 200);
         const json& lote2 = r["results"][0]["response"]["result"];
         QVERIFY2(lote2["step_results"][2].is_null() &&
-                     lote2["step_errors"][2].value("code", "") == "SQLITE_CONSTRAINT_COMMITHOOK",
+                     lote2["step_errors"][2].value("extended_code", "") == "SQLITE_CONSTRAINT_COMMITHOOK",
                  r.dump().c_str());
         QCOMPARE(servidor.Agrupados(), 1u);
     }

@@ -420,30 +420,35 @@ private slots:
         f.Pipeline({{{"type", "close"}}});
     }
 
-    // A failed statement carries SQLite's extended code, in execute and in a batch step alike.
+    // A failed statement carries SQLite's primary code in "code", as libSQL's servers send it, and the
+    // extended one in "extended_code" when it says more, in execute and in a batch step alike.
     void codigosExtendidos_data() {
         QTest::addColumn<std::string>("sql");
         QTest::addColumn<std::string>("codigo");
+        QTest::addColumn<std::string>("extendido"); // "": none sent
+        const std::string restriccion = "SQLITE_CONSTRAINT";
         QTest::newRow("clave primaria") << std::string("insert into E(id, n) values (1, 'otro')")
-                                        << std::string("SQLITE_CONSTRAINT_PRIMARYKEY");
-        QTest::newRow("único") << std::string("insert into E(n) values ('uno')")
+                                        << restriccion << std::string("SQLITE_CONSTRAINT_PRIMARYKEY");
+        QTest::newRow("único") << std::string("insert into E(n) values ('uno')") << restriccion
                                << std::string("SQLITE_CONSTRAINT_UNIQUE");
-        QTest::newRow("no nulo") << std::string("insert into E(n) values (null)")
+        QTest::newRow("no nulo") << std::string("insert into E(n) values (null)") << restriccion
                                  << std::string("SQLITE_CONSTRAINT_NOTNULL");
-        QTest::newRow("check") << std::string("insert into E(n, c) values ('dos', -1)")
+        QTest::newRow("check") << std::string("insert into E(n, c) values ('dos', -1)") << restriccion
                                << std::string("SQLITE_CONSTRAINT_CHECK");
         QTest::newRow("llave foránea") << std::string("insert into E(n, p) values ('tres', 99)")
-                                       << std::string("SQLITE_CONSTRAINT_FOREIGNKEY");
-        QTest::newRow("tipo estricto")
-            << std::string("insert into S(x) values ('texto')") << std::string("SQLITE_CONSTRAINT_DATATYPE");
-        QTest::newRow("sintaxis") << std::string("selec 1") << std::string("SQLITE_ERROR");
-        QTest::newRow("sin tabla") << std::string("select * from NoExiste") << std::string("SQLITE_ERROR");
-        QTest::newRow("desbordamiento")
-            << std::string("select abs(-9223372036854775807 - 1)") << std::string("SQLITE_ERROR");
+                                       << restriccion << std::string("SQLITE_CONSTRAINT_FOREIGNKEY");
+        QTest::newRow("tipo estricto") << std::string("insert into S(x) values ('texto')") << restriccion
+                                       << std::string("SQLITE_CONSTRAINT_DATATYPE");
+        QTest::newRow("sintaxis") << std::string("selec 1") << std::string("SQLITE_ERROR") << std::string();
+        QTest::newRow("sin tabla") << std::string("select * from NoExiste") << std::string("SQLITE_ERROR")
+                                   << std::string();
+        QTest::newRow("desbordamiento") << std::string("select abs(-9223372036854775807 - 1)")
+                                        << std::string("SQLITE_ERROR") << std::string();
     }
     void codigosExtendidos() {
         QFETCH(std::string, sql);
         QFETCH(std::string, codigo);
+        QFETCH(std::string, extendido);
         FlujoPrueba f(*servidor_, "/v3/pipeline");
         const json r = f.Pipeline(
             {{{"type", "sequence"},
@@ -455,10 +460,12 @@ private slots:
              {{"type", "batch"}, {"batch", Lote({Paso(Sentencia(sql))})}}});
         QCOMPARE(r.size(), size_t(3));
         QVERIFY2(r[0]["type"] == "ok", r[0].dump().c_str());
-        QVERIFY2(Contiene(r[1], Falla(codigo)), r[1].dump().c_str());
-        QVERIFY(r[1]["error"]["message"].is_string());
-        QVERIFY2(Contiene(r[2]["response"]["result"]["step_errors"][0], {{"code", codigo}}),
-                 r[2].dump().c_str());
+        const json* errores[] = {&r[1]["error"], &r[2]["response"]["result"]["step_errors"][0]};
+        for (const json* e : errores) {
+            QVERIFY2(e->is_object() && (*e)["message"].is_string(), r.dump().c_str());
+            QCOMPARE(e->value("code", std::string()), codigo);
+            QCOMPARE(e->value("extended_code", std::string()), extendido);
+        }
         f.Pipeline({{{"type", "close"}}});
     }
 
