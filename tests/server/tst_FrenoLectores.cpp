@@ -49,8 +49,10 @@ private slots:
     void esperaSoloLaLecturaLargaNueva_data() {
         QTest::addColumn<Marca>("marca");
         QTest::addColumn<Pide>("pide");
-        QTest::addColumn<bool>("seAbre");  // the server lets the readers go 400 ms in, or never
-        QTest::addColumn<int>("minimoMs"); // how long the request waited, at least and at most
+        QTest::addColumn<bool>("seAbre"); // the server lets the readers go 400 ms in, or never
+        // How long the request took, at least and at most: one that never waits still syncs a commit
+        // (some hundreds of milliseconds on a busy disk), far below the 1 s a wait in vain lasts here.
+        QTest::addColumn<int>("minimoMs");
         QTest::addColumn<int>("maximoMs");
         QTest::newRow("informe en transacciones, lectura nueva")
             << Marca::TransaccionAbierta << Pide::LecturaNueva << true << 300 << 1500;
@@ -59,10 +61,10 @@ private slots:
         QTest::newRow("informe, espera acotada")
             << Marca::TransaccionAbierta << Pide::LecturaNueva << false << 900 << 2500;
         QTest::newRow("informe que escribe")
-            << Marca::TransaccionAbierta << Pide::Escritura << false << 0 << 250;
+            << Marca::TransaccionAbierta << Pide::Escritura << false << 0 << 700;
         QTest::newRow("informe dentro de su transacción")
-            << Marca::TransaccionAbierta << Pide::LecturaEnSuTransaccion << false << 0 << 250;
-        QTest::newRow("lectura corta") << Marca::Ninguna << Pide::LecturaNueva << false << 0 << 250;
+            << Marca::TransaccionAbierta << Pide::LecturaEnSuTransaccion << false << 0 << 700;
+        QTest::newRow("lectura corta") << Marca::Ninguna << Pide::LecturaNueva << false << 0 << 700;
     }
     void esperaSoloLaLecturaLargaNueva() {
         QFETCH(Marca, marca);

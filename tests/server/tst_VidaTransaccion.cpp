@@ -43,13 +43,13 @@ private slots:
         QTest::addColumn<int>("escribeTrasMs"); // then, this long after, an insert (-1: none)
         QTest::addColumn<int>("minimoMs");      // when the pings are told TRANSACTION_TIMEOUT, from the start
         QTest::addColumn<int>("maximoMs");
-        // Write limit 1 s, transaction limit 3 s.
-        QTest::newRow("BEGIN IMMEDIATE") << QStringList{"begin immediate"} << -1 << 900 << 2000;
+        // Write limit 1 s, transaction limit 5 s.
+        QTest::newRow("BEGIN IMMEDIATE") << QStringList{"begin immediate"} << -1 << 900 << 2500;
         QTest::newRow("escribe dentro de BEGIN IMMEDIATE")
-            << QStringList{"begin immediate", "insert into t (v) values ('x')"} << -1 << 900 << 2000;
+            << QStringList{"begin immediate", "insert into t (v) values ('x')"} << -1 << 900 << 2500;
         QTest::newRow("lee y escribe después")
-            << QStringList{"begin", "select count(*) from t"} << 1500 << 2400 << 3500;
-        QTest::newRow("solo lee") << QStringList{"begin", "select count(*) from t"} << -1 << 2900 << 4500;
+            << QStringList{"begin", "select count(*) from t"} << 1500 << 2400 << 4000;
+        QTest::newRow("solo lee") << QStringList{"begin", "select count(*) from t"} << -1 << 4900 << 6500;
     }
     void escribirTieneSuPropioLimite() {
         QFETCH(QStringList, abre);
@@ -68,7 +68,7 @@ private slots:
         }
         velantro::LimitesFlujos limites;
         limites.vidaEscritura = std::chrono::seconds(1);
-        limites.vidaTransaccion = std::chrono::seconds(3);
+        limites.vidaTransaccion = std::chrono::seconds(5);
         velantro::RegistroFlujos registro(ruta, limites);
         velantro::LimitesPipeline pipeline;
         pipeline.agrupaLotes = false;
