@@ -69,13 +69,6 @@ std::optional<TElementoLista> TEstadosF::Renglon(int id) {
     return Elemento(*s);
 }
 
-QString TEstadosF::MotivoNoBorrar(int id) {
-    return Datos().MotivoNoBorrar(id);
-}
-
-void TEstadosF::BorraRegistro(int id) {
-    // Checked again under the write lock: a record may have taken the state since the first check.
-    const QString motivo = Datos().Borra(id);
-    if (!motivo.isEmpty())
-        throw ErrorBD(ErrorBD::Sentencia, motivo);
+QString TEstadosF::BorraRegistro(int id) {
+    return Datos().Borra(id);
 }

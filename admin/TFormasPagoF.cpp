@@ -71,8 +71,6 @@ std::optional<TElementoLista> TFormasPagoF::Renglon(int id) {
     return Elemento(*f);
 }
 
-QString TFormasPagoF::MotivoNoBorrar(int) {
+QString TFormasPagoF::BorraRegistro(int) {
     return QString();
 }
-
-void TFormasPagoF::BorraRegistro(int) {}

@@ -71,8 +71,6 @@ std::optional<TElementoLista> TMonedasF::Renglon(int id) {
     return Elemento(*m);
 }
 
-QString TMonedasF::MotivoNoBorrar(int) {
+QString TMonedasF::BorraRegistro(int) {
     return QString();
 }
-
-void TMonedasF::BorraRegistro(int) {}

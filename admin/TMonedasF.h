@@ -15,8 +15,7 @@ protected:
     void TemporizadorInicialTimer() override;
     TFormaEditor* CreaEditor(int id) override;
     std::optional<TElementoLista> Renglon(int id) override;
-    QString MotivoNoBorrar(int id) override;
-    void BorraRegistro(int id) override;
+    QString BorraRegistro(int id) override;
 };
 
 extern TMonedasF* MonedasF;

@@ -22,9 +22,6 @@ TFormaLista::Nombres NombresPerfiles() {
     return n;
 }
 
-QString Refusal() {
-    return QStringLiteral("No puede eliminar un Perfil con Usuarios asociados");
-}
 } // namespace
 
 TPerfilesF::TPerfilesF(QWidget* parent) : TFormaLista(NombresPerfiles(), parent) {
@@ -73,11 +70,6 @@ std::optional<TElementoLista> TPerfilesF::Renglon(int id) {
     return std::nullopt;
 }
 
-QString TPerfilesF::MotivoNoBorrar(int id) {
-    return Datos().UsuariosConPerfil(id) > 0 ? Refusal() : QString();
-}
-
-void TPerfilesF::BorraRegistro(int id) {
-    if (!Datos().Borra(id))
-        throw ErrorBD(ErrorBD::Sentencia, Refusal());
+QString TPerfilesF::BorraRegistro(int id) {
+    return Datos().Borra(id);
 }

@@ -139,12 +139,8 @@ void TClientesF::DevuelveSeleccionClienteTimer() {
         close();
 }
 
-QString TClientesF::MotivoNoBorrar(int id) {
-    return Datos().MotivoNoBorrar(id);
-}
-
-void TClientesF::BorraRegistro(int id) {
-    Datos().Borra(id);
+QString TClientesF::BorraRegistro(int id) {
+    return Datos().Borra(id);
 }
 
 void TClientesF::OlvidaReceptor(const IReceptorCliente* receptor) {

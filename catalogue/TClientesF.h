@@ -33,8 +33,7 @@ protected:
     // In picker mode a stored customer is handed straight to the window that asked for one.
     void RegistroGuardado(int id, bool nuevo) override;
     std::optional<TElementoLista> Renglon(int id) override;
-    QString MotivoNoBorrar(int id) override;
-    void BorraRegistro(int id) override;
+    QString BorraRegistro(int id) override;
 
 private:
     ClientesBD Datos() const;

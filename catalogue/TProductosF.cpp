@@ -405,10 +405,8 @@ void TProductosF::EliminaNodo() {
     if (motivo.isEmpty()) {
         CrearHiloProgreso(QStringLiteral("Verificando Información"));
         try {
-            motivo = MotivoNoEliminarLinea(nodos, 0,
-                                           LineasBD(Conexion()).NumeroProductos(EmpresaSeleccionada(), id));
-            if (motivo.isEmpty())
-                LineasBD(Conexion()).Elimina(EmpresaSeleccionada(), id);
+            // The refusals are checked again with the delete itself, in one request.
+            motivo = LineasBD(Conexion()).Elimina(EmpresaSeleccionada(), id);
         } catch (const ErrorBD&) {
             TerminarHiloProgreso();
             MuestraError(ErrorBorrado());
@@ -630,19 +628,14 @@ void TProductosF::RegistroGuardado(int id, bool nuevo) {
     CargaProductos->start();
 }
 
-QString TProductosF::MotivoNoBorrar(int id) {
+QString TProductosF::BorraRegistro(int id) {
     const FilaProducto* f = Fila(id);
     if (modoKardex_ || !f)
         return QStringLiteral("No puede eliminar un Producto con Transacciones Registradas");
-    return ProductosBD(Conexion()).MotivoNoBorrar(EmpresaSeleccionada(), f->Clave);
-}
-
-void TProductosF::BorraRegistro(int id) {
-    const FilaProducto* f = Fila(id);
-    if (!f)
-        return;
-    ProductosBD(Conexion()).Borra(EmpresaSeleccionada(), f->Clave);
-    filas_.remove(id);
+    const QString motivo = ProductosBD(Conexion()).Borra(EmpresaSeleccionada(), f->Clave);
+    if (motivo.isEmpty())
+        filas_.remove(id);
+    return motivo;
 }
 
 void TProductosF::MuestraArbol() {

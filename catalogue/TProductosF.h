@@ -102,8 +102,7 @@ protected:
     TFormaEditor* CreaEditor(int id) override;
     void RegistroGuardado(int id, bool nuevo) override;
     std::optional<TElementoLista> Renglon(int id) override;
-    QString MotivoNoBorrar(int id) override;
-    void BorraRegistro(int id) override;
+    QString BorraRegistro(int id) override;
     void BotonAnteriorClick() override;
     bool eventFilter(QObject* o, QEvent* e) override;
 

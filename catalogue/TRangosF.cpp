@@ -76,7 +76,8 @@ void TRangosF::RegistroGuardado(int, bool) {
     TemporizadorInicial->start();
 }
 
-void TRangosF::BorraRegistro(int id) {
+QString TRangosF::BorraRegistro(int id) {
     if (id > 0 && id <= rangos_.size())
         Datos().Borra(productoID_, rangos_[id - 1].Rango.ADouble());
+    return QString();
 }

@@ -21,8 +21,7 @@ protected:
     // Rows carry their place in the loaded ranges plus 1, since a range is known by its quantity.
     TFormaEditor* CreaEditor(int id) override;
     void RegistroGuardado(int id, bool nuevo) override;
-    QString MotivoNoBorrar(int) override { return QString(); }
-    void BorraRegistro(int id) override;
+    QString BorraRegistro(int id) override;
 
 private:
     RangosBD Datos() const;

@@ -73,10 +73,6 @@ std::optional<TElementoLista> TUnidadesF::Renglon(int id) {
     return Elemento(*u);
 }
 
-QString TUnidadesF::MotivoNoBorrar(int id) {
-    return Datos().MotivoNoBorrar(id);
-}
-
-void TUnidadesF::BorraRegistro(int id) {
-    Datos().Borra(id);
+QString TUnidadesF::BorraRegistro(int id) {
+    return Datos().Borra(id);
 }

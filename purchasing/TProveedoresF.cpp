@@ -131,10 +131,6 @@ void TProveedoresF::DevuelveSeleccionProveedorTimer() {
     close();
 }
 
-QString TProveedoresF::MotivoNoBorrar(int id) {
-    return Datos().MotivoNoBorrar(id);
-}
-
-void TProveedoresF::BorraRegistro(int id) {
-    Datos().Borra(id);
+QString TProveedoresF::BorraRegistro(int id) {
+    return Datos().Borra(id);
 }

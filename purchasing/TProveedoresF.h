@@ -29,8 +29,7 @@ protected:
     // In picker mode a stored supplier is handed straight to the purchase editor.
     void RegistroGuardado(int id, bool nuevo) override;
     std::optional<TElementoLista> Renglon(int id) override;
-    QString MotivoNoBorrar(int id) override;
-    void BorraRegistro(int id) override;
+    QString BorraRegistro(int id) override;
 
 private:
     ProveedoresBD Datos() const;

@@ -114,9 +114,10 @@ void TFormaLista::BorrarRenglonTimer() {
     if (!PuedeModificar())
         return;
     const int id = BorrarRenglon->TagString.toInt();
+    // The row leaves the list only once the record is gone, so a failed delete never hides a record.
     QString motivo;
     try {
-        motivo = MotivoNoBorrar(id);
+        motivo = BorraRegistro(id);
     } catch (const ErrorBD&) {
         TerminarHiloProgreso();
         MuestraError(ErrorBorrado());
@@ -125,13 +126,6 @@ void TFormaLista::BorrarRenglonTimer() {
     TerminarHiloProgreso();
     if (!motivo.isEmpty()) {
         MuestraError(motivo);
-        return;
-    }
-    // The row leaves the list only once the record is gone, so a failed delete never hides a record.
-    try {
-        BorraRegistro(id);
-    } catch (const ErrorBD&) {
-        MuestraError(ErrorBorrado());
         return;
     }
     int indice = BorrarRenglon->Tag;

@@ -11,8 +11,8 @@ class QLineEdit;
 class QStackedWidget;
 
 // The list half of the catalogue pattern: a screen that loads the company's rows into its list view,
-// filters them by text, deletes a row after a usage check and hands a row id to its editor. A member
-// screen gives its names, its rows, its right, its usage check and delete statement, and its editor.
+// filters them by text, deletes a row unless it is in use and hands a row id to its editor. A member
+// screen gives its names, its rows, its right, its guarded delete, and its editor.
 //
 // Hand-over: CreaEditor(id) makes the editor (id 0 = a new record); the list shows it and connects its
 // Guardado signal to RegistroGuardado, which reloads the list after an insert and rewrites the edited
@@ -77,14 +77,13 @@ protected:
         (void)id;
         return std::nullopt;
     }
-    // The refusal message when the record is in use, or the empty text (raises ErrorBD). A list that
-    // offers no delete (OpcionBorrar off) needs neither.
-    virtual QString MotivoNoBorrar(int id) {
+    // Deletes the record unless it is in use, the check and the delete in one request: the refusal
+    // message when it is in use (nothing deleted), the empty text once it is gone (raises ErrorBD). A
+    // list that offers no delete (OpcionBorrar off) needs none.
+    virtual QString BorraRegistro(int id) {
         (void)id;
         return QString();
     }
-    // Deletes the record (raises ErrorBD).
-    virtual void BorraRegistro(int id) { (void)id; }
 
     void BotonAnteriorClick() override;
     void BotonAccionClick() override { BotonNuevoClick(); }

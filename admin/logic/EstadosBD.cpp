@@ -3,6 +3,7 @@
 #include "core/data/TConexionBD.h"
 #include "core/data/TConsultaBD.h"
 #include "core/rules/Auditoria.h"
+#include "core/rules/TPlanBorrado.h"
 #include "core/rules/TPlanRegistro.h"
 #include "core/rules/Textos.h"
 
@@ -65,7 +66,7 @@ bool EstadosBD::Modifica(int empresaID, int usuarioID, const TEstado& estado, co
     return true;
 }
 
-QString EstadosBD::MotivoNoBorrar(int id) const {
+TPlanBorrado EstadosBD::PlanBorrado(int id) const {
     // Customers, suppliers and the configuration keep the state's id; a company's address keeps the
     // state's name, as the company screen writes it.
     // Suppliers arrive with the purchasing schema; until a server has that table none can refer to a state.
@@ -73,36 +74,25 @@ QString EstadosBD::MotivoNoBorrar(int id) const {
     t.SQL.append("Select Count(*) as Hay From sqlite_master Where type = 'table' and name = 'Proveedores'");
     t.Open();
     const bool hayProveedores = t.FieldByName("Hay").AsInteger() > 0;
-    TConsultaBD q(conexion_);
-    q.SQL.append("Select (Select Count(*) From Clientes Where Estado = :id) as Clientes,");
-    q.SQL.append(hayProveedores ? "(Select Count(*) From Proveedores Where Estado = :id) as Proveedores,"
-                                : "0 as Proveedores,");
-    q.SQL.append("(Select Count(*) From Configura Where estadoDefault = :id) as Configuracion,");
-    q.SQL.append("(Select Count(*) From Empresa A, Estados B Where B.id = :id");
-    q.SQL.append(" and upper(trim(A.estado)) = upper(B.estado)) as Empresas");
-    q.SetParam("id", id);
-    q.Open();
-    if (q.FieldByName("Clientes").AsInteger() > 0)
-        return QStringLiteral("No puede eliminar el Estado con Clientes Asociados");
-    if (q.FieldByName("Proveedores").AsInteger() > 0)
-        return QStringLiteral("No puede eliminar el Estado con Proveedores Asociados");
-    if (q.FieldByName("Configuracion").AsInteger() > 0)
-        return QStringLiteral("No puede eliminar el Estado por Default de la Configuración");
-    if (q.FieldByName("Empresas").AsInteger() > 0)
-        return QStringLiteral("No puede eliminar el Estado con Empresas Asociadas");
-    return QString();
+    TPlanBorrado p({{"id", id}});
+    p.Impide("Select 1 From Clientes Where Estado = :id",
+             QStringLiteral("No puede eliminar el Estado con Clientes Asociados"));
+    if (hayProveedores)
+        p.Impide("Select 1 From Proveedores Where Estado = :id",
+                 QStringLiteral("No puede eliminar el Estado con Proveedores Asociados"));
+    p.Impide("Select 1 From Configura Where estadoDefault = :id",
+             QStringLiteral("No puede eliminar el Estado por Default de la Configuración"));
+    p.Impide(
+        "Select 1 From Empresa A, Estados B Where B.id = :id and upper(trim(A.estado)) = upper(B.estado)",
+        QStringLiteral("No puede eliminar el Estado con Empresas Asociadas"));
+    p.Borra("Delete From Estados Where id = :id");
+    return p;
+}
+
+QString EstadosBD::MotivoNoBorrar(int id) const {
+    return PlanBorrado(id).Motivo(*conexion_);
 }
 
 QString EstadosBD::Borra(int id) const {
-    // The write lock is held from the check to the delete: no record can take the state meanwhile.
-    TTransaccionBD t(*conexion_);
-    const QString motivo = MotivoNoBorrar(id);
-    if (!motivo.isEmpty())
-        return motivo;
-    TConsultaBD q(conexion_);
-    q.SQL.append(" Delete From Estados Where id = :id");
-    q.SetParam("id", id);
-    q.ExecSQL();
-    t.Confirma();
-    return QString();
+    return PlanBorrado(id).Ejecuta(*conexion_);
 }

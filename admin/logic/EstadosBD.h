@@ -3,6 +3,7 @@
 #include <QVector>
 #include <optional>
 
+#include "core/rules/TPlanBorrado.h"
 #include "core/rules/TTokenDocumento.h"
 
 class TConexionBD;
@@ -30,13 +31,14 @@ public:
     // Why the state cannot be deleted (a customer or supplier of any company, a company's address or a
     // company's default for new customers refers to it), or the empty text.
     QString MotivoNoBorrar(int id) const;
-    // Checks again and deletes in one transaction, so no record is left pointing at a deleted state;
-    // the refusal, or the empty text once the state is gone.
+    // Checks and deletes in one batch, so no record is left pointing at a deleted state; the refusal
+    // (nothing deleted), or the empty text once the state is gone.
     QString Borra(int id) const;
 
     // The texts as they are stored (name up to 70 characters, SAT code up to 10).
     static TEstado Limpia(const TEstado& estado);
 
 private:
+    TPlanBorrado PlanBorrado(int id) const;
     TConexionBD* conexion_;
 };

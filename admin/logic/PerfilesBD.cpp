@@ -3,6 +3,7 @@
 #include "core/data/TConexionBD.h"
 #include "core/data/TConsultaBD.h"
 #include "core/rules/Auditoria.h"
+#include "core/rules/TPlanBorrado.h"
 #include "core/rules/TPlanRegistro.h"
 #include "core/rules/Textos.h"
 #include "core/session/TContratoPermisos.h"
@@ -178,19 +179,13 @@ int PerfilesBD::UsuariosConPerfil(int perfilID) {
     return q.IsEmpty() ? 0 : q.FieldByName("Veces").AsInteger();
 }
 
-bool PerfilesBD::Borra(int perfilID) {
-    TTransaccionBD t(*c_);
-    // Counted again inside the transaction: a user given the profile since the list asked keeps it.
-    if (UsuariosConPerfil(perfilID) > 0)
-        return false;
-    TConsultaBD q(c_);
-    q.SetParam("perfilID", perfilID);
+QString PerfilesBD::Borra(int perfilID) {
+    // A user given the profile since the list was read keeps it: the check goes with every delete.
+    TPlanBorrado p({{"perfilID", perfilID}});
+    p.Impide("Select 1 From Usuarios Where perfilID = :perfilID",
+             QStringLiteral("No puede eliminar un Perfil con Usuarios asociados"));
     for (const char* tabla : {"PerfilesUsuarios", "PerfilesUsuariosCompras", "PerfilesUsuariosCxC",
-                              "PerfilesUsuariosReportes", "PerfilesUsuariosVentas", "PermisosSistema"}) {
-        q.SQL.clear();
-        q.SQL.append(QStringLiteral(" Delete From %1 Where perfilID = :perfilID").arg(QLatin1String(tabla)));
-        q.ExecSQL();
-    }
-    t.Confirma();
-    return true;
+                              "PerfilesUsuariosReportes", "PerfilesUsuariosVentas", "PermisosSistema"})
+        p.Borra(QStringLiteral("Delete From %1 Where perfilID = :perfilID").arg(QLatin1String(tabla)));
+    return p.Ejecuta(*c_);
 }

@@ -35,8 +35,9 @@ public:
                   const QString& token = TTokenDocumento::Genera());
     // Users of every company that hold the profile.
     int UsuariosConPerfil(int perfilID);
-    // Removes the profile from its six tables; false (nothing removed) while a user holds it.
-    bool Borra(int perfilID);
+    // Removes the profile from its six tables in one batch: "No puede eliminar un Perfil con Usuarios
+    // asociados" (nothing removed) while a user holds it, the empty text otherwise. Raises ErrorBD.
+    QString Borra(int perfilID);
 
     // The name as stored: first character upper case, the rest lower case, as typed otherwise.
     static QString NombreAlmacenado(const QString& tecleado);

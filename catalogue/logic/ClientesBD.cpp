@@ -181,27 +181,20 @@ bool ClientesBD::Modifica(int usuarioID, int id, const QString& nombre, const TP
                                       usuarioID, id, nombre, valores, token);
 }
 
-int ClientesBD::Cuenta(const QString& tabla, int id) const {
-    TConsultaBD q(conexion_);
-    q.SQL.append(" Select Count(*) as Veces From " + tabla + " Where empresaID = :empresaID");
-    q.SQL.append(" and cliente = :id");
-    q.SetParam("empresaID", empresaID_);
-    q.SetParam("id", id);
-    q.Open();
-    return q.RecordCount() > 0 ? q.FieldByName("Veces").AsInteger() : 0;
+TPlanBorrado ClientesBD::PlanBorrado(int id) const {
+    TPlanBorrado p({{"empresaID", empresaID_}, {"id", id}});
+    for (const char* tabla : {"Cotizacion", "Remision"})
+        p.Impide(QStringLiteral("Select 1 From %1 Where empresaID = :empresaID and cliente = :id")
+                     .arg(QLatin1String(tabla)),
+                 QStringLiteral("No puede eliminar un Cliente con Transacciones Registradas"));
+    p.Borra("Delete From Clientes Where empresaID = :empresaID and id = :id");
+    return p;
 }
 
 QString ClientesBD::MotivoNoBorrar(int id) const {
-    if (Cuenta(QStringLiteral("Cotizacion"), id) > 0 || Cuenta(QStringLiteral("Remision"), id) > 0)
-        return QStringLiteral("No puede eliminar un Cliente con Transacciones Registradas");
-    return QString();
+    return PlanBorrado(id).Motivo(*conexion_);
 }
 
-void ClientesBD::Borra(int id) const {
-    TConsultaBD q(conexion_);
-    q.SQL.append(" Delete From Clientes Where empresaID = :empresaID");
-    q.SQL.append(" and id = :id");
-    q.SetParam("empresaID", empresaID_);
-    q.SetParam("id", id);
-    q.ExecSQL();
+QString ClientesBD::Borra(int id) const {
+    return PlanBorrado(id).Ejecuta(*conexion_);
 }

@@ -7,6 +7,7 @@
 #include "catalogue/logic/TDatosClientes.h"
 #include "core/data/TConexionBD.h"
 #include "core/data/TConsultaBD.h"
+#include "core/rules/TPlanBorrado.h"
 #include "core/rules/TTokenDocumento.h"
 
 // One customer as the customer list draws it.
@@ -75,10 +76,11 @@ public:
                   const QString& token = TTokenDocumento::Genera()) const;
     // The refusal when quotes or sales notes name the customer, or the empty text.
     QString MotivoNoBorrar(int id) const;
-    void Borra(int id) const;
+    // Deletes the customer in one batch unless those documents name it: the refusal, or the empty text.
+    QString Borra(int id) const;
 
 private:
-    int Cuenta(const QString& tabla, int id) const;
+    TPlanBorrado PlanBorrado(int id) const;
     TConexionBD* conexion_;
     int empresaID_;
 };

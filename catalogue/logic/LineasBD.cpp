@@ -2,6 +2,7 @@
 
 #include "core/data/ColumnaBD.h"
 #include "core/data/TConexionBD.h"
+#include "core/rules/TPlanBorrado.h"
 #include "core/rules/TPlanRegistro.h"
 
 QVector<FilaLinea> LineasBD::Carga(int empresaID) const {
@@ -44,9 +45,19 @@ void LineasBD::Renombra(int empresaID, int lineaID, const QString& nombre) const
                 {{"NombreLinea", nombre.left(50)}, {"EmpresaID", empresaID}, {"LineaID", lineaID}});
 }
 
-void LineasBD::Elimina(int empresaID, int lineaID) const {
-    c_->Ejecuta("Delete From Lineas Where empresaID = :EmpresaID and ID = :LineaID",
-                {{"EmpresaID", empresaID}, {"LineaID", lineaID}});
+QString LineasBD::Elimina(int empresaID, int lineaID) const {
+    // The same refusals as the tree's, checked again with the delete: a line or a product added on
+    // another device meanwhile keeps the line.
+    TPlanBorrado p({{"EmpresaID", empresaID}, {"LineaID", lineaID}});
+    p.Impide("Select 1 From Lineas Where empresaID = :EmpresaID and ID = :LineaID and (Select Count(*) From "
+             "Lineas Where empresaID = :EmpresaID) <= 1",
+             MotivoNoEliminarLinea(1, 0, 0));
+    p.Impide("Select 1 From Lineas Where empresaID = :EmpresaID and Padre = :LineaID",
+             MotivoNoEliminarLinea(2, 1, 0));
+    p.Impide("Select 1 From Productos Where empresaID = :EmpresaID and Linea = :LineaID",
+             MotivoNoEliminarLinea(2, 0, 1));
+    p.Borra("Delete From Lineas Where empresaID = :EmpresaID and ID = :LineaID");
+    return p.Ejecuta(*c_);
 }
 
 QByteArray LineasBD::Foto(int empresaID, int lineaID) const {

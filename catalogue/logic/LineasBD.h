@@ -21,7 +21,9 @@ public:
     int Inserta(int empresaID, const QString& nombre, int padreID, int usuarioID,
                 const QString& token = TTokenDocumento::Genera()) const;
     void Renombra(int empresaID, int lineaID, const QString& nombre) const;
-    void Elimina(int empresaID, int lineaID) const;
+    // Deletes the line in one batch unless it is the company's only line, has sub-lines or products:
+    // that refusal (nothing deleted), or the empty text.
+    QString Elimina(int empresaID, int lineaID) const;
 
     // The stored photo, empty when the line has none (or no such line exists).
     QByteArray Foto(int empresaID, int lineaID) const;

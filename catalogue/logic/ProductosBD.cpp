@@ -74,20 +74,22 @@ const QStringList& ProductosBD::TablasUso() {
     return tablas;
 }
 
-QString ProductosBD::MotivoNoBorrar(int empresaID, const QString& clave) const {
-    for (const QString& tabla : TablasUso()) {
-        const TResultadoBD r = c_->Ejecuta(" Select Count(*) as Veces From " + tabla +
-                                               " Where empresaID = :EmpresaID and clave = :Clave",
-                                           {{"EmpresaID", empresaID}, {"Clave", clave}});
-        if (!r.Filas.isEmpty() && r.Filas[0][0].toInt() > 0)
-            return QStringLiteral("No puede eliminar un Producto con Transacciones Registradas");
-    }
-    return QString();
+TPlanBorrado ProductosBD::PlanBorrado(int empresaID, const QString& clave) {
+    TPlanBorrado p({{"EmpresaID", empresaID}, {"Clave", clave}});
+    for (const QString& tabla : TablasUso())
+        p.Impide(
+            QStringLiteral("Select 1 From %1 Where empresaID = :EmpresaID and clave = :Clave").arg(tabla),
+            QStringLiteral("No puede eliminar un Producto con Transacciones Registradas"));
+    p.Borra("Delete From Productos Where empresaID = :EmpresaID and clave = :Clave");
+    return p;
 }
 
-void ProductosBD::Borra(int empresaID, const QString& clave) const {
-    c_->Ejecuta(" Delete From Productos Where empresaID = :EmpresaID and clave = :Clave",
-                {{"EmpresaID", empresaID}, {"Clave", clave}});
+QString ProductosBD::MotivoNoBorrar(int empresaID, const QString& clave) const {
+    return PlanBorrado(empresaID, clave).Motivo(*c_);
+}
+
+QString ProductosBD::Borra(int empresaID, const QString& clave) const {
+    return PlanBorrado(empresaID, clave).Ejecuta(*c_);
 }
 
 QString TextoExistencia(double existencia) {

@@ -3,6 +3,7 @@
 #include <QVector>
 #include <optional>
 
+#include "core/rules/TPlanBorrado.h"
 class TConexionBD;
 
 // One row of the product list.
@@ -32,8 +33,9 @@ public:
     // "No puede eliminar un Producto con Transacciones Registradas" when a line of one of those tables
     // names the clave, else the empty text.
     QString MotivoNoBorrar(int empresaID, const QString& clave) const;
-    // Deletes the company's product rows with that clave; its photo, ranges and kit rows stay.
-    void Borra(int empresaID, const QString& clave) const;
+    // Deletes the company's product rows with that clave in one batch unless a line names it: the
+    // refusal (nothing deleted), or the empty text. Its photo, ranges and kit rows stay.
+    QString Borra(int empresaID, const QString& clave) const;
 
     // The LIKE pattern of a search: the text folded (PliegaTexto), "\", "%" and "_" escaped, inside "%".
     static QString PatronBusqueda(const QString& texto);
@@ -47,6 +49,7 @@ public:
     static QString Sentencia(Filtro filtro);
 
 private:
+    static TPlanBorrado PlanBorrado(int empresaID, const QString& clave);
     QVector<FilaProducto> Lee(const QString& sql, int empresaID, const QString& nombre,
                               const QVariant& valor) const;
     TConexionBD* c_;

@@ -2,6 +2,7 @@
 
 #include "core/data/TConsultaBD.h"
 #include "core/rules/Auditoria.h"
+#include "core/rules/TPlanBorrado.h"
 #include "core/rules/TPlanRegistro.h"
 
 namespace {
@@ -74,23 +75,18 @@ bool UnidadesBD::Modifica(int usuarioID, int id, const QString& unidad, const QS
     return true;
 }
 
-QString UnidadesBD::MotivoNoBorrar(int id) const {
-    TConsultaBD q(conexion_);
-    q.SQL.append(" Select Count(*) as Veces From Productos Where empresaID = :empresaID");
-    q.SQL.append(" and unidad = :id");
-    q.SetParam("empresaID", empresaID_);
-    q.SetParam("id", id);
-    q.Open();
-    if (q.RecordCount() > 0 && q.FieldByName("Veces").AsInteger() > 0)
-        return QStringLiteral("No puede eliminar la Unidad de Medida con Transacciones Registradas");
-    return QString();
+TPlanBorrado UnidadesBD::PlanBorrado(int id) const {
+    TPlanBorrado p({{"empresaID", empresaID_}, {"id", id}});
+    p.Impide("Select 1 From Productos Where empresaID = :empresaID and unidad = :id",
+             QStringLiteral("No puede eliminar la Unidad de Medida con Transacciones Registradas"));
+    p.Borra("Delete From Unidades Where empresaID = :empresaID and id = :id");
+    return p;
 }
 
-void UnidadesBD::Borra(int id) const {
-    TConsultaBD q(conexion_);
-    q.SQL.append(" Delete From Unidades Where empresaID = :empresaID");
-    q.SQL.append(" and id = :id");
-    q.SetParam("empresaID", empresaID_);
-    q.SetParam("id", id);
-    q.ExecSQL();
+QString UnidadesBD::MotivoNoBorrar(int id) const {
+    return PlanBorrado(id).Motivo(*conexion_);
+}
+
+QString UnidadesBD::Borra(int id) const {
+    return PlanBorrado(id).Ejecuta(*conexion_);
 }

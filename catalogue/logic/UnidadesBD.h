@@ -3,6 +3,7 @@
 #include <QVector>
 #include <optional>
 
+#include "core/rules/TPlanBorrado.h"
 #include "core/rules/TTokenDocumento.h"
 
 class TConexionBD;
@@ -36,9 +37,11 @@ public:
                   const QString& token = TTokenDocumento::Genera()) const;
     // The refusal when products still use the unit, or the empty text.
     QString MotivoNoBorrar(int id) const;
-    void Borra(int id) const;
+    // Deletes the unit in one batch unless products use it: the refusal, or the empty text.
+    QString Borra(int id) const;
 
 private:
+    TPlanBorrado PlanBorrado(int id) const;
     TConexionBD* conexion_;
     int empresaID_;
 };

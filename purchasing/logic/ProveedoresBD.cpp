@@ -109,28 +109,21 @@ bool ProveedoresBD::Modifica(int usuarioID, int id, const QString& nombre, const
     return RegistroCatalogo::Modifica(conexion_, Tabla(), empresaID_, usuarioID, id, nombre, valores, token);
 }
 
-int ProveedoresBD::Cuenta(const QString& tabla, int id) const {
-    TConsultaBD q(conexion_);
-    q.SQL.append("Select Count(*) as Veces From " + tabla +
-                 " Where empresaID = :empresaID and proveedor = :id");
-    q.SetParam("empresaID", empresaID_);
-    q.SetParam("id", id);
-    q.Open();
-    return q.RecordCount() > 0 ? q.FieldByName("Veces").AsInteger() : 0;
+TPlanBorrado ProveedoresBD::PlanBorrado(int id) const {
+    // Expenses count too: the record viewer shows an expense by its supplier's row.
+    TPlanBorrado p({{"empresaID", empresaID_}, {"id", id}});
+    for (const char* tabla : {"Requisicion", "OrdenCompra", "DevolucionOrdenCompra", "Gastos"})
+        p.Impide(QStringLiteral("Select 1 From %1 Where empresaID = :empresaID and proveedor = :id")
+                     .arg(QLatin1String(tabla)),
+                 QStringLiteral("No puede eliminar un Proveedor con Transacciones Registradas"));
+    p.Borra("Delete From Proveedores Where empresaID = :empresaID and id = :id");
+    return p;
 }
 
 QString ProveedoresBD::MotivoNoBorrar(int id) const {
-    // Expenses count too: the record viewer shows an expense by its supplier's row.
-    for (const char* tabla : {"Requisicion", "OrdenCompra", "DevolucionOrdenCompra", "Gastos"})
-        if (Cuenta(QString::fromLatin1(tabla), id) > 0)
-            return QStringLiteral("No puede eliminar un Proveedor con Transacciones Registradas");
-    return QString();
+    return PlanBorrado(id).Motivo(*conexion_);
 }
 
-void ProveedoresBD::Borra(int id) const {
-    TConsultaBD q(conexion_);
-    q.SQL.append("Delete From Proveedores Where empresaID = :empresaID and id = :id");
-    q.SetParam("empresaID", empresaID_);
-    q.SetParam("id", id);
-    q.ExecSQL();
+QString ProveedoresBD::Borra(int id) const {
+    return PlanBorrado(id).Ejecuta(*conexion_);
 }

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "core/data/TConexionBD.h"
+#include "core/rules/TPlanBorrado.h"
 #include "core/rules/TTokenDocumento.h"
 #include "purchasing/logic/TDatosProveedores.h"
 
@@ -43,10 +44,11 @@ public:
     // The refusal when a purchase document (cancelled ones too) or an expense names the supplier,
     // or the empty text.
     QString MotivoNoBorrar(int id) const;
-    void Borra(int id) const;
+    // Deletes the supplier in one batch unless one of those names it: the refusal, or the empty text.
+    QString Borra(int id) const;
 
 private:
-    int Cuenta(const QString& tabla, int id) const;
+    TPlanBorrado PlanBorrado(int id) const;
     TConexionBD* conexion_;
     int empresaID_;
 };

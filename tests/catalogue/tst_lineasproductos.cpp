@@ -139,8 +139,14 @@ void TstLineasProductos::lineasEnServidor() {
     bd.QuitaFoto(1, raiz);
     QVERIFY(bd.Foto(1, raiz).isNull());
     QVERIFY(env.Valor("select Miniatura from Lineas where ID = :i", {{":i", raiz}}).isNull());
-    bd.Elimina(1, hija);
+    // A line with products, or with sub-lines, is not deleted; once free it is.
+    QCOMPARE(bd.Elimina(1, hija), QStringLiteral("No puede Eliminar una Línea con Productos Asociados."));
+    QCOMPARE(bd.Elimina(1, raiz), QStringLiteral("No puede Eliminar un Nodo con SubLíneas Asociadas."));
+    QCOMPARE(bd.Carga(1).size(), 2);
+    env.Sql("delete from Productos where empresaID = 1");
+    QCOMPARE(bd.Elimina(1, hija), QString());
     QCOMPARE(bd.Carga(1).size(), 1);
+    QCOMPARE(bd.Elimina(1, raiz), QStringLiteral("No puede Eliminar la única Línea de Productos."));
 }
 
 void TstLineasProductos::busqueda_data() {
