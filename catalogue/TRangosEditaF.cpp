@@ -130,11 +130,18 @@ void TRangosEditaF::CambiarRangoTimer() {
     if (Duplicado(q))
         return;
     const QString texto = Vista->Fila(0).Description.trimmed();
+    // What the user is told when nothing was stored; GuardaRegistro reads it once the store answered.
+    QString sinGuardar = QStringLiteral("Ya existe el rango: ") + texto;
     GuardaRegistro(
         [&](const QString& token) -> std::optional<int> {
-            if (!Datos().Modifica(UsuarioActual(), productoID_, rango_, q, p, texto, token))
+            const RangosBD::Cambio c =
+                Datos().Modifica(UsuarioActual(), productoID_, rango_, q, p, texto, token);
+            if (c == RangosBD::Cambio::NoExiste)
+                sinGuardar = QStringLiteral(
+                    "El registro ya no existe, pudo haber sido eliminado desde otro dispositivo");
+            if (c != RangosBD::Cambio::Guardado)
                 return std::nullopt;
             return productoID_;
         },
-        QStringLiteral("Ya existe el rango: ") + texto);
+        sinGuardar);
 }

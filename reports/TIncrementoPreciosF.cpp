@@ -91,6 +91,34 @@ int TIncrementoPreciosF::ColumnaInicial() const {
     return 3;
 }
 
+namespace {
+
+// The increase as it is sent: its reference, percentages and products.
+QString Huella(const ParametrosIncremento& p, const QVector<int>& ids) {
+    QStringList partes{QString::number(p.LineaID), QString::number(p.Referencia)};
+    for (const TDinero& x : p.Porcentajes)
+        partes << x.Literal();
+    for (int id : ids)
+        partes << QString::number(id);
+    return partes.join(QLatin1Char(' '));
+}
+
+} // namespace
+
 void TIncrementoPreciosF::Almacena(const QVector<int>& ids) {
-    IncrementoPrecios::Aplica(*ModuloDeDatos->ConexionBD, EmpresaSeleccionada(), Parametros(), ids);
+    using Estado = TGuardaRegistro::TDesenlace::Estado;
+    const ParametrosIncremento p = Parametros();
+    const QString huella = Huella(p, ids);
+    auto aplica = [&](const QString& token) -> std::optional<int> {
+        enviado_ = huella;
+        return IncrementoPrecios::Aplica(*ModuloDeDatos->ConexionBD, EmpresaSeleccionada(), p, ids, token);
+    };
+    TGuardaRegistro::TDesenlace d =
+        guardado_.Guarda(ModuloDeDatos->ConexionBD, EmpresaSeleccionada(), aplica);
+    // The increase whose answer was lost was stored: the one on screen goes too only when it is another.
+    if (d.estado == Estado::Guardado && d.Anterior && enviado_ != huella)
+        d = guardado_.Guarda(ModuloDeDatos->ConexionBD, EmpresaSeleccionada(), aplica);
+    if (d.estado == Estado::Guardado)
+        return;
+    throw ErrorBD(ErrorBD::Sentencia, d.Mensaje);
 }

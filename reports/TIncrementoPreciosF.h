@@ -1,4 +1,5 @@
 #pragma once
+#include "core/rules/TPlanRegistro.h"
 #include "reports/TAsistenteProductosF.h"
 
 // "Incremento de Precios": the five sale prices of a line's products (or of all products) raised by a
@@ -22,6 +23,12 @@ protected:
     }
     QString Exito() const override { return QStringLiteral("Proceso finalizado con Éxito"); }
     int ColumnaInicial() const override;
+
+private:
+    // What the increase sent last was, so one whose answer was lost is settled before anything else
+    // and the same increase is never applied twice.
+    TGuardaRegistro guardado_;
+    QString enviado_;
 };
 
 extern TIncrementoPreciosF* IncrementoPreciosF;

@@ -149,13 +149,9 @@ void TAreasComidaEditaF::CantidadSinDecimalChange() {
 }
 
 void TAreasComidaEditaF::BotonSiguienteClick() {
-    QString motivo;
-    try {
-        motivo = EdicionNodo::Verifica(Valores(), EsNuevo(),
-                                       [this](const QString& clave) { return Datos().ExisteClave(clave); });
-    } catch (const ErrorBD&) {
-        motivo = kErrorDatos;
-    }
+    // A new table's clave is looked up inside its store, once an earlier attempt whose answer was lost
+    // is settled: that attempt's own table must not refuse the clave it stored.
+    const QString motivo = EdicionNodo::Verifica(Valores(), EsNuevo(), {});
     if (!motivo.isEmpty()) {
         MuestraError(motivo);
         return;
@@ -168,21 +164,16 @@ void TAreasComidaEditaF::BotonSiguienteClick() {
 void TAreasComidaEditaF::AlmacenarDatosNodoTimer() {
     AlmacenarDatosNodo->stop();
     const TValoresNodo v = Valores();
-    int id = IdRegistro();
-    try {
-        if (EsNuevo()) {
-            id = Datos().InsertaNodo(UsuarioActual(), area_, v);
-        } else if (!Datos().ModificaNodo(UsuarioActual(), id, v)) {
-            TerminarHiloProgreso();
-            MuestraError(
-                QStringLiteral("El registro ya no existe, pudo haber sido eliminado desde otro dispositivo"));
-            return;
-        }
-    } catch (const ErrorBD&) {
-        // Nothing was stored: the editor stays open with what was typed, and the list is left alone.
-        TerminarHiloProgreso();
-        MuestraError(kErrorDatos);
+    if (EsNuevo()) {
+        GuardaRegistro(
+            [&](const QString& token) -> std::optional<int> {
+                if (Datos().ExisteClave(v.Clave))
+                    return std::nullopt;
+                return Datos().InsertaNodo(UsuarioActual(), area_, v, token);
+            },
+            QStringLiteral("Ya existe esa Clave del Nodo de Comida"));
         return;
     }
-    TerminaGuardado(id);
+    GuardaCambio(
+        [&](const QString& token) { return Datos().ModificaNodo(UsuarioActual(), IdRegistro(), v, token); });
 }

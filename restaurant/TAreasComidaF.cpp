@@ -227,25 +227,17 @@ void TAreasComidaF::EliminaArea() {
     QTreeWidgetItem* nodo = AreasComida->currentItem();
     const int id = AreaSeleccionada();
     try {
-        const AreasComidaBD bd = Datos();
-        // The refusals look at the tree as shown, which every insert, rename and delete keeps in step.
-        QVector<FilaLinea> filas;
-        for (QTreeWidgetItemIterator it(AreasComida); *it; ++it)
-            filas.append(FilaLinea{(*it)->data(0, RolID).toInt(),
-                                   (*it)->text(0),
-                                   (*it)->parent() ? (*it)->parent()->data(0, RolID).toInt() : 0,
-                                   {}});
-        const QString motivo = bd.MotivoNoBorrarArea(ArbolLineas(filas), id);
-        if (!motivo.isEmpty()) {
-            MuestraError(motivo);
+        // The refusals are checked with the delete itself, in one request.
+        const QString rechazo = Datos().BorraArea(id);
+        if (!rechazo.isEmpty()) {
+            MuestraError(rechazo);
             return;
         }
-        ReproduceSonido("Click.mp3");
-        bd.BorraArea(id);
     } catch (const ErrorBD&) {
         MuestraError(kErrorDatos);
         return;
     }
+    ReproduceSonido("Click.mp3");
     delete nodo;
 }
 
@@ -269,7 +261,23 @@ void TAreasComidaF::EditaNombreNodoDialogButtonClick(int boton) {
         // An area goes beside the chosen one (same parent), a sub-area under it.
         QTreeWidgetItem* padre = EditaNombreNodo->Tag == 1 ? sel : sel->parent();
         const int padreID = padre ? padre->data(0, RolID).toInt() : 0;
-        const int id = Datos().InsertaArea(UsuarioActual(), nombre, padreID);
+        using Estado = TGuardaRegistro::TDesenlace::Estado;
+        const TGuardaRegistro::TDesenlace d =
+            areaNueva_.Guarda(ModuloDeDatos ? ModuloDeDatos->ConexionBD : nullptr, EmpresaSeleccionada(),
+                              [&](const QString& token) -> std::optional<int> {
+                                  return Datos().InsertaArea(UsuarioActual(), nombre, padreID, token);
+                              });
+        if (d.estado == Estado::Guardado && d.Anterior) {
+            // The area of the attempt whose answer was lost: the tree is read again to show it.
+            MuestraMensaje(d.Mensaje);
+            TemporizadorInicial->start();
+            return;
+        }
+        if (d.estado != Estado::Guardado) {
+            MuestraError(d.estado == Estado::Rechazado ? kErrorDatos : d.Mensaje);
+            return;
+        }
+        const int id = d.ID;
         auto* item = padre ? new QTreeWidgetItem(padre) : new QTreeWidgetItem(AreasComida);
         item->setText(0, nombre);
         item->setData(0, RolID, id);

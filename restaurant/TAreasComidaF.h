@@ -1,4 +1,5 @@
 #pragma once
+#include "core/rules/TPlanRegistro.h"
 #include "restaurant/logic/AreasComidaBD.h"
 #include "ui/TFormaBase.h"
 
@@ -58,6 +59,7 @@ protected:
 
 private:
     AreasComidaBD Datos() const;
+    TGuardaRegistro areaNueva_; // a new area's store, settled after a lost answer
     bool PuedeEditarNodos() const;
     void EliminaArea();
     void AbreEditor(int id);

@@ -77,9 +77,13 @@ bool RangosBD::Inserta(int usuarioID, int productoID, double rango, TDinero prec
     return true;
 }
 
-bool RangosBD::Modifica(int usuarioID, int productoID, double rangoAnterior, double rango, TDinero precio,
-                        const QString& textoRango, const QString& token) const {
-    TPlanRegistro p = TPlanRegistro::Cambio(empresaID_, token, productoID, QStringLiteral("Select 1"),
+RangosBD::Cambio RangosBD::Modifica(int usuarioID, int productoID, double rangoAnterior, double rango,
+                                    TDinero precio, const QString& textoRango, const QString& token) const {
+    // A range deleted from another device meanwhile changes nothing: nothing to audit.
+    TPlanRegistro p = TPlanRegistro::Cambio(empresaID_, token, productoID,
+                                            QStringLiteral("Select 1 From ProductosRangosPrecios Where "
+                                                           "empresaID = :empresaID and productoID = "
+                                                           ":productoID and rango = :rangoAnterior"),
                                             {{"rango", rango},
                                              {"precioVenta", precio.AVariant()},
                                              {"empresaID", empresaID_},
@@ -91,10 +95,12 @@ bool RangosBD::Modifica(int usuarioID, int productoID, double rangoAnterior, dou
     p.Audita(usuarioID, TiposAuditoria::Actualizacion, LimpiaTexto(textoRango.trimmed()), Modulo,
              QString::number(rangoAnterior, 'g'), textoRango);
     const TRegistroGuardado g = p.Guarda(*conexion_);
+    if (g.estado == TRegistroGuardado::Estado::NoExiste)
+        return Cambio::NoExiste;
     if (Repetido(g, cambia))
-        return false;
+        return Cambio::Repetido;
     g.Exige();
-    return true;
+    return Cambio::Guardado;
 }
 
 void RangosBD::Borra(int productoID, double rango) const {

@@ -25,10 +25,11 @@ public:
     // false, with nothing stored, when the product already has a range of that quantity.
     bool Inserta(int usuarioID, int productoID, double rango, TDinero precio, const QString& textoRango,
                  const QString& textoPrecio, const QString& token = TTokenDocumento::Genera()) const;
-    // Rewrites the range stored at `rangoAnterior`; false, with nothing stored, when the new quantity is
-    // another range's of the product.
-    bool Modifica(int usuarioID, int productoID, double rangoAnterior, double rango, TDinero precio,
-                  const QString& textoRango, const QString& token = TTokenDocumento::Genera()) const;
+    // Rewrites the range stored at `rangoAnterior`; nothing is stored when the new quantity is another
+    // range's of the product (Repetido) or the range is gone (NoExiste).
+    enum class Cambio { Guardado, Repetido, NoExiste };
+    Cambio Modifica(int usuarioID, int productoID, double rangoAnterior, double rango, TDinero precio,
+                    const QString& textoRango, const QString& token = TTokenDocumento::Genera()) const;
     void Borra(int productoID, double rango) const;
 
     // A range's number as the screens show it: six decimals, no thousands separators.

@@ -3,6 +3,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 
+#include "core/rules/TPlanRegistro.h"
+
 namespace {
 
 // The reference columns by the list's number; never text from the user.
@@ -93,23 +95,29 @@ QVector<ProductoIncremento> Vista(TConexionBD& conexion, int empresaID, const Pa
     return v;
 }
 
-int Aplica(TConexionBD& conexion, int empresaID, const ParametrosIncremento& p, const QVector<int>& ids) {
+int Aplica(TConexionBD& conexion, int empresaID, const ParametrosIncremento& p, const QVector<int>& ids,
+           const QString& token) {
     if (ids.isEmpty() || !p.HayPorcentaje())
         return 0;
     const QString ref = QString::fromLatin1(Referencias[qBound(0, p.Referencia, 5)]);
     QStringList sets;
-    TParametrosBD par{{":empresaID", empresaID}, {":ids", ListaIds(ids)}};
+    TParametrosBD par{{"empresaID", empresaID}, {"ids", ListaIds(ids)}};
     for (int k = 0; k < 5; ++k) {
         if (p.Porcentajes[k] <= TDinero())
             continue;
-        const QString n = QStringLiteral(":factor%1").arg(k + 1);
-        sets << QStringLiteral("%1 = %2 + (%2 * %3)").arg(QString::fromLatin1(Precios[k]), ref, n);
+        const QString n = QStringLiteral("factor%1").arg(k + 1);
+        sets << QStringLiteral("%1 = %2 + (%2 * :%3)").arg(QString::fromLatin1(Precios[k]), ref, n);
         par.append({n, (p.Porcentajes[k] / TDinero(100)).AVariant()});
     }
     const QString sql = QStringLiteral("Update Productos Set %1 Where empresaID = :empresaID"
                                        " And id In (Select value From json_each(:ids)) And %2 Is Not Null")
                             .arg(sets.join(", "), ref);
-    return static_cast<int>(conexion.Ejecuta(sql, par).FilasAfectadas);
+    // One batch with its token: the token keeps the count of products raised, so a second attempt of
+    // the same increase (its answer lost) raises nothing again and answers that count.
+    TPlanRegistro plan = TPlanRegistro::Alta(empresaID, token, par);
+    plan.Agrega(sql);
+    plan.TomaId(QStringLiteral("changes()"));
+    return static_cast<int>(plan.Guarda(conexion).Exige());
 }
 
 } // namespace IncrementoPrecios

@@ -4,6 +4,7 @@
 
 #include "core/data/TConexionBD.h"
 #include "core/rules/TDinero.h"
+#include "core/rules/TTokenDocumento.h"
 
 // A product line to choose in the bulk tools: its name and id; "TODOS LOS PRODUCTOS" is id -1.
 struct LineaHerramienta {
@@ -44,9 +45,12 @@ TDinero Nuevo(TDinero referencia, TDinero porcentaje);
 // them as they stay. Raises ErrorBD.
 QVector<ProductoIncremento> Vista(TConexionBD& conexion, int empresaID, const ParametrosIncremento& p);
 
-// Raises the prices of exactly the previewed products, in one statement with bound values; a product
-// whose reference is empty is left alone. The rows changed. Raises ErrorBD.
-int Aplica(TConexionBD& conexion, int empresaID, const ParametrosIncremento& p, const QVector<int>& ids);
+// Raises the prices of exactly the previewed products, in one statement with bound values, sent as one
+// batch with `token`; a product whose reference is empty is left alone. The rows changed. The same
+// token again raises nothing and answers the rows the first store changed (the store whose answer was
+// lost is settled as a record's: TGuardaRegistro). Raises ErrorBD.
+int Aplica(TConexionBD& conexion, int empresaID, const ParametrosIncremento& p, const QVector<int>& ids,
+           const QString& token = TTokenDocumento::Genera());
 
 } // namespace IncrementoPrecios
 

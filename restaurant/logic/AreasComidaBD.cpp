@@ -2,6 +2,8 @@
 
 #include "core/data/TConsultaBD.h"
 #include "core/rules/Auditoria.h"
+#include "core/rules/TPlanBorrado.h"
+#include "core/rules/TPlanRegistro.h"
 
 namespace {
 
@@ -47,15 +49,16 @@ QVector<FilaLinea> AreasComidaBD::Areas() const {
     return Filas(q, QStringLiteral("area"));
 }
 
-int AreasComidaBD::InsertaArea(int usuarioID, const QString& nombre, int padre) const {
-    TConsultaBD q(conexion_);
-    q.SQL.append("Insert Into AreasComida (empresaID, area, padre, usuarioID) Values (:empresaID, "
-                 ":NombreArea, :LineaIDPadre, :UsuarioID)");
-    q.SetParam("empresaID", empresaID_);
-    q.SetParam("NombreArea", nombre.left(255));
-    q.SetParam("LineaIDPadre", padre);
-    q.SetParam("UsuarioID", usuarioID);
-    return q.InsertaRegistro();
+int AreasComidaBD::InsertaArea(int usuarioID, const QString& nombre, int padre, const QString& token) const {
+    TPlanRegistro p = TPlanRegistro::Alta(empresaID_, token,
+                                          {{"empresaID", empresaID_},
+                                           {"NombreArea", nombre.left(255)},
+                                           {"LineaIDPadre", padre},
+                                           {"UsuarioID", usuarioID}});
+    p.Agrega("Insert Into AreasComida (empresaID, area, padre, usuarioID) Values (:empresaID, :NombreArea, "
+             ":LineaIDPadre, :UsuarioID)");
+    p.TomaId();
+    return int(p.Guarda(*conexion_).Exige());
 }
 
 void AreasComidaBD::RenombraArea(int id, const QString& nombre) const {
@@ -67,12 +70,19 @@ void AreasComidaBD::RenombraArea(int id, const QString& nombre) const {
     q.ExecSQL();
 }
 
+namespace {
+const QString kUnicaArea = QStringLiteral("No puede Eliminar la única Área de Comida.");
+const QString kAreaConSubareas =
+    QStringLiteral("No puede Eliminar una Área de Comida con SubLíneas Asociadas.");
+const QString kAreaConNodos = QStringLiteral("No puede Eliminar una Área de Comida con Nodos.");
+} // namespace
+
 QString AreasComidaBD::MotivoNoBorrarArea(const ArbolLineas& arbol, int id) const {
     if (arbol.CuentaNodos() <= 1)
-        return QStringLiteral("No puede Eliminar la única Área de Comida.");
+        return kUnicaArea;
     const NodoLinea* nodo = arbol.Busca(id);
     if (nodo && !nodo->Hijos.isEmpty())
-        return QStringLiteral("No puede Eliminar una Área de Comida con SubLíneas Asociadas.");
+        return kAreaConSubareas;
     TConsultaBD q(conexion_);
     q.SQL.append("Select Count(*) as NumeroNodosXArea From NodosComida Where empresaID = :empresaID and "
                  "area = :AreaID");
@@ -80,16 +90,22 @@ QString AreasComidaBD::MotivoNoBorrarArea(const ArbolLineas& arbol, int id) cons
     q.SetParam("AreaID", id);
     q.Open();
     if (q.FieldByName("NumeroNodosXArea").AsInteger() >= 1)
-        return QStringLiteral("No puede Eliminar una Área de Comida con Nodos.");
+        return kAreaConNodos;
     return QString();
 }
 
-void AreasComidaBD::BorraArea(int id) const {
-    TConsultaBD q(conexion_);
-    q.SQL.append("Delete From AreasComida Where empresaID = :empresaID and ID = :AreaID");
-    q.SetParam("empresaID", empresaID_);
-    q.SetParam("AreaID", id);
-    q.ExecSQL();
+QString AreasComidaBD::BorraArea(int id) const {
+    // The same refusals, checked again with the delete: an area or a table added on another device
+    // meanwhile keeps the area.
+    TPlanBorrado p({{"empresaID", empresaID_}, {"AreaID", id}});
+    p.Impide(
+        "Select 1 From AreasComida Where empresaID = :empresaID and ID = :AreaID and (Select Count(*) From "
+        "AreasComida Where empresaID = :empresaID) <= 1",
+        kUnicaArea);
+    p.Impide("Select 1 From AreasComida Where empresaID = :empresaID and Padre = :AreaID", kAreaConSubareas);
+    p.Impide("Select 1 From NodosComida Where empresaID = :empresaID and area = :AreaID", kAreaConNodos);
+    p.Borra("Delete From AreasComida Where empresaID = :empresaID and ID = :AreaID");
+    return p.Ejecuta(*conexion_);
 }
 
 QVector<TNodoComida> AreasComidaBD::NodosDeArea(int area) const {
@@ -211,44 +227,46 @@ bool AreasComidaBD::ExisteClave(const QString& clave) const {
     return !q.IsEmpty();
 }
 
-int AreasComidaBD::InsertaNodo(int usuarioID, int area, const TValoresNodo& v) const {
-    TTransaccionBD t(*conexion_);
-    TConsultaBD q(conexion_);
-    q.SQL.append(
-        "Insert Into NodosComida (empresaID, area, clave, descripcion, numeroPersonas, tipo, activo) "
-        "Values (:empresaID, :area, :clave, :descripcion, :numeroPersonas, :tipo, :activo)");
-    q.SetParam("empresaID", empresaID_);
-    q.SetParam("area", area);
-    q.SetParam("clave", v.Clave.trimmed());
-    q.SetParam("descripcion", v.Descripcion.trimmed());
-    q.SetParam("numeroPersonas", v.Personas.toInt());
-    q.SetParam("tipo", v.Tipo.toInt());
-    q.SetParam("activo", v.Activo);
-    const int id = q.InsertaRegistro();
-    RegistraAuditoria(empresaID_, usuarioID, TiposAuditoria::Insercion, v.Descripcion.trimmed(), QString(),
-                      QString::number(id), ModulosSistema::CatalogosNodosComida);
-    t.Confirma();
-    return id;
+namespace {
+
+TParametrosBD ValoresNodo(int empresaID, const TValoresNodo& v) {
+    return {{"empresaID", empresaID},
+            {"clave", v.Clave.trimmed()},
+            {"descripcion", v.Descripcion.trimmed()},
+            {"numeroPersonas", v.Personas.toInt()},
+            {"tipo", v.Tipo.toInt()},
+            {"activo", v.Activo}};
 }
 
-bool AreasComidaBD::ModificaNodo(int usuarioID, int id, const TValoresNodo& v) const {
-    TTransaccionBD t(*conexion_);
-    TConsultaBD q(conexion_);
-    q.SQL.append("Update NodosComida Set clave = :clave, descripcion = :descripcion, numeroPersonas = "
-                 ":numeroPersonas, tipo = :tipo, activo = :activo Where empresaID = :empresaID and id = "
-                 ":NodoID");
-    q.SetParam("empresaID", empresaID_);
-    q.SetParam("NodoID", id);
-    q.SetParam("clave", v.Clave.trimmed());
-    q.SetParam("descripcion", v.Descripcion.trimmed());
-    q.SetParam("numeroPersonas", v.Personas.toInt());
-    q.SetParam("tipo", v.Tipo.toInt());
-    q.SetParam("activo", v.Activo);
-    if (q.ExecSQL() == 0)
+} // namespace
+
+int AreasComidaBD::InsertaNodo(int usuarioID, int area, const TValoresNodo& v, const QString& token) const {
+    TParametrosBD valores = ValoresNodo(empresaID_, v);
+    valores.append({"area", area});
+    TPlanRegistro p = TPlanRegistro::Alta(empresaID_, token, valores);
+    p.Agrega("Insert Into NodosComida (empresaID, area, clave, descripcion, numeroPersonas, tipo, activo) "
+             "Values (:empresaID, :area, :clave, :descripcion, :numeroPersonas, :tipo, :activo)");
+    p.TomaId();
+    p.Audita(usuarioID, TiposAuditoria::Insercion, v.Descripcion.trimmed(),
+             ModulosSistema::CatalogosNodosComida);
+    return int(p.Guarda(*conexion_).Exige());
+}
+
+bool AreasComidaBD::ModificaNodo(int usuarioID, int id, const TValoresNodo& v, const QString& token) const {
+    // A table deleted from another device meanwhile changes nothing: nothing to audit.
+    TParametrosBD valores = ValoresNodo(empresaID_, v);
+    valores.append({"NodoID", id});
+    TPlanRegistro p = TPlanRegistro::Cambio(
+        empresaID_, token, id, "Select 1 From NodosComida Where empresaID = :empresaID and id = :NodoID",
+        valores);
+    p.Agrega("Update NodosComida Set clave = :clave, descripcion = :descripcion, numeroPersonas = "
+             ":numeroPersonas, tipo = :tipo, activo = :activo Where empresaID = :empresaID and id = :NodoID");
+    p.Audita(usuarioID, TiposAuditoria::Actualizacion, v.Descripcion.trimmed(),
+             ModulosSistema::CatalogosNodosComida);
+    const TRegistroGuardado g = p.Guarda(*conexion_);
+    if (g.estado == TRegistroGuardado::Estado::NoExiste)
         return false;
-    RegistraAuditoria(empresaID_, usuarioID, TiposAuditoria::Actualizacion, v.Descripcion.trimmed(),
-                      QString(), QString::number(id), ModulosSistema::CatalogosNodosComida);
-    t.Confirma();
+    g.Exige();
     return true;
 }
 

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "catalogue/logic/ArbolLineas.h"
+#include "core/rules/TTokenDocumento.h"
 
 class TConexionBD;
 
@@ -46,13 +47,17 @@ public:
 
     // Areas by parent, then name, as rows for the tree builder (orphans end at the top level).
     QVector<FilaLinea> Areas() const;
-    // A new area under `padre` (0 = top level); its id as its own insert gave it.
-    int InsertaArea(int usuarioID, const QString& nombre, int padre) const;
+    // A new area under `padre` (0 = top level), as one batch; its id as its own insert gave it. The same
+    // `token` again stores it once.
+    int InsertaArea(int usuarioID, const QString& nombre, int padre,
+                    const QString& token = TTokenDocumento::Genera()) const;
     void RenombraArea(int id, const QString& nombre) const;
     // The refusal of deleting an area, in order: the only area, one with sub-areas, one with tables
     // (active or not); the empty text when it may go. The tree is the one the screen shows.
     QString MotivoNoBorrarArea(const ArbolLineas& arbol, int id) const;
-    void BorraArea(int id) const;
+    // Deletes the area in one batch unless one of those refusals holds in the database: that refusal
+    // (nothing deleted), or the empty text.
+    QString BorraArea(int id) const;
 
     // The tables of an area by id.
     QVector<TNodoComida> NodosDeArea(int area) const;
@@ -75,10 +80,13 @@ public:
     // The table editor.
     int SiguienteNumero() const; // the count of the company's tables + 1
     bool ExisteClave(const QString& clave) const;
-    // A new table in the area (free by the column's default), with its audit row; the new id.
-    int InsertaNodo(int usuarioID, int area, const TValoresNodo& v) const;
-    // Rewrites a table and audits it; false, with nothing audited, when the table is gone.
-    bool ModificaNodo(int usuarioID, int id, const TValoresNodo& v) const;
+    // A new table in the area (free by the column's default), with its audit row, as one batch; the
+    // new id. The same `token` again stores it once.
+    int InsertaNodo(int usuarioID, int area, const TValoresNodo& v,
+                    const QString& token = TTokenDocumento::Genera()) const;
+    // Rewrites a table and audits it, as one batch; false, with nothing audited, when the table is gone.
+    bool ModificaNodo(int usuarioID, int id, const TValoresNodo& v,
+                      const QString& token = TTokenDocumento::Genera()) const;
 
 private:
     TConexionBD* conexion_;

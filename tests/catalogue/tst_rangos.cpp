@@ -49,9 +49,9 @@ void TstRangos::datosDecimalesYDuplicados() {
     QCOMPARE(r[0].Rango, 0.3); // by quantity, decimals found again exactly
     QVERIFY(datos.Lee(7, 0.3));
     // Moving onto another range's quantity is refused; changing only the price is accepted.
-    QVERIFY(!datos.Modifica(3, 7, 0.3, 2.5, 4, "2.500000"));
-    QVERIFY(datos.Modifica(3, 7, 2.5, 2.5, 8, "2.500000"));
-    QVERIFY(datos.Modifica(3, 7, 0.3, 20, 7, "20.000000"));
+    QCOMPARE(datos.Modifica(3, 7, 0.3, 2.5, 4, "2.500000"), RangosBD::Cambio::Repetido);
+    QCOMPARE(datos.Modifica(3, 7, 2.5, 2.5, 8, "2.500000"), RangosBD::Cambio::Guardado);
+    QCOMPARE(datos.Modifica(3, 7, 0.3, 20, 7, "20.000000"), RangosBD::Cambio::Guardado);
     QVERIFY(!datos.Lee(7, 0.3));
     QCOMPARE(datos.Lee(7, 20)->precioVenta, 7.0);
     QCOMPARE(env.Valor("select comentarios || '|' || datoAnterior || '|' || datoNuevo from AuditoriasSistema "
@@ -65,6 +65,11 @@ void TstRangos::datosDecimalesYDuplicados() {
              QStringLiteral("9.500000|2.500000"));
     datos.Borra(7, 20);
     QCOMPARE(datos.Carga(7).size(), 1);
+    // A range another device deleted meanwhile is told as gone, with nothing stored and nothing audited.
+    const QVariant auditorias = env.Valor("select count(*) from AuditoriasSistema");
+    QCOMPARE(datos.Modifica(3, 7, 20, 30, 5, "30.000000"), RangosBD::Cambio::NoExiste);
+    QCOMPARE(datos.Carga(7).size(), 1);
+    QCOMPARE(env.Valor("select count(*) from AuditoriasSistema"), auditorias);
 }
 
 void TstRangos::altaCambioYDuplicadoEnPantalla() {

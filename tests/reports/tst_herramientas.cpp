@@ -5,6 +5,7 @@
 
 #include "LibrosPrueba.h"
 #include "TEntornoPrueba.h"
+#include "TRelevoRetenible.h"
 #include "catalogue/TProductosF.h"
 #include "core/data/TModuloDeDatos.h"
 #include "reports/DialogosArchivo.h"
@@ -88,6 +89,7 @@ private slots:
     void vistaYActualizacion();
     void monedero();
     void asistenteIncremento();
+    void incrementoTrasRespuestaPerdida();
     void vistaPreciosALaVista_data();
     void vistaPreciosALaVista();
     void asistenteMonedero();
@@ -242,6 +244,49 @@ void TstHerramientas::asistenteIncremento() {
     f->GrupoBotonSiguienteClick();
     QCOMPARE(UltimoMensaje(), QString("No hay productos para incrementar precios"));
     delete f;
+}
+
+// The increase was stored but its answer lost: the screen says so and keeps its preview; "Aceptar" again
+// settles it from its token, raises nothing a second time and leaves the preview. The same token sent
+// blindly raises nothing either.
+void TstHerramientas::incrementoTrasRespuestaPerdida() {
+    TEntornoPrueba env;
+    QVERIFY2(env.Listo(), qPrintable(env.Error()));
+    Fixture(env);
+    TRelevoRetenible relevo(env.Puerto());
+    QVERIFY(relevo.Listo());
+    relevo.Desvia(*ModuloDeDatos->ConexionBD);
+    auto* f = IncrementoPreciosF = new TIncrementoPreciosF();
+    f->show();
+    QTRY_COMPARE(f->ListaLineas->Cuenta(), 3);
+    EligeLinea(f, "BEBIDAS");
+    f->TablaParametros->PulsaFila(1);
+    f->ListaValoresReferencia->PulsaOpcion(0);
+    EscribePorcentaje(f, 2, "10");
+    f->GrupoBotonSiguienteClick();
+    QTRY_COMPARE(f->PaginadorDatos->currentWidget(), f->GridProductos);
+    TMensajes::RespuestaAutomatica = 100;
+    relevo.RetieneRespuestas(true);
+    f->GrupoBotonSiguienteClick();
+    QTRY_COMPARE(UltimoMensaje(), TGuardaRegistro::MensajeIncierto());
+    QCOMPARE(f->PaginadorDatos->currentWidget(), f->GridProductos);
+    relevo.RetieneRespuestas(false);
+    f->GrupoBotonSiguienteClick();
+    QTRY_COMPARE(UltimoMensaje(), QString("Proceso finalizado con Éxito"));
+    QCOMPARE(f->PaginadorDatos->currentWidget(), f->SeleccionaParametros);
+    QCOMPARE(Precios(env, 1), QString("11 13 14 15 16"));
+    QCOMPARE(Precios(env, 5), QString("22 23 24 25 26"));
+    delete f;
+
+    ParametrosIncremento p;
+    p.LineaID = 10;
+    p.Referencia = 1;
+    p.Porcentajes[1] = TDinero(50);
+    const QString token = TTokenDocumento::Genera();
+    QCOMPARE(IncrementoPrecios::Aplica(env.Conexion(), 1, p, {1, 3}, token), 2);
+    QCOMPARE(IncrementoPrecios::Aplica(env.Conexion(), 1, p, {1, 3}, token), 2);
+    QCOMPARE(Precios(env, 1), QString("11 16.5 14 15 16"));
+    QCOMPARE(Precios(env, 3), QString("12 18 14 15 16"));
 }
 
 // The preview is wider than the window: it opens with the first changed price and its new value in

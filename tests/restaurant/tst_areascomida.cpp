@@ -4,9 +4,11 @@
 #include <QTreeWidget>
 #include <QtTest>
 
+#include "ConexionRelevo.h"
 #include "TEntornoPrueba.h"
 #include "core/data/ErrorBD.h"
 #include "core/data/TModuloDeDatos.h"
+#include "core/rules/TPlanRegistro.h"
 #include "core/rules/TTokenDocumento.h"
 #include "restaurant/TAreasComidaEditaF.h"
 #include "restaurant/TAreasComidaF.h"
@@ -31,6 +33,8 @@ private slots:
     void editorFallidoQuedaAbierto();
     void dosAperturasDeUnaMesaLibre();
     void borrarSinDerechoNoBorra();
+    void registroTrasRespuestaPerdida_data();
+    void registroTrasRespuestaPerdida();
 
 private:
     static AreasComidaBD Bd() { return AreasComidaBD(ModuloDeDatos->ConexionBD, 1); }
@@ -91,8 +95,9 @@ void TstAreasComida::rechazosDeBorrado() {
     // A table is deleted by its guarded statement itself; an area is checked first.
     const QString r = esMesa ? bd.BorraNodo(1) : bd.MotivoNoBorrarArea(ArbolLineas(bd.Areas()), 1);
     QCOMPARE(r, motivo);
-    if (!esMesa && motivo.isEmpty())
-        bd.BorraArea(1);
+    // The area's delete checks the same refusals itself, with the delete.
+    if (!esMesa)
+        QCOMPARE(bd.BorraArea(1), motivo);
     QCOMPARE(env.Valor(esMesa ? "select count(*) from NodosComida where empresaID = 1"
                               : "select count(*) from AreasComida where ID = 1")
                  .toInt(),
@@ -191,9 +196,11 @@ void TstAreasComida::editorGuardaYAudita() {
     Espera();
     QCOMPARE(e->EtiquetaSubPanelTituloForma->text(), QStringLiteral("Alta Nodo"));
     QCOMPARE(e->Vista->Fila(1).Description, QStringLiteral("MESA 5"));
-    // Four tables, but clave 5 is taken: the proposed clave collides.
+    // Four tables, but clave 5 is taken: the proposed clave collides (looked up with the store).
     e->BotonSiguienteClick();
+    Espera();
     QCOMPARE(UltimoMensaje(), QStringLiteral("Ya existe esa Clave del Nodo de Comida"));
+    QCOMPARE(env.Valor("select count(*) from NodosComida").toInt(), 4);
     // An emptied clave or description empties its row, and saving names it.
     EscribeFila(e, 0, "   ");
     QCOMPARE(e->Vista->Fila(0).Description, QString());
@@ -247,7 +254,7 @@ void TstAreasComida::editorFallidoQuedaAbierto() {
     e->BotonSiguienteClick();
     Espera();
     QVERIFY(vivo);
-    QCOMPARE(UltimoMensaje(), QStringLiteral("Error al obtener los datos, Intente de nuevo"));
+    QCOMPARE(UltimoMensaje(), QStringLiteral("Error al Registrar la transacción, Intente de nuevo"));
     QCOMPARE(e->Vista->Fila(1).Description, QStringLiteral("TERRAZA"));
     QCOMPARE(env.Valor("select descripcion from NodosComida where id = 4").toString(),
              QStringLiteral("MESA 4"));
@@ -314,6 +321,77 @@ void TstAreasComida::borrarSinDerechoNoBorra() {
     QCOMPARE(env.Valor("select count(*) from NodosComida").toInt(), 0);
     QCOMPARE(AreasComidaF->NodosComida->TextoPie(), QString());
     delete AreasComidaF;
+}
+
+using GuardaMesa = std::function<std::optional<int>(TConexionBD&, const QString& token)>;
+Q_DECLARE_METATYPE(GuardaMesa)
+
+// A table or an area stored over the real server behind a relay that loses the answer: the retry settles
+// it from the token, so the record and its audit row are there once (no "Ya existe esa Clave").
+void TstAreasComida::registroTrasRespuestaPerdida_data() {
+    QTest::addColumn<GuardaMesa>("guarda");
+    QTest::addColumn<QString>("cuenta");
+    QTest::addColumn<QString>("esperado");
+    TValoresNodo v = EdicionNodo::Nuevo(9);
+    QTest::newRow("mesa nueva")
+        << GuardaMesa([v](TConexionBD& c, const QString& token) -> std::optional<int> {
+               return AreasComidaBD(&c, 1).InsertaNodo(1, 3, v, token);
+           })
+        << "Select (Select Count(*) From NodosComida Where clave = '9') || '/' || (Select Count(*) From "
+           "AuditoriasSistema Where comentarios = 'MESA 9')"
+        << "1/1";
+    v.Descripcion = QStringLiteral("TERRAZA");
+    QTest::newRow("mesa cambiada")
+        << GuardaMesa([v](TConexionBD& c, const QString& token) -> std::optional<int> {
+               if (!AreasComidaBD(&c, 1).ModificaNodo(1, 4, v, token))
+                   return std::nullopt;
+               return 4;
+           })
+        << "Select (Select descripcion From NodosComida Where id = 4) || '/' || (Select Count(*) From "
+           "AuditoriasSistema Where comentarios = 'TERRAZA')"
+        << "TERRAZA/1";
+    QTest::newRow("área nueva")
+        << GuardaMesa([](TConexionBD& c, const QString& token) -> std::optional<int> {
+               return AreasComidaBD(&c, 1).InsertaArea(1, QStringLiteral("JARDIN"), 3, token);
+           })
+        << "Select Count(*) || '/' || (Select padre From AreasComida Where area = 'JARDIN') From AreasComida "
+           "Where area = 'JARDIN'"
+        << "1/3";
+}
+
+void TstAreasComida::registroTrasRespuestaPerdida() {
+    QFETCH(GuardaMesa, guarda);
+    QFETCH(QString, cuenta);
+    QFETCH(QString, esperado);
+    TEntornoPrueba env;
+    QVERIFY2(env.Listo(), qPrintable(env.Error()));
+    env.Sql("insert into AreasComida (ID, empresaID, area) values (3, 1, 'SALON')");
+    env.Sql(
+        "insert into NodosComida (id, empresaID, area, clave, descripcion) values (4, 1, 3, '4', 'MESA 4')");
+    TRelevoRetenible relevo(env.Puerto());
+    QVERIFY(relevo.Listo());
+    TConexionBD c;
+    ApuntaAlRelevo(c, env, relevo);
+    TGuardaRegistro registro;
+    int llamadas = 0;
+    auto intento = [&](const QString& token) {
+        ++llamadas;
+        return guarda(c, token);
+    };
+    using Estado = TGuardaRegistro::TDesenlace::Estado;
+    relevo.RetieneRespuestas(true);
+    QCOMPARE(registro.Guarda(&c, 1, intento).estado, Estado::Incierto);
+    relevo.RetieneRespuestas(false);
+    const auto d = registro.Guarda(&c, 1, intento);
+    QCOMPARE(d.estado, Estado::Guardado);
+    QVERIFY(d.Anterior);
+    QCOMPARE(llamadas, 1);
+    QCOMPARE(env.Valor(cuenta).toString(), esperado);
+    // The same token sent again blindly stores nothing more either.
+    const QString token =
+        env.Valor("Select token From TokensDocumentos Where tipoDocumento = 'Registro'").toString();
+    QCOMPARE(guarda(c, token), std::optional<int>(d.ID));
+    QCOMPARE(env.Valor(cuenta).toString(), esperado);
 }
 
 QTEST_MAIN(TstAreasComida)
