@@ -347,8 +347,12 @@ void TComandasF::AreasComidaItemClick(int indice) {
     ReproduceSonido("Click.mp3");
     token_ = TTokenDocumento::Genera();
     GrupoRecargarAreasComida->hide();
-    carrito_.Limpia();
-    DibujaCarrito();
+    // Dishes a refused send left in the cart go on to the table picked now.
+    if (!conservaPlatillos_ || carrito_.Vacio()) {
+        carrito_.Limpia();
+        DibujaCarrito();
+    }
+    conservaPlatillos_ = false;
     NumeroComensal->setValue(1);
     mesa_ = indice;
     abierta_.reset();
@@ -383,8 +387,8 @@ void TComandasF::ContinuaMesaAbierta() {
         MuestraError(kErrorDatos);
         return;
     }
-    if (abierta_ && abierta_->Seccion > 0)
-        seccion_ = NumeracionComanda::SeccionNueva(EstadoNodo::Abierta, abierta_->Seccion);
+    // An open order with no lines yet starts at section 1, never at the previous table's number.
+    seccion_ = abierta_ ? NumeracionComanda::SeccionNueva(EstadoNodo::Abierta, abierta_->Seccion) : 1;
     CargaKiosko->start();
 }
 
@@ -632,6 +636,10 @@ void TComandasF::ProductosUsuarioItemSelected(int linea) {
 }
 
 void TComandasF::RegistrarTransaccionBD() {
+    if (mesa_ < 0 && !carrito_.Vacio()) {
+        MuestraError(MensajeEligeMesa());
+        return;
+    }
     if (mesa_ < 0 || carrito_.Vacio() || !LiquidaPendiente())
         return;
     const TRenglonMesa& m = mesas_[mesa_];
@@ -670,11 +678,14 @@ void TComandasF::RegistrarTransaccionBD() {
     }
     TerminarHiloProgreso();
     if (!g.Guardo()) {
+        // Nothing was stored: the dishes stay in the cart for the table the waiter picks next.
         MuestraError(
-            g.estado == TComandaGuardada::MesaOcupada
-                ? QStringLiteral("El Nodo de Comida ya fue abierto desde otro dispositivo")
-                : QStringLiteral("La comanda de este Nodo de Comida ya no está abierta para este mesero"));
+            (g.estado == TComandaGuardada::MesaOcupada
+                 ? QStringLiteral("El Nodo de Comida ya fue abierto desde otro dispositivo")
+                 : QStringLiteral("La comanda de este Nodo de Comida ya no está abierta para este mesero")) +
+            QStringLiteral(". ") + MensajeEligeMesa());
         CargaMesas(false);
+        conservaPlatillos_ = true;
         return;
     }
     token_ = TTokenDocumento::Genera();
@@ -786,14 +797,20 @@ void TComandasF::CierraCuenta() {
     }
     ReproduceSonido("Click.mp3");
     const int folio = abierta_->folio;
+    const QString token = TokenCuenta(true, abierta_->id, mesas_[mesa_].NodoID);
     try {
-        if (!Datos().CierraCuenta(UsuarioActual(), abierta_->id, mesas_[mesa_].NodoID)) {
+        const bool cerrada = Datos().CierraCuenta(UsuarioActual(), abierta_->id, mesas_[mesa_].NodoID, token);
+        cuenta_ = {};
+        if (!cerrada) {
             // Another waiter's, paid or cancelled meanwhile: the table keeps its status.
             MuestraError(QStringLiteral("La cuenta ya no está abierta para este mesero; no se cerró"));
             TemporizadorInicial->start();
             return;
         }
-    } catch (const ErrorBD&) {
+    } catch (const ErrorBD& e) {
+        // An answer lost: the same token goes again, so a retry recognises a close that was made.
+        if (!e.ResultadoIncierto())
+            cuenta_ = {};
         MuestraError(QStringLiteral("Error al cerrar la cuenta, Intente de nuevo"));
         return;
     }
@@ -808,16 +825,28 @@ void TComandasF::CierraCuenta() {
     TemporizadorInicial->start();
 }
 
+QString TComandasF::TokenCuenta(bool cierre, int comandaID, int nodo) {
+    if (cuenta_.Token.isEmpty() || cuenta_.Cierre != cierre || cuenta_.ComandaID != comandaID ||
+        cuenta_.Nodo != nodo)
+        cuenta_ = {cierre, comandaID, nodo, TTokenDocumento::Genera()};
+    return cuenta_.Token;
+}
+
 void TComandasF::ReabreCuenta() {
     if (mesa_ < 0)
         return;
+    const QString token = TokenCuenta(false, 0, mesas_[mesa_].NodoID);
     try {
-        if (!Datos().ReabreCuenta(UsuarioActual(), mesas_[mesa_].NodoID)) {
+        const bool reabierta = Datos().ReabreCuenta(UsuarioActual(), mesas_[mesa_].NodoID, token);
+        cuenta_ = {};
+        if (!reabierta) {
             MuestraError(QStringLiteral("La cuenta ya no está cerrada para este mesero; no se reabrió"));
             TemporizadorInicial->start();
             return;
         }
-    } catch (const ErrorBD&) {
+    } catch (const ErrorBD& e) {
+        if (!e.ResultadoIncierto())
+            cuenta_ = {};
         MuestraError(QStringLiteral("Error al reabrir la cuenta, Intente de nuevo"));
         return;
     }

@@ -119,6 +119,19 @@ private:
     void VuelveAlMenu();
     void CierraCuenta();
     void ReabreCuenta();
+    // The token of closing or reopening this account: the same one while that change's answer was lost.
+    QString TokenCuenta(bool cierre, int comandaID, int nodo);
+    // A refused send keeps its dishes for the next table tapped, instead of emptying the cart.
+    bool conservaPlatillos_ = false;
+    static QString MensajeEligeMesa() {
+        return QStringLiteral("Los platillos se conservan: elija el Nodo de Comida al que se enviarán");
+    }
+    struct TCambioCuenta {
+        bool Cierre = false;
+        int ComandaID = 0;
+        int Nodo = 0;
+        QString Token;
+    } cuenta_;
     TMensajes* Pregunta(const QString& nombre, const QString& instruccion);
 
     std::unique_ptr<TDatosMenuKiosko> fuenteMenu_;

@@ -1,11 +1,14 @@
 #include "restaurant/TMonitorPreparacionF.h"
 
+#include <algorithm>
+
 #include <QButtonGroup>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
+#include <QPair>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -124,7 +127,7 @@ TMonitorPreparacionF::TMonitorPreparacionF(QWidget* parent)
     connect(IncrementarMinutos, &QTimer::timeout, this, [this] { IncrementarMinutosTimer(); });
     connect(BorrarComanda, &QTimer::timeout, this, [this] {
         BorrarComanda->stop();
-        QuitaTile(BorrarComanda->Tag);
+        QuitaServidas();
     });
     connect(GrupoRecargarComandas, &QToolButton::clicked, this, [this] { GrupoRecargarComandasClick(); });
     connect(ModalidadKiosko, &QToolButton::clicked, this, [this] {
@@ -400,7 +403,11 @@ void TMonitorPreparacionF::BotonPreparandoClick(int tile) {
 }
 
 void TMonitorPreparacionF::BotonServidaClick(int tile) {
-    if (tile < 0)
+    if (tile < 0 || tile >= tiles_.size())
+        return;
+    // A section already served and waiting to leave the screen (a double tap) is not served again.
+    const QPair<int, int> seccion{tiles_[tile].Folio, tiles_[tile].Seccion};
+    if (servidas_.contains(seccion))
         return;
     try {
         Datos().SeccionServida(tiles_[tile].Folio, tiles_[tile].Seccion, area_);
@@ -411,15 +418,21 @@ void TMonitorPreparacionF::BotonServidaClick(int tile) {
     --ComandasPendientes;
     Titulo();
     ReproduceSonido("FinalizarComanda.mp3");
-    BorrarComanda->Tag = tile;
+    // The section, not its place in the list: a reload before the timer fires may have moved it.
+    servidas_.append(seccion);
     BorrarComanda->start();
 }
 
-void TMonitorPreparacionF::QuitaTile(int i) {
-    if (i < 0 || i >= tiles_.size())
-        return;
-    tiles_.removeAt(i);
-    DibujaPagina();
+void TMonitorPreparacionF::QuitaServidas() {
+    const int antes = tiles_.size();
+    tiles_.erase(std::remove_if(tiles_.begin(), tiles_.end(),
+                                [this](const TTileMonitor& t) {
+                                    return servidas_.contains(QPair<int, int>{t.Folio, t.Seccion});
+                                }),
+                 tiles_.end());
+    servidas_.clear();
+    if (tiles_.size() != antes)
+        DibujaPagina();
 }
 
 void TMonitorPreparacionF::BotonIngredientesClick(QObject* sender) {

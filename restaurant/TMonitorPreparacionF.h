@@ -71,9 +71,11 @@ private:
     QWidget* BotonIngredientes(QWidget* padre, int folio, const TPlatoMonitor& plato);
     void RedibujaTile(int i);
     void GuardaDiseno();
-    void QuitaTile(int i);
+    // Takes the served sections off the screen.
+    void QuitaServidas();
     QVector<TTileMonitor> tiles_;
-    QVector<QFrame*> marcos_; // the frames shown, by tile index (nullptr off the page)
+    QVector<QPair<int, int>> servidas_; // sections served and not yet taken off: (folio, section)
+    QVector<QFrame*> marcos_;           // the frames shown, by tile index (nullptr off the page)
     QGridLayout* rejilla_;
     int area_ = 0;
     int renglones_ = 2;

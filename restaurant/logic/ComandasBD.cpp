@@ -121,43 +121,74 @@ QString ComandasBD::Observaciones(qint64 folio) const {
 }
 
 namespace {
-// One request, one transaction: the order's update, then the table's only when the first matched. The
-// parameters are empresaID, usuarioID, nodo, then the order's own.
-bool CambiaCuenta(TConexionBD* c, const QString& comanda, const TParametrosBD& p, int estado) {
+// The values of `p` the statement names.
+TParametrosBD Usados(const QString& sql, const TParametrosBD& p) {
+    const QStringList nombres = TConsultaBD::NombresParametros(sql);
+    TParametrosBD r;
+    for (const auto& v : p)
+        if (nombres.contains(v.first.mid(1), Qt::CaseInsensitive))
+            r.append(v);
+    return r;
+}
+
+// One request, one transaction, retry-safe by its token: what an earlier attempt with the token did is
+// read first; then the token, kept only while the order matches `existe` (its company is null, and the
+// insert refused, otherwise); then the orders' update and the table's. Answers whether the change was
+// made, now or by the earlier attempt. The values are empresaID, usuarioID, nodo, then the order's own.
+bool CambiaCuenta(TConexionBD* c, const QString& existe, const QString& comanda, TParametrosBD p, int estado,
+                  const QString& token) {
+    p.append({":token", token});
+    p.append({":tipo", QStringLiteral("CuentaComanda")});
     TLoteBD lote;
-    const int orden = lote.Agrega(comanda, p);
+    const int previa = lote.AgregaSi(
+        TCondicionLote(),
+        QStringLiteral("Select 1 From TokensDocumentos Where empresaID = :empresaID and token = "
+                       ":token"),
+        {p[0], {":token", token}});
+    const QString guarda = QStringLiteral("Insert Into TokensDocumentos (empresaID, token, tipoDocumento, "
+                                          "folio) Values ((Select :empresaID Where Exists (%1)), :token, "
+                                          ":tipo, :nodo)")
+                               .arg(existe);
+    const int guardia = lote.Agrega(guarda, Usados(guarda, p));
+    lote.Agrega(comanda, Usados(comanda, p));
     lote.Agrega(
-        QStringLiteral("Update NodosComida Set Status = %1 Where empresaID = :empresaID and id = :nodo and "
-                       "changes() > 0")
+        QStringLiteral("Update NodosComida Set Status = %1 Where empresaID = :empresaID and id = :nodo")
             .arg(estado),
         {p[0], p[2]});
     const TResultadoLoteBD r = c->EjecutaLote(lote);
-    if (!r.Completo) {
-        const int f = r.PrimerFallo();
-        throw ErrorBD(ErrorBD::Sentencia,
-                      f >= 0 ? r.Pasos[f].Error : QStringLiteral("No se pudo cambiar la cuenta"));
-    }
-    return r.Pasos[orden].Resultado.FilasAfectadas > 0;
+    if (r.Completo)
+        return true;
+    if (r.Pasos[previa].Correcto() && !r.Pasos[previa].Resultado.Filas.isEmpty())
+        return true;
+    if (r.Pasos[guardia].Fallido() && r.Pasos[guardia].Codigo == QStringLiteral("SQLITE_CONSTRAINT_NOTNULL"))
+        return false;
+    const int f = r.PrimerFallo();
+    throw ErrorBD(ErrorBD::Sentencia,
+                  f >= 0 ? r.Pasos[f].Error : QStringLiteral("No se pudo cambiar la cuenta"));
 }
+
+const QString kCuentaAbierta =
+    QStringLiteral("empresaID = :empresaID and vendedor = :usuarioID and nodoComida = :nodo and id = :id and "
+                   "Ifnull(cancelada, 0) = 0 and fechaCierre Is Null and fechaPago Is Null");
+const QString kCuentaCerrada = QStringLiteral(
+    "empresaID = :empresaID and vendedor = :usuarioID and nodoComida = :nodo and fechaCierre Is Not Null "
+    "and fechaPago Is Null and Ifnull(cancelada, 0) = 0");
 } // namespace
 
-bool ComandasBD::CierraCuenta(int usuarioID, int comandaID, int nodo) const {
+bool ComandasBD::CierraCuenta(int usuarioID, int comandaID, int nodo, const QString& token) const {
     return CambiaCuenta(
-        conexion_,
-        QStringLiteral("Update Comanda Set fechaCierre = datetime('now', 'localtime') Where empresaID = "
-                       ":empresaID and vendedor = :usuarioID and nodoComida = :nodo and id = :id and "
-                       "Ifnull(cancelada, 0) = 0 and fechaCierre Is Null and fechaPago Is Null"),
+        conexion_, QStringLiteral("Select 1 From Comanda Where ") + kCuentaAbierta,
+        QStringLiteral("Update Comanda Set fechaCierre = datetime('now', 'localtime') Where ") +
+            kCuentaAbierta,
         {{":empresaID", empresaID_}, {":usuarioID", usuarioID}, {":nodo", nodo}, {":id", comandaID}},
-        EstadoNodo::Cerrada);
+        EstadoNodo::Cerrada, token);
 }
 
-bool ComandasBD::ReabreCuenta(int usuarioID, int nodo) const {
-    return CambiaCuenta(
-        conexion_,
-        QStringLiteral("Update Comanda Set fechaCierre = Null Where empresaID = :empresaID and vendedor "
-                       "= :usuarioID and nodoComida = :nodo and fechaCierre Is Not Null and fechaPago "
-                       "Is Null and Ifnull(cancelada, 0) = 0"),
-        {{":empresaID", empresaID_}, {":usuarioID", usuarioID}, {":nodo", nodo}}, EstadoNodo::Abierta);
+bool ComandasBD::ReabreCuenta(int usuarioID, int nodo, const QString& token) const {
+    return CambiaCuenta(conexion_, QStringLiteral("Select 1 From Comanda Where ") + kCuentaCerrada,
+                        QStringLiteral("Update Comanda Set fechaCierre = Null Where ") + kCuentaCerrada,
+                        {{":empresaID", empresaID_}, {":usuarioID", usuarioID}, {":nodo", nodo}},
+                        EstadoNodo::Abierta, token);
 }
 
 TTicketCuenta ComandasBD::Cuenta(int folio) const {

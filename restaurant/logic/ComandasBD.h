@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "core/rules/TDinero.h"
+#include "core/rules/TTokenDocumento.h"
 #include "restaurant/logic/CarritoComanda.h"
 #include "tickets/TTicketCuenta.h"
 
@@ -105,11 +106,13 @@ public:
     // The order's notes as stored (the kitchen ticket of every section prints them).
     QString Observaciones(qint64 folio) const;
 
-    // Closing and reopening an account, each one transaction: the table's status changes only when the
-    // order's update matched (the waiter's own, open or closed and unpaid, not cancelled). Answers whether
-    // it matched.
-    bool CierraCuenta(int usuarioID, int comandaID, int nodo) const;
-    bool ReabreCuenta(int usuarioID, int nodo) const;
+    // Closing and reopening an account, each one batch with its token: nothing changes unless the order
+    // matches (the waiter's own, open or closed and unpaid, not cancelled), and then the table's status
+    // changes with it. Answers whether it was changed, now or by an earlier attempt with the same token
+    // (whose answer was lost): the same token again changes nothing more and answers true.
+    bool CierraCuenta(int usuarioID, int comandaID, int nodo,
+                      const QString& token = TTokenDocumento::Genera()) const;
+    bool ReabreCuenta(int usuarioID, int nodo, const QString& token = TTokenDocumento::Genera()) const;
     // The table bill of an order by folio: its lines not cancelled, by diner then product name, priced at
     // the product's current first price.
     TTicketCuenta Cuenta(int folio) const;

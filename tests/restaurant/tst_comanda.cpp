@@ -363,11 +363,14 @@ void TstComanda::meseroTomaYEnviaDosComensales() {
     c->BotonCarritoCompraClick();
     c->BotSiguienteExecute();
     Espera();
-    QCOMPARE(UltimoMensaje(), QStringLiteral("El Nodo de Comida ya fue abierto desde otro dispositivo"));
+    QCOMPARE(UltimoMensaje(), QStringLiteral("El Nodo de Comida ya fue abierto desde otro dispositivo. Los "
+                                             "platillos se conservan: elija el Nodo de Comida al que se "
+                                             "enviarán"));
     QCOMPARE(env.Valor("select count(*) from Comanda").toInt(), 0);
     QCOMPARE(c->Carrito().Cuenta(), 2);
-    // The table is free again: the waiter sends from the second table.
+    // The waiter sends from the second table, with the dishes kept.
     c->AreasComidaItemClick(1);
+    QCOMPARE(Resumen(c->Carrito()), QStringLiteral("2:10x2 1:10x1"));
     c->BotSiguienteExecute();
     Espera();
     c->ProductoElegido(10);
@@ -378,6 +381,7 @@ void TstComanda::meseroTomaYEnviaDosComensales() {
     Espera();
     QCOMPARE(env.Valor("select nodoComida || '/' || (folio = id) from Comanda").toString(),
              QStringLiteral("2/1"));
+    QCOMPARE(env.Valor("select sum(cantidad) from ComandaDetalle").toInt(), 4);
     QCOMPARE(env.Valor("select status from NodosComida where id = 2").toInt(), EstadoNodo::Abierta);
     QVERIFY(c->Carrito().Vacio());
     QVERIFY(QFile::exists(TTicketPDF::RutaArchivo()));

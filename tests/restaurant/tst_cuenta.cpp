@@ -4,6 +4,7 @@
 #include "tickets/TTicketDiseno.h"
 #include "tickets/TTicketMedidorQt.h"
 
+#include "ConexionRelevo.h"
 #include "TEntornoPrueba.h"
 #include "core/data/TModuloDeDatos.h"
 #include "restaurant/logic/ComandasBD.h"
@@ -16,6 +17,8 @@ private slots:
     void cierreQueNoCoincideDejaLaMesa_data();
     void cierreQueNoCoincideDejaLaMesa();
     void cuentaPorComensalSinLineasCanceladas();
+    void cambioTrasRespuestaPerdida_data();
+    void cambioTrasRespuestaPerdida();
 
 private:
     static ComandasBD Bd() { return ComandasBD(ModuloDeDatos->ConexionBD, 1); }
@@ -106,6 +109,50 @@ void TstCuenta::cuentaPorComensalSinLineasCanceladas() {
     TTicketMedidorQt medidor;
     for (const TTicketOperacion& o : TTicketDiseno(entorno, medidor).Compone(dos.Contenido()).Operaciones)
         QCOMPARE(o.Color, QColor(Qt::black));
+}
+
+void TstCuenta::cambioTrasRespuestaPerdida_data() {
+    QTest::addColumn<bool>("cerrar");
+    QTest::addColumn<QString>("despues");
+    QTest::newRow("cierre") << true << "2/1";
+    QTest::newRow("reapertura") << false << "1/0";
+}
+
+// The server closed (or reopened) the account but its answer was lost: the retry with the same token
+// recognises it was done and answers so, changing nothing more; another token finds it done already.
+void TstCuenta::cambioTrasRespuestaPerdida() {
+    QFETCH(bool, cerrar);
+    QFETCH(QString, despues);
+    TEntornoPrueba env;
+    QVERIFY2(env.Listo(), qPrintable(env.Error()));
+    Orden(env);
+    if (!cerrar) {
+        env.Sql("update Comanda set fechaCierre = datetime('now')");
+        env.Sql("update NodosComida set status = 2");
+    }
+    TRelevoRetenible relevo(env.Puerto());
+    QVERIFY(relevo.Listo());
+    TConexionBD c;
+    ApuntaAlRelevo(c, env, relevo);
+    const ComandasBD bd(&c, 1);
+    const QString token = TTokenDocumento::Genera();
+    auto cambia = [&](const QString& t) {
+        return cerrar ? bd.CierraCuenta(1, 9, 4, t) : bd.ReabreCuenta(1, 4, t);
+    };
+    relevo.RetieneRespuestas(true);
+    bool incierto = false;
+    try {
+        cambia(token);
+    } catch (const ErrorBD& e) {
+        incierto = e.ResultadoIncierto();
+    }
+    QVERIFY(incierto);
+    relevo.RetieneRespuestas(false);
+    QTRY_COMPARE(Estado(env), despues);
+    QVERIFY(cambia(token));
+    QCOMPARE(Estado(env), despues);
+    QVERIFY(!cambia(TTokenDocumento::Genera()));
+    QCOMPARE(env.Valor("select count(*) from TokensDocumentos").toInt(), 1);
 }
 
 QTEST_MAIN(TstCuenta)

@@ -58,6 +58,7 @@ private slots:
     void cicloDelPlatillo();
     void seccionConFiltroDeArea();
     void sondeoAgregaSoloLoNuevo();
+    void servidaQuitaSuSeccion();
     void recargaFallidaSigueSondeando();
     void ingredientesDelPlatilloPendiente();
 
@@ -202,6 +203,38 @@ void TstMonitor::sondeoAgregaSoloLoNuevo() {
     Espera();
     QCOMPARE(m->Tiles().size(), 2);
     QCOMPARE(m->ComandasPendientes, 2);
+    delete m;
+}
+
+// A served section leaves the screen by its order and section, not by its place in the list: a reload
+// before it leaves takes nothing else off, and a double tap counts it once.
+void TstMonitor::servidaQuitaSuSeccion() {
+    TEntornoPrueba env;
+    QVERIFY2(env.Listo(), qPrintable(env.Error()));
+    Restaurante(env);
+    env.Sql(
+        "insert into ComandaDetalle (id, comanda, empresaID, producto, cantidad, posicion, numerocomensal, "
+        "seccion) values (7, 7, 1, 1, 1, 4, 1, 2), (7, 7, 1, 1, 1, 5, 1, 3)");
+    auto* m = new TMonitorPreparacionF();
+    m->show();
+    Espera();
+    QCOMPARE(m->Tiles().size(), 3);
+    QCOMPARE(m->ComandasPendientes, 3);
+    m->BotonServidaClick(0);
+    m->BotonServidaClick(0);
+    QCOMPARE(m->ComandasPendientes, 2);
+    Espera();
+    QCOMPARE(m->Tiles().size(), 2);
+    QCOMPARE(m->Tiles()[0].Seccion, 2);
+    // The reload goes first and reads the list without the served section; the section that took its
+    // place stays.
+    m->GrupoRecargarComandasClick();
+    m->BotonServidaClick(0);
+    Espera();
+    QCOMPARE(m->Tiles().size(), 1);
+    QCOMPARE(m->Tiles()[0].Seccion, 3);
+    QCOMPARE(m->ComandasPendientes, 1);
+    QCOMPARE(m->EtiquetaSubPanelTituloForma->text(), QStringLiteral("Pendientes 1"));
     delete m;
 }
 
