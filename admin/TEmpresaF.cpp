@@ -331,16 +331,13 @@ void TEmpresaF::BotonSiguienteClick() {
 
 void TEmpresaF::CambiarEmpresaTimer() {
     CambiarEmpresa->stop();
-    QVector<int> conAcceso;
-    for (const TUsuarioAcceso& u : usuarios_)
-        if (u.Acceso)
-            conAcceso << u.UsuarioID;
+    const QVector<TUsuarioAcceso> usuarios = usuarios_;
     const TDatosEmpresa d = Datos();
     int id = 0;
     if (!IntentaGuardar(
             [&](const QString& token) -> std::optional<int> {
                 EmpresaBD(*ModuloDeDatos->ConexionBD)
-                    .Modifica(EmpresaSeleccionada(), d, MarcaLogotipo == 1, conAcceso, token);
+                    .Modifica(EmpresaSeleccionada(), d, MarcaLogotipo == 1, usuarios, token);
                 return EmpresaSeleccionada();
             },
             QString(), id, true))

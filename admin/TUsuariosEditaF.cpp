@@ -196,20 +196,32 @@ void TUsuariosEditaF::BotonSiguienteClick() {
 
 void TUsuariosEditaF::InsertarUsuarioTimer() {
     InsertarUsuario->stop();
-    GuardaNuevo([&](const QString& token) {
-        const int id = Base().Inserta(Datos(), EmpresaSeleccionada(), UsuarioActual(), token);
-        contrasena_.clear();
-        return id;
-    });
+    GuardaRegistro(
+        [&](const QString& token) -> std::optional<int> {
+            const int id = Base().Inserta(Datos(), EmpresaSeleccionada(), UsuarioActual(), token);
+            if (id == 0)
+                return std::nullopt;
+            contrasena_.clear();
+            return id;
+        },
+        UsuariosBD::MensajeNombreOcupado());
 }
 
 void TUsuariosEditaF::CambiarUsuarioTimer() {
     CambiarUsuario->stop();
-    GuardaCambio([&](const QString& token) {
-        const bool hecho =
-            Base().Modifica(IdRegistro(), Datos(), EmpresaSeleccionada(), UsuarioActual(), token);
-        if (hecho)
+    // What the user is told when nothing was stored; GuardaRegistro reads it once the store answered.
+    QString sinGuardar =
+        QStringLiteral("El registro ya no existe, pudo haber sido eliminado desde otro dispositivo");
+    GuardaRegistro(
+        [&](const QString& token) -> std::optional<int> {
+            const UsuariosBD::Cambio c =
+                Base().Modifica(IdRegistro(), Datos(), EmpresaSeleccionada(), UsuarioActual(), token);
+            if (c == UsuariosBD::Cambio::NombreOcupado)
+                sinGuardar = UsuariosBD::MensajeNombreOcupado();
+            if (c != UsuariosBD::Cambio::Guardado)
+                return std::nullopt;
             contrasena_.clear();
-        return hecho;
-    });
+            return IdRegistro();
+        },
+        sinGuardar);
 }

@@ -116,7 +116,7 @@ QVector<TEntradaCatalogo> EmpresaBD::Regimenes() {
 }
 
 void EmpresaBD::Modifica(int empresaID, const TDatosEmpresa& d, bool escribeLogo,
-                         const QVector<int>& conAcceso, const QString& token) {
+                         const QVector<TUsuarioAcceso>& usuarios, const QString& token) {
     // One batch: a failure while the links are rewritten must not leave the company without them.
     TParametrosBD p = Parametros(d);
     p.append({{"empresaID", empresaID}, {"Logotipo1", Blob(d.Logotipo1)}, {"Logotipo2", Blob(d.Logotipo2)}});
@@ -131,9 +131,17 @@ void EmpresaBD::Modifica(int empresaID, const TDatosEmpresa& d, bool escribeLogo
     if (escribeLogo)
         plan.Agrega("Update Empresa Set Logotipo1 = :Logotipo1, Logotipo2 = :Logotipo2 Where empresaID = "
                     ":empresaID");
-    plan.Agrega("Delete from UsuariosEmpresa where empresaID = :empresaID");
-    for (int usuario : conAcceso)
-        plan.Agrega("Insert Into UsuariosEmpresa (usuarioID, empresaID) Values (:usuarioID, :empresaID)",
-                    {{"usuarioID", usuario}});
+    // Only the links of the users the page lists change: an inactive user or an administrator keeps
+    // the company it was given, and a link already there is not written twice.
+    for (const TUsuarioAcceso& u : usuarios) {
+        if (u.Acceso)
+            plan.Agrega("Insert Into UsuariosEmpresa (usuarioID, empresaID) Select :usuarioID, :empresaID "
+                        "Where Not Exists (Select 1 From UsuariosEmpresa Where usuarioID = :usuarioID and "
+                        "empresaID = :empresaID)",
+                        {{"usuarioID", u.UsuarioID}});
+        else
+            plan.Agrega("Delete From UsuariosEmpresa Where usuarioID = :usuarioID and empresaID = :empresaID",
+                        {{"usuarioID", u.UsuarioID}});
+    }
     plan.Guarda(c_).Exige();
 }

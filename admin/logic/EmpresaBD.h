@@ -50,9 +50,10 @@ public:
     QVector<TEntradaCatalogo> Regimenes();
 
     // Stores a change of the company as one batch: the record, the logo when escribeLogo (an empty
-    // image is stored as NULL), and the access links rewritten for the users given.
-    void Modifica(int empresaID, const TDatosEmpresa& d, bool escribeLogo, const QVector<int>& conAcceso,
-                  const QString& token = TTokenDocumento::Genera());
+    // image is stored as NULL), and the access link of each user given as its Acceso says; the links of
+    // users not given stay as they are.
+    void Modifica(int empresaID, const TDatosEmpresa& d, bool escribeLogo,
+                  const QVector<TUsuarioAcceso>& usuarios, const QString& token = TTokenDocumento::Genera());
 
 private:
     TConexionBD& c_;

@@ -75,29 +75,43 @@ bool UsuariosBD::Carga(int usuarioID, TUsuarioDatos& d) {
     return true;
 }
 
+namespace {
+// The sign-in name is unique: its step refused by that key means another user has the name.
+bool NombreOcupado(const TRegistroGuardado& g, int paso) {
+    return g.estado == TRegistroGuardado::Estado::Rechazado && g.Paso == paso &&
+           g.Codigo == QStringLiteral("SQLITE_CONSTRAINT_UNIQUE");
+}
+} // namespace
+
 int UsuariosBD::Inserta(const TUsuarioDatos& d, int empresaID, int usuarioID, const QString& token) {
     TParametrosBD v = Campos(d);
     v.append({{"contrasena", HashContrasena::Genera(ContrasenaAlmacenada(d.Contrasena))},
               {"empresaID", empresaID}});
     TPlanRegistro p = TPlanRegistro::Alta(empresaID, token, v);
-    p.Agrega(
+    const int inserta = p.Agrega(
         QStringLiteral("Insert Into Usuarios (nombre, nUsuario, contrasena, esAdmin, perfilID, accesaMovil, "
                        "activo) Values (:nombre, :nUsuario, :contrasena, :esAdmin, :perfilID, "
                        ":accesaMovil, :activo)"));
     p.TomaId();
-    // With several companies a user linked to none could never sign in: the new user gets the company
-    // the administrator works in; the company screen grants the others.
-    p.Agrega(QStringLiteral("Delete from UsuariosEmpresa where empresaID = :empresaID and usuarioID = ") +
-             TPlanRegistro::Id());
-    p.Agrega(QStringLiteral("Insert Into UsuariosEmpresa (usuarioID, empresaID) Values (%1, :empresaID)")
-                 .arg(TPlanRegistro::Id()));
+    // While the database holds one company the new user is linked to it; with several, which ones the
+    // user works for is granted on the company screen.
+    const QString unaEmpresa = QStringLiteral("(Select Count(*) From Empresa) <= 1");
+    p.Agrega(
+        QStringLiteral("Delete from UsuariosEmpresa where empresaID = :empresaID and usuarioID = %1 and %2")
+            .arg(TPlanRegistro::Id(), unaEmpresa));
+    p.Agrega(
+        QStringLiteral("Insert Into UsuariosEmpresa (usuarioID, empresaID) Select %1, :empresaID Where %2")
+            .arg(TPlanRegistro::Id(), unaEmpresa));
     p.Audita(usuarioID, TiposAuditoria::Insercion, LimpiaTexto(d.Nombre.trimmed()),
              ModulosSistema::SeguridadUsuarios);
-    return int(p.Guarda(*c_).Exige());
+    const TRegistroGuardado g = p.Guarda(*c_);
+    if (NombreOcupado(g, inserta))
+        return 0;
+    return int(g.Exige());
 }
 
-bool UsuariosBD::Modifica(int id, const TUsuarioDatos& d, int empresaID, int usuarioID,
-                          const QString& token) {
+UsuariosBD::Cambio UsuariosBD::Modifica(int id, const TUsuarioDatos& d, int empresaID, int usuarioID,
+                                        const QString& token) {
     const QString contrasena = ContrasenaAlmacenada(d.Contrasena);
     TParametrosBD v = Campos(d);
     v.push_back({"usuarioID", id});
@@ -105,17 +119,20 @@ bool UsuariosBD::Modifica(int id, const TUsuarioDatos& d, int empresaID, int usu
         v.push_back({"contrasena", HashContrasena::Genera(contrasena)});
     const QString donde = QStringLiteral(" Where usuarioID = :usuarioID");
     TPlanRegistro p = TPlanRegistro::Cambio(empresaID, token, id, "Select 1 From Usuarios" + donde, v);
-    p.Agrega(QStringLiteral("Update Usuarios Set nombre = :nombre, nUsuario = :nUsuario,") +
-             (contrasena.isEmpty() ? QString() : QStringLiteral(" contrasena = :contrasena,")) +
-             QStringLiteral(" esAdmin = :esAdmin, perfilID = :perfilID, accesaMovil = :accesaMovil, activo = "
-                            ":activo") +
-             donde);
+    const int cambia = p.Agrega(
+        QStringLiteral("Update Usuarios Set nombre = :nombre, nUsuario = :nUsuario,") +
+        (contrasena.isEmpty() ? QString() : QStringLiteral(" contrasena = :contrasena,")) +
+        QStringLiteral(" esAdmin = :esAdmin, perfilID = :perfilID, accesaMovil = :accesaMovil, activo = "
+                       ":activo") +
+        donde);
     p.Audita(usuarioID, TiposAuditoria::Actualizacion, d.Nombre.trimmed(), ModulosSistema::SeguridadUsuarios);
     const TRegistroGuardado g = p.Guarda(*c_);
     if (g.estado == TRegistroGuardado::Estado::NoExiste)
-        return false;
+        return Cambio::NoExiste;
+    if (NombreOcupado(g, cambia))
+        return Cambio::NombreOcupado;
     g.Exige();
-    return true;
+    return Cambio::Guardado;
 }
 
 QStringList UsuariosBD::Empresas(int usuarioID, bool esAdmin) {

@@ -37,8 +37,9 @@ public:
     QVector<TFilaUsuario> Lista();
     // False when the user no longer exists. The password is not read.
     bool Carga(int usuarioID, TUsuarioDatos& datos);
-    // Stores a new user with the hash of the password and answers the id the insert gave it, linked to
-    // the selected company (the one the administrator works in), so the user can sign in to it.
+    // Stores a new user with the hash of the password and answers the id the insert gave it; while the
+    // database holds at most one company the user is linked to the selected one. 0, with nothing stored,
+    // when another user has the sign-in name.
     int Inserta(const TUsuarioDatos& datos, int empresaID, int usuarioID,
                 const QString& token = TTokenDocumento::Genera());
     // The short names of the active companies the user may open, in empresaID order (an administrator
@@ -46,9 +47,14 @@ public:
     QStringList Empresas(int usuarioID, bool esAdmin);
     // The short name of one company ("" when there is none).
     QString NombreEmpresa(int empresaID);
-    // Rewrites the user; the password only when one was typed. False when the user no longer exists.
-    bool Modifica(int id, const TUsuarioDatos& datos, int empresaID, int usuarioID,
-                  const QString& token = TTokenDocumento::Genera());
+    // Rewrites the user; the password only when one was typed. Nothing is stored when the user no longer
+    // exists or another user has the sign-in name.
+    enum class Cambio { Guardado, NoExiste, NombreOcupado };
+    static QString MensajeNombreOcupado() {
+        return QStringLiteral("Ya existe un Usuario con ese Nombre de Usuario, especifique otro");
+    }
+    Cambio Modifica(int id, const TUsuarioDatos& datos, int empresaID, int usuarioID,
+                    const QString& token = TTokenDocumento::Genera());
 
     // The first failing check of the save, as its message, or the empty text. A change may leave the
     // password empty (it keeps the stored one).

@@ -52,8 +52,9 @@ private slots:
         QVERIFY2(env.Listo(), qPrintable(env.Error()));
         env.Sql("Insert Into Usuarios (usuarioID, nombre, nUsuario, esAdmin, activo) Values (2, 'CAJERO', "
                 "'caja', "
-                "0, 1), (3, 'OTRO ADMIN', 'jefe', 1, 1)");
-        env.Sql("Insert Into UsuariosEmpresa (usuarioID, empresaID) Values (3, 1)");
+                "0, 1), (3, 'OTRO ADMIN', 'jefe', 1, 1), (4, 'DE VACACIONES', 'vaca', 0, 0)");
+        // Users the page does not list (an administrator, an inactive cashier) keep their links.
+        env.Sql("Insert Into UsuariosEmpresa (usuarioID, empresaID) Values (3, 1), (4, 1)");
         env.Sql("Update Empresa Set nombreEmpresaLargo = 'MI TIENDA', razonSocial = 'MI TIENDA SA', rfc = "
                 "'MTI010101AB1', FERegimenFiscal = '601', codigoPostal = '68000', email = 'a@b.mx' Where "
                 "empresaID = 1");
@@ -89,9 +90,10 @@ private slots:
             env.Valor("Select Logotipo2 From Empresa Where empresaID = 1 and Logotipo1 Is Not Null")
                 .toByteArray()));
         QCOMPARE(miniatura.size(), QSize(300, 300));
-        QCOMPARE(
-            env.Valor("Select group_concat(usuarioID) From UsuariosEmpresa Where empresaID = 1").toString(),
-            QString("2"));
+        QCOMPARE(env.Valor("Select group_concat(usuarioID) From (Select usuarioID From UsuariosEmpresa Where "
+                           "empresaID = 1 Order By usuarioID)")
+                     .toString(),
+                 QString("1,2,3,4"));
         QCOMPARE(env.Valor("Select email From Empresa Where empresaID = 1").toString(), QString("a@b.mx"));
     }
 };

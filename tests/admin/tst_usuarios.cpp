@@ -40,7 +40,7 @@ private slots:
         TEntornoPrueba env;
         QVERIFY2(env.Listo(), qPrintable(env.Error()));
         env.Sql("insert into PerfilesUsuarios (perfilID, nombre) values (3, 'Cajero')");
-        // With two companies the new user still gets the one the administrator works in.
+        // With two companies the new user is linked to none: the company screen grants them.
         env.Sql("insert into Empresa (empresaID, nombreEmpresaCorto, Rfc, esHombre, activo) values "
                 "(2, 'SEGUNDA', 'XAXX010101000', 1, 1)");
         env.Sql("insert into Configura (empresaID) values (2)");
@@ -81,6 +81,10 @@ private slots:
             env.Valor("select contrasena from Usuarios where usuarioID = :u", {{":u", id}}).toString();
         QVERIFY(hash.startsWith("pbkdf2_sha256$"));
         QVERIFY(!hash.contains(contrasena));
+        QCOMPARE(env.Valor("select count(*) from UsuariosEmpresa where usuarioID = :u", {{":u", id}}).toInt(),
+                 0);
+        QVERIFY(!EntraCon("ANALOPEZ", contrasena));
+        env.Sql("insert into UsuariosEmpresa (usuarioID, empresaID) values (:u, 1)", {{":u", id}});
         QVERIFY(EntraCon("ANALOPEZ", contrasena));
         QVERIFY(!EntraCon("ANALOPEZ", QStringLiteral("AÑEJO D'AVILA")));
         QCOMPARE(env.Valor("select nombre || '/' || perfilID || '/' || activo || accesaMovil || esAdmin from "
@@ -182,6 +186,76 @@ private slots:
         d.EsAdmin = admin;
         d.PerfilID = perfil;
         QCOMPARE(UsuariosBD::Verifica(d, nuevo), mensaje);
+    }
+
+    // A new user is linked to the selected company only while the database holds one company.
+    void enlaceConLaEmpresa_data() {
+        QTest::addColumn<int>("empresas");
+        QTest::addColumn<int>("enlaces");
+        QTest::newRow("una empresa") << 1 << 1;
+        QTest::newRow("dos empresas") << 2 << 0;
+    }
+    void enlaceConLaEmpresa() {
+        QFETCH(int, empresas);
+        QFETCH(int, enlaces);
+        TEntornoPrueba env;
+        QVERIFY2(env.Listo(), qPrintable(env.Error()));
+        if (empresas > 1)
+            env.Sql("insert into Empresa (empresaID, nombreEmpresaCorto, Rfc, esHombre, activo) values "
+                    "(2, 'SEGUNDA', 'XAXX010101000', 1, 1)");
+        TUsuarioDatos d;
+        d.Nombre = QStringLiteral("LUIS");
+        d.NUsuario = QStringLiteral("LUIS");
+        d.Contrasena = QStringLiteral("Clave#2024");
+        d.EsAdmin = true;
+        const int id = UsuariosBD(ModuloDeDatos->ConexionBD).Inserta(d, 1, 1);
+        QVERIFY(id > 1);
+        QCOMPARE(env.Valor("select count(*) from UsuariosEmpresa where usuarioID = :u", {{":u", id}}).toInt(),
+                 enlaces);
+    }
+
+    // A sign-in name another user has is refused as such, on a new user and on a change, with nothing stored.
+    void nombreDeUsuarioOcupado() {
+        TEntornoPrueba env;
+        QVERIFY2(env.Listo(), qPrintable(env.Error()));
+        UsuariosBD bd(ModuloDeDatos->ConexionBD);
+        TUsuarioDatos d;
+        d.Nombre = QStringLiteral("LUIS");
+        d.NUsuario = QStringLiteral("LUIS");
+        d.Contrasena = QStringLiteral("Clave#2024");
+        d.EsAdmin = true;
+        const int luis = bd.Inserta(d, 1, 1);
+        QVERIFY(luis > 1);
+        d.Nombre = QStringLiteral("OTRO LUIS");
+        QCOMPARE(bd.Inserta(d, 1, 1), 0);
+        d.NUsuario = QStringLiteral("LUIS2");
+        const int otro = bd.Inserta(d, 1, 1);
+        QVERIFY(otro > luis);
+        d.NUsuario = QStringLiteral("LUIS");
+        QCOMPARE(bd.Modifica(otro, d, 1, 1), UsuariosBD::Cambio::NombreOcupado);
+        QCOMPARE(bd.Modifica(otro + 1, d, 1, 1), UsuariosBD::Cambio::NoExiste);
+        QCOMPARE(
+            env.Valor("select group_concat(nUsuario) from Usuarios where nombre like '%LUIS%'").toString(),
+            QStringLiteral("LUIS,LUIS2"));
+        QCOMPARE(env.Valor("select count(*) from AuditoriasSistema where comentarios = 'OTRO LUIS'").toInt(),
+                 1);
+
+        // On screen the editor stays open and says why.
+        UsuariosEditaF = new TUsuariosEditaF(0);
+        UsuariosEditaF->show();
+        Espera();
+        TUsuariosEditaF* e = UsuariosEditaF;
+        e->Vista->PulsaFila(0);
+        e->Descripcion->setText(QStringLiteral("Luis Tercero"));
+        QTest::keyClick(e->Descripcion, Qt::Key_Return);
+        EscribeClave(e, 1, "luis");
+        EscribeClave(e, 2, "Clave#2025");
+        e->Vista->PulsaFila(3); // administrator: no profile needed
+        e->BotonSiguienteClick();
+        Espera();
+        QVERIFY(UsuariosEditaF);
+        QCOMPARE(UltimoMensaje(), UsuariosBD::MensajeNombreOcupado());
+        QCOMPARE(env.Valor("select count(*) from Usuarios where nombre like '%TERCERO%'").toInt(), 0);
     }
 };
 
