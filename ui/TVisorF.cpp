@@ -344,8 +344,8 @@ void TVisorF::TemporizadorInicialTimer() {
 
 // Read again before each cancel button is offered, so a viewer left open across a sign-out (or a
 // profile changed meanwhile) answers for whoever is signed in now.
-void TVisorF::ActualizaDerechos() {
-    TCancelaDocumento::CargaDerechos(*ModuloDeDatos->ConexionBD, *Sesion());
+bool TVisorF::ActualizaDerechos() {
+    return TCancelaDocumento::CargaDerechos(*ModuloDeDatos->ConexionBD, *Sesion());
 }
 
 int TVisorF::CategoriaSeleccionada() const {

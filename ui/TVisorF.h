@@ -102,7 +102,8 @@ private:
     void CancelandoDocumentoTimer();
     void CargarPDFTimer();
     void VaciaBusqueda();
-    void ActualizaDerechos();
+    // False when the rights could not be read.
+    bool ActualizaDerechos();
     void MarcaCancelada();
 
     TResultadosVisor lista_;

@@ -103,8 +103,10 @@ void TVisorF::CargarResultadosDetallesTimer() {
         return;
     }
     ResultadosDetalles->setUpdatesEnabled(true);
-    ActualizaDerechos();
-    GrupoCancelar->setVisible(TCancelaDocumento::Permitida(d, !f->Cancelada, *Sesion()));
+    // Rights that could not be read leave the button to the check the cancellation makes itself.
+    const bool leidos = ActualizaDerechos();
+    GrupoCancelar->setVisible(leidos ? TCancelaDocumento::Permitida(d, !f->Cancelada, *Sesion())
+                                     : d.Cancelable() && !f->Cancelada);
     GrupoVerPDF->setVisible(!f->Cancelada);
     PaginadorDatos->setCurrentWidget(PaginaDetallesResultados);
 }
@@ -132,7 +134,10 @@ void TVisorF::CancelandoDocumentoTimer() {
     const TDocumentoVisor& d = Documento(CategoriaSeleccionada(), *f);
     // The button was offered under the rights read with the detail; the cancel right is read again now,
     // for whoever is signed in and as the profile stands.
-    ActualizaDerechos();
+    if (!ActualizaDerechos()) {
+        MuestraError(TCancelaDocumento::MensajeDerechosNoLeidos());
+        return;
+    }
     if (!TCancelaDocumento::Permitida(d, true, *Sesion())) {
         GrupoCancelar->hide();
         MuestraError(MensajeSinPermiso());

@@ -40,14 +40,15 @@ bool Derecho(PermisoCancelacion p, const TContextoSesion& s) {
     return false;
 }
 
-// The paid document gets back what the payment took off its balance, and is no longer settled. A
-// payment in another currency took off its amount converted into the document's (importeAplicado);
-// rows stored before the conversion hold only importe, which was what they took off.
+// The paid document gets back what the payment took off its balance, and is no longer settled: what it
+// wrote down (saldoDescontado, which holds the cent a settling payment writes off). Older rows: a payment
+// in another currency took off its amount converted into the document's (importeAplicado); rows stored
+// before the conversion hold only importe, which was what they took off.
 void RestauraSaldo(TLoteBD& lote, const QString& pago, const QString& documento, const QString& columnaFolio,
                    const TParametrosBD& clave) {
     lote.Agrega("Update " + documento +
-                    " Set saldoPendiente = ifnull(saldoPendiente, 0) + (Select ifnull(P.importeAplicado, "
-                    "ifnull(P.importe, 0)) From " +
+                    " Set saldoPendiente = ifnull(saldoPendiente, 0) + (Select coalesce(P.saldoDescontado, "
+                    "P.importeAplicado, P.importe, 0) From " +
                     pago +
                     " P Where P.empresaID = :EmpresaID and P.folio = :Folio), fechaPago = null"
                     " Where empresaID = :EmpresaID and folio = (Select P." +
@@ -93,10 +94,14 @@ TLoteBD TCancelaDocumento::Plan(const TDocumentoVisor& d, int empresaID, qint64 
                              "Select ifnull(cancelada, 0) From " + d.Tabla +
                                  " Where empresaID = :EmpresaID and folio = :Folio",
                              clave);
+    // The table is freed only when this order is its open one: not when the order was paid already, nor
+    // while another order is open on the same table (a second waiter's), which keeps it taken.
     if (d.EsComanda)
         lote.Agrega("Update NodosComida Set Status = 0 Where empresaID = :EmpresaID and id = (Select "
-                    "ifnull(nodoComida, 0) From Comanda Where empresaID = :EmpresaID and folio = :Folio "
-                    "Limit 1)",
+                    "ifnull(nodoComida, 0) From Comanda Where empresaID = :EmpresaID and folio = :Folio and "
+                    "fechaPago Is Null and remision Is Null Limit 1) and Not Exists (Select 1 From Comanda O "
+                    "Where O.empresaID = :EmpresaID and O.nodoComida = NodosComida.id and O.folio <> :Folio "
+                    "and ifnull(O.cancelada, 0) = 0 and O.fechaPago Is Null and O.remision Is Null)",
                     clave);
     lote.Agrega(
         "Update " + d.Tabla +
@@ -160,9 +165,9 @@ TCancelaDocumento::Resultado TCancelaDocumento::Cancela(TConexionBD& c, const TD
     return {false, QStringLiteral("Error al cancelar el documento, Intente de nuevo")};
 }
 
-void TCancelaDocumento::CargaDerechos(TConexionBD& c, TContextoSesion& s) {
+bool TCancelaDocumento::CargaDerechos(TConexionBD& c, TContextoSesion& s) {
     if (s.EsAdmin == 1)
-        return;
+        return true;
     struct TDerecho {
         const char* columna;
         bool TContextoSesion::*bandera;
@@ -187,6 +192,7 @@ void TCancelaDocumento::CargaDerechos(TConexionBD& c, TContextoSesion& s) {
          {{"cancelarPagoRemision", &TContextoSesion::PermisoCancelarPagoRemision},
           {"cancelarPagoCFDI", &TContextoSesion::PermisoCancelarPagoCFDI}}},
     };
+    bool leidos = true;
     for (const TPerfil& p : perfiles) {
         QStringList columnas;
         for (const TDerecho& d : p.derechos) {
@@ -202,8 +208,12 @@ void TCancelaDocumento::CargaDerechos(TConexionBD& c, TContextoSesion& s) {
                 continue;
             for (int i = 0; i < p.derechos.size(); ++i)
                 s.*p.derechos[i].bandera = r.Filas.first().value(i).toInt() == 1;
-        } catch (const ErrorBD&) {
-            // A database without the profile tables grants no cancel rights.
+        } catch (const ErrorBD& e) {
+            // A database without the profile tables grants no cancel rights; any other failure is a
+            // read that did not happen, not a right the user lacks.
+            if (e.tipo() != ErrorBD::Sentencia || !e.mensaje().contains(QStringLiteral("no such table")))
+                leidos = false;
         }
     }
+    return leidos;
 }

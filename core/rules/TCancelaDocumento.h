@@ -41,7 +41,12 @@ public:
 
     // Reads the user's eleven cancel rights from his access profile into the context (administrators keep
     // theirs untouched); a profile table without a row for the user, or missing, leaves its rights off.
-    static void CargaDerechos(TConexionBD& conexion, TContextoSesion& sesion);
+    // False when a read failed (the server did not answer): the rights it should have read are off, but
+    // the user was not refused them.
+    static bool CargaDerechos(TConexionBD& conexion, TContextoSesion& sesion);
+    static QString MensajeDerechosNoLeidos() {
+        return QStringLiteral("No fue posible leer sus derechos de cancelación, Intente de nuevo");
+    }
 
     static const int LargoMotivo = 255;
 };

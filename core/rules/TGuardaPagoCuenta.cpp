@@ -102,6 +102,15 @@ TLoteBD TGuardaPagoCuenta::Plan(const TPagoPorGuardar& v, const QString& token, 
                         .arg(QLatin1String(t.Contador)),
                     {empresa});
     AgregaPago(lote, v, folio);
+    // What the balance rule below takes off, read from the balance before it: a cancellation gives
+    // back exactly that.
+    lote.Agrega(
+        QStringLiteral("Update %1 Set saldoDescontado = (Select Case When Round(Ifnull(R.saldoPendiente, "
+                       "0) - :aplicado, 6) > 0.01 Then :aplicado Else Max(Ifnull(R.saldoPendiente, 0), "
+                       "0) End From %2 R Where R.empresaID = :empresaID and R.id = :idDocumento and "
+                       "R.folio = :folioDocumento) Where empresaID = :empresaID and folio = %3")
+            .arg(TipoToken(v.Tipo), doc, folio),
+        {empresa, idDoc, folioDoc, {":aplicado", v.Aplicado.AVariant()}});
     AgregaSaldo(lote, v, doc);
     AgregaAuditoriaExpresion(lote, v.EmpresaID, v.UsuarioID, TiposAuditoria::Insercion,
                              QStringLiteral(":comentarios"), QStringLiteral("Cast(%1 As Text)").arg(folio),

@@ -406,6 +406,41 @@ private slots:
         QCOMPARE(env.Valor("Select cancelada From " + Pagos(tipo)).toInt(), 1);
     }
 
+    // Cancelling a payment gives back what it took off the balance: the cent a settling payment wrote
+    // off too, and no more than the balance it found.
+    void cancelaDevuelveLoDescontado_data() {
+        QTest::addColumn<TTipoCuenta>("tipo");
+        QTest::addColumn<double>("saldo");
+        QTest::addColumn<QString>("importe");
+        QTest::addColumn<double>("despues");
+        for (TTipoCuenta t : {TTipoCuenta::PorCobrar, TTipoCuenta::PorPagar}) {
+            const QString n = t == TTipoCuenta::PorCobrar ? "cobrar" : "pagar";
+            QTest::newRow(qPrintable(n + ": abono")) << t << 60.0 << "40" << 20.0;
+            QTest::newRow(qPrintable(n + ": liquida y descarta el centavo")) << t << 60.004 << "60" << 0.0;
+            QTest::newRow(qPrintable(n + ": liquida un saldo menor")) << t << 59.996 << "60" << 0.0;
+        }
+    }
+    void cancelaDevuelveLoDescontado() {
+        QFETCH(TTipoCuenta, tipo);
+        QFETCH(double, saldo);
+        QFETCH(QString, importe);
+        QFETCH(double, despues);
+        TEntornoPrueba env;
+        QVERIFY2(env.Listo(), qPrintable(env.Error()));
+        Catalogos(env);
+        Documento(env, tipo, saldo);
+        const TPagoGuardado g = TGuardaPagoCuenta::Guarda(
+            env.Conexion(), Pago(tipo, ReglasPagoCuenta::Revisa(Captura(importe, saldo))));
+        QVERIFY(!g.Rechazado);
+        QCOMPARE(env.Valor("Select saldoPendiente From " + Doc(tipo)).toDouble(), despues);
+        const TDocumentoVisor& d = TDocumentosVisor::Documento(tipo == TTipoCuenta::PorCobrar ? 2 : 3, 0);
+        const TCancelaDocumento::Resultado c =
+            TCancelaDocumento::Cancela(env.Conexion(), d, 1, g.Folio, 1, QStringLiteral("error de captura"));
+        QVERIFY2(c.Exito, qPrintable(c.Mensaje));
+        QCOMPARE(env.Valor("Select saldoPendiente From " + Doc(tipo)).toDouble(), saldo);
+        QVERIFY(env.Valor("Select fechaPago From " + Doc(tipo)).isNull());
+    }
+
     // A document whose balance is below the payment when it is stored (paid from another till since
     // the page was filled) stores nothing and tells the balance it has.
     void saldoCambiado() {

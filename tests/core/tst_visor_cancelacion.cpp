@@ -111,13 +111,15 @@ private slots:
         QCOMPARE(env->Valor("Select saldoPendiente From " + documento + " Where folio = 6").toDouble(), 30.0);
     }
 
-    // An order frees its table and leaves an audit row; a failing step undoes the whole cancellation.
+    // An order frees its table only while it is the table's open one, and leaves an audit row; a failing
+    // step undoes the whole cancellation.
     void comandaYFallo() {
         env->Sql("Insert Into NodosComida (id, empresaID, clave, status) Values (4, 1, 'M4', 2)");
         env->Sql("Insert Into Comanda (id, empresaID, folio, nodoComida, usuarioID) Values (9, 1, 9, 4, 1), "
                  "(10, 1, 10, 4, 1)");
+        // Another waiter's order is still open on the table: it stays taken.
         QVERIFY(Cancela(0, 4, 9, "cliente se fue").Exito);
-        QCOMPARE(env->Valor("Select status From NodosComida Where id = 4").toInt(), 0);
+        QCOMPARE(env->Valor("Select status From NodosComida Where id = 4").toInt(), 2);
         QCOMPARE(Auditorias("Ventas -> Comanda"), 1);
         QCOMPARE(env->Valor("Select comentarios From AuditoriasSistema").toString(),
                  QString("cliente se fue"));
@@ -129,6 +131,18 @@ private slots:
         QVERIFY(!r.Exito);
         QCOMPARE(env->Valor("Select cancelada From Comanda Where folio = 10").toInt(), 0);
         QCOMPARE(Auditorias("Ventas -> Comanda"), 1);
+
+        // The table's open order now: cancelling it frees the table.
+        QVERIFY(Cancela(0, 4, 10, "cliente se fue").Exito);
+        QCOMPARE(env->Valor("Select status From NodosComida Where id = 4").toInt(), 0);
+
+        // A paid order cancelled afterwards leaves the table to whoever has it now.
+        env->Sql("Update NodosComida Set status = 1");
+        env->Sql(
+            "Insert Into Comanda (id, empresaID, folio, nodoComida, usuarioID, fechaPago, remision) Values "
+            "(11, 1, 11, 4, 1, '2025-03-07 12:00:00', 3)");
+        QVERIFY(Cancela(0, 4, 11, "error de cobro").Exito);
+        QCOMPARE(env->Valor("Select status From NodosComida Where id = 4").toInt(), 1);
     }
 
     void permitida_data() {
@@ -181,9 +195,16 @@ private slots:
         QVERIFY(!s.PermisoCancelarRM);
         QVERIFY(!s.PermisoCancelarPagoRemision);
         s.IDusuario = 3;
-        TCancelaDocumento::CargaDerechos(*ModuloDeDatos->ConexionBD, s);
+        QVERIFY(TCancelaDocumento::CargaDerechos(*ModuloDeDatos->ConexionBD, s));
         QVERIFY(!s.PermisoCancelarRemision);
         QVERIFY(!s.PermisoCancelarComanda);
+
+        // A server that does not answer is a read that failed, not a right refused.
+        TConexionBD sinServidor;
+        sinServidor.ServerUri = QStringLiteral("http://127.0.0.1:1/ReglasNegocio/Quorvandel/");
+        s.IDusuario = 2;
+        QVERIFY(!TCancelaDocumento::CargaDerechos(sinServidor, s));
+        QVERIFY(!s.PermisoCancelarRemision);
     }
 
     // Group totals skip cancelled documents; sales notes split into credit and cash; user text escaped.
