@@ -92,6 +92,7 @@ private slots:
     void cerrarSinComandaAbiertaLoDice();
     void cambioDeMeseroSoloSiLaEmpresaLoPermite();
     void respuestaPerdidaYOtraMesa();
+    void seccionDeUnaComandaSinLineas();
 
 private:
     static void Mesa(TEntornoPrueba& env, int id) {
@@ -661,6 +662,30 @@ void TstComanda::respuestaPerdidaYOtraMesa() {
                  .toString(),
              QStringLiteral("11x3.0:1 12x1.0:2 10x1.0:3"));
     QCOMPARE(env.Valor("select count(*) from Comanda").toInt(), 2);
+    delete c;
+}
+
+// An open order without lines yet sends its first section as 1, not as the section the table tapped
+// before would have taken next.
+void TstComanda::seccionDeUnaComandaSinLineas() {
+    TEntornoPrueba env;
+    QVERIFY2(env.Listo(), qPrintable(env.Error()));
+    LlenaSalon(env, QStringLiteral("MESA 1"), QStringLiteral("MESA 2"), 1);
+    env.Sql("update NodosComida set status = 1");
+    env.Sql("insert into Comanda (id, empresaID, folio, nodoComida, vendedor, usuarioID, cancelada) values "
+            "(7, 1, 7, 1, 1, 1, 0), (8, 1, 8, 2, 1, 1, 0)");
+    env.Sql(
+        "insert into ComandaDetalle (id, comanda, empresaID, producto, cantidad, posicion, numerocomensal, "
+        "seccion) values (7, 7, 1, 10, 1, 1, 1, 1), (7, 7, 1, 10, 1, 2, 1, 2)");
+    TComandasF* c = TComandasF::Abre();
+    Espera();
+    QCOMPARE(c->Mesas().size(), 2);
+    c->AreasComidaItemClick(0);
+    Espera();
+    QCOMPARE(c->SeccionSeleccionada(), 3);
+    c->AreasComidaItemClick(1);
+    Espera();
+    QCOMPARE(c->SeccionSeleccionada(), 1);
     delete c;
 }
 
