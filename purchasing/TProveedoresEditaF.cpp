@@ -92,8 +92,11 @@ void TProveedoresEditaF::CargaProveedor() {
     }
     // The stored country is not shown: every store writes it anew.
     Vista->Fila(FilaPais).Description = QStringLiteral("MÉXICO");
-    Vista->Fila(FilaEsHombre).Description =
-        r->value("EsHombre").toInt() != 0 ? QStringLiteral("SÍ") : QStringLiteral("NO");
+    // A supplier stored without the answer shows none, and keeps none unless the user picks one.
+    const QVariant hombre = r->value("EsHombre");
+    Vista->Fila(FilaEsHombre).Description = hombre.isNull()       ? QString()
+                                            : hombre.toInt() != 0 ? QStringLiteral("SÍ")
+                                                                  : QStringLiteral("NO");
     Vista->Fila(FilaLimiteCredito).Description = TDinero::DeVariant(r->value("limiteCredito")).Texto(2);
     Vista->EndUpdate();
 }
@@ -148,5 +151,5 @@ int TProveedoresEditaF::InsertaTercero(const QString& nombre, const QString& tok
 
 bool TProveedoresEditaF::ModificaTercero(const QString& nombre, const QString& token) {
     return Datos().Modifica(UsuarioActual(), IdRegistro(), nombre,
-                            Valores(Descripciones(), Vista->Fila(FilaEstado).TagString), token);
+                            Valores(Descripciones(), Vista->Fila(FilaEstado).TagString, true), token);
 }

@@ -21,7 +21,7 @@ QString Valida(const QStringList& filas) {
     return QString();
 }
 
-TParametrosBD Valores(const QStringList& filas, const QString& estadoID) {
+TParametrosBD Valores(const QStringList& filas, const QString& estadoID, bool guardado) {
     TParametrosBD p;
     auto texto = [&](const char* param, int fila, int ancho) {
         const QString t = Valor(filas, fila);
@@ -45,7 +45,11 @@ TParametrosBD Valores(const QStringList& filas, const QString& estadoID) {
     texto("telefono", FilaTelefono, 10);
     texto("email", FilaEmail, 255);
     texto("contacto", FilaContacto, 255);
-    p.append({QStringLiteral("EsHombre"), Valor(filas, FilaEsHombre) == QStringLiteral("SÍ") ? 1 : 0});
+    const QString hombre = Valor(filas, FilaEsHombre);
+    p.append({QStringLiteral("EsHombre"), hombre == QStringLiteral("SÍ") ? QVariant(1)
+                                          : guardado && hombre.isEmpty()
+                                              ? QVariant() // stored without it, left so
+                                              : QVariant(0)});
     const QString limite = Valor(filas, FilaLimiteCredito);
     p.append({QStringLiteral("limiteCredito"),
               limite.isEmpty() ? TDinero().AVariant() : TDinero::DeTexto(limite).AVariant()});

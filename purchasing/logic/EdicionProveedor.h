@@ -27,8 +27,8 @@ QString Valida(const QStringList& filas);
 
 // The values of ProveedoresBD::Columnas(): texts trimmed and cleaned (an empty row binds NULL), the
 // postal code and telephone as the digits typed, leading zeros kept, the state by the id its row keeps,
-// "¿Es Hombre?" 1 only for "SÍ", the credit limit as a number ("." separator), the country always
-// "MÉXICO" cleaned.
-TParametrosBD Valores(const QStringList& filas, const QString& estadoID);
+// "¿Es Hombre?" 1 only for "SÍ" (a stored supplier whose answer was never given, the row empty, keeps
+// NULL), the credit limit as a number ("." separator), the country always "MÉXICO" cleaned.
+TParametrosBD Valores(const QStringList& filas, const QString& estadoID, bool guardado = false);
 
 } // namespace EdicionProveedor

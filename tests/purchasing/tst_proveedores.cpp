@@ -106,6 +106,52 @@ private slots:
         QCOMPARE(Parametro(p, "nombre").toString(), QStringLiteral("JOSE  ÑANDU"));
     }
 
+    // A supplier stored without "¿Es Hombre?" shows no answer and keeps none when saved untouched; the
+    // user's pick is stored, and a stored answer is kept.
+    void esHombreSinRespuestaSeConserva_data() {
+        QTest::addColumn<QString>("inicial"); // the stored value, as SQL
+        QTest::addColumn<QString>("mostrado");
+        QTest::addColumn<int>("opcion"); // -1 untouched, else the row picked in the list
+        QTest::addColumn<QString>("guardado");
+        QTest::newRow("sin respuesta, sin tocar") << "Null"
+                                                  << "" << -1 << "nulo";
+        QTest::newRow("sin respuesta, elige sí") << "Null"
+                                                 << "" << 0 << "1";
+        QTest::newRow("sin respuesta, elige no") << "Null"
+                                                 << "" << 1 << "0";
+        QTest::newRow("hombre, sin tocar") << "1"
+                                           << "SÍ" << -1 << "1";
+        QTest::newRow("mujer, sin tocar") << "0"
+                                          << "NO" << -1 << "0";
+    }
+    void esHombreSinRespuestaSeConserva() {
+        QFETCH(QString, inicial);
+        QFETCH(QString, mostrado);
+        QFETCH(int, opcion);
+        QFETCH(QString, guardado);
+        TEntornoPrueba env;
+        QVERIFY2(env.Listo(), qPrintable(env.Error()));
+        TiendaCompras::Llena(env);
+        env.Sql("Update Proveedores Set razonSocial = nombre, EsHombre = " + inicial + " Where id = 6");
+        TProveedoresF* l = AbreLista();
+        l->Vista->PulsaElemento(IndicePorNombre(l->Vista, "LACTEOS"));
+        Espera();
+        TProveedoresEditaF* e = ProveedoresEditaF;
+        QVERIFY(e);
+        QCOMPARE(e->Vista->Fila(FilaEsHombre).Description, mostrado);
+        e->Vista->PulsaFila(FilaEstado);
+        e->ListaEstados->PulsaOpcion(0);
+        if (opcion >= 0) {
+            e->Vista->PulsaFila(FilaEsHombre);
+            e->ListaGeneros->PulsaOpcion(opcion);
+        }
+        e->BotonSiguienteClick();
+        Espera();
+        QVERIFY2(!ProveedoresEditaF, qPrintable(UltimoMensaje()));
+        QCOMPARE(env.Valor("Select ifnull(EsHombre, 'nulo') From Proveedores Where id = 6").toString(),
+                 guardado);
+    }
+
     // The editor end to end: a new supplier, typed as a user would; the legal name follows the first
     // text confirmed, the postal code keeps its zero, the audit row is written.
     void altaDesdeEditor() {
