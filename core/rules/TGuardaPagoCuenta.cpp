@@ -14,6 +14,13 @@ struct TTablas {
     QString Modulo;
 };
 
+// The balance rule: a payment leaves the document open while more than a cent would be left of `saldo`
+// (a column of the document); anything less settles it. The balance update and what the payment records
+// as taken off both read it from here, so a cancellation gives back what the update took.
+QString QuedaSaldo(const QString& saldo) {
+    return QStringLiteral("Round(Ifnull(%1, 0) - :aplicado, 6) > 0.01").arg(saldo);
+}
+
 TTablas Tablas(TTipoCuenta t) {
     if (t == TTipoCuenta::PorCobrar)
         return {"Remision", "folioPagosRemision", ModulosSistema::CxCPagosRemision};
@@ -105,11 +112,11 @@ TLoteBD TGuardaPagoCuenta::Plan(const TPagoPorGuardar& v, const QString& token, 
     // What the balance rule below takes off, read from the balance before it: a cancellation gives
     // back exactly that.
     lote.Agrega(
-        QStringLiteral("Update %1 Set saldoDescontado = (Select Case When Round(Ifnull(R.saldoPendiente, "
-                       "0) - :aplicado, 6) > 0.01 Then :aplicado Else Max(Ifnull(R.saldoPendiente, 0), "
-                       "0) End From %2 R Where R.empresaID = :empresaID and R.id = :idDocumento and "
-                       "R.folio = :folioDocumento) Where empresaID = :empresaID and folio = %3")
-            .arg(TipoToken(v.Tipo), doc, folio),
+        QStringLiteral("Update %1 Set saldoDescontado = (Select Case When %4 Then :aplicado Else "
+                       "Max(Ifnull(R.saldoPendiente, 0), 0) End From %2 R Where R.empresaID = :empresaID and "
+                       "R.id = :idDocumento and R.folio = :folioDocumento) Where empresaID = :empresaID and "
+                       "folio = %3")
+            .arg(TipoToken(v.Tipo), doc, folio, QuedaSaldo(QStringLiteral("R.saldoPendiente"))),
         {empresa, idDoc, folioDoc, {":aplicado", v.Aplicado.AVariant()}});
     AgregaSaldo(lote, v, doc);
     AgregaAuditoriaExpresion(lote, v.EmpresaID, v.UsuarioID, TiposAuditoria::Insercion,
@@ -148,12 +155,11 @@ void TGuardaPagoCuenta::AgregaSaldo(TLoteBD& lote, const TPagoPorGuardar& v, con
     // The balance rule on the balance as it stands now: more than a cent left lowers it, anything else
     // settles it (never below 0) and dates the settlement. Every SET term reads the old row.
     lote.Agrega(
-        QStringLiteral("Update %1 Set saldoPendiente = Case When Round(Ifnull(saldoPendiente, 0) - "
-                       ":aplicado, 6) > 0.01 Then Round(Ifnull(saldoPendiente, 0) - :aplicado, 6) Else 0 "
-                       "End, fechaPago = Case When Round(Ifnull(saldoPendiente, 0) - :aplicado, 6) > 0.01 "
-                       "Then fechaPago Else datetime('now', 'localtime') End Where empresaID = :empresaID "
-                       "and id = :idDocumento and folio = :folioDocumento")
-            .arg(doc),
+        QStringLiteral("Update %1 Set saldoPendiente = Case When %2 Then Round(Ifnull(saldoPendiente, 0) - "
+                       ":aplicado, 6) Else 0 End, fechaPago = Case When %2 Then fechaPago Else "
+                       "datetime('now', 'localtime') End Where empresaID = :empresaID and id = :idDocumento "
+                       "and folio = :folioDocumento")
+            .arg(doc, QuedaSaldo(QStringLiteral("saldoPendiente"))),
         {{":empresaID", v.EmpresaID},
          {":aplicado", v.Aplicado.AVariant()},
          {":idDocumento", v.DocumentoID},
