@@ -34,10 +34,15 @@ QVector<TRangoPrecio> Descendentes(const QVector<TRangoPrecio>& rangos) {
 }
 } // namespace
 
-std::optional<TDinero> PrecioPorRango(const QVector<TRangoPrecio>& rangos, TDinero cantidad) {
-    for (const auto& r : Descendentes(rangos))
-        if (cantidad >= r.Rango && r.precioVenta != 0)
+std::optional<TDinero> PrecioPorRango(const QVector<TRangoPrecio>& rangos, TDinero cantidad, bool saltaCero) {
+    for (const auto& r : Descendentes(rangos)) {
+        if (!(cantidad >= r.Rango))
+            continue;
+        if (r.precioVenta != 0)
             return r.precioVenta;
+        if (!saltaCero)
+            break;
+    }
     return std::nullopt;
 }
 
@@ -53,10 +58,11 @@ TDinero PrecioAlta(TDinero precioNivel, const QVector<TRangoPrecio>& rangos, boo
     return precioNivel;
 }
 
-bool AplicaRango(TRenglonDetalle& renglon, const QVector<TRangoPrecio>& rangos, int nivelDocumento) {
+bool AplicaRango(TRenglonDetalle& renglon, const QVector<TRangoPrecio>& rangos, int nivelDocumento,
+                 bool saltaCero) {
     if (rangos.isEmpty())
         return false;
-    if (const auto precio = PrecioPorRango(rangos, renglon.Cantidad)) {
+    if (const auto precio = PrecioPorRango(rangos, renglon.Cantidad, saltaCero)) {
         renglon.Precio = *precio;
         renglon.PLista = 0;
     } else {

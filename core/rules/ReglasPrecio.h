@@ -19,8 +19,10 @@ int NivelPrecio(int nivel);
 
 // The range rule: the price of the largest range whose `Rango` is at most the quantity and whose price is
 // not 0; nothing when no range applies. The ranges may come in any order; equal `Rango` values keep the
-// order given, the first winning.
-std::optional<TDinero> PrecioPorRango(const QVector<TRangoPrecio>& rangos, TDinero cantidad);
+// order given, the first winning. Without saltaCero the largest range reached decides alone: priced 0, it
+// gives nothing (the line keeps its level price) instead of passing to a smaller range.
+std::optional<TDinero> PrecioPorRango(const QVector<TRangoPrecio>& rangos, TDinero cantidad,
+                                      bool saltaCero = true);
 
 // Price of a product added as a new line: the list price of the level, replaced by the price of the largest
 // range starting at 1 unit or less when that price is above 0. With saltaCero a range priced 0 is passed
@@ -30,7 +32,8 @@ TDinero PrecioAlta(TDinero precioNivel, const QVector<TRangoPrecio>& rangos, boo
 // A line whose quantity changed (already written in the row): with ranges, the range price and PLista 0,
 // or the list price of the document's level and PLista = that level; without ranges nothing changes.
 // Answers whether the product has ranges.
-bool AplicaRango(TRenglonDetalle& renglon, const QVector<TRangoPrecio>& rangos, int nivelDocumento);
+bool AplicaRango(TRenglonDetalle& renglon, const QVector<TRangoPrecio>& rangos, int nivelDocumento,
+                 bool saltaCero = true);
 
 // Unit price with the VAT that modes 2 and 3 add; modes 1 and 4 as stored; nothing for another mode.
 std::optional<TDinero> PrecioConImpuesto(TDinero precio, TDinero porcentajeImpuesto, int manejoIVA);

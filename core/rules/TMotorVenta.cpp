@@ -74,7 +74,7 @@ TResultadoAlta TMotorVenta::AgregaProducto(const TProductoVenta& p, const QVecto
         auto& r = detalles_.Renglon(indice);
         r.Cantidad += 1;
         if (perfil_.usaNivelesYRangos)
-            AplicaRango(r, rangos, nivel);
+            AplicaRango(r, rangos, nivel, perfil_.rangoCeroSalta);
         RecalculaImporte(r, ManejoIVA, perfil_.precioEsCosto);
         res.Indice = indice;
     } else {
@@ -138,7 +138,7 @@ TResultadoCambio TMotorVenta::CambiaCantidad(int productoID, TDinero cantidad,
         return TResultadoCambio::SinExistencias;
     r->Cantidad = cantidad;
     if (perfil_.usaNivelesYRangos && !r->PrecioConservado)
-        AplicaRango(*r, rangos, PrecioVentaDefault());
+        AplicaRango(*r, rangos, PrecioVentaDefault(), perfil_.rangoCeroSalta);
     RecalculaImporte(*r, ManejoIVA, perfil_.precioEsCosto);
     return TResultadoCambio::Cambiado;
 }
@@ -177,7 +177,7 @@ bool TMotorVenta::CambiaNota(int productoID, const QString& texto) {
     auto* r = detalles_.BuscaProducto(productoID);
     if (!r)
         return false;
-    r->Nota = NotaNormalizada(texto);
+    r->Nota = perfil_.notaEnMayusculas ? NotaNormalizada(texto) : texto.trimmed();
     return true;
 }
 

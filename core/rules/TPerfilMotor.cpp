@@ -11,6 +11,7 @@ TPerfilMotor TPerfilMotor::Para(TipoCarrito tipo) {
         break;
     case TipoCarrito::Cotizacion:
         p.exentaPrecioAbierto = false;
+        p.rangoCeroSalta = false;
         p.mensajeSinExistencias = QStringLiteral("No se permite cotizar SIN existencias");
         break;
     case TipoCarrito::Compra:
@@ -20,6 +21,7 @@ TPerfilMotor TPerfilMotor::Para(TipoCarrito tipo) {
         p.copiaBonificacion = false;
         p.abreTecladoPorPeso = false;
         p.tasaCompra = true;
+        p.notaEnMayusculas = false;
         break;
     case TipoCarrito::Kit:
         p.usaNivelesYRangos = false;

@@ -17,8 +17,12 @@ struct TPerfilMotor {
     bool abreTecladoPorPeso = true;  // a product sold by weight opens the keypad after being added
     bool tasaCompra = false;         // a line's own rate is its purchase rate (purchases)
     bool altaSaltaRangoCero = false; // a new line passes over ranges priced 0 to a smaller one (kiosk)
-    int nivelFijo = 0;               // the price checker always prices at level 1; 0 = the document's level
-    int decimalesCantidad = 2;       // quantities in line texts; the screen sets its setting
+    // A quantity that reaches a range priced 0 passes to a smaller range; off (quotes), that range stands
+    // and the line takes its level price.
+    bool rangoCeroSalta = true;
+    bool notaEnMayusculas = true; // a typed line note is kept in capitals; purchases keep it as typed
+    int nivelFijo = 0;            // the price checker always prices at level 1; 0 = the document's level
+    int decimalesCantidad = 2;    // quantities in line texts; the screen sets its setting
     QString codigoBarraPorId = QStringLiteral("0"); // barcode passed when looking a product up by id
     QString mensajeSinExistencias = QStringLiteral("No se permite vender SIN existencias");
 

@@ -173,7 +173,7 @@ TRespuestaTeclado TTecladoCantidad::Confirma() {
         cantidad = *compra;
         entrada_ = General(cantidad);
     } else if (!rangos.isEmpty()) {
-        if (const auto p = ReglasPrecio::PrecioPorRango(rangos, cantidad)) {
+        if (const auto p = ReglasPrecio::PrecioPorRango(rangos, cantidad, perfil.rangoCeroSalta)) {
             precio = *p;
             pLista = 0;
         } else {

@@ -94,7 +94,8 @@ TResultadoEdicion CambiaNota(TMotorVenta& motor, int productoID, const QString& 
     return Hecho(motor.CambiaNota(productoID, texto));
 }
 
-TPreciosDetalle Precios(const TDetalleProducto& detalle, const TRenglonDetalle* linea, int manejoIVA) {
+TPreciosDetalle Precios(const TDetalleProducto& detalle, const TRenglonDetalle* linea, int manejoIVA,
+                        bool rangoCeroSalta) {
     TPreciosDetalle p;
     const TProductoVenta& prod = detalle.producto;
     for (int i = 0; i < 5; ++i) {
@@ -106,7 +107,8 @@ TPreciosDetalle Precios(const TDetalleProducto& detalle, const TRenglonDetalle* 
     }
     const TDinero cantidad = linea ? linea->Cantidad : TDinero(1);
     // A range that covers the line's quantity stands for every level.
-    if (const auto rango = ReglasPrecio::PrecioPorRango(detalle.rangos, cantidad); rango && *rango > 0)
+    if (const auto rango = ReglasPrecio::PrecioPorRango(detalle.rangos, cantidad, rangoCeroSalta);
+        rango && *rango > 0)
         for (int i = 0; i < 5; ++i)
             p.mostrado[i] = p.almacenado[i] = rango->R6();
     p.nivel = linea ? linea->PLista : 1;

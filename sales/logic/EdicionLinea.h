@@ -71,7 +71,8 @@ TResultadoEdicion CambiaNota(TMotorVenta& motor, int productoID, const QString& 
 std::optional<TDinero> Numero(const QString& texto);
 
 // The prices of the page for a line (nullptr: no line, quantity 1 and level 1).
-TPreciosDetalle Precios(const TDetalleProducto& detalle, const TRenglonDetalle* linea, int manejoIVA);
+TPreciosDetalle Precios(const TDetalleProducto& detalle, const TRenglonDetalle* linea, int manejoIVA,
+                        bool rangoCeroSalta = true);
 // The price row's text after a quantity edit: the line's new price, fixed with 2 decimals, when the
 // product has ranges (the quantity may have moved it along them); nothing when it has none, and the row
 // keeps what it showed.

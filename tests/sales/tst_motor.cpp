@@ -37,24 +37,31 @@ void TstMotor::rangoRegla_data() {
     QTest::addColumn<QString>("rangos");
     QTest::addColumn<double>("cantidad");
     QTest::addColumn<double>("esperado"); // -1: no range applies
+    QTest::addColumn<bool>("saltaCero");  // the sale window, the kiosk and the checker pass over a 0
 
-    QTest::newRow("sin rangos") << "" << 5.0 << -1.0;
-    QTest::newRow("debajo del menor") << "10:9.5,50:8" << 9.0 << -1.0;
-    QTest::newRow("justo en 10") << "10:9.5,50:8" << 10.0 << 9.5;
-    QTest::newRow("49") << "10:9.5,50:8" << 49.0 << 9.5;
-    QTest::newRow("50 y más") << "50:8,10:9.5" << 120.0 << 8.0;
-    QTest::newRow("precio 0 se salta") << "10:0,5:9" << 12.0 << 9.0;
-    QTest::newRow("solo precio 0") << "10:0" << 12.0 << -1.0;
-    QTest::newRow("decimales") << "2.5:7,0.3:9" << 2.5 << 7.0;
-    QTest::newRow("decimales debajo") << "2.5:7,0.3:9" << 2.4 << 9.0;
-    QTest::newRow("iguales, gana el primero") << "5:7,5:6" << 5.0 << 7.0;
+    QTest::newRow("sin rangos") << "" << 5.0 << -1.0 << true;
+    QTest::newRow("debajo del menor") << "10:9.5,50:8" << 9.0 << -1.0 << true;
+    QTest::newRow("justo en 10") << "10:9.5,50:8" << 10.0 << 9.5 << true;
+    QTest::newRow("49") << "10:9.5,50:8" << 49.0 << 9.5 << true;
+    QTest::newRow("50 y más") << "50:8,10:9.5" << 120.0 << 8.0 << true;
+    QTest::newRow("precio 0 se salta") << "10:0,5:9" << 12.0 << 9.0 << true;
+    QTest::newRow("solo precio 0") << "10:0" << 12.0 << -1.0 << true;
+    QTest::newRow("decimales") << "2.5:7,0.3:9" << 2.5 << 7.0 << true;
+    QTest::newRow("decimales debajo") << "2.5:7,0.3:9" << 2.4 << 9.0 << true;
+    QTest::newRow("iguales, gana el primero") << "5:7,5:6" << 5.0 << 7.0 << true;
+    // A quote: the largest range reached decides; priced 0, the line keeps its level price.
+    QTest::newRow("cotización: precio 0 da el nivel") << "10:0,5:9" << 12.0 << -1.0 << false;
+    QTest::newRow("cotización: debajo del rango en 0") << "10:0,5:9" << 7.0 << 9.0 << false;
+    QTest::newRow("cotización: rango con precio") << "10:8,5:0" << 12.0 << 8.0 << false;
+    QTest::newRow("cotización: sin rango alcanzado") << "10:0,5:9" << 4.0 << -1.0 << false;
 }
 
 void TstMotor::rangoRegla() {
     QFETCH(QString, rangos);
     QFETCH_DINERO(cantidad);
     QFETCH_DINERO(esperado);
-    const auto p = ReglasPrecio::PrecioPorRango(Rangos(rangos), cantidad);
+    QFETCH(bool, saltaCero);
+    const auto p = ReglasPrecio::PrecioPorRango(Rangos(rangos), cantidad, saltaCero);
     QCOMPARE(p.value_or(TDinero(-1)), esperado);
 }
 
@@ -66,7 +73,8 @@ void TstMotor::altaRepetida_data() {
     QTest::addColumn<TipoCarrito>("tipo");
 
     // List price of level 1 is 10.00.
-    const TipoCarrito venta = TipoCarrito::Venta, kiosko = TipoCarrito::Kiosko;
+    const TipoCarrito venta = TipoCarrito::Venta, kiosko = TipoCarrito::Kiosko,
+                      cotizacion = TipoCarrito::Cotizacion;
     QTest::newRow("primer alta al rango de 1") << "10:8,1:9.5" << 1 << 9.5 << 1 << venta;
     QTest::newRow("décima alta al rango de 10") << "10:8,1:9.5" << 10 << 8.0 << 0 << venta;
     QTest::newRow("novena alta al rango de 1") << "10:8,1:9.5" << 9 << 9.5 << 0 << venta;
@@ -79,6 +87,10 @@ void TstMotor::altaRepetida_data() {
     QTest::newRow("kiosko: rango de 1 a 0 antes que el de 0.5") << "1:0,0.5:8" << 1 << 8.0 << 1 << kiosko;
     QTest::newRow("kiosko: rango de 1 a precio 0 no sustituye") << "1:0" << 1 << 10.0 << 1 << kiosko;
     QTest::newRow("kiosko: rango negativo no sustituye") << "1:-2" << 1 << 10.0 << 1 << kiosko;
+    // Reaching a range priced 0: the sale window passes to the smaller one, a quote takes the level price.
+    QTest::newRow("venta: rango de 3 a 0 pasa al de 2") << "3:0,2:9" << 3 << 9.0 << 0 << venta;
+    QTest::newRow("cotización: rango de 3 a 0 da el nivel") << "3:0,2:9" << 3 << 10.0 << 1 << cotizacion;
+    QTest::newRow("cotización: segunda alta al rango de 2") << "3:0,2:9" << 2 << 9.0 << 0 << cotizacion;
 }
 
 void TstMotor::altaRepetida() {
@@ -503,6 +515,12 @@ void TstMotor::textos() {
     QCOMPARE(carrito.NombreProducto, QString("PRODUCTO 1"));
     QCOMPARE(carrito.PrecioVenta, 100.0);
     QCOMPARE(carrito.CantidadAVender, 1.0);
+
+    // A purchase line keeps its note as typed, only trimmed.
+    TMotorVenta compra(TPerfilMotor::Para(TipoCarrito::Compra));
+    compra.AgregaProducto(Producto(1, 100, 16), {});
+    QVERIFY(compra.CambiaNota(1, "  sin hielo "));
+    QCOMPARE(compra.Detalles().Renglon(0).Nota, QString("sin hielo"));
 }
 
 void TstMotor::altaPorFuente() {
