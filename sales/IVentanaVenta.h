@@ -23,6 +23,9 @@ struct TEnlacePagina {
     std::function<bool()> EditorAbierto; // a row editor is open: back closes it, checkout hides "next"
     std::function<void()> CierraEditor;  // close that editor (back action)
     std::function<void()> AlReiniciar;   // the sale was reset or cancelled
+    // The cashier cancelled the sale: what the page drops then, when that is less than a reset
+    // (unset: the page is reset as after a stored sale).
+    std::function<void()> AlCancelar;
     std::function<void(const TTotalesDocumento&)> AlTotalizar; // the totals were counted again
     std::function<void(const QString&)> AlCargarObservaciones; // a loaded order's or quote's observations
 };

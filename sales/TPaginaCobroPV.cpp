@@ -135,6 +135,7 @@ TPaginaCobroPV::TPaginaCobroPV(IVentanaVenta& ventana, QWidget* parent) : QWidge
     enlace.EditorAbierto = [this] { return EditorAbierto(); };
     enlace.CierraEditor = [this] { CierraEditor(); };
     enlace.AlReiniciar = [this] { AlReiniciar(); };
+    enlace.AlCancelar = [this] { AlCancelar(); };
     enlace.AlCargarObservaciones = [this](const QString& texto) {
         limpiandoObservaciones_ = true; // quiet: this is no commit of the editor
         Observaciones->setText(texto);
@@ -571,6 +572,15 @@ bool TPaginaCobroPV::LiquidaPendiente() {
     }
     ventana_.MuestraMensaje(d.Mensaje);
     return false;
+}
+
+// A cancelled sale keeps what the cashier typed on this page (observations, the checkout rows) for the
+// next sale; only the token of the cart that is gone and an open editor go.
+void TPaginaCobroPV::AlCancelar() {
+    token_.clear();
+    fila_ = -1;
+    OcultaEditores();
+    Pinta();
 }
 
 void TPaginaCobroPV::AlReiniciar() {

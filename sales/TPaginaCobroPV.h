@@ -85,6 +85,7 @@ private:
     bool EditorAbierto() const;
     void CierraEditor();
     void AlReiniciar();
+    void AlCancelar();
     QWidget* EditorDeFila(int fila) const;
     int MonedaSeleccionada() const;
 

@@ -88,9 +88,12 @@ void TPuntoVentaF::CancelaVenta() {
     SeleccionaMonedaDefault();
     cliente_ = ajustes_.ClienteDefault;
     vinculo_.Limpia();
-    for (const auto& e : enlaces_)
-        if (e.AlReiniciar)
+    for (const auto& e : enlaces_) {
+        if (e.AlCancelar)
+            e.AlCancelar();
+        else if (e.AlReiniciar)
             e.AlReiniciar();
+    }
     TotalizaVentaActual();
     BuscarProducto->setFocus();
 }

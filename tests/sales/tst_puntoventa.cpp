@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QTableWidget>
 #include <QToolButton>
 #include <QtTest>
 
@@ -14,6 +15,7 @@
 #include "TEntornoPrueba.h"
 #include "TRelevoRetenible.h"
 #include "core/data/TModuloDeDatos.h"
+#include "sales/TPaginaCobroPV.h"
 #include "sales/TPuntoVentaF.h"
 #include "sales/TVentasF.h"
 #include "shell/TRegistroPantallas.h"
@@ -641,6 +643,12 @@ void TstPuntoVenta::cancela() {
     Espera();
     v->Vinculo().comandaID = 4;
     v->Motor().FijaMonedaDocumento({true, 2, true, 17.5_d});
+    auto* cobro = v->findChild<TPaginaCobroPV*>("FinalizarTransaccion");
+    QVERIFY(cobro);
+    cobro->Observaciones->setText("ENTREGAR EN MOSTRADOR");
+    emit cobro->Observaciones->editingFinished();
+    const int filaObs = TCobroVenta::FilaObservaciones;
+    QCOMPARE(cobro->TablaFinalizarTransaccion->item(filaObs, 1)->text(), QString("ENTREGAR EN MOSTRADOR"));
     v->FijaTitulo("Finalizar Transacción");
     v->ListaOpcionesMenuLateralItemClick(1);
     QVERIFY(Sonidos().contains("Recargar.mp3"));
@@ -653,6 +661,9 @@ void TstPuntoVenta::cancela() {
     QCOMPARE(v->Vinculo().comandaID, 0);
     QCOMPARE(v->Motor().MonedaDocumento().ID, 1);
     QCOMPARE(v->Titulo(), QString("Finalizar Transacción")); // the title is left as it is
+    // So are the observations and the checkout rows typed for it.
+    QCOMPARE(cobro->Observaciones->text(), QString("ENTREGAR EN MOSTRADOR"));
+    QCOMPARE(cobro->TablaFinalizarTransaccion->item(filaObs, 1)->text(), QString("ENTREGAR EN MOSTRADOR"));
     delete v;
 }
 
