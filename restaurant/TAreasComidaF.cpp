@@ -143,7 +143,7 @@ TAreasComidaF::TAreasComidaF(QWidget* parent)
     connect(BorrarRenglon, &QTimer::timeout, this, [this] { BorrarRenglonTimer(); });
     connect(Atras, &QTimer::timeout, this, [this] {
         Atras->stop();
-        BotonAnteriorClick();
+        Regresa();
     });
 }
 
@@ -502,7 +502,9 @@ void TAreasComidaF::VuelveAAreas() {
     if (PaginadorDatos->currentWidget() == SeleccionaProductos) {
         ArbolProductos->clear();
     } else {
+        // No area chosen any more: a later search must not offer a new table for the one picked before.
         AreasComida->clearSelection();
+        AreasComida->setCurrentItem(nullptr);
         NodosComida->Limpia();
     }
     BuscarNodoComida->clear();
@@ -510,7 +512,18 @@ void TAreasComidaF::VuelveAAreas() {
     PaginadorDatos->setCurrentWidget(SeleccionaAreaComida);
 }
 
+// The first back press acts at once; later ones go through the timer, so a press repeated while a page
+// is still being left acts on the page it lands on.
 void TAreasComidaF::BotonAnteriorClick() {
+    if (!atrasPulsado_) {
+        atrasPulsado_ = true;
+        Regresa();
+        return;
+    }
+    Atras->start();
+}
+
+void TAreasComidaF::Regresa() {
     if (PaginadorDatos->currentWidget() != SeleccionaAreaComida) {
         VuelveAAreas();
         return;

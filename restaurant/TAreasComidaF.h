@@ -71,7 +71,9 @@ private:
     void CuentaAsignados();
     void PieNodos();
     void VuelveAAreas();
+    void Regresa();
     QString criterio_;
+    bool atrasPulsado_ = false;
 };
 
 extern TAreasComidaF* AreasComidaF;

@@ -136,6 +136,8 @@ TComandasF::TComandasF(QWidget* parent) : TFormaBase("ComandasF", QStringLiteral
     GrupoKioskoPV = new TGrupoKioskoPV(fuenteMenu_ ? static_cast<IFuenteMenuKiosko&>(*fuenteMenu_) : sinDatos,
                                        *this, this, QStringLiteral("Menú"), {}, ConsultaKiosko);
     ConsultaKiosko->layout()->addWidget(GrupoKioskoPV);
+    // Closing the account and changing the waiter are offered only while the layout buttons are hidden.
+    connect(GrupoKioskoPV, &TGrupoKioskoPV::ConfiguracionMostrada, this, [this] { VerPedidoUpdate(); });
     Meseros = new TListaVista(QStringLiteral("Meseros"), ConsultaKiosko);
     Meseros->CategoriasAlfanumericas = false;
     Meseros->OpcionBorrar = false;
@@ -207,7 +209,7 @@ TComandasF::TComandasF(QWidget* parent) : TFormaBase("ComandasF", QStringLiteral
         Pregunta("EliminaRenglonCarritoCompra", QStringLiteral("Eliminar Producto"));
     CambiarNota = new TDialogoTarea("CambiarNota", QStringLiteral("Centro de Mensajes"),
                                     QStringLiteral("Cambiar Nota"), this);
-    CambiarNota->Entrada(255);
+    CambiarNota->EntradaMultilinea(255);
     CambiarNota->EstablecePie(Mensajes->Pie);
     connect(CambiarNota, &TDialogoTarea::DialogButtonClick, this,
             [this](int b) { CambiarNotaDialogButtonClick(b); });
@@ -254,9 +256,10 @@ TComandasF::~TComandasF() {
         ComandasF = nullptr;
 }
 
+// Every choice of the picker opens a screen of its own: two waiters can share a device, each with an
+// order screen. The global points at the newest.
 TComandasF* TComandasF::Abre() {
-    if (!ComandasF)
-        ComandasF = new TComandasF();
+    ComandasF = new TComandasF();
     ComandasF->show();
     ComandasF->raise();
     return ComandasF;
@@ -481,7 +484,8 @@ void TComandasF::CargarProductosDetalleTimer() {
 void TComandasF::MuestraFoto(int i) {
     foto_ = i;
     if (fotos_.isEmpty()) {
-        ImagenProducto->setPixmap(IconoRecurso(QStringLiteral("Producto")).pixmap(128, 128));
+        ImagenProducto->setPixmap(IconoRecurso(QStringLiteral("Sinimagen")).pixmap(128, 128));
+        EtiquetaFoto->clear();
     } else {
         ImagenProducto->setPixmap(fotos_[i].scaled(240, 160, Qt::KeepAspectRatio, Qt::SmoothTransformation));
         EtiquetaFoto->setText(QStringLiteral("Foto %1/%2").arg(i + 1).arg(fotos_.size()));
@@ -780,6 +784,7 @@ void TComandasF::MeserosItemClick(int indice) {
 }
 
 void TComandasF::BotonPagarClick() {
+    ReproduceSonido("Click.mp3");
     PagarComanda->Muestra(QStringLiteral("¿Desea Finalizar Cuenta?"));
     if (PagarComanda->UltimoBoton() == 100)
         CierraCuenta();
@@ -795,7 +800,6 @@ void TComandasF::CierraCuenta() {
         TemporizadorInicial->start();
         return;
     }
-    ReproduceSonido("Click.mp3");
     const int folio = abierta_->folio;
     const QString token = TokenCuenta(true, abierta_->id, mesas_[mesa_].NodoID);
     try {
@@ -866,8 +870,9 @@ void TComandasF::VerPedidoUpdate() {
     GrupoBotonSiguiente->setVisible((pagina == CarritoCompra && !vacio) ||
                                     (pagina == ConsultaAreasComida && GrupoAreasComida2->isVisibleTo(this)));
     GrupoAgregarProductoCarrito->setVisible(pagina == ConsultaProductosDetalles);
-    BotonPagar->setVisible(vacio && menu && abierta && !Meseros->isVisibleTo(this));
-    GrupoCambiarMesero->setVisible(vacio && menu && abierta && !meseros_.isEmpty() &&
+    const bool diseno = GrupoKioskoPV->GrupoConfiguracionKiosko->isVisibleTo(this);
+    BotonPagar->setVisible(vacio && menu && abierta && !diseno && !Meseros->isVisibleTo(this));
+    GrupoCambiarMesero->setVisible(vacio && menu && abierta && !diseno && !meseros_.isEmpty() &&
                                    switches_.permiteCambiarVendedorComanda);
     GrupoRecargarAreasComida->setVisible(pagina == ConsultaAreasComida && AreasComida->isVisibleTo(this));
 }

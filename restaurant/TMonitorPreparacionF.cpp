@@ -2,13 +2,17 @@
 
 #include <algorithm>
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
+#include <QPainter>
 #include <QPair>
+#include <QScreen>
+#include <QStyledItemDelegate>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -23,6 +27,52 @@ const QString kRenglones = QStringLiteral("KioskoMonitorPreparacionRenglones");
 const QString kColumnas = QStringLiteral("KioskoMonitorPreparacionColumnas");
 const QString kArea = QStringLiteral("MonitorListaAreasPreparacionID");
 constexpr int RolPlato = Qt::UserRole;
+const QColor kAzulNota(0x1E, 0x90, 0xFF);
+
+// A dish row: its caption in the row's colour and, on the lines below, its note in bold, DodgerBlue
+// while the dish is pending (the row's colour once prepared or served), white when the row is selected.
+class TDelegadoPlato : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter* p, const QStyleOptionViewItem& opcion, const QModelIndex& i) const override {
+        QStyleOptionViewItem o(opcion);
+        initStyleOption(&o, i);
+        const QString texto = o.text;
+        const int corte = texto.indexOf('\n');
+        if (corte < 0 || !i.data(RolPlato).isValid()) {
+            QStyledItemDelegate::paint(p, opcion, i);
+            return;
+        }
+        o.text.clear();
+        const QWidget* w = o.widget;
+        QStyle* estilo = w ? w->style() : QApplication::style();
+        estilo->drawControl(QStyle::CE_ItemViewItem, &o, p, w);
+        const QRect r = estilo->subElementRect(QStyle::SE_ItemViewItemText, &o, w).adjusted(2, 0, -2, 0);
+        const bool elegido = o.state.testFlag(QStyle::State_Selected);
+        const QVariant propio = i.data(Qt::ForegroundRole);
+        const QColor color =
+            elegido ? o.palette.color(QPalette::HighlightedText)
+                    : (propio.isValid() ? propio.value<QBrush>().color() : o.palette.color(QPalette::Text));
+        const QColor nota = elegido ? QColor(Qt::white) : (propio.isValid() ? color : kAzulNota);
+        p->save();
+        p->setFont(o.font);
+        p->setPen(color);
+        const QString titulo = texto.left(corte);
+        const int alto = QFontMetrics(o.font).boundingRect(r, Qt::AlignLeft | Qt::AlignTop, titulo).height();
+        p->drawText(r, Qt::AlignLeft | Qt::AlignTop, titulo);
+        QFont negrita = o.font;
+        negrita.setBold(true);
+        p->setFont(negrita);
+        p->setPen(nota);
+        p->drawText(r.adjusted(0, alto, 0, 0), Qt::AlignLeft | Qt::AlignTop, texto.mid(corte + 1));
+        p->restore();
+    }
+    QSize sizeHint(const QStyleOptionViewItem& opcion, const QModelIndex& i) const override {
+        QStyleOptionViewItem o(opcion);
+        o.font.setBold(true); // the bold note is the widest line
+        return QStyledItemDelegate::sizeHint(o, i);
+    }
+};
 
 int LeeOEscribe(const QString& clave, int omision) {
     TContextoSesion* s = Sesion();
@@ -61,13 +111,6 @@ TMonitorPreparacionF::TMonitorPreparacionF(QWidget* parent)
     auto* barra = new QWidget(Contenido());
     barra->setLayout(new QHBoxLayout());
     barra->layout()->setContentsMargins(4, 4, 4, 4);
-    ListaAreasPreparacion = new QWidget(barra);
-    ListaAreasPreparacion->setObjectName("ListaAreasPreparacion");
-    ListaAreasPreparacion->setLayout(new QHBoxLayout());
-    ListaAreasPreparacion->layout()->setContentsMargins(0, 0, 0, 0);
-    barra->layout()->addWidget(ListaAreasPreparacion);
-    SegmentosAreas = new QButtonGroup(this);
-    SegmentosAreas->setExclusive(true);
     static_cast<QHBoxLayout*>(barra->layout())->addStretch(1);
     EtiquetaEstado = new QLabel(barra);
     EtiquetaEstado->setObjectName("EtiquetaEstado");
@@ -78,19 +121,36 @@ TMonitorPreparacionF::TMonitorPreparacionF(QWidget* parent)
     barra->layout()->addWidget(Hora);
     GrupoRecargarComandas = Boton(barra, "GrupoRecargarComandas", QStringLiteral("Recargar"));
     ModalidadKiosko = Boton(barra, "ModalidadKiosko", QStringLiteral("Configurar"));
+    ModalidadKiosko->setIcon(IconoRecurso(QStringLiteral("Configura1")));
+    ModalidadKiosko->setIconSize(QSize(32, 32));
+    ModalidadKiosko->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    ModalidadKiosko->setToolTip(QStringLiteral("Configurar"));
     ContenidoLayout()->addWidget(barra);
 
+    // The configuration bar: the area filter above the four layout buttons, shown by the gear.
     GrupoConfiguracionKiosko = new QFrame(Contenido());
     GrupoConfiguracionKiosko->setObjectName("GrupoConfiguracionKiosko");
-    GrupoConfiguracionKiosko->setLayout(new QHBoxLayout());
-    connect(Boton(GrupoConfiguracionKiosko, "MasColumnas", QStringLiteral("+ Columnas")),
-            &QToolButton::clicked, this, [this] { MasColumnasClick(); });
-    connect(Boton(GrupoConfiguracionKiosko, "MenosColumnas", QStringLiteral("- Columnas")),
-            &QToolButton::clicked, this, [this] { MenosColumnasClick(); });
-    connect(Boton(GrupoConfiguracionKiosko, "MasRenglones", QStringLiteral("+ Renglones")),
-            &QToolButton::clicked, this, [this] { MasRenglonesClick(); });
-    connect(Boton(GrupoConfiguracionKiosko, "MenosRenglones", QStringLiteral("- Renglones")),
-            &QToolButton::clicked, this, [this] { MenosRenglonesClick(); });
+    auto* configuracion = new QVBoxLayout(GrupoConfiguracionKiosko);
+    configuracion->setContentsMargins(4, 0, 4, 4);
+    ListaAreasPreparacion = new QWidget(GrupoConfiguracionKiosko);
+    ListaAreasPreparacion->setObjectName("ListaAreasPreparacion");
+    ListaAreasPreparacion->setLayout(new QHBoxLayout());
+    ListaAreasPreparacion->layout()->setContentsMargins(0, 0, 0, 0);
+    configuracion->addWidget(ListaAreasPreparacion);
+    SegmentosAreas = new QButtonGroup(this);
+    SegmentosAreas->setExclusive(true);
+    auto* disenio = new QWidget(GrupoConfiguracionKiosko);
+    disenio->setLayout(new QHBoxLayout());
+    disenio->layout()->setContentsMargins(0, 0, 0, 0);
+    configuracion->addWidget(disenio);
+    MasColumnas = Boton(disenio, "MasColumnas", QStringLiteral("+ Columnas"));
+    MenosColumnas = Boton(disenio, "MenosColumnas", QStringLiteral("- Columnas"));
+    MasRenglones = Boton(disenio, "MasRenglones", QStringLiteral("+ Renglones"));
+    MenosRenglones = Boton(disenio, "MenosRenglones", QStringLiteral("- Renglones"));
+    connect(MasColumnas, &QToolButton::clicked, this, [this] { MasColumnasClick(); });
+    connect(MenosColumnas, &QToolButton::clicked, this, [this] { MenosColumnasClick(); });
+    connect(MasRenglones, &QToolButton::clicked, this, [this] { MasRenglonesClick(); });
+    connect(MenosRenglones, &QToolButton::clicked, this, [this] { MenosRenglonesClick(); });
     GrupoConfiguracionKiosko->hide();
     ContenidoLayout()->addWidget(GrupoConfiguracionKiosko);
 
@@ -130,10 +190,7 @@ TMonitorPreparacionF::TMonitorPreparacionF(QWidget* parent)
         QuitaServidas();
     });
     connect(GrupoRecargarComandas, &QToolButton::clicked, this, [this] { GrupoRecargarComandasClick(); });
-    connect(ModalidadKiosko, &QToolButton::clicked, this, [this] {
-        ReproduceSonido("Click.mp3");
-        GrupoConfiguracionKiosko->setVisible(GrupoConfiguracionKiosko->isHidden());
-    });
+    connect(ModalidadKiosko, &QToolButton::clicked, this, [this] { ModalidadKioskoClick(); });
     connect(PaginaAnterior, &QToolButton::clicked, this, [this] {
         if (pagina_ > 0) {
             ReproduceSonido("Deslizar.mp3");
@@ -266,6 +323,7 @@ QFrame* TMonitorPreparacionF::DibujaTile(int i) {
     insignia->setObjectName("Badge");
     auto* platos = new QListWidget(marco);
     platos->setObjectName("Platos");
+    platos->setItemDelegate(new TDelegadoPlato(platos));
     auto* botones = new QWidget(marco);
     botones->setLayout(new QHBoxLayout());
     botones->layout()->setContentsMargins(0, 0, 0, 0);
@@ -332,6 +390,22 @@ void TMonitorPreparacionF::RedibujaTile(int i) {
                 platos->setItemWidget(it, BotonIngredientes(platos, t.Folio, d));
         }
     }
+}
+
+void TMonitorPreparacionF::ModalidadKioskoClick() {
+    const bool muestra = GrupoConfiguracionKiosko->isHidden();
+    ModalidadKiosko->setProperty("Tag", muestra ? 1 : 0);
+    ModalidadKiosko->setIcon(
+        IconoRecurso(muestra ? QStringLiteral("Configura2") : QStringLiteral("Configura1")));
+    if (muestra) {
+        const QScreen* pantalla = screen() ? screen() : QGuiApplication::primaryScreen();
+        const int ancho = pantalla ? pantalla->size().width() / 4 : 0;
+        for (QToolButton* b : {MasColumnas, MasRenglones, MenosColumnas, MenosRenglones})
+            if (ancho > 0)
+                b->setFixedWidth(ancho);
+    }
+    GrupoConfiguracionKiosko->setVisible(muestra);
+    ReproduceSonido("Click.mp3");
 }
 
 QWidget* TMonitorPreparacionF::BotonIngredientes(QWidget* padre, int folio, const TPlatoMonitor& plato) {

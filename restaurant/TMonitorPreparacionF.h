@@ -24,6 +24,10 @@ public:
     QWidget* ListaComandas;
     QFrame* GrupoConfiguracionKiosko;
     QToolButton* ModalidadKiosko;
+    QToolButton* MasColumnas;
+    QToolButton* MenosColumnas;
+    QToolButton* MasRenglones;
+    QToolButton* MenosRenglones;
     QToolButton* GrupoRecargarComandas;
     QToolButton* PaginaAnterior;
     QToolButton* PaginaSiguiente;
@@ -54,6 +58,8 @@ public:
     void ConsultaIngredientesTimer();
     void ListaAreasPreparacionSelectSegment(int areaID);
     void GrupoRecargarComandasClick();
+    // The gear: shows or hides the configuration bar (area filter and layout buttons).
+    void ModalidadKioskoClick();
     void MasColumnasClick();
     void MenosColumnasClick();
     void MasRenglonesClick();

@@ -5,8 +5,11 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalBlocker>
+#include <QTextCursor>
 #include <QVBoxLayout>
 
 #include "ui/TMensajes.h"
@@ -112,11 +115,35 @@ QLineEdit* TDialogoTarea::Entrada(const QString& nombre) {
     return e;
 }
 
+QPlainTextEdit* TDialogoTarea::EntradaMultilinea(int largo) {
+    if (!multilinea_) {
+        multilinea_ = new QPlainTextEdit(this);
+        multilinea_->setObjectName("Entrada");
+        multilinea_->setMinimumHeight(96);
+        multilinea_->setTabChangesFocus(true);
+        connect(multilinea_, &QPlainTextEdit::textChanged, this, [this, largo] {
+            // The same limit a one-line input has: what goes past it is cut.
+            const QString t = multilinea_->toPlainText();
+            if (t.size() <= largo)
+                return;
+            const QSignalBlocker b(multilinea_);
+            multilinea_->setPlainText(t.left(largo));
+            multilinea_->moveCursor(QTextCursor::End);
+        });
+        cuerpo_->addWidget(multilinea_);
+    }
+    return multilinea_;
+}
+
 QString TDialogoTarea::Texto() const {
+    if (multilinea_)
+        return multilinea_->toPlainText();
     return entrada_ ? entrada_->text() : QString();
 }
 
 void TDialogoTarea::EstableceTexto(const QString& t) {
+    if (multilinea_)
+        multilinea_->setPlainText(t);
     if (entrada_)
         entrada_->setText(t);
 }
@@ -132,6 +159,10 @@ void TDialogoTarea::Muestra() {
     if (entrada_) {
         entrada_->setFocus();
         entrada_->selectAll();
+    }
+    if (multilinea_) {
+        multilinea_->setFocus();
+        multilinea_->selectAll();
     }
 }
 

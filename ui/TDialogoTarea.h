@@ -6,6 +6,7 @@
 class QButtonGroup;
 class QLabel;
 class QLineEdit;
+class QPlainTextEdit;
 class QVBoxLayout;
 
 // The task dialog of the screens: a title ("Centro de Mensajes"), an instruction, custom buttons numbered
@@ -31,6 +32,8 @@ public:
     QLineEdit* Entrada(int largo);
     // A decimal input (a dot between units and decimals), named as the screen calls it.
     QLineEdit* Entrada(const QString& nombre);
+    // A text input of several lines, up to `largo` characters (instead of the one-line input).
+    QPlainTextEdit* EntradaMultilinea(int largo);
     QString Texto() const;
     void EstableceTexto(const QString& t);
     void EstablecePie(const QString& pie);
@@ -51,4 +54,5 @@ private:
     QButtonGroup* radios_ = nullptr;
     QStringList opciones_;
     QLineEdit* entrada_ = nullptr;
+    QPlainTextEdit* multilinea_ = nullptr;
 };

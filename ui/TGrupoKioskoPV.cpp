@@ -354,12 +354,14 @@ void TGrupoKioskoPV::GrupoKioskoPVHeaderDropDownButtonClick() {
     AjustaBotones();
     GrupoConfiguracionKiosko->show();
     BotonEncabezado->setArrowType(Qt::UpArrow);
+    emit ConfiguracionMostrada(true);
 }
 
 void TGrupoKioskoPV::GrupoKioskoPVHeaderExpandButtonClick() {
     ReproduceSonido(QStringLiteral("Click.mp3"));
     GrupoConfiguracionKiosko->hide();
     BotonEncabezado->setArrowType(Qt::DownArrow);
+    emit ConfiguracionMostrada(false);
 }
 
 void TGrupoKioskoPV::DivisorSplitterMoved(int ancho) {

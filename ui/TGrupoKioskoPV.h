@@ -92,6 +92,8 @@ signals:
     void DropDownButtonClick();
     void ExpandButtonClick();
     void PosicionKioskoClick();
+    // The configuration row was shown or hidden (its own header button).
+    void ConfiguracionMostrada(bool visible);
 
 protected:
     bool eventFilter(QObject* objeto, QEvent* evento) override;

@@ -1,6 +1,8 @@
 // Dining areas and tables: the tree, the delete refusals, the table editor's rules and store, the
 // guarded opening of a free table by two devices, against a real server.
 #include <QLabel>
+#include <QStackedWidget>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <QtTest>
 
@@ -320,6 +322,20 @@ void TstAreasComida::borrarSinDerechoNoBorra() {
     Espera();
     QCOMPARE(env.Valor("select count(*) from NodosComida").toInt(), 0);
     QCOMPARE(AreasComidaF->NodosComida->TextoPie(), QString());
+    // Back to the areas clears the chosen one: a search then offers no new table for it.
+    AreasComidaF->BotonAnterior->click();
+    Espera();
+    QCOMPARE(AreasComidaF->PaginadorDatos->currentWidget(), AreasComidaF->SeleccionaAreaComida);
+    QCOMPARE(AreasComidaF->AreaSeleccionada(), 0);
+    AreasComidaF->BuscarNodoComida->setText(QStringLiteral("MESA"));
+    AreasComidaF->BuscarNodoComidaChange();
+    QVERIFY(AreasComidaF->GrupoBotonProductoNuevo->isHidden());
+    // A later back press goes through the timer: from the search's table page to the areas again.
+    Espera();
+    AreasComidaF->BotonAnterior->click();
+    QCOMPARE(AreasComidaF->PaginadorDatos->currentWidget(), AreasComidaF->SeleccionaNodoComida);
+    Espera();
+    QCOMPARE(AreasComidaF->PaginadorDatos->currentWidget(), AreasComidaF->SeleccionaAreaComida);
     delete AreasComidaF;
 }
 

@@ -1,6 +1,7 @@
 // The order cart by diner, the send of a section as one store plan, the kitchen ticket and the bill's
 // sizes, closing without an open order and the change of waiter.
 #include <QPdfDocument>
+#include <QPointer>
 #include <QToolButton>
 #include <QtTest>
 
@@ -19,6 +20,7 @@
 #include "tickets/TTicketEntorno.h"
 #include "tickets/TTicketMedidorQt.h"
 #include "tickets/TTicketPDF.h"
+#include "ui/TGrupoKioskoPV.h"
 #include "ui/TListaVista.h"
 
 #include <QBuffer>
@@ -328,6 +330,13 @@ void TstComanda::meseroTomaYEnviaDosComensales() {
     QFile::remove(TTicketPDF::RutaArchivo());
     TComandasF* c = TComandasF::Abre();
     Espera();
+    {
+        // Each choice of the picker opens a screen of its own.
+        QPointer<TComandasF> otra = TComandasF::Abre();
+        Espera();
+        QVERIFY(otra && otra != c && c->isVisible());
+        delete otra;
+    }
     QCOMPARE(c->Mesas().size(), 2);
     QCOMPARE(c->AreasComida->TextoPie(), QStringLiteral("Nodos de Comida: 2"));
     c->AreasComidaItemClick(0);
@@ -501,6 +510,12 @@ void TstComanda::cerrarSinComandaAbiertaLoDice() {
     Espera();
     c->AreasComidaItemClick(0);
     Espera();
+    QVERIFY(c->BotonPagar->isVisibleTo(c));
+    // While the layout buttons are shown, the account is not offered for closing.
+    c->GrupoKioskoPV->BotonEncabezado->click();
+    QVERIFY(c->GrupoKioskoPV->GrupoConfiguracionKiosko->isVisibleTo(c));
+    QVERIFY(!c->BotonPagar->isVisibleTo(c));
+    c->GrupoKioskoPV->BotonEncabezado->click();
     QVERIFY(c->BotonPagar->isVisibleTo(c));
     c->BotonPagarClick();
     Espera();

@@ -245,6 +245,14 @@ void TstMonitor::recargaFallidaSigueSondeando() {
     auto* m = new TMonitorPreparacionF();
     m->show();
     Espera();
+    // The area filter lives in the configuration bar, which the gear shows and hides.
+    QVERIFY(!m->ListaAreasPreparacion->isVisibleTo(m));
+    m->ModalidadKiosko->click();
+    QVERIFY(m->GrupoConfiguracionKiosko->isVisibleTo(m));
+    QVERIFY(m->GrupoConfiguracionKiosko->isAncestorOf(m->ListaAreasPreparacion));
+    QVERIFY(m->ListaAreasPreparacion->isVisibleTo(m));
+    m->ModalidadKiosko->click();
+    QVERIFY(!m->GrupoConfiguracionKiosko->isVisibleTo(m));
     // Choosing an area reloads for it, and afterwards no segment shows as chosen.
     m->ListaAreasPreparacionSelectSegment(1);
     Espera();
