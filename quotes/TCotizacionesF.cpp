@@ -34,7 +34,6 @@ TOpcionesCarrito Opciones(int numero) {
     o.AvisoEspera = QStringLiteral("Cotización en Espera");
     o.FilasDetalle.move(6, 4); // the purchase price before the taxes
     o.AvisoDescuento = QStringLiteral("Porcentaje Descuento");
-    o.CarritoTrasElegir = true;
     o.TituloVentana = &ReglasCotizacion::Titulo;
     o.SiguienteNumero = &ReglasCotizacion::SiguienteNumero;
     o.OpcionesEnEspera = &ReglasCotizacion::Opciones;
@@ -64,9 +63,7 @@ TCotizacionesF::TCotizacionesF(int manejadorVentana, QWidget* parent)
         motor_.PermiteSinExistencias = s->PermiteCotizarSinExistencia;
         motor_.FijaDecimalesCantidad(s->NumeroDecimalesCotizacion);
     }
-    Anterior->setArrowType(Qt::LeftArrow);
-    Siguiente->setArrowType(Qt::RightArrow);
-    ImagenProducto->setFixedHeight(128);
+    ConstruyeFotos();
     ConstruyeCobro();
     ConstruyeMenuLateral();
     ConectaPasos();
@@ -178,9 +175,11 @@ void TCotizacionesF::LeePreferencias() {
         s->EscribeTexto(QStringLiteral("PlantillaCotizacion"), QString());
         s->EscribeBooleano(QStringLiteral("PapelContinuoCotizacion"), false);
         s->EscribeEntero(QStringLiteral("IndiceFinalizarTransaccion"), -1);
+        s->GuardaPreferencias(); // a first run's defaults reach the file at once
     }
     NumeroCopiasCotizacion =
         s->LeeTexto(QStringLiteral("NumeroCopiasCotizacion"), QStringLiteral("1")).toInt();
+    s->GuardaPreferencias();
     EscribeFila(FCopias, QString::number(NumeroCopiasCotizacion));
     TablaFinalizarTransaccion->item(RenglonCobro(FCopias), 1)->setData(Qt::UserRole, NumeroCopiasCotizacion);
 }

@@ -16,6 +16,8 @@
 // (TGuardaCotizacion) and writes its PDF from what was stored. Several may be open at once, each with
 // its own engine, cart, customer and lookups; a quote on hold is simply another window. A stored quote
 // can be loaded to clone it or, with the right, to edit it under its own folio.
+class TFotosProducto;
+
 class TCotizacionesF : public TFormaCarrito {
     Q_OBJECT
 public:
@@ -142,7 +144,7 @@ private:
     void SeleccionaMonedaID(int monedaID, const TDinero& tasa);
     void SeleccionaVendedor(int usuarioID);
     void EscribeSinAviso(QLineEdit* editor, const QString& texto);
-    void MuestraFoto(int numero);
+    void ConstruyeFotos();
     TDerechosLinea Derechos() const;
 
     std::unique_ptr<BusquedaProductos> busqueda_;
@@ -150,8 +152,7 @@ private:
     TTotalesDocumento totales_;
     QVector<TFilaBusqueda> resultados_;
     int productoDetalle_ = 0;
-    QVector<QByteArray> fotos_;
-    int fotoActual_ = 0;
+    TFotosProducto* fotos_ = nullptr; // the product page's photos, in place of the cart's own panel
     bool precioAbiertoDetalle_ = false;
     bool escribiendo_ = false;
     int modoCarga_ = 5;

@@ -1,5 +1,6 @@
 // The quote window's cart: search, adding, the cart list, the product page and the tiles.
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPixmap>
@@ -16,6 +17,7 @@
 #include "sales/logic/FuenteProductosBD.h"
 #include "ui/Sonido.h"
 #include "ui/TCantidadManualF.h"
+#include "ui/TFotosProducto.h"
 #include "ui/TGrupoKioskoPV.h"
 #include "ui/TLectorCodigosBarraF.h"
 #include "ui/TListaVista.h"
@@ -80,10 +82,7 @@ void TCotizacionesF::CargaDetallesProductoTimer() {
     const int id = CargaDetallesProducto->Tag;
     productoDetalle_ = id;
     CierraEditoresDetalle();
-    fotos_.clear();
-    fotoActual_ = 0;
-    ImagenProducto->clear();
-    EtiquetaFoto->clear();
+    fotos_->Limpia();
     auto fila = [this](int f, const QString& t) { DatosGeneralesProducto->item(f, 1)->setText(t); };
     for (int f = 0; f < 11; ++f)
         fila(f, QString());
@@ -102,7 +101,8 @@ void TCotizacionesF::CargaDetallesProductoTimer() {
         if (!detalle)
             return;
         const TProductoVenta& p = detalle->producto;
-        const TPreciosDetalle precios = EdicionLinea::Precios(*detalle, linea, motor_.ManejoIVA);
+        const TPreciosDetalle precios =
+            EdicionLinea::Precios(*detalle, linea, motor_.ManejoIVA, motor_.Perfil().rangoCeroSalta);
         fila(0, p.Clave);
         fila(1, p.producto);
         fila(2, Fijo(p.Existencia, 2));
@@ -120,41 +120,37 @@ void TCotizacionesF::CargaDetallesProductoTimer() {
         }
         fila(7, Redondeo::FormatoMoneda(precios.precio));
         DatosGeneralesProducto->item(7, 1)->setData(Qt::UserRole, precios.precio.AVariant());
-        fotos_ = detalle->fotos;
-        MuestraFoto(0);
+        fotos_->Muestra(detalle->fotos);
     } catch (const ErrorBD&) {
         MuestraMensaje(ErrorDatos);
     }
 }
 
-void TCotizacionesF::MuestraFoto(int numero) {
-    const bool varias = fotos_.size() > 1;
-    Anterior->setVisible(varias);
-    Siguiente->setVisible(varias);
-    if (fotos_.isEmpty()) {
-        ImagenProducto->setPixmap(IconoRecurso(QStringLiteral("Sinimagen")).pixmap(128, 128));
-        EtiquetaFoto->clear();
-        Anterior->setEnabled(false);
-        Siguiente->setEnabled(false);
-        return;
-    }
-    fotoActual_ = qBound(0, numero, int(fotos_.size()) - 1);
-    QPixmap foto;
-    foto.loadFromData(fotos_[fotoActual_]);
-    ImagenProducto->setPixmap(foto);
-    EtiquetaFoto->setText(QStringLiteral("Foto %1/%2").arg(fotoActual_ + 1).arg(fotos_.size()));
-    Anterior->setEnabled(fotoActual_ > 0);
-    Siguiente->setEnabled(fotoActual_ < fotos_.size() - 1);
+// The product page shows its photos in the shared photo panel, which pages them itself; a touch on the
+// photo opens the photo viewer for the page's product.
+void TCotizacionesF::ConstruyeFotos() {
+    fotos_ = new TFotosProducto(ConsultaProductosDetalles);
+    fotos_->ImagenProducto->setFixedHeight(128);
+    ConsultaProductosDetalles->layout()->replaceWidget(PanelFoto, fotos_);
+    delete PanelFoto;
+    PanelFoto = fotos_;
+    ImagenProducto = fotos_->ImagenProducto;
+    EtiquetaFoto = fotos_->EtiquetaFoto;
+    Anterior = fotos_->Anterior;
+    Siguiente = fotos_->Siguiente;
+    connect(fotos_, &TFotosProducto::ImagenProductoClick, this, [this] {
+        ReproduceSonido(QStringLiteral("Click.mp3"));
+        TVisorFotosF::Abre(productoDetalle_);
+    });
 }
 
+// The panel's own buttons page the photos.
 void TCotizacionesF::AnteriorExecute() {
-    ReproduceSonido(QStringLiteral("Deslizar.mp3"));
-    MuestraFoto(fotoActual_ - 1);
+    Anterior->click();
 }
 
 void TCotizacionesF::SiguienteExecute() {
-    ReproduceSonido(QStringLiteral("Deslizar.mp3"));
-    MuestraFoto(fotoActual_ + 1);
+    Siguiente->click();
 }
 
 void TCotizacionesF::DatosGeneralesProductoItemClick(int fila) {

@@ -128,8 +128,10 @@ void TCotizacionesF::GrupoBotonSiguienteClick() {
         return;
     }
     ReproduceSonido(QStringLiteral("Click.mp3"));
-    if (Sesion())
+    if (Sesion()) {
         IndiceFinalizarTransaccion = Sesion()->LeeEntero(QStringLiteral("IndiceFinalizarTransaccion"), -1);
+        Sesion()->GuardaPreferencias(); // a missing key was just written with its default
+    }
     PreguntaFinalizar();
 }
 
@@ -240,8 +242,10 @@ void TCotizacionesF::NumeroCopiasChange() {
     if (ReglasCotizacion::Numero(NumeroCopias->text(), &copias) && copias >= 0) {
         NumeroCopiasCotizacion = int(copias);
         EscribeFila(FCopias, NumeroCopias->text().trimmed());
-        if (Sesion())
+        if (Sesion()) {
             Sesion()->EscribeTexto(QStringLiteral("NumeroCopiasCotizacion"), NumeroCopias->text().trimmed());
+            Sesion()->GuardaPreferencias();
+        }
     }
     CierraEditoresCobro();
     VerPedidoUpdate();
@@ -453,7 +457,7 @@ void TCotizacionesF::CargaDocumentoClonarTimer() {
         for (int i = 0; i < motor_.Detalles().RecordCount(); ++i) {
             const TRenglonDetalle& r = motor_.Detalles().Renglon(i);
             const int e =
-                ProductosUsuario->Agrega(motor_.TextoExistente(i), r.ID, QString(), motor_.Insignia(i));
+                ProductosUsuario->Agrega(motor_.TextoCargado(i), r.ID, QString(), motor_.Insignia(i));
             if (fotos) {
                 const QByteArray foto = i < c.Fotos.size() ? c.Fotos[i] : QByteArray();
                 if (foto.isEmpty())

@@ -23,6 +23,8 @@ TTicketDatos TTicketPago::Contenido() const {
     d.Titulo = QStringLiteral("Pago: ") + Folio;
     d.EtiquetaParte = QStringLiteral("Cliente: ");
     d.NombreParte = Cliente;
+    d.ParteSiempre = true; // the customer line also for a payment whose customer has no name
+    d.EtiquetaObservaciones = QStringLiteral(" Observaciones: ");
     d.Observaciones = Observaciones;
     d.ColumnaProducto = QStringLiteral("Folio de Remisión");
     d.HolguraCierre = 26; // the closing line whole on the paper, 26 points above its edge

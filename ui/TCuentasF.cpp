@@ -192,6 +192,9 @@ void TCuentasF::CargaCartera() {
         if (partes_.isEmpty() || partes_.first().ID == 0) {
             partes_.clear();
             MuestraError(QStringLiteral("No hay datos por mostrar"));
+            // An empty portfolio is no failure: the documents of this screen may still be written.
+            if (Sesion())
+                Sesion()->PermiteAlmacenarPDF = true;
             return;
         }
         ListaResumen->BeginUpdate();

@@ -48,7 +48,6 @@ struct TOpcionesCarrito {
     QString (*TituloVentana)(int numero) = nullptr;
     int (*SiguienteNumero)(const QVector<int>& abiertas) = nullptr;
     QStringList (*OpcionesEnEspera)(const QVector<int>& abiertas, const QString& tituloActual) = nullptr;
-    bool CarritoTrasElegir = false; // a pick from the results list goes back to the cart
     // The check of a percentage typed for the whole document, and its refusal's message.
     std::optional<TDinero> (*PorcentajeDescuento)(const QString& texto) = nullptr;
     QString DescuentoFueraDeRango;

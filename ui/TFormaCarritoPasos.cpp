@@ -153,12 +153,7 @@ void TFormaCarrito::CargaProductosDetalleTimer() {
                 MuestraMensaje(QStringLiteral("No se localizaron Productos con el identificador: ") + codigo);
             }
         } else {
-            MuestraAlta(alta);
-            if (opciones_.CarritoTrasElegir && PaginadorDatos->currentWidget() == ConsultaProductos) {
-                Productos->Limpia();
-                OlvidaResultados();
-                RegresaAlCarrito();
-            }
+            MuestraAlta(alta); // a pick from the results stays on them, so another can be picked
         }
     } catch (const ErrorBD&) {
         MuestraMensaje(ErrorDatos);
@@ -458,24 +453,27 @@ void TFormaCarrito::GuardaDiseno() {
         GrupoKioskoPV->Preferencias()->GuardaDivisor(anchoPanel_, altoPanel_, d.Posicion);
 }
 
-// Right, bottom, left, top and round again; the sizes stored are those of the new side.
+// Right, bottom, left, top and round again; the sizes stored are those of the new side: across the top
+// or the bottom, the screen's width and 210; down a side, 210 and the height the panel has there.
 void TFormaCarrito::PosicionKioskoClick() {
     lado_ = LadoPanelKiosko::Siguiente(lado_);
     const QScreen* pantalla = screen() ? screen() : QGuiApplication::primaryScreen();
     const int anchoPantalla = pantalla ? pantalla->geometry().width() : width();
     const auto m = LadoPanelKiosko::MedidaAlGirar(lado_, anchoPanel_, altoPanel_, anchoPantalla);
     anchoPanel_ = m.Ancho;
-    altoPanel_ = LadoPanelKiosko::Horizontal(lado_) ? m.Alto : altoPanel_;
+    if (LadoPanelKiosko::Horizontal(lado_))
+        altoPanel_ = m.Alto;
+    else if (Divisor->height() > 0)
+        altoPanel_ = Divisor->height();
     AcoplaPanel();
     GuardaDiseno();
     ReproduceSonido(QStringLiteral("Click.mp3"));
 }
 
+// The panel's width and height as it stands now, both of them.
 void TFormaCarrito::DivisorSplitterMoved() {
-    if (LadoPanelKiosko::Horizontal(lado_))
-        altoPanel_ = GrupoKioskoPV->height();
-    else
-        anchoPanel_ = GrupoKioskoPV->width();
+    altoPanel_ = GrupoKioskoPV->height();
+    anchoPanel_ = GrupoKioskoPV->width();
     GuardaDiseno();
     ReproduceSonido(QStringLiteral("Deslizar.mp3"));
 }

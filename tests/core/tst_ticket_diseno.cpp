@@ -237,6 +237,22 @@ private slots:
                                       "Cliente: ", QString::fromUtf8("Atendió: Administrador (1)")}));
     }
 
+    // A payment receipt's heading: the customer line also without a name, and the observations after
+    // their leading blank.
+    void cabeceraDePago() {
+        TMedidorFijo m;
+        TTicketPago p;
+        p.Folio = "5";
+        p.Observaciones = "  abono en caja ";
+        p.Lineas = {{"3", 25}};
+        const TTicketDocumento d = TTicketDiseno(Entorno(), m).Compone(p.Contenido());
+        QStringList textos;
+        for (const auto& o : d.DelBloque("Cabecera"))
+            textos << o.Texto;
+        QVERIFY2(textos.contains("Cliente: "), qPrintable(textos.join('|')));
+        QVERIFY2(textos.contains(" Observaciones: Abono en caja"), qPrintable(textos.join('|')));
+    }
+
     void interruptores_data() {
         QTest::addColumn<bool>("logo");
         QTest::addColumn<bool>("email");

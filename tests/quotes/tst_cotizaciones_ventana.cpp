@@ -1,3 +1,4 @@
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -16,6 +17,7 @@
 #include "ui/TGrupoKioskoPV.h"
 #include "ui/TListaVista.h"
 #include "ui/TMensajes.h"
+#include "ui/TVisorFotosF.h"
 
 namespace {
 
@@ -57,6 +59,25 @@ private slots:
             delete v;
     }
 
+    // A pick from a search's results adds the product and stays on the results, for the next pick.
+    void eleccionDesdeResultados() {
+        TEntornoPrueba env;
+        Prepara(env);
+        TCotizacionesF* f = Abre();
+        QTRY_VERIFY(f->Iniciada());
+        f->BuscarProducto->setText("A"); // MESA and SILLA
+        f->BuscarProductoKeyDown();
+        QTRY_COMPARE(f->PaginadorDatos->currentWidget(), f->ConsultaProductos);
+        QTRY_COMPARE(f->Productos->Cuenta(), 2);
+        for (int i = 0; i < 2; ++i) {
+            f->Productos->Selecciona(i);
+            f->ProductosItemClick(i);
+            QTRY_COMPARE(f->Motor().Detalles().RecordCount(), i + 1);
+            QCOMPARE(f->PaginadorDatos->currentWidget(), f->ConsultaProductos);
+            QCOMPARE(f->Productos->Cuenta(), 2);
+        }
+    }
+
     // From a tile and a search to a discounted line, through checkout to a stored quote.
     void cotizaYAlmacena() {
         TEntornoPrueba env;
@@ -69,6 +90,15 @@ private slots:
         QCOMPARE(Preferencia("IndiceFinalizarTransaccion"), QString("-1"));
         QCOMPARE(Preferencia("NumeroCopiasCotizacion"), QString("1"));
         QCOMPARE(Preferencia("KioskoPVRenglones"), QString("3"));
+        {
+            // ... and saves them: they are in the file, not only in memory.
+            QFile archivo(Sesion()->ArchivoINI->FileName());
+            QVERIFY(archivo.open(QIODevice::ReadOnly));
+            const QString texto = QString::fromUtf8(archivo.readAll());
+            for (const char* clave : {"PlantillaCotizacion", "PapelContinuoCotizacion",
+                                      "IndiceFinalizarTransaccion", "NumeroCopiasCotizacion"})
+                QVERIFY2(texto.contains(QLatin1String(clave)), clave);
+        }
         QCOMPARE(f->Motor().ManejoIVA, 2);
         QCOMPARE(f->DatosClienteSeleccionado.ID, 10);
 
@@ -92,6 +122,13 @@ private slots:
         // The line's discount on the product page.
         f->ProductosUsuarioItemAccessoryClick(0);
         QTRY_COMPARE(f->PaginadorDatos->currentWidget(), f->ConsultaProductosDetalles);
+        {
+            // A touch on the page's photo opens the photo viewer for the page's product.
+            QVERIFY(!VisorFotosF);
+            QTest::mouseClick(f->ImagenProducto, Qt::LeftButton);
+            QTRY_VERIFY(VisorFotosF);
+            delete VisorFotosF;
+        }
         f->DatosGeneralesProductoItemClick(10);
         f->Descuento->setText("10");
         f->DescuentoChange();
@@ -231,10 +268,21 @@ private slots:
             QCOMPARE(Preferencia("KioskoPVPosicion"), QString(p.posicion));
             QCOMPARE(Preferencia("KioskoPVDivisor"), QString(p.posicion));
             QCOMPARE(Preferencia("KioskoPVAncho"), QString::number(p.ancho));
-            QCOMPARE(Preferencia("KioskoPVAlto"), QString("210"));
+            // Across the window 210 high; down a side, as high as the panel stands there.
+            const int alto = p.orientacion == Qt::Vertical ? 210 : f->Divisor->height();
+            QCOMPARE(Preferencia("KioskoPVAlto"), QString::number(alto));
             QCOMPARE(f->Divisor->indexOf(f->GrupoKioskoPV), p.indice);
             QCOMPARE(f->Divisor->orientation(), p.orientacion);
         }
+        // Moving the splitter writes the panel's own width and height, both.
+        f->show();
+        QCoreApplication::processEvents();
+        f->Divisor->setSizes({f->Divisor->width() - 250, 250});
+        QCoreApplication::processEvents();
+        f->DivisorSplitterMoved();
+        QCOMPARE(Preferencia("KioskoPVAncho"), QString::number(f->GrupoKioskoPV->width()));
+        QCOMPARE(Preferencia("KioskoPVAlto"), QString::number(f->GrupoKioskoPV->height()));
+        QVERIFY(f->GrupoKioskoPV->height() > 210);
 
         f->PosicionKioskoClick(); // bottom: the header buttons set its height
         QCoreApplication::processEvents();
@@ -321,8 +369,12 @@ private slots:
 
         f->ListaOpcionesMenuLateralItemClick(6);
         QTRY_COMPARE(f->ReiniciarVentas->isActive(), false);
+        env.Sql("Update CotizacionDetalle Set nota = ' sin armar ' Where cotizacion = 1");
         f->EntregaDocumento({1, QStringLiteral("1"), 101});
         QTRY_COMPARE(f->ProductosUsuario->Cuenta(), 1);
+        // A loaded line's entry shows its note as a new entry does: in capitals, without blanks around.
+        QVERIFY2(f->ProductosUsuario->Elemento(0).Texto.startsWith("SILLA SIN ARMAR<br>"),
+                 qPrintable(f->ProductosUsuario->Elemento(0).Texto));
         QCOMPARE(f->FolioEditado(), 1);
         QCOMPARE(f->EtiquetaNombreCliente->text(), QString("JUAN PEREZ"));
         f->GrupoBotonSiguienteClick();

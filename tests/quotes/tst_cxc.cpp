@@ -8,6 +8,7 @@
 
 #include "TEntornoPrueba.h"
 #include "core/data/TModuloDeDatos.h"
+#include "core/session/TContextoSesion.h"
 #include "quotes/TCxCF.h"
 #include "shell/TQuorvandelF.h"
 #include "tickets/TTicketPDF.h"
@@ -268,6 +269,18 @@ private slots:
         for (const auto& o : f->ListaResumen->OpcionesMas)
             vistas << o.Caption;
         QCOMPARE(vistas, opciones);
+        f->close();
+    }
+
+    // No customer owes anything: the screen says so, and that is no failure, so it may write its receipts.
+    void carteraVacia() {
+        TEntornoPrueba env;
+        QVERIFY2(env.Listo(), qPrintable(env.Error()));
+        Sesion()->PermiteAlmacenarPDF = false;
+        auto* f = new TCxCF();
+        QTRY_VERIFY(TMensajes::Historial.join('|').contains("No hay datos por mostrar"));
+        QCOMPARE(f->ListaResumen->Cuenta(), 0);
+        QVERIFY(Sesion()->PermiteAlmacenarPDF);
         f->close();
     }
 
