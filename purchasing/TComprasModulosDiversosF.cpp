@@ -151,7 +151,8 @@ void TComprasModulosDiversosF::ConstruyeCarrito() {
     connect(ProductosUsuario, &TListaVista::ItemMoreOptionClick, this,
             [this](int i) { ProductosUsuarioItemMoreOptionClick(i); });
     connect(ProductosUsuario, &TListaVista::ItemBitmapClick, this, [this](int i) {
-        if (i >= 0 && i < ProductosUsuario->Cuenta())
+        // No picture is shown without the photo preference, so there is none to touch either.
+        if (i >= 0 && i < ProductosUsuario->Cuenta() && Sesion() && Sesion()->MostrarFotografiaEnCompras)
             TVisorFotosF::Abre(ProductosUsuario->Elemento(i).Tag);
     });
     lay->addWidget(ProductosUsuario, 1);

@@ -146,22 +146,31 @@ void TComprasModulosDiversosF::TipoReposicionInventarioDialogButtonClick(int bot
 void TComprasModulosDiversosF::MuestraTipoReposicionInventarioTimer() {
     MuestraTipoReposicionInventario->stop();
     QVector<TLineaLlenado> lineas;
+    QStringList omitidos;
     try {
-        lineas = Datos().Reposicion(MuestraTipoReposicionInventario->Tag);
+        lineas = Datos().Reposicion(MuestraTipoReposicionInventario->Tag, &omitidos);
     } catch (const ErrorBD&) {
         TerminarHiloProgreso();
         MuestraError(QStringLiteral("Error al obtener los datos, Intente de nuevo"));
         return;
     }
+    // Products the fill leaves out are named, with the reason, after what it did.
+    const QString aviso = omitidos.isEmpty()
+                              ? QString()
+                              : QStringLiteral("No se agregaron, su Máximo no supera su Existencia: ") +
+                                    omitidos.join(QStringLiteral(", "));
     if (lineas.isEmpty()) {
         TerminarHiloProgreso();
         ProductosUsuario->setFocus();
-        MuestraError(QStringLiteral("No se hay Información relacionada para la reposición de inventario"));
+        MuestraError(QStringLiteral("No se hay Información relacionada para la reposición de inventario") +
+                     (aviso.isEmpty() ? QString() : QStringLiteral("\n") + aviso));
         return;
     }
     LlenaCarrito(lineas);
     VerPedidoUpdate();
     TerminarHiloProgreso();
+    if (!aviso.isEmpty())
+        MuestraMensaje(aviso);
 }
 
 // ---- Storing ----

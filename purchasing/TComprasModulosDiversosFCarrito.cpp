@@ -49,10 +49,13 @@ void TComprasModulosDiversosF::EscribeElementoCantidad(int indice) {
 
 void TComprasModulosDiversosF::AgregaEntrada(int fila, const QByteArray& foto) {
     const TRenglonDetalle& r = motor_.Detalles().Renglon(fila);
+    // The entry has a picture only while the device shows photos in purchases: the product's, or the
+    // placeholder for one without.
+    const bool fotos = Sesion() && Sesion()->MostrarFotografiaEnCompras;
     ProductosUsuario->BeginUpdate();
-    const int i = ProductosUsuario->Agrega(motor_.TextoNuevo(fila), r.ID, QStringLiteral("SinFoto"),
-                                           motor_.Insignia(fila));
-    if (Sesion() && Sesion()->MostrarFotografiaEnCompras && !foto.isEmpty())
+    const int i = ProductosUsuario->Agrega(
+        motor_.TextoNuevo(fila), r.ID, fotos ? QStringLiteral("SinFoto") : QString(), motor_.Insignia(fila));
+    if (fotos && !foto.isEmpty())
         ProductosUsuario->FijaImagen(i, foto);
     ProductosUsuario->EndUpdate();
 }

@@ -179,26 +179,34 @@ TLineasOrden ComprasBD::LineasOrden(int folio) const {
     return r;
 }
 
-QVector<TLineaLlenado> ComprasBD::Reposicion(int modo) const {
+QVector<TLineaLlenado> ComprasBD::Reposicion(int modo, QStringList* omitidos) const {
     static const char* filtros[] = {
         " and Ifnull(A.maximo, 0) > 0 and Ifnull(A.maximo, 0) - Ifnull(A.existencia, 0) > 0",
         " and Ifnull(A.minimo, 0) > 0 and Ifnull(A.minimo, 0) - Ifnull(A.existencia, 0) > 0",
         " and Ifnull(A.minimo, 0) > 0 and Ifnull(A.existencia, 0) < Ifnull(A.minimo, 0)"};
     TConsultaBD q(c_);
-    // A product whose maximum does not reach its stock needs nothing: no line of 0 or less.
+    // A product whose maximum does not reach its stock would need a line of 0 or less: it is left out
+    // and named instead.
     q.SQL.append(QStringLiteral("Select Ifnull(A.pCompra, 0) as pCompra, Ifnull(A.maximo, 0) - "
                                 "Ifnull(A.existencia, 0) as cantidad, ") +
                  ColumnasProducto +
                  " From Productos A, Unidades U, Monedas M Where A.empresaID = :EmpresaID and U.empresaID = "
                  "A.empresaID and U.id = A.unidad and M.empresaID = A.empresaID and M.id = A.moneda and "
                  "Ifnull(A.activo, 0) = 1" +
-                 filtros[modo >= 0 && modo <= 2 ? modo : 0] +
-                 " and Ifnull(A.maximo, 0) - Ifnull(A.existencia, 0) > 0 Order By A.producto");
+                 filtros[modo >= 0 && modo <= 2 ? modo : 0] + " Order By A.producto");
     q.SetParam("EmpresaID", empresa_);
     q.Open();
     QVector<TLineaLlenado> r;
-    for (q.First(); !q.Eof(); q.Next())
-        r.append({Producto(q), Dinero(q, "cantidad")});
+    for (q.First(); !q.Eof(); q.Next()) {
+        const TDinero cantidad = Dinero(q, "cantidad");
+        if (!(cantidad > 0)) {
+            if (omitidos)
+                *omitidos << q.FieldByName("Clave").AsString() + QLatin1Char(' ') +
+                                 q.FieldByName("producto").AsString();
+            continue;
+        }
+        r.append({Producto(q), cantidad});
+    }
     return r;
 }
 

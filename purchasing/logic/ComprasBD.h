@@ -88,8 +88,9 @@ public:
     QVector<TOrdenAbierta> OrdenesAbiertas() const;
     TLineasOrden LineasOrden(int folio) const;
     // Active products below their maximum (mode 0) or minimum (1 and 2) with what brings each up to its
-    // maximum; only those that need more than 0.
-    QVector<TLineaLlenado> Reposicion(int modo) const;
+    // maximum; only those that need more than 0. The mode's products whose maximum does not exceed their
+    // stock are named in `omitidos` ("clave producto"), so the user can be told.
+    QVector<TLineaLlenado> Reposicion(int modo, QStringList* omitidos = nullptr) const;
     // The supplier's open payable balance in the base currency.
     TDinero SaldoPendiente(int proveedorID) const;
 

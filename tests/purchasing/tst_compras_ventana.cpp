@@ -102,6 +102,10 @@ private slots:
         Busca(v, "FRIJOL");
         Busca(v, "ENVIO");
         QCOMPARE(v->ProductosUsuario->Cuenta(), 3);
+        // Photos are off for purchases on this device: no entry carries a picture, not even the placeholder.
+        for (int i = 0; i < 3; ++i)
+            QVERIFY(v->ProductosUsuario->Elemento(i).Icono.isEmpty() &&
+                    v->ProductosUsuario->Elemento(i).Imagen.isNull());
         // 2 × 10 + 16 % VAT, 20, 50 + 16 %
         QCOMPARE(v->TotalDocumento, TDinero::DeTexto("101.20"));
         QCOMPARE(v->ProductosUsuario->TextoPie(), QStringLiteral("Total= $101.20"));

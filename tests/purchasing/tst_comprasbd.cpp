@@ -28,13 +28,15 @@ private slots:
     void reposicion_data() {
         QTest::addColumn<int>("modo");
         QTest::addColumn<QStringList>("esperado");
-        QTest::newRow("Máximos") << 0 << QStringList{"P2=17"};
-        QTest::newRow("Mínimos") << 1 << QStringList{"P2=17"};
-        QTest::newRow("Debajo del Mínimo") << 2 << QStringList{"P2=17"};
+        QTest::addColumn<QStringList>("omitidos"); // below the minimum, but the maximum needs nothing
+        QTest::newRow("Máximos") << 0 << QStringList{"P2=17"} << QStringList();
+        QTest::newRow("Mínimos") << 1 << QStringList{"P2=17"} << QStringList{"P4 QUESO"};
+        QTest::newRow("Debajo del Mínimo") << 2 << QStringList{"P2=17"} << QStringList{"P4 QUESO"};
     }
     void reposicion() {
         QFETCH(int, modo);
         QFETCH(QStringList, esperado);
+        QFETCH(QStringList, omitidos);
         TEntornoPrueba env;
         QVERIFY2(env.Listo(), qPrintable(env.Error()));
         Llena(env);
@@ -43,8 +45,10 @@ private slots:
                 "minimo, "
                 "activo) Values (9, 1, 'P9', 'INACTIVO', 1, 1, 0, 10, 5, 0), (10, 2, 'P10', 'OTRA', 1, 1, 0, "
                 "10, 5, 1)");
-        const QVector<TLineaLlenado> l = ComprasBD(&env.Conexion(), 1).Reposicion(modo);
+        QStringList dejados;
+        const QVector<TLineaLlenado> l = ComprasBD(&env.Conexion(), 1).Reposicion(modo, &dejados);
         QCOMPARE(Claves(l), esperado);
+        QCOMPARE(dejados, omitidos);
         QCOMPARE(l.first().Producto.pCompra, 20.0);
         QCOMPARE(l.first().Producto.Unidad, QStringLiteral("PIEZA"));
     }
