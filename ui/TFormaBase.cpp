@@ -184,8 +184,15 @@ void TFormaBase::showEvent(QShowEvent* e) {
     // show) and at the next pass of the event loop, whichever comes, and the window is brought within
     // the screen's available area, frame included.
     colocando_ = true;
+    activadaAlMostrar_ = isActiveWindow();
     QTimer::singleShot(0, this, [this] { AjustaAPantalla(); });
     QTimer::singleShot(500, this, [this] { colocando_ = false; });
+}
+
+void TFormaBase::changeEvent(QEvent* e) {
+    QWidget::changeEvent(e);
+    if (e->type() == QEvent::ActivationChange && isActiveWindow())
+        activadaAlMostrar_ = true;
 }
 
 void TFormaBase::hideEvent(QHideEvent* e) {
@@ -193,7 +200,9 @@ void TFormaBase::hideEvent(QHideEvent* e) {
     // A picker, a keypad or a viewer that the user closes hands the user back to the window that opened
     // it; left to the window manager, another of the program's windows may come up in front instead.
     // A screen closed while the user works elsewhere (a sign-out closing every screen) moves nothing.
-    if (e->spontaneous() || !isWindow() || !isActiveWindow())
+    // (By now the window system may have taken the activation away already: no active window counts.)
+    QWidget* activa = QApplication::activeWindow();
+    if (e->spontaneous() || !isWindow() || (activa && activa != this))
         return;
     QWidget* a = abridor_;
     if (a && a->isVisible() && !a->isMinimized()) {
@@ -204,8 +213,19 @@ void TFormaBase::hideEvent(QHideEvent* e) {
 
 void TFormaBase::moveEvent(QMoveEvent* e) {
     QWidget::moveEvent(e);
-    if (colocando_ && e->spontaneous())
-        AjustaAPantalla();
+    if (!colocando_ || !e->spontaneous())
+        return;
+    AjustaAPantalla();
+    // The activation asked for when the window was shown reached the window manager before the window
+    // was mapped, and a manager may drop it: now that it placed the window it is asked again, when this
+    // window never became the active one and the user is still where it was opened from (no other
+    // window or dialog has come up meanwhile).
+    QWidget* activa = QApplication::activeWindow();
+    if (!activadaAlMostrar_ && !QApplication::activeModalWidget() && (!activa || activa == abridor_)) {
+        activadaAlMostrar_ = true;
+        raise();
+        activateWindow();
+    }
 }
 
 void TFormaBase::AjustaAPantalla() {

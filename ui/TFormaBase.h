@@ -69,12 +69,14 @@ protected:
     void showEvent(QShowEvent* e) override;
     void moveEvent(QMoveEvent* e) override;
     void hideEvent(QHideEvent* e) override;
+    void changeEvent(QEvent* e) override;
 
 private:
     // Within the screen's available area, frame included, moved as little as possible.
     void AjustaAPantalla();
-    bool colocando_ = false;    // just shown: the window manager's placement is still to come
-    QPointer<QWidget> abridor_; // the window the user worked in when this one opened
+    bool colocando_ = false;         // just shown: the window manager's placement is still to come
+    QPointer<QWidget> abridor_;      // the window the user worked in when this one opened
+    bool activadaAlMostrar_ = false; // became the active window since it was last shown
     QWidget* contenido_;
     QVBoxLayout* contenidoLayout_;
     bool preguntandoSalida_ = false;

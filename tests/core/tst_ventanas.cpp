@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPointer>
+#include <QScreen>
 #include <QScrollBar>
 #include <QtTest>
 
@@ -122,6 +123,60 @@ private slots:
         QTRY_COMPARE(vista->visualItemRect(vista->item(1)).height(),
                      otra->visualItemRect(otra->item(1)).height());
         QVERIFY(!vista->horizontalScrollBar()->isVisible());
+    }
+
+    // A screen shown where part of it would fall off the screen is brought within the available area,
+    // moved no further than needed; one that fits stays where it was put.
+    void dentroDelAreaDisponible_data() {
+        QTest::addColumn<QPoint>("donde");
+        QTest::addColumn<bool>("cabe");
+        QTest::newRow("dentro") << QPoint(10, 10) << true;
+        QTest::newRow("abajo del borde") << QPoint(40, 100000) << false;
+        QTest::newRow("a la derecha del borde") << QPoint(100000, 40) << false;
+        QTest::newRow("arriba del borde") << QPoint(40, -500) << false;
+    }
+    void dentroDelAreaDisponible() {
+        QFETCH(QPoint, donde);
+        QFETCH(bool, cabe);
+        TFormaBase ventana("Ventana", "Ventas");
+        ventana.setMinimumSize(0, 0);
+        ventana.resize(200, 150);
+        ventana.move(donde);
+        ventana.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&ventana));
+        const QRect disponible = ventana.screen()->availableGeometry();
+        QTRY_VERIFY(disponible.contains(ventana.frameGeometry()));
+        if (cabe)
+            QCOMPARE(ventana.pos(), donde);
+        else // against the edge it went past
+            QVERIFY(ventana.frameGeometry().bottom() == disponible.bottom() ||
+                    ventana.frameGeometry().right() == disponible.right() ||
+                    ventana.frameGeometry().top() == disponible.top());
+    }
+
+    // A screen that closes hands the user back to the window it was opened from, not to whichever
+    // other window of the program the system would pick.
+    void alCerrarVuelveALaQueLaAbrio() {
+        TFormaBase venta("Venta", "Punto de Venta 1");
+        TFormaBase visor("Visor", "Visor de Registros");
+        venta.show();
+        visor.show();
+        venta.activateWindow();
+        QTRY_COMPARE(QApplication::activeWindow(), &venta);
+        auto* selector = new TFormaBase("Selector", "Catálogo de Clientes");
+        selector->show();
+        QTRY_COMPARE(QApplication::activeWindow(), selector);
+        selector->close();
+        QTRY_COMPARE(QApplication::activeWindow(), &venta);
+        // One closed while the user works in another window leaves the user there.
+        auto* otro = new TFormaBase("Otro", "Cantidad Manual");
+        otro->show();
+        QTRY_COMPARE(QApplication::activeWindow(), otro);
+        visor.activateWindow();
+        QTRY_COMPARE(QApplication::activeWindow(), &visor);
+        otro->close();
+        QTest::qWait(20);
+        QCOMPARE(QApplication::activeWindow(), &visor);
     }
 };
 
