@@ -62,6 +62,8 @@ bool TProductosF::HayEditor() {
 }
 
 TProductosF::TProductosF(QWidget* parent) : TFormaLista(NombresProductos(), parent) {
+    // Leaving with a new line whose answer was lost settles it first.
+    VigilaIncierto(lineaNueva_.Incierto());
     BotonProductoNuevo = BotonNuevo;
     BotonProductoNuevo->hide();
     CrearProductosEdita = CrearEdita;

@@ -56,6 +56,8 @@ TPuntoVentaKioskoF::TPuntoVentaKioskoF(int manejadorVentana, QWidget* parent)
                     std::make_unique<TDatosMenuKiosko>(*ModuloDeDatos->ConexionBD, EmpresaSeleccionada(),
                                                        TDatosMenuKiosko::MostrarKiosko, true),
                     manejadorVentana, parent) {
+    // Leaving with a sale whose answer was lost settles it first, as the next step would.
+    VigilaIncierto(incierta_.Liquidacion(), [this] { LiquidaPendiente(); });
     setWindowTitle(QStringLiteral("Kiosko de Venta"));
     derechos_ = std::make_unique<TDerechosLinea>();
     precios_ = std::make_unique<TPreciosDetalle>();

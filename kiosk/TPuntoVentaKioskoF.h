@@ -155,6 +155,7 @@ private:
     // on (nothing pending, or not stored); false while the server still does not answer, or when it was
     // stored (its ticket from what was stored, a new sale with the cart lines it does not hold).
     bool LiquidaPendiente();
+    bool LiquidaAntesDeSeguir() override { return LiquidaPendiente(); }
     void EscribeFilaDetalle(int fila, const QString& descripcion);
     void MuestraFoto(int numero);
     void CierraEditores();

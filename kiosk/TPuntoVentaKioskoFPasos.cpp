@@ -200,7 +200,7 @@ void TPuntoVentaKioskoF::BotonAnteriorClick() {
 
 bool TPuntoVentaKioskoF::ConfirmaSalida() {
     // A sale whose answer was lost is settled first: leaving must not drop a sale that may be stored.
-    if (!LiquidaPendiente())
+    if (!LiquidaSalida())
         return false;
     if (motor_.Detalles().IsEmpty())
         return true;
@@ -326,6 +326,8 @@ void TPuntoVentaKioskoF::ReiniciarVenta() {
 void TPuntoVentaKioskoF::CargaDocumentoClonarTimer() {
     CargaDocumentoClonar->stop();
     CargaDocumentoClonar->setInterval(5);
+    if (!LiquidaPendiente())
+        return;
     TEntregaDocumento entrega;
     entrega.Tag = CargaDocumentoClonar->Tag;
     entrega.TagString = CargaDocumentoClonar->TagString;

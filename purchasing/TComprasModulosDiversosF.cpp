@@ -36,6 +36,8 @@ TComprasModulosDiversosF::TComprasModulosDiversosF(int tipoOperacion, QWidget* p
                  parent),
       TipoOperacion(tipoOperacion >= 0 && tipoOperacion <= 3 ? tipoOperacion : 0),
       motor_(TPerfilMotor::Para(TipoCarrito::Compra)) {
+    // Leaving with a document whose answer was lost settles it first, as the next store would.
+    VigilaIncierto(incierta_, [this] { LiquidaPendiente(); });
     setWindowTitle(ReglasCompra::Documento(TipoOperacion).Titulo);
     fuente_ = std::make_unique<FuenteProductosBD>(ModuloDeDatos ? ModuloDeDatos->ConexionBD : nullptr,
                                                   EmpresaSeleccionada());

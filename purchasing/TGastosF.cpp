@@ -20,6 +20,8 @@ enum FilaGasto { FilaProveedor = 0, FilaImporte = 1, FilaMoneda = 2, FilaFormaPa
 }
 
 TGastosF::TGastosF(QWidget* parent) : TFormaBase("GastosF", QStringLiteral("Gastos"), parent) {
+    // Leaving with an expense whose answer was lost settles it first, and says what was stored.
+    VigilaIncierto(incierta_);
     GastosF = this;
     setWindowTitle(QStringLiteral("Gastos"));
     GrupoBotonSiguiente = BotonAccion;

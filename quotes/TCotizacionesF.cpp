@@ -57,6 +57,9 @@ TCotizacionesF::TCotizacionesF(int manejadorVentana, QWidget* parent)
                     std::make_unique<TDatosMenuKiosko>(*ModuloDeDatos->ConexionBD, EmpresaSeleccionada(),
                                                        TDatosMenuKiosko::MostrarKiosko, true),
                     manejadorVentana, parent) {
+    // Leaving with a quote whose answer was lost settles it first, as the next store would (the
+    // quote as sent stands for the screen: a stored one ends as after its store).
+    VigilaIncierto(incierta_, [this] { LiquidaPendiente(incierta_.Documento()); });
     busqueda_ = std::make_unique<BusquedaProductos>(ModuloDeDatos->ConexionBD, EmpresaSeleccionada());
     if (auto* s = Sesion()) {
         motor_.SolicitarCantidad = s->SolicitarCantidadAlElegirProductoCotizaciones;

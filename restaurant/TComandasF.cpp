@@ -73,6 +73,8 @@ QLabel* Etiqueta(QWidget* padre, const QString& texto) {
 } // namespace
 
 TComandasF::TComandasF(QWidget* parent) : TFormaBase("ComandasF", QStringLiteral("Comandero"), parent) {
+    // Leaving with an order whose answer was lost settles it first, as the next send would.
+    VigilaIncierto(incierta_, [this] { LiquidaPendiente(); });
     EtiquetaSubPanelTituloForma->setText(QStringLiteral("Áreas de Comida"));
     GrupoBotonSiguiente = BotonAccion;
     GrupoBotonSiguiente->setObjectName("GrupoBotonSiguiente");

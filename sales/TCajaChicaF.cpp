@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "core/data/TModuloDeDatos.h"
+#include "core/rules/TPlanRegistro.h"
 #include "core/rules/TTokenDocumento.h"
 #include "core/session/TContextoSesion.h"
 #include "ui/Sonido.h"
@@ -63,6 +64,8 @@ TCajaChicaF::TCajaChicaF(QWidget* parent) : TFormaBase("CajaChicaF", QStringLite
     retiro.Icono = QStringLiteral("Moneda");
     TablaCajaChica->AgregaFila(retiro);
 
+    // Leaving with a movement whose answer was lost settles it first, and says what was stored.
+    VigilaIncierto(incierta_);
     AlmacenaCajaChica = NuevoTemporizador("AlmacenaCajaChica");
     connect(AlmacenaCajaChica, &QTimer::timeout, this, [this] { AlmacenaCajaChicaTimer(); });
     connect(TablaCajaChica, &TVistaRegistro::ItemClick, this, [this](int f) { TablaCajaChicaItemClick(f); });
@@ -144,11 +147,14 @@ void TCajaChicaF::AlmacenaCajaChicaTimer() {
     try {
         CajaChicaBD(ModuloDeDatos->ConexionBD, EmpresaSeleccionada()).Guarda(UsuarioActual(), m, token_);
     } catch (const ErrorBD& e) {
-        if (!e.ResultadoIncierto())
+        if (!e.ResultadoIncierto()) {
             token_.clear();
-        else
+            MuestraError(TGuardaRegistro::MensajeRechazo());
+        } else {
+            // It may be stored: "try again" would invite a second one by hand.
             incierta_.Registra(EmpresaSeleccionada(), CajaChica::Clase(), token_, m);
-        MuestraError(QStringLiteral("Error al Registrar la transacción, Intente de nuevo"));
+            MuestraError(TGuardaRegistro::MensajeIncierto());
+        }
         return;
     }
     close();

@@ -56,6 +56,7 @@ public:
     // and the window starts a new sale, holding the cart lines the stored one does not).
     bool LiquidaPendiente();
     bool VentaPendiente() const { return incierta_.Pendiente(); }
+    TLiquidacionDocumento& Liquidacion() { return incierta_.Liquidacion(); }
     int FilaSeleccionada() const { return fila_; }
 
     // Handlers, public so that a test can drive the page as the cashier would.

@@ -146,6 +146,9 @@ TPuntoVentaF::TPuntoVentaF(int manejadorVentana, QWidget* parent)
     ConsultaProductos = CreaPaginaConsulta();
     ConsultaProductosDetalles = CreaPaginaDetalle();
     FinalizarTransaccion = CreaPaginaCobro();
+    // Leaving with a sale whose answer was lost settles it first, as the next step would.
+    auto* cobro = static_cast<TPaginaCobroPV*>(FinalizarTransaccion);
+    VigilaIncierto(cobro->Liquidacion(), [cobro] { cobro->LiquidaPendiente(); });
     PaginadorDatos->addWidget(ConsultaProductos);
     if (auto* consulta = qobject_cast<TPaginaBusquedaPV*>(ConsultaProductos))
         connect(consulta->BotonOcultar, &QToolButton::clicked, this, &TPuntoVentaF::BotonAnteriorClick);
@@ -442,7 +445,7 @@ void TPuntoVentaF::BotonAnteriorClick() {
 
 bool TPuntoVentaF::ConfirmaSalida() {
     // A sale whose answer was lost is settled first: leaving must not drop a sale that may be stored.
-    if (!static_cast<TPaginaCobroPV*>(FinalizarTransaccion)->LiquidaPendiente())
+    if (!LiquidaSalida())
         return false;
     if (motor_.Detalles().IsEmpty())
         return true;

@@ -37,7 +37,8 @@ bool Cierra(QPointer<QWidget> w) {
     if (auto* f = qobject_cast<TFormaBase*>(w.data())) {
         f->raise();
         f->activateWindow();
-        if (!f->ConfirmaSalida())
+        // A store still unknown is settled (or let go by the user) before the screen's own question.
+        if (!f->LiquidaSalida() || !f->ConfirmaSalida())
             return false;
     }
     if (!w) // freed with a screen closed before it

@@ -30,8 +30,9 @@ template <class T> void Registra(int indice, T*& global) {
 
 // Closes every registered screen that is open, and every other screen window (sign-out and a change of
 // company: the next user must not inherit them, and no screen outlives the company it works for). Each screen
-// is asked first, in front, with its own question (TFormaBase::ConfirmaSalida); one that refuses stays open
-// with its work, and so do the screens not yet asked: the answer is false and the sign-out must not go on.
+// is asked first, in front: a store of it whose answer was lost is settled (TFormaBase::LiquidaSalida), then
+// its own question (TFormaBase::ConfirmaSalida); one that refuses stays open with its work, and so do the
+// screens not yet asked: the answer is false and the sign-out must not go on.
 bool CierraTodas();
 
 } // namespace RegistroPantallas

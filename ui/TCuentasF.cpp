@@ -48,6 +48,8 @@ QWidget* Pagina(QStackedWidget* paginador, const QString& nombre) {
 
 TCuentasF::TCuentasF(const TConfiguracionCuentas& c, QWidget* parent)
     : TFormaBase(c.Nombre, c.Titulo, parent), Configuracion(c) {
+    // Leaving with a payment whose answer was lost settles it first, as the next payment would.
+    VigilaIncierto(incierta_, [this] { LiquidaPendiente(incierta_.Documento().Pago); });
     setWindowTitle(c.Caption);
     if (Sesion())
         Mensajes->Pie = Sesion()->PieMensaje;

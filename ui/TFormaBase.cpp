@@ -14,6 +14,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "core/data/TModuloDeDatos.h"
+#include "core/rules/TDocumentoIncierto.h"
 #include "core/session/TContextoSesion.h"
 #include "ui/Sonido.h"
 #include "ui/TIndicadorOcupado.h"
@@ -137,11 +139,66 @@ void TFormaBase::keyReleaseEvent(QKeyEvent* e) {
     QWidget::keyReleaseEvent(e);
 }
 
+void TFormaBase::VigilaIncierto(TLiquidacionDocumento& documento, std::function<void()> liquida) {
+    vigilados_.append({&documento, std::move(liquida)});
+}
+
+bool TFormaBase::HayIncierto() const {
+    for (const TVigilado& v : vigilados_)
+        if (v.Documento->Pendiente())
+            return true;
+    return false;
+}
+
+bool TFormaBase::LiquidaSalida() {
+    if (liquidandoSalida_)
+        return false;
+    liquidandoSalida_ = true;
+    bool sale = true;
+    for (int i = 0; sale && i < vigilados_.size(); ++i) {
+        TLiquidacionDocumento& documento = *vigilados_[i].Documento;
+        if (!documento.Pendiente())
+            continue;
+        TConexionBD* conexion = ModuloDeDatos ? ModuloDeDatos->ConexionBD : nullptr;
+        // Asked first without settling, so the screen's own settling runs only once the server answers.
+        const TDesenlaceIncierto consulta =
+            conexion ? documento.Consulta(*conexion)
+                     : TDesenlaceIncierto{TDesenlaceIncierto::Estado::SigueIncierta};
+        if (consulta.estado != TDesenlaceIncierto::Estado::SigueIncierta) {
+            if (vigilados_[i].Liquida) {
+                vigilados_[i].Liquida();
+            } else {
+                const TDesenlaceIncierto d = documento.Liquida(*conexion);
+                if (d.estado == TDesenlaceIncierto::Estado::Guardada)
+                    MuestraMensaje(d.Mensaje);
+            }
+            if (consulta.estado == TDesenlaceIncierto::Estado::NoGuardada && !documento.Pendiente())
+                MuestraMensaje(TLiquidacionDocumento::MensajeNoGuardada(documento.Clase()));
+        }
+        if (!documento.Pendiente())
+            continue;
+        if (!preguntaIncierta_) {
+            preguntaIncierta_ = new TMensajes(this);
+            preguntaIncierta_->setObjectName("PreguntaIncierta");
+            preguntaIncierta_->Instruccion = QStringLiteral("Sin respuesta del servidor");
+            preguntaIncierta_->BotonesPersonalizados({QStringLiteral("Salir"), QStringLiteral("Cancelar")});
+            preguntaIncierta_->Pie = Mensajes->Pie;
+        }
+        ReproduceSonido("Error.mp3");
+        if (preguntaIncierta_->Muestra(TLiquidacionDocumento::PreguntaSalida(documento.Clase())) == 100)
+            documento.Olvida(); // the user lets it go, told to check it
+        else
+            sale = false;
+    }
+    liquidandoSalida_ = false;
+    return sale;
+}
+
 void TFormaBase::BotonCerrarVentanaClick() {
     if (preguntandoSalida_)
         return;
     preguntandoSalida_ = true;
-    const bool sale = ConfirmaSalida();
+    const bool sale = LiquidaSalida() && ConfirmaSalida();
     preguntandoSalida_ = false;
     if (!sale)
         return;
@@ -158,6 +215,17 @@ void TFormaBase::closeEvent(QCloseEvent* e) {
         // window's closing would leave the window half closed.
         if (!preguntandoSalida_)
             QTimer::singleShot(0, this, &TFormaBase::BotonCerrarVentanaClick);
+        return;
+    }
+    // A back path's close() while a store is unknown: settled first, outside the close for the same
+    // reason, and closed after if the screen may go.
+    if (HayIncierto()) {
+        e->ignore();
+        if (!liquidandoSalida_)
+            QTimer::singleShot(0, this, [this] {
+                if (LiquidaSalida())
+                    close();
+            });
         return;
     }
     QWidget::closeEvent(e);

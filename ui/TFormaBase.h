@@ -1,11 +1,14 @@
 #pragma once
 #include <QPointer>
+#include <QVector>
 #include <QWidget>
+#include <functional>
 
 #include "ui/TMensajes.h"
 #include "ui/TTemporizador.h"
 
 class QFrame;
+class TLiquidacionDocumento;
 class QLabel;
 class QToolButton;
 class QVBoxLayout;
@@ -56,8 +59,22 @@ public:
     // True when the screen may close now; false keeps it open as it was.
     virtual bool ConfirmaSalida() { return true; }
     // What the window's close box does: the screen closes as its back button closes it, once
-    // ConfirmaSalida() agrees; otherwise it stays with its work.
+    // LiquidaSalida() and ConfirmaSalida() agree; otherwise it stays with its work.
     void BotonCerrarVentanaClick();
+
+    // Leaving the screen (back, close box, sign-out, a company switch) while a store of it got no answer
+    // settles that store first: the server answers, and the screen says what was stored (or that it was
+    // not); the server still does not answer, and the user is asked before the work is let go, naming
+    // what is unknown. True when the screen may go on leaving. Every close passes here: a close() with
+    // a store still unknown waits for it.
+    bool LiquidaSalida();
+    bool HayIncierto() const;
+
+protected:
+    // A store of this screen whose answer may get lost, watched by LiquidaSalida. `liquida` is the
+    // screen's own settling (it looks the token up again and tells the user what was stored, as before a
+    // retry); without one the answer's message is shown.
+    void VigilaIncierto(TLiquidacionDocumento& documento, std::function<void()> liquida = {});
 
 protected:
     virtual void TemporizadorInicialTimer() {}
@@ -80,4 +97,11 @@ private:
     QWidget* contenido_;
     QVBoxLayout* contenidoLayout_;
     bool preguntandoSalida_ = false;
+    bool liquidandoSalida_ = false;
+    struct TVigilado {
+        TLiquidacionDocumento* Documento;
+        std::function<void()> Liquida;
+    };
+    QVector<TVigilado> vigilados_;
+    TMensajes* preguntaIncierta_ = nullptr;
 };

@@ -374,7 +374,10 @@ void TFormaCarrito::ConectaPasos() {
     connect(DevuelveSeleccionClientes, &QTimer::timeout, this, [this] { DevuelveSeleccionClientesTimer(); });
     connect(EjecutaEspera, &QTimer::timeout, this, &TFormaCarrito::GrupoVentaEsperaClick);
     connect(CrearVentana, &QTimer::timeout, this, &TFormaCarrito::CrearVentanaTimer);
-    connect(ReiniciarVentas, &QTimer::timeout, this, [this] { ReiniciarVenta(); });
+    connect(ReiniciarVentas, &QTimer::timeout, this, [this] {
+        if (LiquidaAntesDeSeguir())
+            ReiniciarVenta();
+    });
     connect(CargaProductos, &QTimer::timeout, this, &TFormaCarrito::CargaProductosTimer);
     connect(CargaProductosDetalle, &QTimer::timeout, this, &TFormaCarrito::CargaProductosDetalleTimer);
     connect(CargaDetallesProducto, &QTimer::timeout, this, [this] { CargaDetallesProductoTimer(); });

@@ -269,6 +269,10 @@ protected:
     void ConectaCobro();
     // The table row a click on the checkout table stands for (a window with caption rows maps them).
     virtual int FilaDeRenglon(int renglon) const { return renglon; }
+    // A store of this window whose answer was lost, settled before the cart changes under it (the
+    // whole-catalogue button, a code from the camera, a reset the camera asks for): true when the window
+    // may go on.
+    virtual bool LiquidaAntesDeSeguir() { return true; }
 
     // What each window answers alone.
     virtual void NuevaVentana(int numero) = 0;

@@ -61,6 +61,8 @@ void TFormaCarrito::CierraConsulta() {
 }
 
 void TFormaCarrito::BotonConsultarTodaBDClick() {
+    if (!LiquidaAntesDeSeguir())
+        return;
     BotonConsultarTodaBD->setProperty("Tag", 1);
     LimpiaResultados();
     ReproduceSonido(QStringLiteral("Click.mp3"));
@@ -141,6 +143,8 @@ void TFormaCarrito::EligeProducto(int id, const TDinero& precio, bool precioAbie
 
 void TFormaCarrito::CargaProductosDetalleTimer() {
     CargaProductosDetalle->stop();
+    if (!LiquidaAntesDeSeguir())
+        return;
     const QString codigo = CargaProductosDetalle->TagString.trimmed();
     const int id = ProductoPorAgregar(*CargaProductosDetalle, *Productos);
     try {

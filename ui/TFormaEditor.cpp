@@ -37,6 +37,7 @@ TFormaEditor::TFormaEditor(const QString& nombre, const QString& caption, const 
         MarcaToque();
         ItemClick(fila);
     });
+    VigilaIncierto(guardado_.Incierto(), [this] { LiquidaAlSalir(); });
     // A row's icon changes it too (the barcode's reader writes the code it reads).
     connect(Vista, &TVistaRegistro::IconoClick, this, [this](int fila) {
         MarcaToque();
@@ -255,8 +256,25 @@ void TFormaEditor::GuardaRegistro(const std::function<std::optional<int>(const Q
 bool TFormaEditor::IntentaGuardar(const std::function<std::optional<int>(const QString& token)>& guarda,
                                   const QString& sinGuardar, int& id, bool errorServidor) {
     using Estado = TGuardaRegistro::TDesenlace::Estado;
-    const TGuardaRegistro::TDesenlace d =
-        guardado_.Guarda(ModuloDeDatos ? ModuloDeDatos->ConexionBD : nullptr, EmpresaSeleccionada(), guarda);
+    TConexionBD* conexion = ModuloDeDatos ? ModuloDeDatos->ConexionBD : nullptr;
+    if (!guardado_.Pendiente())
+        enviados_ = ValoresFilas();
+    TGuardaRegistro::TDesenlace d = guardado_.Guarda(conexion, EmpresaSeleccionada(), guarda, Huella());
+    if (d.estado == Estado::Guardado && d.Anterior && d.Difiere) {
+        if (EsNuevo()) {
+            // The lost insert is there: storing again would make a second record. The editor goes on as
+            // the stored record's, and what changed since stays on screen for the next press.
+            TerminarHiloProgreso();
+            Liquidado(d.ID);
+            MuestraMensaje(d.Mensaje +
+                           QStringLiteral(". Lo que cambió después sigue en pantalla: presione Siguiente "
+                                          "para guardarlo"));
+            return false;
+        }
+        // The change that was lost is stored: what is on screen now differs, so it is stored over it.
+        enviados_ = ValoresFilas();
+        d = guardado_.Guarda(conexion, EmpresaSeleccionada(), guarda, Huella());
+    }
     if (d.estado == Estado::Guardado) {
         if (d.Anterior)
             MuestraMensaje(d.Mensaje);
@@ -269,6 +287,25 @@ bool TFormaEditor::IntentaGuardar(const std::function<std::optional<int>(const Q
     else
         MuestraError(d.estado == Estado::Rechazado && errorServidor ? d.Error : d.Mensaje);
     return false;
+}
+
+void TFormaEditor::Liquidado(int id) {
+    const bool nuevo = EsNuevo();
+    if (nuevo)
+        idRegistro_ = id;
+    // What is stored is what the rows were when sent: a close asks only when they differ from it.
+    tocado_ = true;
+    valoresIniciales_ = enviados_;
+    emit Guardado(id, nuevo);
+}
+
+void TFormaEditor::LiquidaAlSalir() {
+    const TGuardaRegistro::TDesenlace d =
+        guardado_.Liquida(ModuloDeDatos ? ModuloDeDatos->ConexionBD : nullptr, Huella());
+    if (d.estado == TGuardaRegistro::TDesenlace::Estado::Guardado) {
+        Liquidado(d.ID);
+        MuestraMensaje(d.Mensaje);
+    }
 }
 
 void TFormaEditor::GuardaNuevo(const std::function<int(const QString& token)>& inserta) {

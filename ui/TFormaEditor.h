@@ -90,12 +90,19 @@ protected:
 
 private:
     void MarcaToque();
+    // Leaving with a store whose answer was lost: settled, the list shown what was stored, and the
+    // record as stored is what the close question compares to.
+    void LiquidaAlSalir();
+    // What the rows hold, as one text: what was sent is compared with what is on screen.
+    QString Huella() const { return ValoresFilas().join(QChar(0x1f)); }
+    void Liquidado(int id);
     // What the rows hold, compared to tell whether the user changed anything.
     QStringList ValoresFilas() const;
     QStringList valoresIniciales_; // taken at the first tap, once the record is loaded
     bool tocado_ = false;
     int idRegistro_;
     TGuardaRegistro guardado_;
+    QStringList enviados_; // the rows as the store whose answer was lost sent them
     void AbreEdicion(TEdicion* edicion, const QString& texto);
     void OcultaDetalles(QWidget* excepto);
 };

@@ -131,6 +131,8 @@ QToolButton* BotonTitulo(QWidget* padre, const char* nombre, const QString& text
 
 TVisorF::TVisorF(QWidget* parent)
     : TFormaBase(QStringLiteral("VisorF"), QStringLiteral("Visor de Registros"), parent) {
+    // Leaving with a cancellation whose answer was lost settles it first.
+    VigilaIncierto(cancelacionIncierta_);
     VisorF = this;
     auto* barra = qobject_cast<QHBoxLayout*>(PanelTituloForma->layout());
     GrupoCancelar = BotonTitulo(PanelTituloForma, "GrupoCancelar", QStringLiteral("Cancelar"));

@@ -38,7 +38,24 @@ QString TLiquidacionDocumento::MensajeSigueIncierta(const TClaseDocumento& clase
         .arg(clase.Nombre, Registrada(clase));
 }
 
+QString TLiquidacionDocumento::MensajeNoGuardada(const TClaseDocumento& clase) {
+    return QStringLiteral("%1 anterior no quedó %2").arg(Mayuscula(clase.Nombre), Registrada(clase));
+}
+
+QString TLiquidacionDocumento::PreguntaSalida(const TClaseDocumento& clase) {
+    return QStringLiteral("El servidor aún no responde: no se sabe si %1 anterior quedó %2. Si sale, "
+                          "verifique si se realizó antes de repetirla. ¿Aún así desea salir?")
+        .arg(clase.Nombre, Registrada(clase));
+}
+
 TDesenlaceIncierto TLiquidacionDocumento::Liquida(TConexionBD& c) {
+    const TDesenlaceIncierto d = Consulta(c);
+    if (d.estado != TDesenlaceIncierto::Estado::SigueIncierta)
+        pendiente_ = false;
+    return d;
+}
+
+TDesenlaceIncierto TLiquidacionDocumento::Consulta(TConexionBD& c) const {
     TDesenlaceIncierto d;
     if (!pendiente_)
         return d;
@@ -50,7 +67,6 @@ TDesenlaceIncierto TLiquidacionDocumento::Liquida(TConexionBD& c) {
         d.Mensaje = MensajeSigueIncierta(clase_);
         return d;
     }
-    pendiente_ = false;
     if (!folio) {
         d.estado = TDesenlaceIncierto::Estado::NoGuardada;
         return d;

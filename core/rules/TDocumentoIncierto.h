@@ -41,6 +41,9 @@ public:
 
     // Looks the token up. Once settled (any state but SigueIncierta) nothing is pending any more.
     TDesenlaceIncierto Liquida(TConexionBD& conexion);
+    // The same look-up, leaving the document pending whatever it finds: what leaving a screen asks
+    // first, so the screen's own settling runs only once the server answers.
+    TDesenlaceIncierto Consulta(TConexionBD& conexion) const;
 
     // The start every screen's settling shares: the token looked up over the screen's connection (none:
     // nothing is looked up) and, while the server still does not answer, its message handed to `avisa`.
@@ -50,6 +53,10 @@ public:
     // "La comanda anterior sí quedó registrada con el folio 12".
     static QString MensajeGuardada(const TClaseDocumento& clase, qint64 folio);
     static QString MensajeSigueIncierta(const TClaseDocumento& clase);
+    // "La comanda anterior no quedó registrada": told when leaving, so the user knows to do it again.
+    static QString MensajeNoGuardada(const TClaseDocumento& clase);
+    // Asked before a screen lets go of a document the server still cannot tell about.
+    static QString PreguntaSalida(const TClaseDocumento& clase);
 
     // The lines of `actuales` beyond those of `guardadas`: a line equal to a stored one (as `iguales`
     // tells) keeps only the quantity it exceeds it by. What a user added after a store whose answer was

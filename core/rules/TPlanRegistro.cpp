@@ -130,11 +130,18 @@ TRegistroGuardado TPlanRegistro::Guarda(TConexionBD& conexion) const {
     return g;
 }
 
-TGuardaRegistro::TDesenlace
-TGuardaRegistro::Guarda(TConexionBD* conexion, int empresaID,
-                        const std::function<std::optional<int>(const QString& token)>& guarda) {
+TGuardaRegistro::TDesenlace TGuardaRegistro::Liquida(TConexionBD* conexion, const QString& huella) {
     TDesenlace d;
-    const TDesenlaceIncierto l = incierto_.Liquida(conexion, {});
+    d.estado = TDesenlace::Estado::NoGuardado;
+    if (!incierto_.Pendiente())
+        return d;
+    if (!conexion) {
+        d.estado = TDesenlace::Estado::SigueIncierto;
+        d.Mensaje = TLiquidacionDocumento::MensajeSigueIncierta(TPlanRegistro::Clase());
+        return d;
+    }
+    const QString enviado = incierto_.Documento();
+    const TDesenlaceIncierto l = incierto_.Liquida(*conexion);
     if (l.estado == TDesenlaceIncierto::Estado::SigueIncierta) {
         d.estado = TDesenlace::Estado::SigueIncierto;
         d.Mensaje = l.Mensaje;
@@ -145,8 +152,30 @@ TGuardaRegistro::Guarda(TConexionBD* conexion, int empresaID,
         d.estado = TDesenlace::Estado::Guardado;
         d.ID = int(l.Folio);
         d.Anterior = true;
+        d.Difiere = !huella.isEmpty() && huella != enviado;
         d.Mensaje = MensajeAnterior();
         return d;
+    }
+    // Not stored: the token is unused and stays for the next attempt.
+    d.Mensaje = TLiquidacionDocumento::MensajeNoGuardada(TPlanRegistro::Clase());
+    return d;
+}
+
+TGuardaRegistro::TDesenlace
+TGuardaRegistro::Guarda(TConexionBD* conexion, int empresaID,
+                        const std::function<std::optional<int>(const QString& token)>& guarda,
+                        const QString& huella) {
+    TDesenlace d;
+    if (incierto_.Pendiente()) {
+        if (!conexion) {
+            d.estado = TDesenlace::Estado::SigueIncierto;
+            d.Mensaje = TLiquidacionDocumento::MensajeSigueIncierta(TPlanRegistro::Clase());
+            return d;
+        }
+        d = Liquida(conexion, huella);
+        if (d.estado != TDesenlace::Estado::NoGuardado)
+            return d;
+        d = TDesenlace();
     }
     if (token_.isEmpty())
         token_ = TTokenDocumento::Genera();
@@ -161,7 +190,7 @@ TGuardaRegistro::Guarda(TConexionBD* conexion, int empresaID,
         d.ID = *id;
     } catch (const ErrorBD& e) {
         if (e.ResultadoIncierto()) {
-            incierto_.Registra(empresaID, TPlanRegistro::Clase(), token_, 0);
+            incierto_.Registra(empresaID, TPlanRegistro::Clase(), token_, huella);
             d.estado = TDesenlace::Estado::Incierto;
             d.Mensaje = MensajeIncierto();
         } else {

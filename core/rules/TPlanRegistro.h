@@ -86,15 +86,23 @@ public:
         Estado estado = Estado::Rechazado;
         int ID = 0;
         bool Anterior = false; // Guardado: by the attempt whose answer was lost
+        bool Difiere = false;  // Anterior: what was stored is not what the screen holds now
         QString Mensaje;       // what to tell the user, but for Guardado now and NoGuardado
         QString Error;         // Rechazado: the server's own message
     };
 
     // Settles a lost store first; otherwise runs `guarda` with the record's token. `guarda` answers the
-    // stored id, or nothing when it stored nothing.
+    // stored id, or nothing when it stored nothing. `huella` stands for the values on screen: a lost
+    // store found stored under other values answers Difiere, so the screen can store what it shows now.
     TDesenlace Guarda(TConexionBD* conexion, int empresaID,
-                      const std::function<std::optional<int>(const QString& token)>& guarda);
+                      const std::function<std::optional<int>(const QString& token)>& guarda,
+                      const QString& huella = QString());
+    // The settling alone (leaving the screen): Guardado (Anterior), NoGuardado, SigueIncierto, or
+    // NoGuardado with an empty Mensaje when nothing was pending.
+    TDesenlace Liquida(TConexionBD* conexion, const QString& huella = QString());
     bool Pendiente() const { return incierto_.Pendiente(); }
+    // The lost store itself, for what every screen does when it is left.
+    TLiquidacionDocumento& Incierto() { return incierto_; }
 
     static QString MensajeRechazo() {
         return QStringLiteral("Error al Registrar la transacción, Intente de nuevo");
@@ -107,5 +115,5 @@ public:
 
 private:
     QString token_;
-    TDocumentoIncierto<int> incierto_;
+    TDocumentoIncierto<QString> incierto_; // with the huella of what was sent
 };

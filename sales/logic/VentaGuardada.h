@@ -49,6 +49,8 @@ public:
     bool Pendiente() const { return pendiente_.Pendiente(); }
     const TVentaPorGuardar& Venta() const { return pendiente_.Documento(); }
     void Olvida() { pendiente_.Olvida(); }
+    // The lost store itself, for what every screen does when it is left.
+    TLiquidacionDocumento& Liquidacion() { return pendiente_; }
     static TClaseDocumento Clase();
 
     struct TDesenlace {
