@@ -7,6 +7,7 @@
 #include "ComparaDinero.h"
 
 #include "TEntornoPrueba.h"
+#include "TRelevoRetenible.h"
 #include "admin/TMonedasEditaF.h"
 #include "admin/TMonedasF.h"
 #include "admin/logic/MonedasBD.h"
@@ -30,6 +31,8 @@ private slots:
     void cierreConCambios_data();
     void cierreConCambios();
     void atrasSinPregunta();
+    void cambioTrasRespuestaPerdida_data();
+    void cambioTrasRespuestaPerdida();
 };
 
 void TstMonedas::idsConHuecos_data() {
@@ -246,6 +249,49 @@ void TstMonedas::atrasSinPregunta() {
     QTest::mouseClick(e->BotonAnterior, Qt::LeftButton);
     QTRY_VERIFY(!e);
     QVERIFY(TMensajes::Historial.isEmpty());
+}
+
+// A change whose answer was lost is stored; the user changes the row again and saves: what is on
+// screen is stored over it, not left at what the lost attempt sent.
+void TstMonedas::cambioTrasRespuestaPerdida_data() {
+    QTest::addColumn<bool>("otraVez"); // the rate changed again after the lost answer
+    QTest::addColumn<double>("esperado");
+    QTest::newRow("19 perdido, luego 20") << true << 20.0;
+    QTest::newRow("19 perdido, el mismo 19") << false << 19.0;
+}
+void TstMonedas::cambioTrasRespuestaPerdida() {
+    QFETCH(bool, otraVez);
+    QFETCH(double, esperado);
+    TEntornoPrueba env;
+    QVERIFY2(env.Listo(), qPrintable(env.Error()));
+    env.Sql("Insert Into Monedas (id, empresaID, descripcion, abreviacionPAC, tipoCambioCompra, "
+            "tipoCambioVenta) Values (2, 1, 'DOLAR', 'USD', 17, 17)");
+    TRelevoRetenible relevo(env.Puerto());
+    QVERIFY(relevo.Listo());
+    relevo.Desvia(*ModuloDeDatos->ConexionBD);
+    QPointer<TMonedasEditaF> e = new TMonedasEditaF(2);
+    e->show();
+    QTRY_COMPARE(e->Vista->Fila(0).Description, QStringLiteral("DOLAR"));
+    Espera();
+    EscribeFila(e, 3, "19");
+    relevo.RetieneRespuestas(true);
+    e->BotonSiguienteClick();
+    QTRY_VERIFY_WITH_TIMEOUT(!TMensajes::Historial.isEmpty(), 10000);
+    Espera();
+    relevo.RetieneRespuestas(false);
+    QVERIFY(e);
+    QCOMPARE(env.Valor("Select tipoCambioVenta From Monedas Where id = 2").toDouble(), 19.0);
+    if (otraVez)
+        EscribeFila(e, 3, "20");
+    TMensajes::Historial.clear();
+    e->BotonSiguienteClick();
+    Espera();
+    QVERIFY(!e);
+    QCOMPARE(env.Valor("Select tipoCambioVenta From Monedas Where id = 2").toDouble(), esperado);
+    // The lost change is told only when it is what stands.
+    QCOMPARE(TMensajes::Historial.contains("El registro anterior sí quedó registrado"), !otraVez);
+    QCOMPARE(env.Valor("Select Count(*) From AuditoriasSistema Where comentarios = 'DOLAR'").toInt(),
+             otraVez ? 2 : 1);
 }
 
 QTEST_MAIN(TstMonedas)

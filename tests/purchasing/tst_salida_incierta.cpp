@@ -3,24 +3,28 @@
 // it was stored, and it is there once. The server still does not answer: the user is asked, naming what
 // is unknown, and the screen stays unless told to go.
 #include <QPointer>
+#include <QTableWidget>
+#include <QToolButton>
 #include <QtTest>
 #include <functional>
 
 #include "TEntornoPrueba.h"
 #include "TRelevoRetenible.h"
-#include "admin/TMonedasEditaF.h"
 #include "catalogue/TClientesEditaF.h"
 #include "core/data/TModuloDeDatos.h"
 #include "purchasing/TGastosF.h"
 #include "sales/TCajaChicaF.h"
+#include "sales/TPaginaCobroPV.h"
+#include "sales/TPuntoVentaF.h"
 #include "shell/TRegistroPantallas.h"
 #include "tests/catalogue/Ayudas.h"
+#include "ui/TDialogoTarea.h"
 #include "ui/TListaSeleccion.h"
 #include "ui/TVistaRegistro.h"
 
 namespace {
 
-enum Pantalla { EditorCliente, CajaDeEfectivo, Gasto };
+enum Pantalla { EditorCliente, CajaDeEfectivo, Gasto, Venta };
 enum Desenlace { Guardado, NoGuardado, SinServidor };
 enum Salida { Cierre, Atras, CierreSesion };
 
@@ -29,7 +33,7 @@ struct TCaso {
     QPointer<TFormaBase> Forma;
     std::function<void()> Guarda;
     QString Cuenta;       // counts what the store leaves
-    QString Clase;        // how the messages name it
+    QString Nombre;       // how the messages name it, with its article
     QString Registrado;   // "registrado" or "registrada"
     bool ConFolio = true; // the stored message gives its folio
 };
@@ -45,7 +49,7 @@ TCaso Abre(TEntornoPrueba& env, Pantalla p) {
         c.Forma = e;
         c.Guarda = [e] { e->BotonSiguienteClick(); };
         c.Cuenta = "Select Count(*) From Clientes Where nombre = 'ROSA DIAZ'";
-        c.Clase = "registro";
+        c.Nombre = "el registro";
         c.Registrado = "registrado";
         c.ConFolio = false;
         break;
@@ -62,7 +66,7 @@ TCaso Abre(TEntornoPrueba& env, Pantalla p) {
         c.Forma = f;
         c.Guarda = [f] { f->BotonSiguienteClick(); };
         c.Cuenta = "Select Count(*) From FlujoEfectivo";
-        c.Clase = "movimiento de caja chica";
+        c.Nombre = "el movimiento de caja chica";
         c.Registrado = "registrado";
         break;
     }
@@ -83,8 +87,48 @@ TCaso Abre(TEntornoPrueba& env, Pantalla p) {
         c.Forma = f;
         c.Guarda = [f] { f->BotonSiguienteClick(); };
         c.Cuenta = "Select Count(*) From Gastos";
-        c.Clase = "gasto";
+        c.Nombre = "el gasto";
         c.Registrado = "registrado";
+        break;
+    }
+    case Venta: {
+        // One product at 10.00 paid with 20 in cash, closed without a ticket.
+        env.Sql(
+            "Insert Into Monedas (id, empresaID, descripcion, abreviacionPAC, tipoCambioVenta, multiplica) "
+            "Values (1, 1, 'Peso', 'MXN', 1, 1)");
+        env.Sql("Delete From FEMetodosPago Where empresaID = 1");
+        env.Sql("Insert Into FEMetodosPago (ID, empresaID, descripcion, claveSAT, usaCuenta) Values (101, 1, "
+                "'EFECTIVO', '01', 1), (102, 1, 'TARJETA', '04', 1)");
+        env.Sql("Insert Into Clientes (Id, empresaID, nombre, limiteCredito, diasCredito) Values (5, 1, "
+                "'MOSTRADOR', 0, 0)");
+        env.Sql(
+            "Update Configura Set desglosarem = 1, remSinExistencia = 1, monedaIDRem = 1, feMetodoIDRem = "
+            "101, clienteDefaultRem = 5, tipoPagoRemision = 0 Where empresaID = 1");
+        env.Sql("Insert Into Unidades (id, empresaID, unidad) Values (1, 1, 'PZA')");
+        env.Sql("Insert Into Productos (id, empresaID, clave, producto, codigoBarra, unidad, moneda, activo, "
+                "precio, porcentajeImpuesto, precioAbierto) Values (1, 1, 'A1', 'agua', '7501', 1, 1, 1, 10, "
+                "16, 0)");
+        auto* v = new TPuntoVentaF(1);
+        v->show();
+        [&] { QTRY_VERIFY(v->Iniciada()); }();
+        v->AgregaProducto(1, "7501");
+        [&] { QTRY_COMPARE(v->Motor().Detalles().RecordCount(), 1); }();
+        auto* siguiente = v->findChild<QToolButton*>("GrupoBotonSiguiente");
+        auto* pagina = v->findChild<TPaginaCobroPV*>("FinalizarTransaccion");
+        siguiente->click();
+        const int efectivo = 11;
+        pagina->TablaFinalizarTransaccionItemClick(efectivo);
+        pagina->ImportePago->setText("20");
+        pagina->ImportePagoChange();
+        c.Forma = v;
+        c.Guarda = [siguiente, pagina] {
+            siguiente->click();
+            pagina->FinalizarOperacion->EstableceRadio(202);
+            pagina->FinalizarOperacion->Pulsa(100);
+        };
+        c.Cuenta = "Select Count(*) From Remision";
+        c.Nombre = "la venta";
+        c.Registrado = "registrada";
         break;
     }
     }
@@ -126,15 +170,17 @@ private slots:
         QTest::addColumn<int>("pantalla");
         QTest::addColumn<int>("desenlace");
         QTest::addColumn<int>("salida");
-        const char* pantallas[] = {"cliente", "caja chica", "gasto"};
+        const char* pantallas[] = {"cliente", "caja chica", "gasto", "venta"};
         const char* desenlaces[] = {"guardado", "no guardado", "sin servidor"};
         const char* salidas[] = {"cierre", "atrás", "cierre de sesión"};
-        for (int p = 0; p < 3; ++p)
+        for (int p = 0; p < 4; ++p)
             for (int d = 0; d < 3; ++d)
                 for (int s = 0; s < 3; ++s)
-                    QTest::newRow(
-                        qPrintable(QStringLiteral("%1, %2, %3").arg(pantallas[p], desenlaces[d], salidas[s])))
-                        << p << d << s;
+                    // The sale's back key first goes from its checkout page back to the cart.
+                    if (p != Venta || s != Atras)
+                        QTest::newRow(qPrintable(
+                            QStringLiteral("%1, %2, %3").arg(pantallas[p], desenlaces[d], salidas[s])))
+                            << p << d << s;
     }
     void salidaTrasRespuestaPerdida() {
         QFETCH(int, pantalla);
@@ -157,17 +203,16 @@ private slots:
         c.Guarda();
         QTRY_VERIFY_WITH_TIMEOUT(!TMensajes::Historial.isEmpty(), 10000);
         Espera();
-        QVERIFY2(UltimoMensaje().contains("Verifique si se realizó") ||
-                     UltimoMensaje().contains("pudo quedar registrado"),
-                 qPrintable(UltimoMensaje()));
         QVERIFY(c.Forma);
+        QVERIFY2(c.Forma->HayIncierto(), qPrintable(UltimoMensaje()));
         relevo.RetieneRespuestas(false);
         if (desenlace == NoGuardado)
             env.Sql("Drop Trigger FallaDePrueba");
         const int esperado = desenlace == NoGuardado ? 0 : 1;
         QCOMPARE(env.Valor(c.Cuenta).toInt(), esperado);
 
-        const QString anterior = QStringLiteral("%1 anterior").arg(c.Clase);
+        const QString anterior = QStringLiteral("%1 anterior").arg(c.Nombre);
+        const QString Anterior = anterior.left(1).toUpper() + anterior.mid(1);
         if (desenlace == SinServidor) {
             // Asked, and "Cancelar": the screen stays with its work, the store still unknown. (No server
             // at all: a look-up held by a stalled one would keep its lock until its stream expires.)
@@ -181,7 +226,7 @@ private slots:
             QVERIFY(c.Forma);
             QVERIFY(c.Forma->HayIncierto());
             QCOMPARE(TMensajes::Historial.size(), 1);
-            QCOMPARE(UltimoMensaje(), QStringLiteral("El servidor aún no responde: no se sabe si el %1 "
+            QCOMPARE(UltimoMensaje(), QStringLiteral("El servidor aún no responde: no se sabe si %1 "
                                                      "quedó %2. Si sale, verifique si se realizó antes de "
                                                      "repetirla. ¿Aún así desea salir?")
                                           .arg(anterior, c.Registrado));
@@ -197,12 +242,12 @@ private slots:
         QVERIFY(!TMensajes::Historial.isEmpty());
         const QString dicho = TMensajes::Historial.first();
         if (esperado == 1) {
-            QVERIFY2(dicho.startsWith(QStringLiteral("El %1 sí quedó %2").arg(anterior, c.Registrado)),
+            QVERIFY2(dicho.startsWith(QStringLiteral("%1 sí quedó %2").arg(Anterior, c.Registrado)),
                      qPrintable(dicho));
             if (c.ConFolio)
                 QVERIFY2(dicho.contains("con el folio"), qPrintable(dicho));
         } else {
-            QCOMPARE(dicho, QStringLiteral("El %1 no quedó %2").arg(anterior, c.Registrado));
+            QCOMPARE(dicho, QStringLiteral("%1 no quedó %2").arg(Anterior, c.Registrado));
         }
         QCOMPARE(env.Valor(c.Cuenta).toInt(), esperado);
         QCOMPARE(env.Valor("Select Count(*) From TokensDocumentos").toInt(), esperado);
@@ -232,49 +277,6 @@ private slots:
         QVERIFY(UltimoMensaje().contains("no se sabe si el movimiento de caja chica anterior quedó"));
         relevo.RetieneSolicitudes(false);
         QCOMPARE(env.Valor("Select Count(*) From FlujoEfectivo").toInt(), 1);
-    }
-
-    // A change whose answer was lost is stored; the user changes the row again and saves: what is on
-    // screen is stored over it, not left at what the lost attempt sent.
-    void cambioTrasRespuestaPerdida_data() {
-        QTest::addColumn<bool>("otraVez"); // the rate changed again after the lost answer
-        QTest::addColumn<double>("esperado");
-        QTest::newRow("19 perdido, luego 20") << true << 20.0;
-        QTest::newRow("19 perdido, el mismo 19") << false << 19.0;
-    }
-    void cambioTrasRespuestaPerdida() {
-        QFETCH(bool, otraVez);
-        QFETCH(double, esperado);
-        TEntornoPrueba env;
-        QVERIFY2(env.Listo(), qPrintable(env.Error()));
-        env.Sql("Insert Into Monedas (id, empresaID, descripcion, abreviacionPAC, tipoCambioCompra, "
-                "tipoCambioVenta) Values (2, 1, 'DOLAR', 'USD', 17, 17)");
-        TRelevoRetenible relevo(env.Puerto());
-        QVERIFY(relevo.Listo());
-        relevo.Desvia(*ModuloDeDatos->ConexionBD);
-        QPointer<TMonedasEditaF> e = new TMonedasEditaF(2);
-        e->show();
-        QTRY_COMPARE(e->Vista->Fila(0).Description, QStringLiteral("DOLAR"));
-        Espera();
-        EscribeFila(e, 3, "19");
-        relevo.RetieneRespuestas(true);
-        e->BotonSiguienteClick();
-        QTRY_VERIFY_WITH_TIMEOUT(!TMensajes::Historial.isEmpty(), 10000);
-        Espera();
-        relevo.RetieneRespuestas(false);
-        QVERIFY(e);
-        QCOMPARE(env.Valor("Select tipoCambioVenta From Monedas Where id = 2").toDouble(), 19.0);
-        if (otraVez)
-            EscribeFila(e, 3, "20");
-        TMensajes::Historial.clear();
-        e->BotonSiguienteClick();
-        Espera();
-        QVERIFY(!e);
-        QCOMPARE(env.Valor("Select tipoCambioVenta From Monedas Where id = 2").toDouble(), esperado);
-        // The lost change is told only when it is what stands.
-        QCOMPARE(TMensajes::Historial.contains("El registro anterior sí quedó registrado"), !otraVez);
-        QCOMPARE(env.Valor("Select Count(*) From AuditoriasSistema Where comentarios = 'DOLAR'").toInt(),
-                 otraVez ? 2 : 1);
     }
 };
 
