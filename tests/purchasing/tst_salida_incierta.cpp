@@ -3,6 +3,7 @@
 // it was stored, and it is there once. The server still does not answer: the user is asked, naming what
 // is unknown, and the screen stays unless told to go.
 #include <QPointer>
+#include <QStackedWidget>
 #include <QTableWidget>
 #include <QToolButton>
 #include <QtTest>
@@ -10,21 +11,30 @@
 
 #include "TEntornoPrueba.h"
 #include "TRelevoRetenible.h"
+#include "TiendaCompras.h"
 #include "catalogue/TClientesEditaF.h"
 #include "core/data/TModuloDeDatos.h"
+#include "core/session/TContextoSesion.h"
+#include "purchasing/TComprasModulosDiversosF.h"
 #include "purchasing/TGastosF.h"
+#include "purchasing/logic/TGuardaCompra.h"
+#include "quotes/TCotizacionesF.h"
+#include "quotes/TCxCF.h"
+#include "quotes/logic/TGuardaCotizacion.h"
 #include "sales/TCajaChicaF.h"
 #include "sales/TPaginaCobroPV.h"
 #include "sales/TPuntoVentaF.h"
 #include "shell/TRegistroPantallas.h"
 #include "tests/catalogue/Ayudas.h"
 #include "ui/TDialogoTarea.h"
+#include "ui/TGrupoKioskoPV.h"
 #include "ui/TListaSeleccion.h"
+#include "ui/TListaVista.h"
 #include "ui/TVistaRegistro.h"
 
 namespace {
 
-enum Pantalla { EditorCliente, CajaDeEfectivo, Gasto, Venta };
+enum Pantalla { EditorCliente, CajaDeEfectivo, Gasto, Venta, Cotizacion, Compra, Pago };
 enum Desenlace { Guardado, NoGuardado, SinServidor };
 enum Salida { Cierre, Atras, CierreSesion };
 
@@ -131,6 +141,103 @@ TCaso Abre(TEntornoPrueba& env, Pantalla p) {
         c.Registrado = "registrada";
         break;
     }
+    case Cotizacion: {
+        // AGUA at 10.00 from its tile, stored without a PDF.
+        env.Sql(
+            "Insert Into Monedas (id, empresaID, descripcion, abreviacionPAC, tipoCambioVenta, multiplica) "
+            "Values (1, 1, 'Peso', 'MXN', 1, 1)");
+        env.Sql(
+            "Insert Into Clientes (Id, empresaID, nombre, precioVenta, limiteCredito, diasCredito) Values "
+            "(5, 1, 'MOSTRADOR', 1, 1000, 30)");
+        env.Sql(
+            "Update Configura Set desglosaCot = 2, monedaIDCot = 1, clienteDefaultCot = 5 Where empresaID "
+            "= 1");
+        env.Sql("Insert Into Unidades (id, empresaID, unidad) Values (1, 1, 'PZA')");
+        env.Sql("Insert Into Lineas (ID, empresaID, linea, padre) Values (1, 1, 'BEBIDAS', 0)");
+        env.Sql("Insert Into Productos (id, empresaID, linea, clave, producto, codigoBarra, unidad, moneda, "
+                "activo, precio, porcentajeImpuesto, precioAbierto, MostrarKioskoPV) Values (1, 1, 1, 'A1', "
+                "'AGUA', '7501', 1, 1, 1, 10, 16, 0, 1)");
+        Sesion()->PermiteCotizarSinExistencia = true;
+        auto* f = new TCotizacionesF(1);
+        f->show();
+        [&] { QTRY_VERIFY(f->Iniciada()); }();
+        [&] { QTRY_VERIFY(f->GrupoKioskoPV->CuadroEn(0) != nullptr); }();
+        f->GrupoKioskoPV->KioskoProductosItemClick(0); // BEBIDAS
+        [&] { QTRY_VERIFY(f->GrupoKioskoPV->CuadroEn(1) != nullptr); }();
+        f->GrupoKioskoPV->KioskoProductosItemClick(1); // AGUA
+        [&] { QTRY_COMPARE(f->ProductosUsuario->Cuenta(), 1); }();
+        f->GrupoBotonSiguienteClick();
+        c.Forma = f;
+        c.Guarda = [f] {
+            f->RadioFinalizarOperacion = 2;
+            f->GrupoBotonSiguienteClick();
+        };
+        c.Cuenta = "Select Count(*) From Cotizacion";
+        c.Nombre = TGuardaCotizacion::Clase().Nombre;
+        c.Registrado = "registrada";
+        break;
+    }
+    case Compra: {
+        // A goods receipt of 3 units from order 12, stored without a PDF.
+        TiendaCompras::Llena(env);
+        env.Sql(
+            "Insert Into Requisicion (empresaID, folio, fecha, proveedor, moneda, cancelada, consolidada, "
+            "totalRequisicion) Values (1, 12, '2026-03-04', 5, 1, 0, 0, 34.8)");
+        env.Sql(
+            "Insert Into RequisicionDetalle (id, requisicion, clave, empresaID, cantidad, posicion, costo) "
+            "Values (12, 12, 'P2', 1, 3, 1, 10)");
+        auto* v = new TComprasModulosDiversosF(1);
+        ComprasModulosDiversosF = v;
+        v->show();
+        Espera();
+        v->MenuLateralClick(v->BotonRecibirOrdenCompra);
+        Espera();
+        v->ListaOrdenesCompraItemClick(0);
+        Espera();
+        c.Forma = v;
+        c.Guarda = [v] {
+            v->GrupoBotonSiguienteClick();
+            v->FinalizarOperacion->EstableceRadio(202);
+            v->FinalizarOperacionDialogButtonClick(100);
+        };
+        c.Cuenta = "Select Count(*) From OrdenCompra Where folio <> 0";
+        c.Nombre = TGuardaCompra::Clase(1).Nombre;
+        c.Registrado = TGuardaCompra::Clase(1).Femenino ? "registrada" : "registrado";
+        break;
+    }
+    case Pago: {
+        // The whole 60.00 in cash on account of a note owing it.
+        env.Sql("Insert Into Monedas (id, empresaID, descripcion, abreviacionPAC, tipoCambioCompra, "
+                "tipoCambioVenta, multiplica) Values (1, 1, 'PESO MEXICANO', 'MXN', 1, 1, 1)");
+        env.Sql("Delete From FEMetodosPago");
+        env.Sql("Insert Into FEMetodosPago (id, empresaID, descripcion, claveSAT) Values (1, 1, 'EFECTIVO', "
+                "'01')");
+        env.Sql("Update Configura Set feMetodoIDCxCRem = 1, folioPagosRemision = 5 Where empresaID = 1");
+        env.Sql(
+            "Insert Into Clientes (Id, empresaID, nombre, limiteCredito) Values (7, 1, 'ANA LOPEZ', 5000)");
+        env.Sql(
+            "Insert Into Remision (id, empresaID, folio, fecha, cliente, cancelada, pagada, totalRemision, "
+            "moneda, tipoCambio, saldoPendiente, plazoPago) Values (1, 1, 3, '2026-01-10 10:00:00', 7, 0, "
+            "0, 60, 1, 1, 60, 30)");
+        auto* f = new TCxCF();
+        f->show();
+        [&] { QTRY_COMPARE(f->ListaResumen->Cuenta(), 1); }();
+        f->ListaResumenItemClick(0);
+        [&] { QTRY_VERIFY(f->PaginadorDatos->currentWidget() == f->ConsultaParte); }();
+        f->ListaDocumentosItemClick(0);
+        [&] { QTRY_VERIFY(f->PaginadorDatos->currentWidget() == f->ConsultaDetalles); }();
+        f->BotonPagarClick();
+        c.Forma = f;
+        c.Guarda = [f] {
+            f->BotonEnviarPagoClick();
+            f->FinalizarOperacion->EstableceRadio(202);
+            f->FinalizarOperacion->Pulsa(100);
+        };
+        c.Cuenta = "Select Count(*) From PagosRemision";
+        c.Nombre = "el pago";
+        c.Registrado = "registrado";
+        break;
+    }
     }
     return c;
 }
@@ -170,14 +277,14 @@ private slots:
         QTest::addColumn<int>("pantalla");
         QTest::addColumn<int>("desenlace");
         QTest::addColumn<int>("salida");
-        const char* pantallas[] = {"cliente", "caja chica", "gasto", "venta"};
+        const char* pantallas[] = {"cliente", "caja chica", "gasto", "venta", "cotización", "compra", "pago"};
         const char* desenlaces[] = {"guardado", "no guardado", "sin servidor"};
         const char* salidas[] = {"cierre", "atrás", "cierre de sesión"};
-        for (int p = 0; p < 4; ++p)
+        for (int p = 0; p < 7; ++p)
             for (int d = 0; d < 3; ++d)
                 for (int s = 0; s < 3; ++s)
-                    // The sale's back key first goes from its checkout page back to the cart.
-                    if (p != Venta || s != Atras)
+                    // A document's back key first goes from its checkout page back to its cart.
+                    if (p < Venta || s != Atras)
                         QTest::newRow(qPrintable(
                             QStringLiteral("%1, %2, %3").arg(pantallas[p], desenlaces[d], salidas[s])))
                             << p << d << s;
