@@ -10,6 +10,13 @@ TIncrementoPreciosF* IncrementoPreciosF = nullptr;
 
 TIncrementoPreciosF::TIncrementoPreciosF(QWidget* parent)
     : TAsistenteProductosF("IncrementoPreciosF", QStringLiteral("Incremento de Precios"), parent) {
+    // Leaving with a price increase whose answer was lost settles it first, and says when it was stored.
+    VigilaIncierto(guardado_.Incierto(), [this] {
+        const TGuardaRegistro::TDesenlace d =
+            guardado_.Liquida(ModuloDeDatos ? ModuloDeDatos->ConexionBD : nullptr);
+        if (d.estado == TGuardaRegistro::TDesenlace::Estado::Guardado)
+            MuestraMensaje(d.Mensaje);
+    });
     ListaValoresReferencia = new TListaSeleccion("ListaValoresReferencia",
                                                  QStringLiteral("Seleccione un Valor de Referencia"), this);
     const QStringList referencias{"COSTO", "PRECIO 1", "PRECIO 2", "PRECIO 3", "PRECIO 4", "PRECIO 5"};

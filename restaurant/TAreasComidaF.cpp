@@ -65,6 +65,13 @@ TElementoLista Elemento(const TNodoComida& n) {
 
 TAreasComidaF::TAreasComidaF(QWidget* parent)
     : TFormaBase("AreasComidaF", QStringLiteral("Catálogo de Áreas de Comida"), parent) {
+    // Leaving with an area whose answer was lost settles it first, and says when it was stored.
+    VigilaIncierto(areaNueva_.Incierto(), [this] {
+        const TGuardaRegistro::TDesenlace d =
+            areaNueva_.Liquida(ModuloDeDatos ? ModuloDeDatos->ConexionBD : nullptr);
+        if (d.estado == TGuardaRegistro::TDesenlace::Estado::Guardado)
+            MuestraMensaje(d.Mensaje);
+    });
     EtiquetaSubPanelTituloForma->setText(QStringLiteral("Áreas de Comida"));
     GrupoBotonProductoNuevo = BotonAccion;
     GrupoBotonProductoNuevo->setObjectName("GrupoBotonProductoNuevo");
