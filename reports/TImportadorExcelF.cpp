@@ -48,12 +48,17 @@ TImportadorExcelF::TImportadorExcelF(QWidget* parent) : TFormaBase("ImportadorEx
     layT->setContentsMargins(0, 0, 0, 0);
     TablaTipoOperacion =
         new TListaSeleccion("TablaTipoOperacion", QStringLiteral("Tipo de Importación"), TipoOperacion);
-    TablaTipoOperacion->Agrega(QStringLiteral("Clientes"), QStringLiteral("Importar Opción para Clientes"),
-                               0);
-    TablaTipoOperacion->Agrega(QStringLiteral("Productos"), QStringLiteral("Opción para Importar Productos"),
-                               1);
-    TablaTipoOperacion->Agrega(QStringLiteral("Proveedores"),
-                               QStringLiteral("Opción para Importar Proveedores"), 2);
+    const std::pair<const char*, const char*> tipos[] = {{"Clientes", "Importar Opción para Clientes"},
+                                                         {"Productos", "Opción para Importar Productos"},
+                                                         {"Proveedores", "Opción para Importar Proveedores"}};
+    for (int i = 0; i < 3; ++i) {
+        TOpcionLista o;
+        o.Caption = QString::fromUtf8(tipos[i].first);
+        o.Descripcion = QString::fromUtf8(tipos[i].second);
+        o.TagString = o.Descripcion;
+        o.TagFloat = i;
+        TablaTipoOperacion->Agrega(o);
+    }
     layT->addWidget(TablaTipoOperacion);
 
     Importador = new QWidget(PaginadorDatos);
@@ -85,6 +90,9 @@ TImportadorExcelF::TImportadorExcelF(QWidget* parent) : TFormaBase("ImportadorEx
 
     InsertarRegistros = NuevoTemporizador("InsertarRegistros");
     connect(InsertarRegistros, &QTimer::timeout, this, [this] { InsertarRegistrosTimer(); });
+    Atras = NuevoTemporizador("Atras");
+    Atras->Tag = 1;
+    connect(Atras, &QTimer::timeout, this, [this] { AtrasTimer(); });
     connect(TablaTipoOperacion, &TListaSeleccion::ItemClick, this,
             [this](int i) { TablaTipoOperacionItemClick(i); });
     connect(GrupoOperacionCancelada, &QToolButton::clicked, this, [this] { GrupoOperacionCanceladaClick(); });
@@ -222,8 +230,11 @@ void TImportadorExcelF::InsertarRegistrosTimer() {
         return;
     }
     if (!bien) {
+        // Only rows that were stored are said to be.
         Termina(QStringLiteral("Se detuvo la importación. ") + importacion_->Error() +
-                    QStringLiteral(". Los renglones anteriores quedaron importados."),
+                    (importacion_->Siguiente() > 1
+                         ? QStringLiteral(". Los renglones anteriores quedaron importados.")
+                         : QStringLiteral(". No se importó ningún renglón.")),
                 true);
         return;
     }
@@ -243,6 +254,7 @@ void TImportadorExcelF::Termina(const QString& mensaje, bool error) {
     PaginadorDatos->setCurrentWidget(TipoOperacion);
     GrupoBotonSiguiente->show();
     tipo_ = -1;
+    TablaTipoOperacion->QuitaSeleccion();
     if (error)
         MuestraError(mensaje);
     else
@@ -252,6 +264,15 @@ void TImportadorExcelF::Termina(const QString& mensaje, bool error) {
 void TImportadorExcelF::BotonAnteriorClick() {
     if (Importando())
         return; // a run ends through its cancel buttons
+    if (Atras->Tag == 1) {
+        // The step back waits for the progress dialog to be seen, as loading does.
+        IndicadorProgreso->setRange(0, 0);
+        IndicadorProgreso->setLabelText(QStringLiteral("Obteniendo Información"));
+        IndicadorProgreso->show();
+        Atras->start();
+        return;
+    }
+    Atras->Tag = 1;
     if (PaginadorDatos->currentWidget() == Importador) {
         ReproduceSonido("Deslizar.mp3");
         EtiquetaSubPanelTituloForma->setText(Titulo);
@@ -259,4 +280,11 @@ void TImportadorExcelF::BotonAnteriorClick() {
         return;
     }
     TFormaBase::BotonAnteriorClick();
+}
+
+void TImportadorExcelF::AtrasTimer() {
+    Atras->stop();
+    Atras->Tag = 0;
+    IndicadorProgreso->hide();
+    BotonAnteriorClick();
 }

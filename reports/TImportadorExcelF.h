@@ -13,8 +13,8 @@ class TListaSeleccion;
 class TModeloReporte;
 
 // "Importador de Excel" (main menu item 28): pick a kind (customers, products, suppliers) and a
-// workbook, look at its first sheet, and import it in batches with a progress bar and a progress
-// dialog; both cancel buttons stop the run between batches.
+// workbook, look at its first sheet, and import it row by row with a progress bar and a progress
+// dialog; both cancel buttons stop the run before its next row.
 class TImportadorExcelF : public TFormaBase {
     Q_OBJECT
 public:
@@ -31,14 +31,14 @@ public:
     QToolButton* GrupoOperacionCancelada;
     QProgressDialog* IndicadorProgreso;
     TTemporizador* InsertarRegistros;
+    TTemporizador* Atras; // the back step, once the progress dialog has shown; Tag 1 at rest
 
     bool ImportacionCancelada = false;
     QString NombreArchivo; // the chosen file's name, shown in the progress message
-    // Rows sent to the server together; the progress moves and a cancel is seen between batches.
-    int FilasPorLote = 250;
+    // Rows sent to the server together; the progress moves and a cancel is seen between batches, so a
+    // cancel stops the run at the next row.
+    int FilasPorLote = 1;
 
-    int TipoSeleccionado() const { return tipo_; }
-    const HojaXls& Hoja() const { return hoja_; }
     bool Importando() const { return importacion_ != nullptr; }
 
     void TablaTipoOperacionItemClick(int indice);
@@ -53,6 +53,7 @@ protected:
 
 private:
     void InsertarRegistrosTimer();
+    void AtrasTimer();
     void Termina(const QString& mensaje, bool error);
     void MuestraHoja();
 

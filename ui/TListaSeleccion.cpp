@@ -86,12 +86,18 @@ void TListaSeleccion::PulsaOpcion(int i) {
         emit ItemClick(i);
 }
 
+void TListaSeleccion::QuitaSeleccion() {
+    vista_->clearSelection();
+    vista_->setCurrentRow(-1);
+}
+
 void TListaSeleccion::Reconstruye() {
     if (actualizando_ > 0)
         return;
     vista_->clear();
     for (const TOpcionLista& o : opciones_) {
-        auto* it = new QListWidgetItem(o.Caption, vista_);
+        auto* it = new QListWidgetItem(
+            o.Descripcion.isEmpty() ? o.Caption : o.Caption + QLatin1Char('\n') + o.Descripcion, vista_);
         if (o.Color.isValid())
             it->setForeground(o.Color);
         if (!o.Icono.isEmpty())

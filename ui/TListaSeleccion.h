@@ -14,8 +14,9 @@ struct TOpcionLista {
     QString TagString;
     double TagFloat = 0;
     QColor Color; // the caption's own colour (a granted access green, a refused one red); none: the default
-    QString Insignia; // a badge at the trailing edge (a unit's SAT key); none while empty
-    QString Icono;    // the image shown before the caption (a customer's kind); none while empty
+    QString Insignia;    // a badge at the trailing edge (a unit's SAT key); none while empty
+    QString Icono;       // the image shown before the caption (a customer's kind); none while empty
+    QString Descripcion; // a line under the caption that says what the item does; none while empty
 };
 
 class TListaSeleccion : public QWidget {
@@ -42,6 +43,7 @@ public:
     void EstablecePie(const QString& texto);
 
     void PulsaOpcion(int i); // a tap on the item
+    void QuitaSeleccion();   // no item stays marked as chosen
 
 signals:
     void ItemClick(int indice);

@@ -105,7 +105,7 @@ const QVector<ColumnaDiseno>& Columnas(TipoImportacion tipo) {
 
 bool EsNumerico(const QString& texto) {
     static const QRegularExpression numero(
-        QStringLiteral("^[ \\t]*[+-]?([0-9]+\\.?[0-9]*|\\.[0-9]+)([eE][+-]?[0-9]+)?$"));
+        QStringLiteral("^[ \\t]*[+-]?([0-9]+\\.?[0-9]*|\\.[0-9]+)([eE][+-]?[0-9]+)?\\z"));
     return numero.match(texto).hasMatch();
 }
 
@@ -147,8 +147,16 @@ QVariant Valor(const ColumnaDiseno& columna, const QString& celda, QString* erro
                 *noLeido = !EnBlanco(celda);
             return QVariant();
         }
-        if (columna.Trato == TratoCelda::Numero)
+        if (columna.Trato == TratoCelda::Numero) {
+            // A figure past what a document takes is not a price or a stock: told as not read, never
+            // cut down to the largest the type holds.
+            if (std::fabs(v) > TopeDocumento.ADouble()) {
+                if (noLeido)
+                    *noLeido = true;
+                return QVariant();
+            }
             return TDinero::DeDouble(v).AVariant();
+        }
         // A whole-number column cannot take 1.5: storing 1 or 2 would be a guess.
         if (v != std::floor(v) || std::fabs(v) > 2147483647.0) {
             if (error)

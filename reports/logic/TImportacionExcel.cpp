@@ -1,7 +1,5 @@
 #include "reports/logic/TImportacionExcel.h"
 
-#include <optional>
-
 #include <QPair>
 
 #include "core/data/TConsultaBD.h"
@@ -34,12 +32,17 @@ TImportacionExcel::TImportacionExcel(TConexionBD& conexion, TipoImportacion tipo
                                      int empresaID, int usuarioID)
     : c_(conexion), tipo_(tipo), hoja_(hoja), empresa_(empresaID), usuario_(usuarioID) {
     estados_.Insercion = QStringLiteral("Insert Into Estados (estado, claveSAT) Values (:nombre, 'XXX')");
+    estados_.Busqueda = QStringLiteral("(Select max(ID) From Estados Where estado = :%1Nombre)");
     estados_.DeEmpresa = false;
     lineas_.Insercion = QStringLiteral("Insert Into Lineas (empresaID, linea, padre, usuarioID) Values "
                                        "(:empresaID, :nombre, 0, :usuarioID)");
+    lineas_.Busqueda =
+        QStringLiteral("(Select max(ID) From Lineas Where empresaID = :empresaID and linea = :%1Nombre)");
     lineas_.Largo = 50;
     unidades_.Insercion = QStringLiteral("Insert Into Unidades (empresaID, unidad, usuarioID, claveSAT) "
                                          "Values (:empresaID, :nombre, :usuarioID, 'H87')");
+    unidades_.Busqueda =
+        QStringLiteral("(Select max(id) From Unidades Where empresaID = :empresaID and unidad = :%1Nombre)");
     unidades_.Largo = 50;
     proveedores_.Insercion =
         QStringLiteral("Insert Into Proveedores (empresaID, nombre, usuarioID, esHombre) "
@@ -81,21 +84,39 @@ void TImportacionExcel::ConstruyeSentencias() {
                  << "usuarioID";
         break;
     }
+    if (tipo_ == TipoImportacion::Productos) {
+        // An update writes the values the workbook stands for but does not carry, as an insert does
+        // (a product brought back by its workbook is active again); the currency only when the company
+        // has one, so a product never loses the currency a sale needs.
+        for (const char* c : {"descuento", "Extra", "bonificaPuntos", "porcentajeBonificacion",
+                              "puntoReorden", "Peso", "Activo"})
+            sets << QStringLiteral("%1 = :%1").arg(QLatin1String(c));
+        sets << QStringLiteral("moneda = case when :moneda > 0 then :moneda else moneda end");
+    }
+    // A catalogue column takes the id the catalogue already gave, or the id of the name this same
+    // batch creates, found by that name.
+    QHash<QString, QString> expresion;
     for (const ColumnaDiseno& c : DisenoImportacion::Columnas(tipo_)) {
         if (c.Columna.isEmpty())
             continue;
         columnas << c.Columna;
+        const Catalogo* cat = CatalogoDe(c.Trato);
+        const QString e =
+            cat ? QStringLiteral("coalesce(:%1, %2)").arg(c.Columna, cat->Busqueda.arg(c.Columna))
+                : ":" + c.Columna;
+        expresion.insert(c.Columna, e);
         if (!c.Llave)
-            sets << QStringLiteral("%1 = ifnull(:%1, %1)").arg(c.Columna);
+            sets << QStringLiteral("%1 = ifnull(%2, %1)").arg(c.Columna, e);
     }
     for (const QString& c : columnas) {
+        const QString e = expresion.value(c, ":" + c);
         // A new product without a line or unit gets 0 there; a new customer's price level is 1.
         if (c == "linea" || c == "unidad")
-            valores << QStringLiteral("ifnull(:%1, 0)").arg(c);
+            valores << QStringLiteral("ifnull(%1, 0)").arg(e);
         else if (c == "precioVenta")
-            valores << QStringLiteral("ifnull(:%1, 1)").arg(c);
+            valores << QStringLiteral("ifnull(%1, 1)").arg(e);
         else
-            valores << ":" + c;
+            valores << e;
     }
     QString llave;
     if (tipo_ == TipoImportacion::Productos) {
@@ -137,6 +158,15 @@ void TImportacionExcel::CargaCatalogos() {
                                       "and B.empresaID = A.empresaID Limit 1"),
                        {{":EmpresaID", empresa_}});
         moneda_ = m.Filas.isEmpty() ? 0 : m.Filas[0].value(0).toInt();
+        claves_.clear();
+        if (moneda_ == 0) {
+            // Without a product currency only the stored products can be updated: their codes.
+            const TResultadoBD r =
+                c_.Ejecuta(QStringLiteral("Select clave From Productos Where empresaID = :EmpresaID"),
+                           {{":EmpresaID", empresa_}});
+            for (const auto& f : r.Filas)
+                claves_.insert(f.value(0).toString());
+        }
     } else {
         const TResultadoBD r = c_.Ejecuta(QStringLiteral("Select ID, Estado From Estados"));
         estados_.Ids.clear();
@@ -166,31 +196,22 @@ void TImportacionExcel::AnotaFaltante(Catalogo& cat, const QString& celda,
     if (cat.Ids.contains(nombre.toLower()))
         return;
     cat.Ids.insert(nombre.toLower(), 0); // its id comes with the insert
+    cat.Nuevos.insert(nombre.toLower(), nombre);
     faltan.append({&cat, nombre});
 }
 
-bool TImportacionExcel::InsertaFaltantes(const QVector<QPair<Catalogo*, QString>>& faltan) {
-    if (faltan.isEmpty())
-        return true;
-    TLoteBD lote;
-    for (const auto& f : faltan) {
-        TParametrosBD p{{":nombre", f.second}};
-        if (f.first->DeEmpresa)
-            p << std::make_pair(QStringLiteral(":empresaID"), QVariant(empresa_))
-              << std::make_pair(QStringLiteral(":usuarioID"), QVariant(usuario_));
-        lote.Agrega(f.first->Insercion, p);
+const TImportacionExcel::Catalogo* TImportacionExcel::CatalogoDe(TratoCelda trato) const {
+    switch (trato) {
+    case TratoCelda::Estado:
+        return &estados_;
+    case TratoCelda::Linea:
+        return &lineas_;
+    case TratoCelda::Unidad:
+        return &unidades_;
+    default:
+        break;
     }
-    const TResultadoLoteBD r = c_.EjecutaLote(lote);
-    if (!r.Completo) {
-        const int k = qMax(0, r.PrimerFallo());
-        for (const auto& f : faltan)
-            f.first->Ids.remove(f.second.toLower());
-        error_ = QStringLiteral("No se pudo dar de alta \"%1\": %2").arg(faltan[k].second, r.Pasos[k].Error);
-        return false;
-    }
-    for (int i = 0; i < faltan.size(); ++i)
-        faltan[i].first->Ids.insert(faltan[i].second.toLower(), r.Pasos[i].Resultado.UltimoID.toInt());
-    return true;
+    return nullptr;
 }
 
 QStringList TImportacionExcel::NoLeidos() const {
@@ -232,6 +253,13 @@ bool TImportacionExcel::Prepara(int fila, FilaPreparada& p, QString& error) {
     // CLAVE of a product, NOMBRE of a customer or supplier.
     if (DisenoImportacion::EnBlanco(celda(1)))
         return false; // no record: what the row named in the catalogues stays created
+    if (tipo_ == TipoImportacion::Productos && moneda_ == 0 && !claves_.contains(celda(1).left(255))) {
+        // A product stored with currency 0 is found by the searches but no sale can add it.
+        error = QStringLiteral("%1: La empresa no tiene definida la Moneda de los Productos en la "
+                               "Configuración del Sistema")
+                    .arg(NombreFila(fila));
+        return false;
+    }
     pon("empresaID", empresa_);
     for (int i = 0; i < diseno.size(); ++i) {
         const ColumnaDiseno& c = diseno[i];
@@ -240,14 +268,13 @@ bool TImportacionExcel::Prepara(int fila, FilaPreparada& p, QString& error) {
         QVariant v;
         switch (c.Trato) {
         case TratoCelda::Estado:
-            p.Pendientes.append({static_cast<int>(p.Parametros.size()), &estados_, celda(i)});
-            break;
         case TratoCelda::Linea:
-            p.Pendientes.append({static_cast<int>(p.Parametros.size()), &lineas_, celda(i)});
-            break;
         case TratoCelda::Unidad:
-            p.Pendientes.append({static_cast<int>(p.Parametros.size()), &unidades_, celda(i)});
-            break;
+            // The id, and after it the name that finds an id the batch itself creates.
+            p.Pendientes.append({static_cast<int>(p.Parametros.size()), CatalogoDe(c.Trato), celda(i)});
+            pon(c.Columna, QVariant());
+            pon(c.Columna + QStringLiteral("Nombre"), QVariant());
+            continue;
         default: {
             QString e;
             bool noLeido = false;
@@ -308,25 +335,32 @@ bool TImportacionExcel::Envia(QVector<FilaPreparada>& lista, int& fallida, QStri
     QVector<QPair<Catalogo*, QString>> faltan;
     for (const FilaPreparada& p : lista)
         AnotaFaltantes(p, faltan);
-    // The names go in with the rows that use them: should a row be refused, the names only the rows
-    // after it give are rolled back together with those rows. Batches that name nothing new (nearly
-    // all of a large workbook) stay the one request they are.
-    std::optional<TTransaccionBD> t;
-    if (!faltan.isEmpty())
-        t.emplace(c_);
     auto olvida = [&faltan] {
-        for (const auto& f : faltan)
+        for (const auto& f : faltan) {
             f.first->Ids.remove(f.second.toLower());
+            f.first->Nuevos.remove(f.second.toLower());
+        }
     };
-    if (!InsertaFaltantes(faltan)) {
-        mensaje = error_;
-        return false;
+    // One request, one transaction on the server: first the names the rows give that the catalogues
+    // lack, then each row's update and its insert when the key is new. A refused step skips the rest
+    // and nothing of the batch stays, the names included.
+    TLoteBD lote;
+    for (const auto& f : faltan) {
+        TParametrosBD p{{":nombre", f.second}};
+        if (f.first->DeEmpresa)
+            p << std::make_pair(QStringLiteral(":empresaID"), QVariant(empresa_))
+              << std::make_pair(QStringLiteral(":usuarioID"), QVariant(usuario_));
+        lote.Agrega(f.first->Insercion, p);
     }
     for (FilaPreparada& p : lista)
-        for (const IdPendiente& i : p.Pendientes)
-            p.Parametros[i.Parametro].second = IdDe(*i.Cat, i.Celda);
-    // Each row's update and its insert when the key is new; a refused step skips the rest.
-    TLoteBD lote;
+        for (const IdPendiente& i : p.Pendientes) {
+            const QVariant id = IdDe(*i.Cat, i.Celda);
+            const QString nuevo =
+                id.isValid() ? i.Cat->Nuevos.value(NombreDe(*i.Cat, i.Celda).toLower()) : QString();
+            // A name made in this batch has no id yet: the statement finds it by the name inserted.
+            p.Parametros[i.Parametro].second = nuevo.isNull() ? id : QVariant();
+            p.Parametros[i.Parametro + 1].second = nuevo.isNull() ? QVariant() : QVariant(nuevo);
+        }
     QVector<int> filaDelPaso;
     for (int k = 0; k < lista.size(); ++k) {
         const FilaPreparada& p = lista[k];
@@ -340,23 +374,41 @@ bool TImportacionExcel::Envia(QVector<FilaPreparada>& lista, int& fallida, QStri
                 inserta.append(par);
         }
         lote.Agrega(actualiza_, actualiza);
-        lote.Agrega(inserta_, inserta);
-        filaDelPaso << k << k;
-    }
-    if (lote.Tamano() > 0) {
-        if (AlEnviar)
-            AlEnviar(lote);
-        const TResultadoLoteBD r = c_.EjecutaLote(lote);
-        if (!r.Completo) {
-            const int paso = qMax(0, r.PrimerFallo());
-            fallida = filaDelPaso.value(paso);
-            mensaje = r.Pasos.value(paso).Error;
-            olvida();
-            return false;
+        filaDelPaso << k;
+        // Without a product currency no product is inserted (only stored codes reach here).
+        if (tipo_ != TipoImportacion::Productos || moneda_ != 0) {
+            lote.Agrega(inserta_, inserta);
+            filaDelPaso << k;
         }
     }
-    if (t)
-        t->Confirma();
+    if (lote.Tamano() == 0)
+        return true;
+    if (AlEnviar)
+        AlEnviar(lote);
+    TResultadoLoteBD r;
+    try {
+        r = c_.EjecutaLote(lote);
+    } catch (const ErrorBD&) {
+        olvida();
+        throw;
+    }
+    if (!r.Completo) {
+        const int paso = qMax(0, r.PrimerFallo());
+        if (paso < faltan.size()) {
+            error_ = QStringLiteral("No se pudo dar de alta \"%1\": %2")
+                         .arg(faltan[paso].second, r.Pasos.value(paso).Error);
+            mensaje = error_;
+        } else {
+            fallida = filaDelPaso.value(paso - faltan.size());
+            mensaje = r.Pasos.value(paso).Error;
+        }
+        olvida();
+        return false;
+    }
+    for (int i = 0; i < faltan.size(); ++i) {
+        faltan[i].first->Ids.insert(faltan[i].second.toLower(), r.Pasos[i].Resultado.UltimoID.toInt());
+        faltan[i].first->Nuevos.remove(faltan[i].second.toLower());
+    }
     return true;
 }
 
@@ -364,13 +416,6 @@ bool TImportacionExcel::ImportaLote(int filas) {
     error_.clear();
     if (Terminado())
         return true;
-    if (tipo_ == TipoImportacion::Productos && moneda_ == 0) {
-        // A product stored with currency 0 is found by the searches but no sale can add it.
-        error_ = QStringLiteral("%1: La empresa no tiene definida la Moneda de los Productos en la "
-                                "Configuración del Sistema")
-                     .arg(NombreFila(siguiente_));
-        return false;
-    }
     const int hasta = qMin<int>(hoja_.Filas.size(), siguiente_ + qMax(1, filas));
     // The rows read once, up to the first that cannot be; a row without its key stores nothing but
     // still gives the catalogues the names it holds.

@@ -10,16 +10,17 @@
 #include "reports/logic/DisenoImportacion.h"
 #include "reports/logic/LectorXls.h"
 
-// The import run of a loaded sheet, without a window. Rows go to the server in batches: first the
-// states, lines, units and suppliers the batch's rows name and the company lacks (each insert gives its
-// own id), then, per row, an update of the stored record with the row's key and an insert of the row
-// when no such record exists, every value bound. A row updates only the columns whose cell is usable;
-// a blank or unusable cell leaves the stored value alone.
+// The import run of a loaded sheet, without a window. Rows go to the server in batches, each batch one
+// request: first the states, lines, units and suppliers the batch's rows name and the company lacks,
+// then, per row, an update of the stored record with the row's key and an insert of the row when no
+// such record exists, every value bound. A row updates only the columns whose cell is usable (a blank or
+// unusable cell leaves the stored value alone), and a product row also the values an insert gives it.
 //
 // A batch runs as one transaction on the server, the names it creates included. When a row fails (a
 // cell a whole-number column cannot take, a statement the server refuses), the rows before it are
 // stored with the names they give, the run stops and Error() names the row as the workbook numbers it
-// and its column. Products are refused while the company has no product currency.
+// and its column. While the company has no product currency, a row that would add a product is refused
+// (the stored products are still updated).
 class TImportacionExcel {
 public:
     TImportacionExcel(TConexionBD& conexion, TipoImportacion tipo, const HojaXls& hoja, int empresaID,
@@ -49,14 +50,16 @@ public:
 
 private:
     struct Catalogo {
-        QHash<QString, int> Ids; // lower-cased name to id
-        QString Insercion;       // the insert of a missing name (":empresaID", ":nombre", ":usuarioID")
-        int Largo = 0;           // characters of the cell that name it
+        QHash<QString, int> Ids;        // lower-cased name to id
+        QHash<QString, QString> Nuevos; // lower-cased name to the name as the batch being sent inserts it
+        QString Insercion; // the insert of a missing name (":empresaID", ":nombre", ":usuarioID")
+        QString Busqueda;  // the id of a name by its exact text (":<column>Nombre"), as a sub-select
+        int Largo = 0;     // characters of the cell that name it
         bool DeEmpresa = true;
     };
     // A catalogue column of a prepared row: its id is known only once the batch's missing names are in.
     struct IdPendiente {
-        int Parametro = 0; // index into Parametros
+        int Parametro = 0; // index into Parametros; the name follows it
         const Catalogo* Cat = nullptr;
         QString Celda;
     };
@@ -72,7 +75,7 @@ private:
     // The names `lista` gives that the catalogues lack and its rows, in one transaction; on a refused
     // row, `fallida` is its index in `lista` (-1 when a name was refused) and nothing is stored.
     bool Envia(QVector<FilaPreparada>& lista, int& fallida, QString& mensaje);
-    bool InsertaFaltantes(const QVector<QPair<Catalogo*, QString>>& faltan);
+    const Catalogo* CatalogoDe(TratoCelda trato) const;
     QVariant IdDe(const Catalogo& cat, const QString& celda) const;
     QString NombreDe(const Catalogo& cat, const QString& celda) const;
     QString NombreFila(int fila) const;
@@ -83,6 +86,7 @@ private:
     const HojaXls& hoja_;
     int empresa_, usuario_;
     int moneda_ = 0;
+    QSet<QString> claves_; // the stored product codes, read only while the company has no product currency
     int siguiente_ = 1;
     QString error_;
     QMap<int, QStringList> noLeidos_; // by grid row: a row read again replaces its own

@@ -427,6 +427,7 @@ void TstHerramientas::pantallaImportador() {
 
     auto* f = ImportadorExcelF = new TImportadorExcelF();
     f->show();
+    QCOMPARE(f->FilasPorLote, 1); // a cancel is seen before each row
     f->GrupoBotonSiguienteClick();
     QCOMPARE(UltimoMensaje(), QString("Debe seleccionar un tipo de importación"));
     // A cancelled file dialog: still on the kind list, Next hidden.
@@ -457,7 +458,7 @@ void TstHerramientas::pantallaImportador() {
     QTRY_COMPARE(UltimoMensaje(), QString("Operación Cancelada"));
     QVERIFY(env.Valor("select count(*) from Productos").toInt() < 12);
 
-    // Cancelled while the rows go in: the rows of the batch in flight are stored whole, and the
+    // Cancelled while the rows go in, one row at a time: the run stops at the next row, and the
     // message names exactly the rows that are in.
     filas = QJsonArray{cabecera};
     for (int i = 0; i < 200; ++i)
@@ -465,7 +466,7 @@ void TstHerramientas::pantallaImportador() {
     QVERIFY(CreaLibroXlwt(ruta, filas));
     env.Sql("delete from Productos");
     f->TablaTipoOperacion->PulsaOpcion(1);
-    f->FilasPorLote = 2;
+    f->FilasPorLote = 1;
     f->GrupoBotonSiguienteClick();
     QTRY_VERIFY(env.Valor("select count(*) from Productos").toInt() >= 10);
     f->GrupoOperacionCanceladaClick();

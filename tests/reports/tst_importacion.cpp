@@ -126,6 +126,7 @@ void TstImportacion::esNumerico_data() {
     QTest::newRow("texto") << "Sí" << false;
     QTest::newRow("dos puntos") << "1.2.3" << false;
     QTest::newRow("exponente sin dígitos") << "1e" << false;
+    QTest::newRow("salto de línea al final") << "15\n" << false;
 }
 
 void TstImportacion::esNumerico() {
@@ -187,6 +188,9 @@ void TstImportacion::tratamientos_data() {
     QTest::newRow("número con blanco final") << numero << "7 " << QVariant() << false << true;
     QTest::newRow("número sólo blancos") << numero << "   " << QVariant() << false << false;
     QTest::newRow("número vacío") << numero << "" << QVariant() << false << false;
+    QTest::newRow("número fuera de rango") << numero << "1e13" << QVariant() << false << true;
+    QTest::newRow("número en el tope")
+        << numero << "100000000000" << QVariant(100000000000.0) << false << false;
     QTest::newRow("entero") << entero << "3" << QVariant(3) << false << false;
     QTest::newRow("entero con decimales") << entero << "1.5" << QVariant() << true << false;
     QTest::newRow("bandera 1") << bandera << "1" << QVariant(1) << false << false;
@@ -301,13 +305,24 @@ void TstImportacion::productosAltaYActualizacion() {
              QString("7501000000006"));
     QCOMPARE(env.Valor("select count(*) from Lineas where empresaID = 1").toInt(), 1);
 
-    // The shop changes what the workbook does not carry; importing the same workbook again changes nothing.
-    env.Sql("update Productos set descuento = 5, bonificaPuntos = 1, porcentajeBonificacion = 2, Peso = 1.5, "
-            "activo = 0, Productos1 = 'nota', AreaComida = 3, precio = 99 where clave = 'P3'");
+    // Importing the same workbook again changes nothing.
     const QString antes = Productos(env);
     QVERIFY(Importa(env, TipoImportacion::Productos, hoja));
     QCOMPARE(Productos(env), antes);
-    QCOMPARE(env.Valor("select precio from Productos where clave = 'P3'").toDouble(), 99.0);
+    // The shop changes what the workbook does not carry: the update writes the import's fixed values
+    // again (a deactivated product comes back), and leaves alone what the workbook has no column for and
+    // a blank cell.
+    env.Sql(
+        "update Productos set descuento = 5, bonificaPuntos = 1, porcentajeBonificacion = 2, Peso = 1.5, "
+        "puntoReorden = 4, activo = 0, Productos1 = 'nota', AreaComida = 3, precio = 99 where clave = 'P3'");
+    QVERIFY(Importa(env, TipoImportacion::Productos, hoja));
+    QCOMPARE(
+        env.Valor(
+               "select printf('%g|%g|%g|%g|%g|%g|%g|%s|%g|%g', descuento, bonificaPuntos, "
+               "porcentajeBonificacion, Peso, puntoReorden, activo, moneda, Productos1, AreaComida, precio) "
+               "from Productos where clave = 'P3'")
+            .toString(),
+        QString("0|0|0|0|0|1|3|nota|3|99"));
 
     // A changed cell updates its column; EXISTENCIA replaces the stock.
     filas[0]["EXISTENCIA"] = 3;
@@ -335,8 +350,15 @@ void TstImportacion::catalogosDeProductos() {
         {{"LINEA", largo}, {"CLAVE", "D"}},
         {{"UNIDAD", "kilo"}, {"CLAVE", "E"}},
         {{"LINEA", "Sin clave"}, {"UNIDAD", "CAJA"}, {"Proveedor", "Otro"}}};
-    QVERIFY(Importa(env, TipoImportacion::Productos,
-                    Libro(env.Carpeta(), TipoImportacion::Productos, filas, "Proveedor")));
+    const HojaXls hoja = Libro(env.Carpeta(), TipoImportacion::Productos, filas, "Proveedor");
+    MonedaProductos(env);
+    TImportacionExcel imp(*ModuloDeDatos->ConexionBD, TipoImportacion::Productos, hoja, 1, 1);
+    imp.CargaCatalogos();
+    // The names the batch creates and its rows go in one request.
+    const quint64 antes = TConexionBD::Solicitudes();
+    QVERIFY2(imp.ImportaLote(100), qPrintable(imp.Error()));
+    QCOMPARE(TConexionBD::Solicitudes() - antes, quint64(1));
+    QVERIFY(imp.Terminado());
     QCOMPARE(env.Valor("select linea from Productos where clave = 'A'").toInt(), bebidas);
     QCOMPARE(env.Valor("select unidad from Productos where clave = 'A'").toInt(), kilo);
     const int lacteos = env.Valor("select ID from Lineas where linea = 'Lácteos'").toInt();
@@ -473,6 +495,27 @@ void TstImportacion::sinMonedaDeProductos() {
              qPrintable(imp.Error()));
     QCOMPARE(env.Valor("select count(*) from Productos").toInt(), 0);
     QCOMPARE(env.Valor("select count(*) from Lineas").toInt(), 0);
+    QCOMPARE(imp.Siguiente(), 1); // no row was stored
+
+    // A stored product is still updated, and keeps its currency; the first row that would add a
+    // product stops the run there.
+    env.Sql(
+        "insert into Productos (empresaID, clave, producto, moneda, activo) values (1, 'S1', 'VIEJO', 7, 1)");
+    const HojaXls mixta = Libro(env.Carpeta(), TipoImportacion::Productos,
+                                {{{"CLAVE", "S1"}, {"DESCRIPCION", "Nuevo nombre"}, {"LINEA", "NUEVA"}},
+                                 {{"CLAVE", "N0002"}, {"DESCRIPCION", "Nuevo"}},
+                                 {{"CLAVE", "S1"}, {"DESCRIPCION", "Otra vez"}}});
+    TImportacionExcel otra(*ModuloDeDatos->ConexionBD, TipoImportacion::Productos, mixta, 1, 1);
+    otra.CargaCatalogos();
+    QVERIFY(!otra.ImportaLote(100));
+    QVERIFY2(otra.Error().startsWith("Renglón 3: La empresa no tiene definida la Moneda de los Productos"),
+             qPrintable(otra.Error()));
+    QCOMPARE(otra.Siguiente(), 2);
+    QCOMPARE(env.Valor("select producto || '|' || moneda || '|' || (select linea from Lineas where ID = "
+                       "Productos.linea) from Productos where clave = 'S1'")
+                 .toString(),
+             QString("Nuevo nombre|7|NUEVA"));
+    QCOMPARE(env.Valor("select count(*) from Productos").toInt(), 1);
     // Customers need no currency.
     QVERIFY(Importa(env, TipoImportacion::Clientes,
                     Libro(env.Carpeta(), TipoImportacion::Clientes, {{{"NOMBRE", "Ana"}}})));

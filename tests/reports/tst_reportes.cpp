@@ -160,10 +160,11 @@ void TstReportes::catalogoGuardadoYReimportado() {
         }
 
     // Imported back, the catalogue passes the header test and changes nothing (its products are in the
-    // company's product currency, which the import writes).
+    // company's product currency and hold the other values the import writes on every product).
     env.Sql("insert into Monedas (id, empresaID, descripcion, abreviacionPAC) values (1, 1, 'PESO', 'MXN')");
     env.Sql("update Configura set monedaIDProductos = 1 where empresaID = 1");
-    env.Sql("update Productos set moneda = 1 where empresaID = 1");
+    env.Sql("update Productos set moneda = 1, descuento = 0, Extra = 0, bonificaPuntos = 0, "
+            "porcentajeBonificacion = 0, puntoReorden = 0, Peso = 0, Activo = 1 where empresaID = 1");
     const QString antes = Productos(env);
     HojaXls hoja;
     QString error;
