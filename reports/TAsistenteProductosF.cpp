@@ -112,12 +112,15 @@ int TAsistenteProductosF::LineaElegida() const {
 void TAsistenteProductosF::TemporizadorInicialTimer() {
     TemporizadorInicial->stop();
     QVector<LineaHerramienta> lineas;
+    CrearHiloProgreso(QStringLiteral("Cargando Información"));
     try {
         lineas = IncrementoPrecios::Lineas(*ModuloDeDatos->ConexionBD, EmpresaSeleccionada());
     } catch (const ErrorBD&) {
+        TerminarHiloProgreso();
         MuestraError(QStringLiteral("Error al obtener los datos, Intente de nuevo"));
         return;
     }
+    TerminarHiloProgreso();
     ListaLineas->BeginUpdate();
     ListaLineas->Limpia();
     for (const LineaHerramienta& l : lineas)
@@ -216,12 +219,15 @@ void TAsistenteProductosF::CargaProductosTimer() {
     CargaProductos->stop();
     QVector<int> ids;
     TablaReporte t;
+    CrearHiloProgreso(QStringLiteral("Cargando Información"));
     try {
         t = CargaVista(ids);
     } catch (const ErrorBD&) {
+        TerminarHiloProgreso();
         MuestraError(QStringLiteral("Error al obtener los datos, Intente de nuevo"));
         return;
     }
+    TerminarHiloProgreso();
     // An empty preview shows an empty grid: never the products of the line chosen before.
     ids_ = ids;
     EtiquetaTotalProductos->setText(QStringLiteral("Total Productos: %1").arg(ids_.size()));
@@ -238,12 +244,15 @@ void TAsistenteProductosF::AlmacenaDatosTimer() {
     AlmacenaDatos->stop();
     if (!SoloAdministrador(*this))
         return;
+    CrearHiloProgreso(QStringLiteral("Registrando Transacción."));
     try {
         Almacena(ids_);
     } catch (const ErrorBD& e) {
+        TerminarHiloProgreso();
         MuestraError(e.mensaje());
         return;
     }
+    TerminarHiloProgreso();
     MuestraMensaje(Exito());
     PaginadorDatos->setCurrentWidget(SeleccionaParametros);
 }
