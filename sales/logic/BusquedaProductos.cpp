@@ -182,7 +182,8 @@ TDesenlaceBusqueda BusquedaProductos::Resuelve(TMotorVenta& motor, const QVector
         d.tipo = TDesenlaceBusqueda::Tipo::Agregado;
     } else {
         d.tipo = TDesenlaceBusqueda::Tipo::NoLocalizado;
-        d.mensaje = QStringLiteral("No se localizaron Productos con el identificador: ") + f.Clave;
+        // Looked up by its id, not by a code the user typed or scanned: there is no code to name.
+        d.mensaje = QStringLiteral("No se localizaron Productos con el identificador: ");
     }
     return d;
 }

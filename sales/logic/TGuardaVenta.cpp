@@ -27,15 +27,12 @@ QVariant Nulo() {
     return QVariant();
 }
 
-// The header's payment method: the default method's row when the checkout has one; otherwise the
-// first row that paid something, so that a sale paid otherwise still names how; none on a credit
-// sale without down payment.
+// The header's payment method: the company's default method when the checkout has its row, none
+// otherwise (how such a sale was paid is in its payment rows; the statistics count a header by the
+// method it names, so it names none it was not given).
 QVariant MetodoPagoCabecera(const TVentaPorGuardar& v) {
     if (v.MetodoPagoDefault > 0)
         return v.MetodoPagoDefault;
-    for (const TPagoVenta& p : v.Pagos)
-        if (p.Importe > 0 && p.Aplicado > 0 && p.MetodoPagoID > 0)
-            return p.MetodoPagoID;
     return Nulo();
 }
 

@@ -287,8 +287,8 @@ void TstBusqueda::resuelve_data() {
     QTest::newRow("existencia agotada en el carrito") << "ATUN" << false << 5.0 << T::Rechazo << sinExist;
     QTest::newRow("cabe una más") << "ATUN" << false << 4.0 << T::Agregado << "";
     QTest::newRow("no lleva inventario") << "CORTE" << false << 3.0 << T::Agregado << "";
-    QTest::newRow("su moneda ya no existe") << "CLAVO" << false << 0.0 << T::NoLocalizado
-                                            << "No se localizaron Productos con el identificador: C001";
+    QTest::newRow("su moneda ya no existe")
+        << "CLAVO" << false << 0.0 << T::NoLocalizado << "No se localizaron Productos con el identificador: ";
 }
 
 void TstBusqueda::resuelve() {

@@ -116,8 +116,9 @@ private slots:
         QCOMPARE(g2.Folio, qint64(2));
         QVERIFY(g2.ID > g.ID);
         QCOMPARE(env.Valor("Select pagoMixto From Remision Where folio = 2").toInt(), 0);
-        // No default method row: the header names the method that paid.
-        QCOMPARE(env.Valor("Select feMetodoID From Remision Where folio = 2").toInt(), 1);
+        // No default method row: the header names no method; the payment row says how it was paid.
+        QVERIFY(env.Valor("Select feMetodoID From Remision Where folio = 2").isNull());
+        QCOMPARE(env.Valor("Select feMetodoID From RemisionPagos Where remision = 2").toInt(), 1);
     }
 
     // Credit: without down payment, and with two that settle it.
