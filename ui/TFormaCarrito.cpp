@@ -401,6 +401,9 @@ void TFormaCarrito::ConectaPasos() {
     connect(GrupoKioskoPV, &TGrupoKioskoPV::ExpandButtonClick, this,
             &TFormaCarrito::GrupoKioskoPVHeaderExpandButtonClick);
     connect(GrupoKioskoPV, &TGrupoKioskoPV::PosicionKioskoClick, this, &TFormaCarrito::PosicionKioskoClick);
+    // The panel follows the handle only when it is let go: the size is stored and the sound plays once
+    // a drag, not at every step of it.
+    Divisor->setOpaqueResize(false);
     connect(Divisor, &QSplitter::splitterMoved, this, &TFormaCarrito::DivisorSplitterMoved);
 
     connect(DatosGeneralesProducto, &QTableWidget::cellClicked, this,

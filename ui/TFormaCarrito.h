@@ -194,6 +194,7 @@ public:
 
     // The tile panel's side.
     LadoKiosko Lado() const { return lado_; }
+    int AltoPanel() const { return altoPanel_; }
 
     // User actions the widgets' signals call.
     virtual void BuscarProductoKeyDown() = 0;
@@ -208,6 +209,7 @@ public:
     void GrupoKioskoPVHeaderExpandButtonClick();
     void PosicionKioskoClick();
     void DivisorSplitterMoved();
+    int AltoGuardado() const;
     virtual void ListaOpcionesMenuLateralItemClick(int tag) = 0;
     virtual void GrupoCentralClick() = 0;
     // The windows on hold: the hold icon, the list of the others, and a new window.

@@ -482,13 +482,19 @@ void TFormaCarrito::DivisorSplitterMoved() {
     ReproduceSonido(QStringLiteral("Deslizar.mp3"));
 }
 
+// The panel's height as the device preferences hold it now, which another window may have changed.
+int TFormaCarrito::AltoGuardado() const {
+    const TPreferenciasKiosko* p = GrupoKioskoPV->Preferencias();
+    return p ? p->AltoGuardado(GrupoKioskoPV->Diseno().Alto) : GrupoKioskoPV->Diseno().Alto;
+}
+
 // Opening and closing the configuration row both bring the panel back to its stored height.
 void TFormaCarrito::GrupoKioskoPVHeaderDropDownButtonClick() {
     ReproduceSonido(QStringLiteral("Click.mp3"));
     GrupoKioskoPV->AjustaBotones();
     GrupoKioskoPV->GrupoConfiguracionKiosko->show();
     GrupoKioskoPV->BotonEncabezado->setArrowType(Qt::UpArrow);
-    altoPanel_ = GrupoKioskoPV->Diseno().Alto;
+    altoPanel_ = AltoGuardado();
     AcoplaPanel();
 }
 
@@ -496,6 +502,6 @@ void TFormaCarrito::GrupoKioskoPVHeaderExpandButtonClick() {
     ReproduceSonido(QStringLiteral("Click.mp3"));
     GrupoKioskoPV->GrupoConfiguracionKiosko->hide();
     GrupoKioskoPV->BotonEncabezado->setArrowType(Qt::DownArrow);
-    altoPanel_ = GrupoKioskoPV->Diseno().Alto;
+    altoPanel_ = AltoGuardado();
     AcoplaPanel();
 }

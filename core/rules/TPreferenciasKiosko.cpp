@@ -22,6 +22,13 @@ int TPreferenciasKiosko::LeeOEscribe(const QString& clave, int omision) {
     return omision;
 }
 
+int TPreferenciasKiosko::AltoGuardado(int omision) const {
+    const QString clave = Clave(QStringLiteral("Alto"));
+    if (!claves_.Alto || !ini_.ValueExists(clave, entrada_))
+        return omision;
+    return ini_.ReadInteger(clave, entrada_, omision);
+}
+
 TDisenoKiosko TPreferenciasKiosko::Carga() {
     TDisenoKiosko d;
     if (ini_.ValueExists(Clave(QStringLiteral("Renglones")), entrada_)) {

@@ -37,6 +37,9 @@ public:
     // The splitter was dragged: the width (and on hosts with a height, the height and the side) stored
     // as whole points.
     void GuardaDivisor(double ancho, double alto, int posicion);
+    // The panel's height as the file holds it now (another window of the host may have stored it);
+    // `omision` on a host without a height or while the key is missing.
+    int AltoGuardado(int omision) const;
 
 private:
     void GuardaRejilla(const TDisenoKiosko& d);

@@ -319,6 +319,13 @@ void TstKiosko::disenoDelPanel() {
     QCOMPARE(Preferencia("KioskoPVRenglones"), QString("1"));
     f->GrupoKioskoPV->MasColumnasClick();
     QCOMPARE(Preferencia("KioskoPVColumnas"), QString("4"));
+    // The header's buttons take the height the file holds now, as another window stored it.
+    Sesion()->ArchivoINI->WriteString("KioskoPVAlto", Sesion()->NombreIdentificadorINI, "260");
+    f->GrupoKioskoPVHeaderDropDownButtonClick();
+    QCOMPARE(f->AltoPanel(), 260);
+    Sesion()->ArchivoINI->WriteString("KioskoPVAlto", Sesion()->NombreIdentificadorINI, "230");
+    f->GrupoKioskoPVHeaderExpandButtonClick();
+    QCOMPARE(f->AltoPanel(), 230);
     f->close();
     QTRY_VERIFY(f.isNull());
 
