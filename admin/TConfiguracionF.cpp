@@ -144,7 +144,7 @@ void TConfiguracionF::ItemClick(int fila) {
     ReproduceSonido("Click.mp3");
     BotonSiguiente->show();
     TValorFila v = Valores()[fila];
-    if (Sesion() && ConfiguracionBD::Pulsa(fila, v, *Sesion(), Sesion()->NombreUsuario)) {
+    if (Sesion() && ConfiguracionBD::Pulsa(fila, v, *Sesion(), Sesion()->NombreInicio)) {
         Escribe(fila, v);
         Vista->Refresca();
     }

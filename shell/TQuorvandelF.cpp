@@ -225,6 +225,7 @@ void TQuorvandelF::ConectarTimer() {
         RFC = ultima.Rfc;
         NombreUsuario = ultima.Nombre;
         NombreDeUsuario = ultima.NombreDeUsuario;
+        NombreInicio = usuario;
         IDusuario = ultima.ID;
         EsAdmin = ultima.ID2;
         const TFilaEmpresaSesion& primera = filas.first();

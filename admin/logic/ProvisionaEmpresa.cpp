@@ -44,7 +44,7 @@ TParametrosBD ProvisionaEmpresa::ValoresConfigura(int empresa, int unidad, int m
         {"desglosaRem", 4},
         {"monedaIDRem", moneda},
         {"femetodoidrem", metodo},
-        {"DecimalesCantKioskoPV", 3},
+        {"DecimalesCantKioskoPV", 0},
         {"remSinExistencia", 1},
         {"permiteCambiarVendedorRem", 0},
         {"remBajoCosto", 0},
@@ -155,13 +155,15 @@ TPlanRegistro ProvisionaEmpresa::Plan(int seleccionada, const TDatosEmpresa& dat
         " Order by B.carpetaID, B.nombre");
 
     // The configuration row points at the new catalogues, looked up inside the batch. The look-ups are
-    // marked in the values with numbers no column holds, and written as expressions in their place.
+    // marked in the values with numbers no column holds, and written as expressions in their place; a
+    // catalogue entry that is not there is stored as 0, as the other screens write "none".
     const QHash<int, QString> buscadas{
         {-1, n},
-        {-2, "(Select id from Unidades Where empresaID = " + n + " and unidad = 'PIEZA')"},
-        {-3, "(Select id from Monedas Where empresaID = " + n + " and abreviacionPAC = 'MXN')"},
-        {-4, "(Select id from FEMetodosPago Where empresaID = " + n + " and descripcion = 'EFECTIVO')"},
-        {-5, "(Select Min(id) from Clientes Where empresaID = " + n + ")"}};
+        {-2, "ifnull((Select id from Unidades Where empresaID = " + n + " and unidad = 'PIEZA'), 0)"},
+        {-3, "ifnull((Select id from Monedas Where empresaID = " + n + " and abreviacionPAC = 'MXN'), 0)"},
+        {-4, "ifnull((Select id from FEMetodosPago Where empresaID = " + n +
+                 " and descripcion = 'EFECTIVO'), 0)"},
+        {-5, "ifnull((Select Min(id) from Clientes Where empresaID = " + n + "), 0)"}};
     QStringList columnas, marcas;
     TParametrosBD propios;
     for (const auto& [columna, valor] : ValoresConfigura(-1, -2, -3, -4, -5)) {

@@ -34,6 +34,7 @@ struct TContextoSesion {
     QString RFC;
     QString NombreUsuario;
     QString NombreDeUsuario;
+    QString NombreInicio; // the sign-in name as it was typed in the sign-in box
 
     // Connection and device.
     std::unique_ptr<TArchivoINI> ArchivoINI;

@@ -1,5 +1,6 @@
 // The audit log viewer: rows of a date range, grouped by exact module text.
 #include <QDateEdit>
+#include <QFile>
 #include <QLabel>
 #include <QStackedWidget>
 #include <QTreeWidget>
@@ -43,6 +44,10 @@ private slots:
         QCOMPARE(g[2].Renglones[0].Icono, QString());
         QCOMPARE(g[2].Renglones[0].Categoria, 2);
         QCOMPARE(Auditorias::CuentaRenglones(g), 5);
+        // Every kind the viewer names a picture for has that picture.
+        for (const char* icono :
+             {"Insercion", "Cancelacion", "CorteVenta", "CorteCaja", "Bonificacion", "Actualizacion"})
+            QVERIFY2(QFile::exists(QStringLiteral(":/images/%1.svg").arg(QLatin1String(icono))), icono);
     }
 
     void visorListaElRangoDeLaEmpresa() {

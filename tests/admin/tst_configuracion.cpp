@@ -221,6 +221,15 @@ private slots:
         QVERIFY(f->ListaUnidades->CategoriaVisible());
         QCOMPARE(f->ListaClientes->TextoPie(), QString("Número de Registros: 3"));
         QVERIFY2(IconosFaltantes().isEmpty(), qPrintable(IconosFaltantes().join(", ")));
+        // The biometric switch records the name typed to sign in, not the user's full name.
+        Sesion()->NombreUsuario = QStringLiteral("ANA LÓPEZ");
+        Sesion()->NombreInicio = QStringLiteral("ana");
+        Sesion()->UtilizarBiometricos = false;
+        f->ItemClick(Biometricos);
+        QVERIFY(Sesion()->UtilizarBiometricos);
+        QCOMPARE(TArchivoINI(Sesion()->ArchivoINI->FileName())
+                     .ReadString("UltimoUsuarioBiometricos", "QuorvandelVelantro", ""),
+                 QString("ana"));
         delete f;
     }
 

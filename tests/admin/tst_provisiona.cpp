@@ -134,9 +134,11 @@ private slots:
         QVERIFY2(env.Listo(), qPrintable(env.Error()));
         CreaTablasVecinas(env);
         QCOMPARE(ProvisionaEmpresa(env.Conexion()).Ejecuta(1, Nueva()), 2);
-        QCOMPARE(
-            env.Valor("Select unidadIDProductos + monedaIDRem From Configura Where empresaID = 2").toInt(),
-            0);
+        // Stored as 0, not left empty (a concatenation with an empty value gives none).
+        QCOMPARE(env.Valor("Select unidadIDProductos || '|' || monedaIDRem || '|' || DecimalesCantKioskoPV "
+                           "From Configura Where empresaID = 2")
+                     .toString(),
+                 QString("0|0|0"));
         QCOMPARE(Cuenta(env, "ReportesCarpetas", 2), 0);
         QCOMPARE(Cuenta(env, "Clientes", 2), 1);
     }
