@@ -1,6 +1,7 @@
 #include "tickets/TTicketDocumentoCompra.h"
 
 #include "core/rules/Redondeo.h"
+#include "core/rules/Textos.h"
 #include "tickets/TTicketDiseno.h"
 
 namespace {
@@ -55,10 +56,14 @@ TTicketDatos TTicketDocumentoCompra::Contenido() const {
     d.NombreParte = Proveedor;
     d.EtiquetaUsuario = QString::fromUtf16(k.usuario);
     d.Observaciones = Observaciones;
+    // A line is its quantity and its product; the unit is not printed.
     for (const auto& l : Lineas)
         d.Lineas.append({TTicketLinea::Detalle,
-                         TextoLineaProducto(l.Cantidad, DecimalesCantidad, l.Unidad, l.Producto),
+                         Redondeo::TextoCantidad(l.Cantidad, DecimalesCantidad) + QLatin1Char(' ') +
+                             CapitalizaTexto(l.Producto),
                          SinImportes ? QString() : FormatoMoneda(l.Importe)});
+    // The paper left under the last block: a blank band, the rule and the closing row.
+    d.MargenInferior = 40 + 6;
     if (SinImportes) {
         d.ColumnaImporte.clear();
         return d;

@@ -67,10 +67,12 @@ TCuentasF::TCuentasF(const TConfiguracionCuentas& c, QWidget* parent)
     connect(CargaDocumentos, &QTimer::timeout, this, [this] {
         CargaDocumentos->stop();
         MuestraParteSeleccionada(CargaDocumentos->Tag);
+        TerminarHiloProgreso();
     });
     connect(CargaDetalles, &QTimer::timeout, this, [this] {
         CargaDetalles->stop();
         BotonVerProductosClick();
+        TerminarHiloProgreso();
     });
     connect(Atras, &QTimer::timeout, this, [this] { AtrasTimer(); });
     connect(AlmacenaDatos, &QTimer::timeout, this, [this] { AlmacenaDatosTimer(); });
@@ -226,6 +228,7 @@ void TCuentasF::ListaResumenItemClick(int indice) {
     }
     parte_ = indice;
     CargaDocumentos->Tag = partes_[indice].ID;
+    CrearHiloProgreso(QStringLiteral("Cargando Información"));
     CargaDocumentos->start();
 }
 
@@ -265,6 +268,7 @@ void TCuentasF::MuestraParteSeleccionada(int parteID) {
         MuestraPagina(ConsultaParte, QStringLiteral("Documentos"));
         GrupoBotonDescarga->setVisible(Configuracion.Compartir);
     } catch (const ErrorBD&) {
+        TerminarHiloProgreso();
         MuestraError(QStringLiteral("Error al obtener los datos, Intente de nuevo"));
     }
 }
@@ -279,6 +283,7 @@ void TCuentasF::ListaDocumentosItemClick(int indice) {
     }
     documento_ = indice;
     GrupoBotonDescarga->hide();
+    CrearHiloProgreso(QStringLiteral("Obteniendo Información"));
     CargaDetalles->start();
 }
 
@@ -332,6 +337,7 @@ void TCuentasF::BotonVerProductosClick() {
         Productos->EndUpdate();
         MuestraPagina(ConsultaDetalles, TituloDocumento());
     } catch (const ErrorBD&) {
+        TerminarHiloProgreso();
         MuestraError(QStringLiteral("Error al obtener los datos, Intente de nuevo"));
     }
 }
@@ -392,10 +398,12 @@ void TCuentasF::AplicaBloqueoDesbloqueoTimer() {
 void TCuentasF::BuscarTextoClickFind() {
     if (BuscarTexto->text().trimmed().isEmpty())
         return;
+    CrearHiloProgreso(QStringLiteral("Filtrando Información"));
     FiltrarTexto->start();
 }
 
 void TCuentasF::BuscarTextoClickClear() {
+    CrearHiloProgreso(QStringLiteral("Eliminando Filtros"));
     LimpiarFiltro->start();
 }
 
@@ -405,12 +413,14 @@ void TCuentasF::FiltrarTextoTimer() {
     ListaResumen->AplicaFiltro();
     ListaResumen->EstablecePie(QStringLiteral("Registros Filtrados: ") +
                                QString::number(CuentaElementosFiltrados(ListaResumen)));
+    TerminarHiloProgreso();
 }
 
 void TCuentasF::LimpiarFiltroTimer() {
     LimpiarFiltro->stop();
     ListaResumen->QuitaFiltro();
     ListaResumen->EstablecePie(QStringLiteral("Total Cartera: ") + TotalCartera.Moneda());
+    TerminarHiloProgreso();
 }
 
 void TCuentasF::GrupoBotonDescargaClick() {

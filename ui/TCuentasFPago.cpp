@@ -344,9 +344,12 @@ void TCuentasF::AlmacenaDatosTimer() {
     pr.Resto = r.Resto;
     pr.Metodo = metodos_[metodo_].Descripcion;
     pr.Opcion = opcion_;
+    CrearHiloProgreso(QStringLiteral("Registrando Pago."));
     try {
         pr.Guardado = TGuardaPagoCuenta::Guarda(*ModuloDeDatos->ConexionBD, p);
+        TerminarHiloProgreso();
     } catch (const ErrorBD& e) {
+        TerminarHiloProgreso();
         if (e.ResultadoIncierto()) {
             // What the receipt names, as the page holds it now, for a receipt written once it is known.
             pr.NombreParte = parte_ >= 0 && parte_ < partes_.size() ? partes_[parte_].Nombre : d.NombreParte;

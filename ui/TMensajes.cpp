@@ -2,6 +2,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLayout>
 #include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
@@ -21,9 +22,26 @@ void AjustaDialogoAVentana(QDialog* dialogo) {
     const int ancho = padre->window()->width();
     dialogo->setMaximumWidth(ancho);
     dialogo->setMinimumWidth(qMin(anchoTitulo, ancho));
+    dialogo->adjustSize();
+    // A wrapped text gets the height its lines take at the width it was given; measured before that
+    // width was known, a long message would lose its first and last lines.
+    if (QLayout* lay = dialogo->layout()) {
+        lay->activate();
+        bool crecio = false;
+        for (QLabel* l : dialogo->findChildren<QLabel*>()) {
+            const int alto = l->heightForWidth(l->width());
+            if (l->wordWrap() && alto > l->height()) {
+                l->setMinimumHeight(alto);
+                crecio = true;
+            }
+        }
+        if (crecio) {
+            dialogo->adjustSize();
+            lay->activate();
+        }
+    }
     // Placed over the middle of its window every time it opens: left to the window system, a dialog shown
     // again opens where its last one was, moved by the frame.
-    dialogo->adjustSize();
     const QRect ventana = padre->window()->frameGeometry();
     QPoint esquina = ventana.center() - QPoint(dialogo->width() / 2, dialogo->height() / 2);
     if (QScreen* s = padre->window()->screen()) {

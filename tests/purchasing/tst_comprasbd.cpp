@@ -158,10 +158,9 @@ private slots:
         QPdfDocument pdf;
         QCOMPARE(pdf.load(TTicketPDF::RutaArchivo()), QPdfDocument::Error::None);
         QString texto = pdf.getAllText(0).text().simplified();
-        for (const char* t :
-             {"Recepción de Mercancía: 1", "Proveedor: Abarrotes del norte", "Recibió: Admin",
-              "Observaciones: Entrega parcial", "2.00 Pieza Arroz", "$208.80", "Subtotal: $200.00",
-              "Descuento: $20.00", "Iva: $31.10", "Ieps: $14.40", "Total: $225.50"})
+        for (const char* t : {"Recepción de Mercancía: 1", "Proveedor: Abarrotes del norte", "Recibió: Admin",
+                              "Observaciones: Entrega parcial", "2.00 Arroz", "$208.80", "Subtotal: $200.00",
+                              "Descuento: $20.00", "Iva: $31.10", "Ieps: $14.40", "Total: $225.50"})
             QVERIFY2(texto.contains(QString::fromUtf8(t)),
                      qPrintable(QString::fromUtf8(t) + " en: " + texto));
         pdf.close();
@@ -181,7 +180,7 @@ private slots:
         const TDocumentoCompraGuardado g = bd.Documento(3, ajuste);
         QCOMPARE(g.Lineas.size(), 2);
         QVERIFY(!g.ConImportes);
-        for (const char* t : {"5.00 Pieza Frijol", "2.00 Pieza Arroz", "Cantidad / Producto"})
+        for (const char* t : {"5.00 Frijol", "2.00 Arroz", "Cantidad / Producto"})
             QVERIFY2(texto.contains(QString::fromUtf8(t)),
                      qPrintable(QString::fromUtf8(t) + " en: " + texto));
         for (const char* t : {"$", "Total", "Importe", "Iva"})
