@@ -151,18 +151,34 @@ INSERT INTO CotizacionDetalle (id, cotizacion, producto, empresaID, cantidad, pr
     SELECT 1, 1, id, 1, 2, 18, 36, 0, clave, 1, 1, 1 FROM DemoProducto WHERE clave = 'P0017'
     UNION ALL SELECT 1, 1, id, 1, 1, 16, 16, 0, clave, 2, 1, 1 FROM DemoProducto WHERE clave = 'P0015';
 
-INSERT INTO Remision (empresaID, folio, fecha, vendedor, cliente, cancelada, pagada, descontoExistencias,
-    totalRemision, moneda, usuarioID, saldoPendiente, plazoPago, observaciones) VALUES
-    (1, 1, datetime('now', 'localtime'), 1, 9001, 0, 1, 1, 52, 1, 1, 0, 0, 'Venta de mostrador'),
-    (1, 2, datetime('now', 'localtime'), 1, 9001, 0, 0, 1, 64, 1, 1, 34, 30, 'A crédito');
+-- The sales notes as the sale store writes them with the company's prices that include VAT (tax mode 1): the
+-- line price and amount without VAT, the header's subtotal, VAT, cost and amount paid, the default method
+-- (cash) on the header, and the cash note's payment row. The note on credit was paid 30 on account later.
+CREATE TEMP TABLE DemoEfectivo AS SELECT min(id) AS id FROM FEMetodosPago WHERE empresaID = 1 AND claveSAT = '01';
+INSERT INTO Remision (empresaID, folio, fecha, vendedor, cliente, observaciones, descuento, cancelada, pagada,
+    fechaPago, descontoExistencias, fechaCaptura, subtotalRemision, ivaRemision, totalRemision, iepsRemision,
+    moneda, tipoCambio, montoPagado, feMetodoID, costoRemision, puntosRemision, usuarioID, saldoPendiente,
+    plazoPago, pagoMixto, totalEnvio, calificacion, entregaDomicilio, enviada, entregada, totalPropina)
+    SELECT 1, 1, datetime('now', 'localtime'), 1, 9001, 'Venta de mostrador', 0, 0, 1, datetime('now', 'localtime'),
+        1, datetime('now', 'localtime'), 47.03, 4.97, 52, 0, 1, 1, 52, id, 36.4, 0, 1, 0, 0, 0, 0, 0, 0, 0, 1, 0
+        FROM DemoEfectivo
+    UNION ALL SELECT 1, 2, datetime('now', 'localtime'), 1, 9001, 'A crédito', 0, 0, 0, NULL, 1,
+        datetime('now', 'localtime'), 64, 0, 64, 0, 1, 1, 0, id, 44.8, 0, 1, 34, 30, 0, 0, 0, 0, 0, 1, 0
+        FROM DemoEfectivo;
 INSERT INTO RemisionDetalle (id, remision, producto, empresaID, cantidad, precio, descuento, importe, pCompra,
-    porcentajeImpuesto, clave, posicion, ieps, nota, pLista, moneda)
-    SELECT 1, 1, id, 1, 2, 18, 0, 36, 12.6, 16, clave, 1, 0, '', 1, 1 FROM DemoProducto WHERE clave = 'P0017'
-    UNION ALL SELECT 1, 1, id, 1, 1, 16, 0, 16, 11.2, 0, clave, 2, 0, '', 1, 1 FROM DemoProducto WHERE clave = 'P0015'
-    UNION ALL SELECT 2, 2, id, 1, 4, 16, 0, 64, 11.2, 0, clave, 1, 0, '', 1, 1 FROM DemoProducto WHERE clave = 'P0015';
-INSERT INTO PagosRemision (empresaID, folio, importe, idRemision, folioRemision, observaciones, cliente, usuarioID,
-    moneda, tipoCambio, descripcion, importeAplicado, factorAplicado, fecha) VALUES
-    (1, 1, 30, 2, 2, 'Abono', 9001, 1, 1, 1, 'Pago a remisión 2', 30, 1, datetime('now', 'localtime'));
+    porcentajeImpuesto, clave, posicion, ieps, nota, pLista, moneda, mesPagado)
+    SELECT 1, 1, id, 1, 2, 15.517241, 0, 31.034482, 12.6, 16, clave, 1, 0, '', 1, 1, 0 FROM DemoProducto
+        WHERE clave = 'P0017'
+    UNION ALL SELECT 1, 1, id, 1, 1, 16, 0, 16, 11.2, 0, clave, 2, 0, '', 1, 1, 0 FROM DemoProducto
+        WHERE clave = 'P0015'
+    UNION ALL SELECT 2, 2, id, 1, 4, 16, 0, 64, 11.2, 0, clave, 1, 0, '', 1, 1, 0 FROM DemoProducto
+        WHERE clave = 'P0015';
+INSERT INTO RemisionPagos (remision, empresaID, feMetodoID, importe, moneda, utilizados)
+    SELECT 1, 1, id, 52, 1, 52 FROM DemoEfectivo;
+INSERT INTO PagosRemision (empresaID, folio, importe, idRemision, folioRemision, observaciones, cliente, feMetodoID,
+    usuarioID, moneda, tipoCambio, descripcion, importeAplicado, factorAplicado, fecha)
+    SELECT 1, 1, 30, 2, 2, 'Abono', 9001, id, 1, 1, 1, 'Pago a remisión 2', 30, 1, datetime('now', 'localtime')
+        FROM DemoEfectivo;
 
 INSERT INTO Comanda (id, empresaID, folio, nodoComida, vendedor, usuarioID, observaciones, numeroPersonas)
     VALUES (1, 1, 1, 9001, 1, 1, 'Mesa de la ventana', 2);
@@ -179,8 +195,9 @@ INSERT INTO OrdenCompra (empresaID, folio, fecha, proveedor, observaciones, tota
 INSERT INTO OrdenCompraDetalle (id, ordenCompra, clave, empresaID, cantidad, costo, descuento, importe, posicion)
     VALUES (1, 1, 'P0015', 1, 12, 11.2, 0, 134.4, 1);
 INSERT INTO PagosOrdenCompra (empresaID, folio, importe, idOrdenCompra, folioOrdenCompra, observaciones, proveedor,
-    usuarioID, moneda, tipoCambio, descripcion, importeAplicado, factorAplicado, fecha) VALUES
-    (1, 1, 34.4, 1, 1, 'Primer pago', 9001, 1, 1, 1, 'Pago a Orden de Compra1', 34.4, 1, datetime('now', 'localtime'));
+    feMetodoID, usuarioID, moneda, tipoCambio, descripcion, importeAplicado, factorAplicado, fecha)
+    SELECT 1, 1, 34.4, 1, 1, 'Primer pago', 9001, id, 1, 1, 1, 'Pago a Orden de Compra1', 34.4, 1,
+        datetime('now', 'localtime') FROM DemoEfectivo;
 INSERT INTO DevolucionOrdenCompra (empresaID, folio, fecha, proveedor, observaciones, totalOrdenCompra, moneda,
     usuarioID) VALUES (1, 1, datetime('now', 'localtime'), 9001, 'Producto dañado', 11.2, 1, 1);
 INSERT INTO DevolucionOrdenCompraDetalle (id, devolucionOrdenCompra, clave, empresaID, cantidad, costo, importe,
@@ -193,6 +210,7 @@ INSERT INTO Gastos (empresaID, folio, observaciones, importe, moneda, tipoCambio
 INSERT INTO FlujoEfectivo (tipoFlujo, usuarioID, empresaID, importe, comentarios) VALUES
     (0, 1, 1, 500, 'Fondo de caja'), (1, 1, 1, 120, 'Compra de garrafones');
 DROP TABLE temp.DemoProducto;
+DROP TABLE temp.DemoEfectivo;
 
 UPDATE Configura SET FolioCot = 2, FolioRem = 3, folioPagosRemision = 2, FolioOC = 2, FolioRM = 2,
     FolioDevolucionOC = 2, FolioAjustes = 2, FolioGasto = 2, folioPagosOC = 2, folioComanda = 2 WHERE empresaID = 1;

@@ -93,10 +93,24 @@ private slots:
             "ifnull(sum(importe), 0) from PagosRemision P where P.empresaID = R.empresaID and P.idRemision = "
             "R.folio) - R.saldoPendiente) > 0.005",
             0);
-        fila("remisiones con líneas que suman su total",
-             "select count(*) from Remision R where R.empresaID = 1 and abs(R.totalRemision - (select "
+        // Stored as the sale store writes them: lines without VAT that add up to the subtotal, the subtotal
+        // and its taxes to the total, the cost of the lines, the default method, a cash note's payments.
+        fila("remisiones con líneas que suman su subtotal y su total",
+             "select count(*) from Remision R where R.empresaID = 1 and (abs(R.subtotalRemision - (select "
              "ifnull(sum(importe), 0) from RemisionDetalle D where D.empresaID = R.empresaID and D.remision "
-             "= R.folio)) > 0.005",
+             "= R.folio)) > 0.005 or abs(R.subtotalRemision - R.descuento + R.ivaRemision + R.iepsRemision - "
+             "R.totalRemision) > 0.005)",
+             0);
+        fila("remisiones con su costo y su método",
+             "select count(*) from Remision R where R.empresaID = 1 and (abs(R.costoRemision - (select "
+             "sum(cantidad * pCompra) from RemisionDetalle D where D.empresaID = R.empresaID and D.remision "
+             "= R.folio)) > 0.005 or R.feMetodoID not in (select id from FEMetodosPago where empresaID = 1))",
+             0);
+        fila("remisiones de contado con sus pagos",
+             "select count(*) from Remision R where R.empresaID = 1 and R.pagada = 1 and (R.montoPagado <> "
+             "R.totalRemision or abs(R.totalRemision - (select ifnull(sum(utilizados), 0) from RemisionPagos "
+             "P "
+             "where P.empresaID = R.empresaID and P.remision = R.folio)) > 0.005)",
              0);
         fila("recepciones con líneas que suman su total",
              "select count(*) from OrdenCompra O where O.empresaID = 1 and abs(O.totalOrdenCompra - (select "
