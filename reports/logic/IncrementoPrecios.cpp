@@ -106,8 +106,11 @@ int Aplica(TConexionBD& conexion, int empresaID, const ParametrosIncremento& p, 
         if (p.Porcentajes[k] <= TDinero())
             continue;
         const QString n = QStringLiteral("factor%1").arg(k + 1);
-        sets << QStringLiteral("%1 = %2 + (%2 * :%3)").arg(QString::fromLatin1(Precios[k]), ref, n);
-        par.append({n, (p.Porcentajes[k] / TDinero(100)).AVariant()});
+        // The percentage as typed, and the increase rounded to the millionth as the preview rounds it,
+        // so what is stored is what the preview showed, whatever the percentage's decimals.
+        sets << QStringLiteral("%1 = %2 + round(%2 * :%3 / 100, 6)")
+                    .arg(QString::fromLatin1(Precios[k]), ref, n);
+        par.append({n, p.Porcentajes[k].AVariant()});
     }
     const QString sql = QStringLiteral("Update Productos Set %1 Where empresaID = :empresaID"
                                        " And id In (Select value From json_each(:ids)) And %2 Is Not Null")

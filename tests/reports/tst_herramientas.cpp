@@ -157,6 +157,14 @@ void TstHerramientas::vistaYActualizacion() {
     QCOMPARE(IncrementoPrecios::Aplica(c, 1, p, ids), 2);
     QCOMPARE(Precios(env, 1), QString("11 13 14 15 11.275"));
     QCOMPARE(Precios(env, 3), QString("12 13 14 15 12.3"));
+    // A percentage with six decimals: the stored price is the one the preview showed.
+    p.Porcentajes[4] = TDinero::DeTexto("12.345678");
+    const QVector<ProductoIncremento> fina = IncrementoPrecios::Vista(c, 1, p);
+    QCOMPARE(IncrementoPrecios::Aplica(c, 1, p, ids), 2);
+    for (const auto& x : fina)
+        QCOMPARE(TDinero::DeDouble(
+                     env.Valor("select precio5 from Productos where id = :id", {{":id", x.ID}}).toDouble()),
+                 x.Nuevos[4]);
     // All products: the lines list offers them first, and every previewed product of the company.
     const QVector<LineaHerramienta> lineas = IncrementoPrecios::Lineas(c, 1);
     QCOMPARE(lineas.size(), 3);
