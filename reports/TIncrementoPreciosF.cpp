@@ -89,15 +89,6 @@ TablaReporte TIncrementoPreciosF::CargaVista(QVector<int>& ids) {
     return t;
 }
 
-int TIncrementoPreciosF::ColumnaInicial() const {
-    // The first price that changes, its current value beside its new one.
-    const ParametrosIncremento p = Parametros();
-    for (int k = 0; k < 5; ++k)
-        if (p.Porcentajes[k] > TDinero())
-            return 4 + 2 * k;
-    return 3;
-}
-
 namespace {
 
 // The increase as it is sent: its reference, percentages and products.

@@ -22,7 +22,6 @@ protected:
         return QStringLiteral("No hay productos para incrementar precios");
     }
     QString Exito() const override { return QStringLiteral("Proceso finalizado con Éxito"); }
-    int ColumnaInicial() const override;
 
 private:
     // What the increase sent last was, so one whose answer was lost is settled before anything else

@@ -327,9 +327,12 @@ void TstHerramientas::vistaPreciosALaVista() {
     QCOMPARE(g->columnWidth(1), 250);
     QCOMPARE(g->columnWidth(columna), 100);
     QVERIFY(g->horizontalHeader()->length() > g->viewport()->width());
+    // The preview opens with the description beside the key; the changed price is a scroll away.
+    QVERIFY(ALaVista(g, 1));
+    QVERIFY(g->horizontalScrollBar()->isVisible());
+    g->scrollTo(g->model()->index(0, columna + 1));
     QVERIFY(ALaVista(g, columna));
     QVERIFY(ALaVista(g, columna + 1));
-    QVERIFY(g->horizontalScrollBar()->isVisible());
     auto* clave = g->findChild<QTableView*>("ColumnaFija");
     QVERIFY(clave && clave->isVisible());
     QCOMPARE(clave->geometry().left(), g->viewport()->x());
