@@ -88,8 +88,14 @@ UPDATE Monedas SET abreviacionPAC = upper(replace(replace(abreviacionPAC, 'ñ', 
     WHERE abreviacionPAC GLOB '*[aeiouñü]*' AND NOT abreviacionPAC GLOB '*[b-df-hj-np-tv-z]*';
 UPDATE Usuarios SET nombre = upper(replace(replace(nombre, 'ñ', 'Ñ'), 'ü', 'Ü'))
     WHERE nombre GLOB '*[aeiouñü]*' AND NOT nombre GLOB '*[b-df-hj-np-tv-z]*';
+-- A sign-in name is unique: where another user's name already is, or would become, the same text, both
+-- are left as they are (the administrator renames one), so the migration never fails on them and the
+-- server still starts.
 UPDATE Usuarios SET nUsuario = upper(replace(replace(nUsuario, 'ñ', 'Ñ'), 'ü', 'Ü'))
-    WHERE nUsuario GLOB '*[aeiouñü]*' AND NOT nUsuario GLOB '*[b-df-hj-np-tv-z]*';
+    WHERE nUsuario GLOB '*[aeiouñü]*' AND NOT nUsuario GLOB '*[b-df-hj-np-tv-z]*'
+      AND NOT EXISTS (SELECT 1 FROM Usuarios Otro WHERE Otro.usuarioID <> Usuarios.usuarioID
+                      AND upper(replace(replace(Otro.nUsuario, 'ñ', 'Ñ'), 'ü', 'Ü'))
+                          = upper(replace(replace(Usuarios.nUsuario, 'ñ', 'Ñ'), 'ü', 'Ü')));
 UPDATE Empresa SET nombreEmpresaLargo = upper(replace(replace(nombreEmpresaLargo, 'ñ', 'Ñ'), 'ü', 'Ü'))
     WHERE nombreEmpresaLargo GLOB '*[aeiouñü]*' AND NOT nombreEmpresaLargo GLOB '*[b-df-hj-np-tv-z]*';
 UPDATE Empresa SET nombreEmpresaCorto = upper(replace(replace(nombreEmpresaCorto, 'ñ', 'Ñ'), 'ü', 'Ü'))

@@ -514,6 +514,28 @@ private slots:
         QCOMPARE(Valor(db.get(), leido), esperado.isNull() ? QString("<null>") : esperado);
     }
 
+    // Sign-in names are unique: a name the old cleaning left half upper-cased that would become another
+    // user's name is left as it is, and the migration (and so the server's start) goes through.
+    void migracionMayusculasRespetaUsuariosUnicos() {
+        const QString ruta = Nueva();
+        BD db = Abre(ruta);
+        std::vector<velantro::Migracion> antes, todas = velantro::MigracionesEmbebidas();
+        for (const velantro::Migracion& m : todas)
+            if (m.numero < 22)
+                antes.push_back(m);
+        std::string error;
+        QVERIFY2(velantro::EsquemaBD::Aplica(db.get(), antes, error), error.c_str());
+        const QByteArray filas =
+            QString::fromUtf8("insert into Usuarios (nUsuario) values ('JOSE'), ('JOSe'), "
+                              "('PEñA'), ('MARiA'), ('MARIa')")
+                .toUtf8();
+        QCOMPARE(sqlite3_exec(db.get(), filas.constData(), nullptr, nullptr, nullptr), SQLITE_OK);
+        QVERIFY2(velantro::EsquemaBD::Aplica(db.get(), todas, error), error.c_str());
+        QCOMPARE(Valor(db.get(), "select group_concat(nUsuario, ',') from (select nUsuario from Usuarios "
+                                 "where nUsuario <> 'admin' order by usuarioID)"),
+                 QString::fromUtf8("JOSE,JOSe,PEÑA,MARiA,MARIa"));
+    }
+
     void inicializaRechazaArchivoConDatos() {
         const QString ruta = Nueva();
         {
