@@ -242,6 +242,22 @@ TCaso Abre(TEntornoPrueba& env, Pantalla p) {
     return c;
 }
 
+// What the test itself reads goes straight to the server with the usual time limits: the screens' own
+// connection waits only a second, too little on a busy machine.
+TResultadoBD Directa(TEntornoPrueba& env, const QString& sql) {
+    TConexionBD c;
+    c.ServerUri = QStringLiteral("http://127.0.0.1:%1/ReglasNegocio/Quorvandel/").arg(env.Puerto());
+    c.UserName = env.UsuarioServicio();
+    c.Password = env.ContrasenaServicio();
+    c.SetConnected(true);
+    return c.Ejecuta(sql);
+}
+
+int Cuenta(TEntornoPrueba& env, const QString& sql) {
+    const TResultadoBD r = Directa(env, sql);
+    return r.Filas.isEmpty() || r.Filas.first().isEmpty() ? -1 : r.Filas.first().first().toInt();
+}
+
 void Sal(TFormaBase* f, Salida s) {
     switch (s) {
     case Cierre:
@@ -298,12 +314,12 @@ private slots:
         env.Sql("Update Configura Set FolioGasto = 7");
         TRelevoRetenible relevo(env.Puerto());
         QVERIFY(relevo.Listo());
-        relevo.Desvia(*ModuloDeDatos->ConexionBD);
         TCaso c = Abre(env, Pantalla(pantalla));
         QVERIFY(c.Forma);
+        relevo.Desvia(*ModuloDeDatos->ConexionBD);
         if (desenlace == NoGuardado)
-            env.Sql("Create Trigger FallaDePrueba Before Insert On TokensDocumentos Begin "
-                    "Select Raise(Abort, 'falla de prueba'); End");
+            Directa(env, "Create Trigger FallaDePrueba Before Insert On TokensDocumentos Begin "
+                         "Select Raise(Abort, 'falla de prueba'); End");
 
         relevo.RetieneRespuestas(true);
         TMensajes::Historial.clear();
@@ -314,9 +330,9 @@ private slots:
         QVERIFY2(c.Forma->HayIncierto(), qPrintable(UltimoMensaje()));
         relevo.RetieneRespuestas(false);
         if (desenlace == NoGuardado)
-            env.Sql("Drop Trigger FallaDePrueba");
+            Directa(env, "Drop Trigger FallaDePrueba");
         const int esperado = desenlace == NoGuardado ? 0 : 1;
-        QCOMPARE(env.Valor(c.Cuenta).toInt(), esperado);
+        QCOMPARE(Cuenta(env, c.Cuenta), esperado);
 
         const QString anterior = QStringLiteral("%1 anterior").arg(c.Nombre);
         const QString Anterior = anterior.left(1).toUpper() + anterior.mid(1);
@@ -356,8 +372,8 @@ private slots:
         } else {
             QCOMPARE(dicho, QStringLiteral("%1 no quedó %2").arg(Anterior, c.Registrado));
         }
-        QCOMPARE(env.Valor(c.Cuenta).toInt(), esperado);
-        QCOMPARE(env.Valor("Select Count(*) From TokensDocumentos").toInt(), esperado);
+        QCOMPARE(Cuenta(env, c.Cuenta), esperado);
+        QCOMPARE(Cuenta(env, "Select Count(*) From TokensDocumentos"), esperado);
     }
 
     // The server still does not answer and the user lets the work go: the screen closes, and the store
@@ -367,8 +383,8 @@ private slots:
         QVERIFY2(env.Listo(), qPrintable(env.Error()));
         TRelevoRetenible relevo(env.Puerto());
         QVERIFY(relevo.Listo());
-        relevo.Desvia(*ModuloDeDatos->ConexionBD);
         TCaso c = Abre(env, CajaDeEfectivo);
+        relevo.Desvia(*ModuloDeDatos->ConexionBD);
         relevo.RetieneRespuestas(true);
         c.Guarda();
         QTRY_VERIFY_WITH_TIMEOUT(!TMensajes::Historial.isEmpty(), 10000);
@@ -383,7 +399,7 @@ private slots:
         QCOMPARE(TMensajes::Historial.size(), 1);
         QVERIFY(UltimoMensaje().contains("no se sabe si el movimiento de caja chica anterior quedó"));
         relevo.RetieneSolicitudes(false);
-        QCOMPARE(env.Valor("Select Count(*) From FlujoEfectivo").toInt(), 1);
+        QCOMPARE(Cuenta(env, "Select Count(*) From FlujoEfectivo"), 1);
     }
 };
 
