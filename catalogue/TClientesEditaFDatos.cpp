@@ -7,6 +7,7 @@
 #include "catalogue/logic/ClientesBD.h"
 #include "core/data/TModuloDeDatos.h"
 #include "core/rules/Textos.h"
+#include "core/rules/ValorEditor.h"
 
 namespace {
 
@@ -94,7 +95,8 @@ void TClientesEditaF::MuestraCliente(const TFichaCliente& c, const TListasClient
     Vista->Fila(FilaEsHombre).Description = c.Campo("EsHombre").IsNull()      ? QString()
                                             : c.Campo("EsHombre").AsBoolean() ? QStringLiteral("SÍ")
                                                                               : QStringLiteral("NO");
-    Vista->Fila(FilaLimiteCredito).Description = QString::number(c.Campo("limiteCredito").AsFloat(), 'f', 2);
+    Vista->Fila(FilaLimiteCredito).Description =
+        ValorEditor::Texto(TDinero::DeVariant(c.Campo("limiteCredito").Value()));
     Vista->Fila(FilaDiasCredito).Description =
         c.Campo("diasCredito").IsNull() ? l.diasCredito : QString::number(c.Campo("diasCredito").AsInteger());
     Vista->Fila(FilaPrecioVenta).Description = campo("precioVenta");

@@ -13,6 +13,7 @@
 #include "core/session/TContextoSesion.h"
 #include "kiosk/logic/VentanasKiosko.h"
 #include "sales/logic/EdicionLinea.h"
+#include "sales/logic/EditoresCobro.h"
 #include "sales/logic/FuenteProductosBD.h"
 #include "sales/logic/ReglasVentanaVenta.h"
 #include "ui/TListaVista.h"
@@ -71,8 +72,8 @@ TPuntoVentaKioskoF::TPuntoVentaKioskoF(int manejadorVentana, QWidget* parent)
         ajustes_.PlantillaRemision = s->LeeTexto(QStringLiteral("PlantillaRemision"), QString());
         ajustes_.PapelContinuoRemision = s->LeeEntero(QStringLiteral("PapelContinuoRemision"), 0) == 1;
         s->LeeEntero(QStringLiteral("IndiceFinalizarTransaccion"), -1);
-        ajustes_.NumeroCopiasPuntoVenta =
-            s->LeeTexto(QStringLiteral("NumeroCopiasRemision"), QStringLiteral("1")).toInt();
+        ajustes_.NumeroCopiasPuntoVenta = TEditoresCobro::CopiasGuardadas(
+            s->LeeTexto(QStringLiteral("NumeroCopiasRemision"), QStringLiteral("1")));
     }
 
     auto* barra = static_cast<QHBoxLayout*>(PanelTituloForma->layout());

@@ -161,6 +161,7 @@ private:
     void CierraEditores();
     // Back with a detail editor open: what was typed is committed as Enter would, then the editors close.
     void CierraEditorDetalle();
+    bool SinCambioDetalle(const QString& texto) const; // the text is the one the editor opened with
     void ReescribeFilaCarrito(int productoID);
     // A line edit's outcome: the cart row on a change, the message of a refusal.
     void AplicaEdicion(bool cambio, const QString& rechazo);
@@ -177,6 +178,7 @@ private:
     std::unique_ptr<TPreciosDetalle> precios_;
     bool precioAbiertoDetalle_ = false;
     bool escribiendo_ = false;
+    QString textoAbierto_; // the text the open detail editor was given: confirmed as it is, no change
     QString observaciones_;
     // The kiosk numbers its summary rows from 13; its wallet counts only for what it pays.
     TCobroVenta cobro_{13};

@@ -16,6 +16,7 @@
 #include "core/rules/Redondeo.h"
 #include "core/rules/ReglasPrecio.h"
 #include "core/rules/TTokenDocumento.h"
+#include "core/rules/ValorEditor.h"
 #include "core/session/TContextoSesion.h"
 #include "kiosk/TPuntoVentaKioskoF.h"
 #include "kiosk/logic/VentanasKiosko.h"
@@ -314,9 +315,12 @@ void TPuntoVentaKioskoF::NumeroCopiasChange() {
     if (NumeroCopias->isHidden() || escribiendoCobro_)
         return;
     OcultaEditoresCobro();
-    if (const std::optional<int> copias = TEditoresCobro::TecleaCopias(cobro_, NumeroCopias->text()))
+    const std::optional<int> copias = TEditoresCobro::TecleaCopias(cobro_, NumeroCopias->text());
+    if (copias)
         ajustes_.NumeroCopiasPuntoVenta = *copias;
     PintaCobro();
+    if (!copias && !NumeroCopias->text().trimmed().isEmpty())
+        MuestraError(ValorEditor::MensajeEntero());
 }
 
 void TPuntoVentaKioskoF::GrupoBotonSiguienteClick() {

@@ -13,6 +13,7 @@
 #include "core/data/TModuloDeDatos.h"
 #include "core/rules/Redondeo.h"
 #include "core/rules/ReglasPrecio.h"
+#include "core/rules/ValorEditor.h"
 #include "kiosk/TPuntoVentaKioskoF.h"
 #include "sales/logic/EdicionLinea.h"
 #include "ui/Sonido.h"
@@ -38,9 +39,6 @@ enum Fila {
     FDescuento
 };
 
-QString Texto(double v) {
-    return QString::number(v, 'g', 15);
-}
 QString Fijo(TDinero v, int decimales) {
     return v.Texto(decimales);
 }
@@ -61,12 +59,18 @@ void TPuntoVentaKioskoF::CierraEditores() {
 }
 
 void TPuntoVentaKioskoF::CierraEditorDetalle() {
+    // Back commits what was typed; an editor left as it was opened changes nothing.
     for (QLineEdit* e : {Cantidad, CantidadAbierta, NotaProductoDetalle, Descuento})
         if (e->isVisible()) {
-            emit e->editingFinished();
+            if (!SinCambioDetalle(e->text()))
+                emit e->editingFinished();
             break;
         }
     CierraEditores();
+}
+
+bool TPuntoVentaKioskoF::SinCambioDetalle(const QString& texto) const {
+    return texto.trimmed() == textoAbierto_.trimmed();
 }
 
 void TPuntoVentaKioskoF::CargaDetallesProductoTimer() {
@@ -204,11 +208,17 @@ void TPuntoVentaKioskoF::DatosGeneralesProductoItemClick(int fila) {
     CierraEditores();
     DatosGeneralesProducto->selectRow(fila);
     const QTableWidgetItem* d = DatosGeneralesProducto->item(fila, 1);
+    // The number editors open on the line's exact values, not on the rows' rounded texts.
+    const TRenglonDetalle* linea = motor_.Detalles().BuscaProducto(productoDetalle_);
+    auto exacto = [&](TDinero TRenglonDetalle::*campo) {
+        return ValorEditor::Texto(linea ? linea->*campo : TDinero::DeVariant(d->data(TagFloat)));
+    };
     escribiendo_ = true;
     switch (fila) {
     case FPrecio:
         if (precioAbiertoDetalle_) {
-            CantidadAbierta->setText(Texto(d->data(TagFloat).toDouble()));
+            CantidadAbierta->setText(ValorEditor::Texto(TDinero::DeVariant(d->data(TagFloat))));
+            textoAbierto_ = CantidadAbierta->text();
             CantidadAbierta->show();
             CantidadAbierta->setFocus();
             CantidadAbierta->selectAll();
@@ -217,19 +227,22 @@ void TPuntoVentaKioskoF::DatosGeneralesProductoItemClick(int fila) {
         }
         break;
     case FCantidad:
-        Cantidad->setText(Texto(d->data(TagFloat).toDouble()));
+        Cantidad->setText(exacto(&TRenglonDetalle::Cantidad));
+        textoAbierto_ = Cantidad->text();
         Cantidad->show();
         Cantidad->setFocus();
         Cantidad->selectAll();
         break;
     case FNota:
         NotaProductoDetalle->setText(d->text());
+        textoAbierto_ = d->text();
         NotaProductoDetalle->show();
         NotaProductoDetalle->setFocus();
         NotaProductoDetalle->selectAll();
         break;
     case FDescuento:
-        Descuento->setText(Texto(d->data(TagFloat).toDouble()));
+        Descuento->setText(exacto(&TRenglonDetalle::Descuento));
+        textoAbierto_ = Descuento->text();
         Descuento->show();
         Descuento->setFocus();
         Descuento->selectAll();
@@ -276,11 +289,13 @@ void TPuntoVentaKioskoF::CantidadChange() {
         return;
     const QString texto = Cantidad->text();
     CierraEditores();
+    if (SinCambioDetalle(texto))
+        return;
     const TResultadoEdicion e = EdicionLinea::CambiaCantidad(motor_, productoDetalle_, texto);
     if (e.Cambio()) {
         const TDinero v = EdicionLinea::Numero(texto).value_or(TDinero());
         QTableWidgetItem* d = DatosGeneralesProducto->item(FCantidad, 1);
-        d->setText(Fijo(v, 2));
+        d->setText(Fijo(v, Redondeo::DecimalesCantidad(v, ajustes_.DecimalesCantKioskoPV)));
         d->setData(TagFloat, v.ADouble());
         d->setData(TagString, texto);
         if (const auto precio = EdicionLinea::PrecioTrasCantidad(
@@ -297,6 +312,8 @@ void TPuntoVentaKioskoF::CantidadAbiertaChange() {
         return;
     const QString texto = CantidadAbierta->text();
     CierraEditores();
+    if (SinCambioDetalle(texto))
+        return;
     const TResultadoEdicion e = EdicionLinea::CambiaPrecioAbierto(motor_, productoDetalle_, texto);
     if (e.Cambio()) {
         const TDinero v = EdicionLinea::Numero(texto).value_or(TDinero());
@@ -326,6 +343,8 @@ void TPuntoVentaKioskoF::DescuentoChange() {
         return;
     const QString texto = Descuento->text();
     CierraEditores();
+    if (SinCambioDetalle(texto))
+        return;
     // Within 0..100 % and only with the right, tested as the discount is applied.
     const TResultadoEdicion e = EdicionLinea::CambiaDescuento(motor_, productoDetalle_, texto, *derechos_);
     if (e.Cambio()) {

@@ -5,6 +5,7 @@
 #include <QVBoxLayout>
 
 #include "core/data/TModuloDeDatos.h"
+#include "core/rules/ValorEditor.h"
 #include "core/session/TContextoSesion.h"
 #include "purchasing/TComprasModulosDiversosF.h"
 #include "purchasing/TProveedoresF.h"
@@ -275,15 +276,17 @@ void TComprasModulosDiversosF::NumeroCopiasChange() {
     if (NumeroCopias->Tag == 1)
         return;
     const QString texto = NumeroCopias->text().trimmed();
-    bool ok = false;
-    const int n = texto.toInt(&ok);
-    if (ok && n >= 0) {
+    const std::optional<int> copias = ValorEditor::Entero(texto);
+    if (!copias && !texto.isEmpty())
+        MuestraError(ValorEditor::MensajeEntero());
+    if (copias && !NumeroCopias->SinCambio()) {
+        const int n = *copias;
         TFilaRegistro& f = TablaFinalizarTransaccion->Fila(FilaCheckout(10));
-        f.Description = texto;
+        f.Description = QString::number(n);
         f.TagFloat = n;
         NumeroCopiasCompras = n;
         if (TContextoSesion* s = Sesion(); s && s->ArchivoINI) {
-            s->ArchivoINI->WriteString(NumeroCopiasComprasV, s->NombreIdentificadorINI, texto);
+            s->ArchivoINI->WriteString(NumeroCopiasComprasV, s->NombreIdentificadorINI, QString::number(n));
             s->ArchivoINI->UpdateFile();
         }
     }

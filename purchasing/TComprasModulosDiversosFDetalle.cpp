@@ -5,6 +5,7 @@
 
 #include "core/data/TModuloDeDatos.h"
 #include "core/rules/ReglasPrecio.h"
+#include "core/rules/ValorEditor.h"
 #include "purchasing/TComprasModulosDiversosF.h"
 #include "purchasing/logic/ReglasCompra.h"
 #include "sales/logic/EdicionLinea.h"
@@ -101,7 +102,7 @@ void TComprasModulosDiversosF::CargaDetallesProductoTimer() {
     }
     const TRenglonDetalle* r = motor_.Detalles().BuscaProducto(productoDetalle_);
     if (r) {
-        v->Fila(FilaCantidad).Description = r->Cantidad.Texto(2);
+        v->Fila(FilaCantidad).Description = ValorEditor::Texto(r->Cantidad);
         v->Fila(FilaCantidad).TagFloat = r->Cantidad.ADouble();
         if (!r->Nota.trimmed().isEmpty())
             v->Fila(FilaNota).Description = r->Nota.trimmed();
@@ -133,10 +134,13 @@ void TComprasModulosDiversosF::CargaDetallesProductoTimer() {
 
 void TComprasModulosDiversosF::DatosGeneralesProductoItemClick(int fila) {
     TVistaRegistro* v = DatosGeneralesProducto;
+    // The editors open on the exact values: the cost as the row keeps it, the line's quantity.
+    const TRenglonDetalle* r = motor_.Detalles().BuscaProducto(productoDetalle_);
     if (fila == FilaCosto && TipoOperacion != Ajuste)
         CantidadAbierta->EscribeTexto(v->Fila(FilaCosto).TagString);
     else if (fila == FilaCantidad)
-        Cantidad->EscribeTexto(QString::number(v->Fila(FilaCantidad).TagFloat, 'f', 2));
+        Cantidad->EscribeTexto(
+            ValorEditor::Texto(r ? r->Cantidad : TDinero::DeDouble(v->Fila(FilaCantidad).TagFloat)));
     else if (fila == FilaNota)
         NotaProductoDetalle->EscribeTexto(v->Fila(FilaNota).Description);
     else
@@ -151,13 +155,18 @@ void TComprasModulosDiversosF::DatosGeneralesProductoItemClick(int fila) {
 void TComprasModulosDiversosF::CantidadChange() {
     if (Cantidad->Tag == 1)
         return;
+    if (Cantidad->SinCambio()) {
+        DatosGeneralesProducto->CierraDetalle();
+        VerPedidoUpdate();
+        return;
+    }
     bool ok = false;
     const TDinero q = TDinero::DeTexto(Cantidad->text(), &ok);
     if (ok && !DentroDeTope(q)) {
         MuestraError(MensajeTopeCantidad());
     } else if (ok && q > TDinero() &&
                motor_.CambiaCantidad(productoDetalle_, q) == TResultadoCambio::Cambiado) {
-        DatosGeneralesProducto->Fila(FilaCantidad).Description = q.Texto(2);
+        DatosGeneralesProducto->Fila(FilaCantidad).Description = ValorEditor::Texto(q);
         DatosGeneralesProducto->Fila(FilaCantidad).TagFloat = q.ADouble();
         EscribeElementoCantidad(RegresaPosicionProducto(productoDetalle_));
         TotalizaVentaActual();
@@ -169,6 +178,13 @@ void TComprasModulosDiversosF::CantidadChange() {
 void TComprasModulosDiversosF::CantidadAbiertaChange() {
     if (CantidadAbierta->Tag == 1 || TipoOperacion == Ajuste)
         return;
+    // The cost as it was opened is the line's: read back through the tax mode it could come out a
+    // millionth off.
+    if (CantidadAbierta->SinCambio()) {
+        DatosGeneralesProducto->CierraDetalle();
+        VerPedidoUpdate();
+        return;
+    }
     bool ok = false;
     const TDinero tecleado = TDinero::DeTexto(CantidadAbierta->text(), &ok);
     const TRenglonDetalle* r = motor_.Detalles().BuscaProducto(productoDetalle_);

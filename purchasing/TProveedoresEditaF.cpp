@@ -5,6 +5,7 @@
 #include "core/data/TConsultaBD.h"
 #include "core/data/TModuloDeDatos.h"
 #include "core/rules/TDinero.h"
+#include "core/rules/ValorEditor.h"
 
 TProveedoresEditaF* ProveedoresEditaF = nullptr;
 
@@ -97,7 +98,8 @@ void TProveedoresEditaF::CargaProveedor() {
     Vista->Fila(FilaEsHombre).Description = hombre.isNull()       ? QString()
                                             : hombre.toInt() != 0 ? QStringLiteral("SÍ")
                                                                   : QStringLiteral("NO");
-    Vista->Fila(FilaLimiteCredito).Description = TDinero::DeVariant(r->value("limiteCredito")).Texto(2);
+    Vista->Fila(FilaLimiteCredito).Description =
+        ValorEditor::Texto(TDinero::DeVariant(r->value("limiteCredito")));
     Vista->EndUpdate();
 }
 
@@ -111,7 +113,7 @@ void TProveedoresEditaF::CantidadChange() {
     if (Cantidad->Tag == 1)
         return;
     const int fila = Vista->Seleccionada();
-    if (fila >= 0) {
+    if (fila >= 0 && !Cantidad->SinCambio()) {
         const QString texto = Cantidad->text().trimmed();
         bool ok = false;
         const TDinero v = TDinero::DeTexto(texto, &ok);
@@ -119,7 +121,7 @@ void TProveedoresEditaF::CantidadChange() {
         if (texto.isEmpty())
             Vista->Fila(fila).Description.clear();
         else if (ok && v > TDinero())
-            Vista->Fila(fila).Description = v.Texto(2);
+            Vista->Fila(fila).Description = ValorEditor::Texto(v);
     }
     CierraDetalleFila();
 }

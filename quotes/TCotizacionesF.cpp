@@ -13,6 +13,7 @@
 #include "catalogue/logic/TDatosMenuKiosko.h"
 #include "core/data/TModuloDeDatos.h"
 #include "core/rules/Textos.h"
+#include "core/rules/ValorEditor.h"
 #include "core/session/TContextoSesion.h"
 #include "sales/logic/FuenteProductosBD.h"
 #include "sales/logic/ReglasVentanaVenta.h"
@@ -180,8 +181,10 @@ void TCotizacionesF::LeePreferencias() {
         s->EscribeEntero(QStringLiteral("IndiceFinalizarTransaccion"), -1);
         s->GuardaPreferencias(); // a first run's defaults reach the file at once
     }
+    // A stored text that is no whole number is one copy, never 0 copies printed without a word.
     NumeroCopiasCotizacion =
-        s->LeeTexto(QStringLiteral("NumeroCopiasCotizacion"), QStringLiteral("1")).toInt();
+        ValorEditor::Entero(s->LeeTexto(QStringLiteral("NumeroCopiasCotizacion"), QStringLiteral("1")))
+            .value_or(1);
     s->GuardaPreferencias();
     EscribeFila(FCopias, QString::number(NumeroCopiasCotizacion));
     TablaFinalizarTransaccion->item(RenglonCobro(FCopias), 1)->setData(Qt::UserRole, NumeroCopiasCotizacion);

@@ -12,6 +12,7 @@
 #include "core/rules/Redondeo.h"
 #include "core/rules/ReglasPrecio.h"
 #include "core/rules/TTecladoCantidad.h"
+#include "core/rules/ValorEditor.h"
 #include "core/session/TContextoSesion.h"
 #include "quotes/TCotizacionesF.h"
 #include "sales/logic/FuenteProductosBD.h"
@@ -91,7 +92,9 @@ void TCotizacionesF::CargaDetallesProductoTimer() {
         derechos.PuedeDescuento() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags);
     const TRenglonDetalle* linea = motor_.Detalles().BuscaProducto(id);
     const int decimales = motor_.Perfil().decimalesCantidad;
-    fila(8, linea ? Fijo(linea->Cantidad, decimales) : QStringLiteral("1.00"));
+    // At least the quote's decimals, more when the quantity has them: 1.5 never shows as 2.
+    fila(8, linea ? Fijo(linea->Cantidad, Redondeo::DecimalesCantidad(linea->Cantidad, decimales))
+                  : QStringLiteral("1.00"));
     fila(10, Fijo(linea ? linea->Descuento : TDinero(), 2));
     if (linea)
         fila(9, linea->Nota.trimmed());
@@ -163,22 +166,24 @@ void TCotizacionesF::DatosGeneralesProductoItemClick(int fila) {
         e->show();
         e->setFocus();
     };
+    // The number editors open on the line's exact values, not on the rows' rounded texts.
+    const TRenglonDetalle* linea = motor_.Detalles().BuscaProducto(productoDetalle_);
     switch (fila) {
     case 7:
         if (precioAbiertoDetalle_)
-            abre(CantidadAbierta,
-                 QString::number(DatosGeneralesProducto->item(7, 1)->data(Qt::UserRole).toDouble()));
+            abre(CantidadAbierta, ValorEditor::Texto(TDinero::DeVariant(
+                                      DatosGeneralesProducto->item(7, 1)->data(Qt::UserRole))));
         else
             TablaPrecios->show();
         break;
     case 8:
-        abre(Cantidad, texto);
+        abre(Cantidad, linea ? ValorEditor::Texto(linea->Cantidad) : texto);
         break;
     case 9:
         abre(NotaProductoDetalle, texto);
         break;
     case 10:
-        abre(Descuento, texto);
+        abre(Descuento, linea ? ValorEditor::Texto(linea->Descuento) : texto);
         break;
     default:
         break;

@@ -9,6 +9,7 @@
 #include "core/data/TModuloDeDatos.h"
 #include "core/rules/Redondeo.h"
 #include "core/rules/TTokenDocumento.h"
+#include "core/rules/ValorEditor.h"
 #include "core/session/TContextoSesion.h"
 #include "quotes/TCotizacionesF.h"
 #include "quotes/logic/CargaCotizacion.h"
@@ -238,17 +239,21 @@ void TCotizacionesF::ObservacionesChange() {
 void TCotizacionesF::NumeroCopiasChange() {
     if (escribiendo_)
         return;
-    double copias = 0;
-    if (ReglasCotizacion::Numero(NumeroCopias->text(), &copias) && copias >= 0) {
-        NumeroCopiasCotizacion = int(copias);
-        EscribeFila(FCopias, NumeroCopias->text().trimmed());
+    // A whole number, as the next window reads the setting back: "2.5" would come back as 0 copies.
+    const QString texto = NumeroCopias->text().trimmed();
+    const std::optional<int> copias = ValorEditor::Entero(texto);
+    if (copias && *copias != NumeroCopiasCotizacion) {
+        NumeroCopiasCotizacion = *copias;
+        EscribeFila(FCopias, QString::number(*copias));
         if (Sesion()) {
-            Sesion()->EscribeTexto(QStringLiteral("NumeroCopiasCotizacion"), NumeroCopias->text().trimmed());
+            Sesion()->EscribeTexto(QStringLiteral("NumeroCopiasCotizacion"), QString::number(*copias));
             Sesion()->GuardaPreferencias();
         }
     }
     CierraEditoresCobro();
     VerPedidoUpdate();
+    if (!copias && !texto.isEmpty())
+        MuestraError(ValorEditor::MensajeEntero());
 }
 
 void TCotizacionesF::AlmacenaDatosTimer() {

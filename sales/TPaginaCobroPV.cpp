@@ -14,6 +14,7 @@
 #include "core/rules/Redondeo.h"
 #include "core/rules/ReglasPrecio.h"
 #include "core/rules/TTokenDocumento.h"
+#include "core/rules/ValorEditor.h"
 #include "core/session/TContextoSesion.h"
 #include "sales/IVentanaVenta.h"
 #include "sales/logic/CobroVenta.h"
@@ -461,9 +462,11 @@ void TPaginaCobroPV::ListaEmailChange() {
 void TPaginaCobroPV::NumeroCopiasChange() {
     if (escribiendoCopias_)
         return;
-    TEditoresCobro::TecleaCopias(cobro_, NumeroCopias->text());
+    const bool tomado = TEditoresCobro::TecleaCopias(cobro_, NumeroCopias->text()).has_value();
     OcultaEditores();
     Pinta();
+    if (!tomado && !NumeroCopias->text().trimmed().isEmpty())
+        ventana_.MuestraError(ValorEditor::MensajeEntero());
 }
 
 void TPaginaCobroPV::ListaImpresorasItemClick(int fila) {

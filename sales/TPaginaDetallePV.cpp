@@ -6,6 +6,7 @@
 #include "core/data/TModuloDeDatos.h"
 #include "core/rules/Redondeo.h"
 #include "core/rules/ReglasPrecio.h"
+#include "core/rules/ValorEditor.h"
 #include "core/session/TContextoSesion.h"
 #include "sales/IVentanaVenta.h"
 #include "ui/Sonido.h"
@@ -23,10 +24,6 @@ const QString ErrorDatos = QStringLiteral("Error al obtener los datos, Intente d
 
 QString Fijo(TDinero v, int decimales = 2) {
     return v.Texto(decimales);
-}
-// The rows of the page keep their numbers as doubles for the table; each is an exact value's double.
-QString Fijo(double v, int decimales = 2) {
-    return Fijo(TDinero::DeDouble(v), decimales);
 }
 
 } // namespace
@@ -186,15 +183,20 @@ void TPaginaDetallePV::MuestraPrecios() {
 
 void TPaginaDetallePV::DatosGeneralesProductoItemClick(int fila) {
     auto& f = DatosGeneralesProducto->Fila(fila);
+    // The editors open on the line's exact values, not on the rounded texts of the rows.
+    const TRenglonDetalle* r = v_.Motor().Detalles().BuscaProducto(ProductoID());
+    auto exacto = [&](TDinero TRenglonDetalle::*campo) {
+        return ValorEditor::Texto(r ? r->*campo : TDinero::DeDouble(f.TagFloat));
+    };
     switch (fila) {
     case FPrecio:
         if (f.Detalle == CantidadAbierta) {
-            CantidadAbierta->EscribeTexto(Fijo(f.TagFloat));
+            CantidadAbierta->EscribeTexto(ValorEditor::Texto(TDinero::DeDouble(f.TagFloat)));
             CantidadAbierta->setFocus();
         }
         break;
     case FCantidad:
-        Cantidad->EscribeTexto(Fijo(f.TagFloat));
+        Cantidad->EscribeTexto(exacto(&TRenglonDetalle::Cantidad));
         Cantidad->setFocus();
         break;
     case FNota:
@@ -202,7 +204,7 @@ void TPaginaDetallePV::DatosGeneralesProductoItemClick(int fila) {
         NotaProductoDetalle->setFocus();
         break;
     case FDescuento:
-        Descuento->EscribeTexto(Fijo(f.TagFloat));
+        Descuento->EscribeTexto(exacto(&TRenglonDetalle::Descuento));
         Descuento->setFocus();
         break;
     default:
@@ -238,6 +240,10 @@ void TPaginaDetallePV::TablaPreciosItemClick(int fila) {
 void TPaginaDetallePV::CantidadChange() {
     if (Cantidad->Tag == 1)
         return;
+    if (Cantidad->SinCambio()) {
+        DatosGeneralesProducto->CierraDetalle();
+        return;
+    }
     try {
         const TResultadoEdicion e = EdicionLinea::CambiaCantidad(v_.Motor(), ProductoID(), Cantidad->text());
         Aplica(e);
@@ -257,12 +263,20 @@ void TPaginaDetallePV::CantidadChange() {
 void TPaginaDetallePV::CantidadAbiertaChange() {
     if (CantidadAbierta->Tag == 1)
         return;
+    if (CantidadAbierta->SinCambio()) {
+        DatosGeneralesProducto->CierraDetalle();
+        return;
+    }
     Aplica(EdicionLinea::CambiaPrecioAbierto(v_.Motor(), ProductoID(), CantidadAbierta->text()));
 }
 
 void TPaginaDetallePV::DescuentoChange() {
     if (Descuento->Tag == 1)
         return;
+    if (Descuento->SinCambio()) {
+        DatosGeneralesProducto->CierraDetalle();
+        return;
+    }
     Aplica(EdicionLinea::CambiaDescuento(v_.Motor(), ProductoID(), Descuento->text(), Derechos()));
 }
 

@@ -24,6 +24,7 @@
 #include "sales/TPaginaCobroPV.h"
 #include "sales/TPaginaDetallePV.h"
 #include "sales/logic/DatosInicioVenta.h"
+#include "sales/logic/EditoresCobro.h"
 #include "sales/logic/FuenteProductosBD.h"
 #include "ui/PiezasCarrito.h"
 #include "ui/Sonido.h"
@@ -131,7 +132,8 @@ TPuntoVentaF::TPuntoVentaF(int manejadorVentana, QWidget* parent)
         ajustes_.PlantillaRemision = s->LeeTexto("PlantillaRemision", QString());
         ajustes_.PapelContinuoRemision = s->LeeEntero("PapelContinuoRemision", 0) == 1;
         indiceFinalizar_ = s->LeeEntero("IndiceFinalizarTransaccion", -1);
-        ajustes_.NumeroCopiasPuntoVenta = s->LeeTexto("NumeroCopiasRemision", QStringLiteral("1")).toInt();
+        ajustes_.NumeroCopiasPuntoVenta =
+            TEditoresCobro::CopiasGuardadas(s->LeeTexto("NumeroCopiasRemision", QStringLiteral("1")));
         s->GuardaPreferencias(); // the defaults written for missing keys reach the file at once
     }
 

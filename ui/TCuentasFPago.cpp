@@ -5,6 +5,7 @@
 #include "core/data/TModuloDeDatos.h"
 #include "core/rules/ReglasPagoCuenta.h"
 #include "core/rules/TTokenDocumento.h"
+#include "core/rules/ValorEditor.h"
 #include "core/session/TContextoSesion.h"
 #include "ui/ConfirmaEditor.h"
 #include "ui/Sonido.h"
@@ -233,10 +234,12 @@ void TCuentasF::ObservacionesChange() {
 
 void TCuentasF::NumeroCopiasChange() {
     const QString t = NumeroCopias->text().trimmed();
-    bool ok = false;
-    const int n = t.toInt(&ok);
-    if (!t.isEmpty() && ok && n >= 0) {
-        TablaPago->Fila(FilaCopias).Description = t;
+    const std::optional<int> copias = ValorEditor::Entero(t);
+    if (!copias && !t.isEmpty())
+        MuestraError(ValorEditor::MensajeEntero());
+    if (copias && !NumeroCopias->SinCambio()) {
+        const int n = *copias;
+        TablaPago->Fila(FilaCopias).Description = QString::number(n);
         TablaPago->Fila(FilaCopias).TagFloat = n;
         NumeroCopiasCuenta = n;
         CopiasCambiadas(n);

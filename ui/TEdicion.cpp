@@ -37,6 +37,7 @@ TEdicion::TEdicion(const QString& nombre, Tipo tipo, QWidget* parent) : QLineEdi
 
 void TEdicion::EscribeTexto(const QString& texto) {
     Tag = 1;
+    abierto_ = texto;
     setText(texto);
     Tag = 0;
 }

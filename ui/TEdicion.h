@@ -14,8 +14,10 @@ public:
     int Tag = 0;
     Tipo TipoEdicion() const { return tipo_; }
 
-    // Writes the text as the program (Tag 1 while writing).
+    // Writes the text as the program (Tag 1 while writing). It is the text the editor was opened on.
     void EscribeTexto(const QString& texto);
+    // The text is still the one the program wrote: confirming it is no change.
+    bool SinCambio() const { return text().trimmed() == abierto_.trimmed(); }
 
 signals:
     // Enter pressed, or the edit left with a changed text.
@@ -23,4 +25,5 @@ signals:
 
 private:
     Tipo tipo_;
+    QString abierto_;
 };

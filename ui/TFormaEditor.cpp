@@ -9,6 +9,7 @@
 #include "core/data/ErrorBD.h"
 #include "core/data/TModuloDeDatos.h"
 #include "core/rules/Textos.h"
+#include "core/rules/ValorEditor.h"
 #include "ui/TListaVista.h"
 
 #include "ui/Sonido.h"
@@ -148,16 +149,20 @@ void TFormaEditor::CantidadChange() {
     if (!Cantidad || Cantidad->Tag == 1)
         return;
     const int fila = Vista->Seleccionada();
-    if (fila >= 0) {
+    // Confirmed as it was opened, the row keeps its value as loaded.
+    if (fila >= 0 && !Cantidad->SinCambio()) {
         TFilaRegistro& f = Vista->Fila(fila);
         const QString texto = Cantidad->text().trimmed();
+        bool ok = false;
+        const TDinero v = TDinero::DeNumero(texto, &ok);
         if (texto.isEmpty()) {
             f.Description.clear();
             f.TagString.clear();
             f.TagFloat = 0;
-        } else if (texto.toDouble() >= 0) {
-            f.Description = QString::number(texto.toDouble(), 'f', 2);
-            f.TagFloat = texto.toDouble();
+        } else if (ok && v >= 0) {
+            // The value as typed, never rounded to the row's usual 2 decimals: the row is what is stored.
+            f.Description = ValorEditor::Texto(v);
+            f.TagFloat = v.ADouble();
             f.TagString = texto;
         }
     }
@@ -168,17 +173,22 @@ void TFormaEditor::CantidadSinDecimalChange() {
     if (!CantidadSinDecimal || CantidadSinDecimal->Tag == 1)
         return;
     const int fila = Vista->Seleccionada();
-    if (fila >= 0) {
+    if (fila >= 0 && !CantidadSinDecimal->SinCambio()) {
         TFilaRegistro& f = Vista->Fila(fila);
         const QString texto = CantidadSinDecimal->text().trimmed();
         if (texto.isEmpty()) {
             f.Description.clear();
             f.TagString.clear();
             f.TagFloat = 0;
-        } else {
-            f.Description = QString::number(texto.toLongLong());
-            f.TagFloat = texto.toDouble();
+        } else if (const std::optional<int> n = ValorEditor::Entero(texto)) {
+            f.Description = QString::number(*n);
+            f.TagFloat = *n;
             f.TagString = texto;
+        } else {
+            // A whole-number column: ten digits may pass its largest value, which is refused as typed
+            // rather than stored as 0. The editor stays open on the text.
+            MuestraError(ValorEditor::MensajeEntero());
+            return;
         }
     }
     CierraDetalleFila();

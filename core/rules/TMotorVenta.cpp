@@ -125,13 +125,17 @@ TResultadoAlta TMotorVenta::AgregaProducto(const TProductoVenta& p, const QVecto
 }
 
 TResultadoCambio TMotorVenta::CambiaCantidad(int productoID, TDinero cantidad) {
+    // The quantity the line already has is no change: its ranges are not read and it is not re-priced.
+    const auto* r = detalles_.BuscaProducto(productoID);
+    if (!r || r->Cantidad == cantidad)
+        return TResultadoCambio::SinCambio;
     return CambiaCantidad(productoID, cantidad, Rangos(productoID));
 }
 
 TResultadoCambio TMotorVenta::CambiaCantidad(int productoID, TDinero cantidad,
                                              const QVector<TRangoPrecio>& rangos) {
     auto* r = detalles_.BuscaProducto(productoID);
-    if (!r || !(cantidad > 0))
+    if (!r || !(cantidad > 0) || r->Cantidad == cantidad)
         return TResultadoCambio::SinCambio;
     if (perfil_.revisaExistencias && !PermiteSinExistencias && r->ManejaInventarios &&
         cantidad > r->Existencia)
@@ -159,14 +163,17 @@ bool TMotorVenta::CambiaPrecio(int productoID, TDinero precio) {
     auto* r = detalles_.BuscaProducto(productoID);
     if (!r || !(precio > 0))
         return false;
-    (perfil_.precioEsCosto ? r->PCompra : r->Precio) = precio;
+    TDinero& actual = perfil_.precioEsCosto ? r->PCompra : r->Precio;
+    if (actual == precio)
+        return false;
+    actual = precio;
     RecalculaImporte(*r, ManejoIVA, perfil_.precioEsCosto);
     return true;
 }
 
 bool TMotorVenta::CambiaDescuento(int productoID, TDinero descuento) {
     auto* r = detalles_.BuscaProducto(productoID);
-    if (!r || !(descuento >= 0) || !perfil_.usaDescuento)
+    if (!r || !(descuento >= 0) || !perfil_.usaDescuento || r->Descuento == descuento)
         return false;
     r->Descuento = descuento;
     RecalculaImporte(*r, ManejoIVA, perfil_.precioEsCosto);

@@ -1,6 +1,7 @@
 #include "sales/logic/EditoresCobro.h"
 
 #include "core/rules/TMotorVenta.h"
+#include "core/rules/ValorEditor.h"
 #include "core/session/TContextoSesion.h"
 #include "sales/logic/CobroVenta.h"
 #include "sales/logic/TAjustesVenta.h"
@@ -118,15 +119,22 @@ QString TEditoresCobro::NombreVendedor(const TAjustesVenta& ajustes) const {
 }
 
 std::optional<int> TEditoresCobro::TecleaCopias(TCobroVenta& cobro, const QString& texto) {
-    const QString t = texto.trimmed();
-    TDinero v;
-    if (t.isEmpty() || !TCobroVenta::Numero(t, v) || v < 0)
+    // A whole number, as the next window reads the setting back: "2.5" would come back as 0 copies.
+    const std::optional<int> n = ValorEditor::Entero(texto);
+    if (!n)
         return std::nullopt;
-    cobro.FijaDescripcion(TCobroVenta::FilaCopias, t);
+    const TDinero v(*n);
+    if (cobro.Fila(TCobroVenta::FilaCopias).TagFloat == v)
+        return n; // the number the row had: nothing to write
+    cobro.FijaDescripcion(TCobroVenta::FilaCopias, QString::number(*n));
     cobro.FijaTagFloat(TCobroVenta::FilaCopias, v);
     if (TContextoSesion* s = Sesion()) {
-        s->EscribeTexto(QStringLiteral("NumeroCopiasRemision"), t);
+        s->EscribeTexto(QStringLiteral("NumeroCopiasRemision"), QString::number(*n));
         s->GuardaPreferencias();
     }
-    return int(v.Millonesimas() / TDinero::Escala);
+    return n;
+}
+
+int TEditoresCobro::CopiasGuardadas(const QString& texto) {
+    return ValorEditor::Entero(texto).value_or(1);
 }

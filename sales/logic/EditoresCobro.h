@@ -63,9 +63,14 @@ public:
     int VendedorID(const TAjustesVenta& ajustes) const;
     QString NombreVendedor(const TAjustesVenta& ajustes) const;
 
-    // The copies typed: a number of 0 or more becomes the "Número de Copias" row and the device setting
-    // "NumeroCopiasRemision" (saved). Answers the whole number of copies; nothing when the text is refused.
+    // The copies typed: a whole number of 0 or more becomes the "Número de Copias" row and the device
+    // setting "NumeroCopiasRemision" (saved; the number the row had already writes nothing). Answers the
+    // number of copies; nothing when the text is refused ("2.5", a sign, past the largest whole number),
+    // for the screen to say ValorEditor::MensajeEntero() unless the text is empty.
     static std::optional<int> TecleaCopias(TCobroVenta& cobro, const QString& texto);
+    // The copies setting as stored: a text that is no whole number (written by an older version) is the
+    // one copy a new device starts with, never 0 copies printed without a word.
+    static int CopiasGuardadas(const QString& texto);
 
 private:
     QMap<int, TDinero> tasas_;

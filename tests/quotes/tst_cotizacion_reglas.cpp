@@ -24,8 +24,13 @@ class TstCotizacionReglas : public QObject {
         p.tipoCambioVenta = p.Moneda == 2 ? 20 : p.Moneda == 3 ? 22 : p.Moneda == 4 ? 0.05_d : TDinero(1);
         f.productos.insert(p.ID, p);
         QVERIFY(m.AgregaPorId(p.ID).Encontrado);
-        QCOMPARE(m.CambiaCantidad(p.ID, D(x.captured(2).toDouble())), TResultadoCambio::Cambiado);
-        QVERIFY(m.CambiaDescuento(p.ID, D(x.captured(6).toDouble())));
+        // A quantity or discount equal to the new line's is no change, and the line keeps it.
+        const TDinero cantidad = D(x.captured(2).toDouble());
+        const TDinero descuento = D(x.captured(6).toDouble());
+        QVERIFY(m.CambiaCantidad(p.ID, cantidad) != TResultadoCambio::SinExistencias);
+        m.CambiaDescuento(p.ID, descuento);
+        QCOMPARE(m.Detalles().BuscaProducto(p.ID)->Cantidad, cantidad);
+        QCOMPARE(m.Detalles().BuscaProducto(p.ID)->Descuento, descuento);
     }
 
 private slots:

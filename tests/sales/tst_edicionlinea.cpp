@@ -191,7 +191,8 @@ void TstEdicionLinea::descuento_data() {
     QTest::addColumn<QString>("mensaje");
     using T = TResultadoEdicion::Tipo;
     QTest::newRow("10 %") << true << "10" << T::Cambiado << 208.8 << "";
-    QTest::newRow("0 %") << true << "0" << T::Cambiado << 232.0 << "";
+    // The line has no discount yet: 0 is the value it holds, no change.
+    QTest::newRow("0 %, el que ya tiene") << true << "0" << T::SinCambio << 232.0 << "";
     QTest::newRow("100 %") << true << "100" << T::Cambiado << 0.0 << "";
     QTest::newRow("150 % rechazado") << true << "150" << T::Rechazado << 232.0
                                      << "El descuento debe estar entre 0 y 100 %";

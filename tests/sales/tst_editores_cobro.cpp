@@ -144,6 +144,10 @@ private slots:
         QTest::newRow("negativa") << "-1" << -1 << "1";
         QTest::newRow("vacia") << "" << -1 << "1";
         QTest::newRow("letras") << "dos" << -1 << "1";
+        // Read back as a whole number by the next window: a fraction would come back as 0 copies.
+        QTest::newRow("con decimales") << "2.5" << -1 << "1";
+        QTest::newRow("más que un entero") << "9999999999" << -1 << "1";
+        QTest::newRow("con blancos") << " 4 " << 4 << "4";
     }
     void copias() {
         QFETCH(QString, texto);
@@ -157,6 +161,21 @@ private slots:
         QCOMPARE(r.value_or(-1), copias);
         QCOMPARE(c.Fila(TCobroVenta::FilaCopias).Description, fila);
         QCOMPARE(Sesion()->LeeTexto("NumeroCopiasRemision", QString()), fila);
+    }
+
+    // The setting as a window reads it: a text an older version wrote that is no whole number is one copy.
+    void copiasGuardadas_data() {
+        QTest::addColumn<QString>("texto");
+        QTest::addColumn<int>("copias");
+        QTest::newRow("dos") << "2" << 2;
+        QTest::newRow("cero") << "0" << 0;
+        QTest::newRow("con decimales") << "2.5" << 1;
+        QTest::newRow("vacía") << "" << 1;
+    }
+    void copiasGuardadas() {
+        QFETCH(QString, texto);
+        QFETCH(int, copias);
+        QCOMPARE(TEditoresCobro::CopiasGuardadas(texto), copias);
     }
 };
 
