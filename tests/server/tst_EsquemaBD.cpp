@@ -23,6 +23,15 @@ BD Abre(const QString& ruta) {
     return BD(db);
 }
 
+// The migrations numbered below `numero`: a database as it stood before that migration.
+std::vector<velantro::Migracion> Antes(const std::vector<velantro::Migracion>& todas, int numero) {
+    std::vector<velantro::Migracion> antes;
+    for (const velantro::Migracion& m : todas)
+        if (m.numero < numero)
+            antes.push_back(m);
+    return antes;
+}
+
 bool Ejecuta(sqlite3* db, const std::string& sql) {
     return sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
 }
@@ -484,12 +493,9 @@ private slots:
         QFETCH(QString, esperado);
         const QString ruta = Nueva();
         BD db = Abre(ruta);
-        std::vector<velantro::Migracion> antes, todas = velantro::MigracionesEmbebidas();
-        for (const velantro::Migracion& m : todas)
-            if (m.numero < 22)
-                antes.push_back(m);
+        const std::vector<velantro::Migracion> todas = velantro::MigracionesEmbebidas();
         std::string error;
-        QVERIFY2(velantro::EsquemaBD::Aplica(db.get(), antes, error), error.c_str());
+        QVERIFY2(velantro::EsquemaBD::Aplica(db.get(), Antes(todas, 22), error), error.c_str());
         sqlite3_stmt* s = nullptr;
         // A catalogue row belongs to a company.
         const bool empresa =
@@ -519,12 +525,9 @@ private slots:
     void migracionMayusculasRespetaUsuariosUnicos() {
         const QString ruta = Nueva();
         BD db = Abre(ruta);
-        std::vector<velantro::Migracion> antes, todas = velantro::MigracionesEmbebidas();
-        for (const velantro::Migracion& m : todas)
-            if (m.numero < 22)
-                antes.push_back(m);
+        const std::vector<velantro::Migracion> todas = velantro::MigracionesEmbebidas();
         std::string error;
-        QVERIFY2(velantro::EsquemaBD::Aplica(db.get(), antes, error), error.c_str());
+        QVERIFY2(velantro::EsquemaBD::Aplica(db.get(), Antes(todas, 22), error), error.c_str());
         const QByteArray filas =
             QString::fromUtf8("insert into Usuarios (nUsuario) values ('JOSE'), ('JOSe'), "
                               "('PEñA'), ('MARiA'), ('MARIa')")
