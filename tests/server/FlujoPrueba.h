@@ -95,6 +95,14 @@ inline json Ejecutar(const json& stmt) {
 inline json Lote(const std::vector<json>& pasos) {
     return {{"steps", pasos}};
 }
+// The body of one pipeline that executes each statement in turn, for a test that drives the
+// processor itself rather than through the endpoint.
+inline json CuerpoPipeline(const json& baton, const std::vector<std::string>& sentencias) {
+    json peticiones = json::array();
+    for (const auto& sql : sentencias)
+        peticiones.push_back(Ejecutar(Sentencia(sql)));
+    return {{"baton", baton}, {"requests", peticiones}};
+}
 inline json Paso(const json& stmt, const json& condicion = nullptr) {
     json p = {{"stmt", stmt}};
     if (!condicion.is_null())

@@ -2,6 +2,7 @@
 // snapshots back for the WAL to start over; a writer, a brief reader and a read inside a snapshot already
 // taken never wait, and no wait lasts longer than the pipeline's limit.
 
+#include "FlujoPrueba.h"
 #include "server/ConexionSQLite.h"
 #include "server/FrenoLectores.h"
 #include "server/ProcesadorPipeline.h"
@@ -26,12 +27,7 @@ enum class Marca { Ninguna, TransaccionAbierta, LecturaLarga };
 // What it asks once the server holds long readers back.
 enum class Pide { LecturaNueva, Escritura, LecturaEnSuTransaccion };
 
-json Pipeline(const json& baton, const std::vector<std::string>& sentencias) {
-    json peticiones = json::array();
-    for (const auto& sql : sentencias)
-        peticiones.push_back({{"type", "execute"}, {"stmt", {{"sql", sql}}}});
-    return {{"baton", baton}, {"requests", peticiones}};
-}
+using prueba::CuerpoPipeline;
 
 } // namespace
 
@@ -93,7 +89,7 @@ private slots:
         json baton;
         const auto manda = [&](const std::vector<std::string>& sentencias) {
             std::string respuesta;
-            const int estado = procesador.Procesa(Pipeline(baton, sentencias).dump(), respuesta);
+            const int estado = procesador.Procesa(CuerpoPipeline(baton, sentencias).dump(), respuesta);
             json r = json::parse(respuesta, nullptr, false);
             baton = r.is_object() ? r.value("baton", json()) : json();
             bool bien = estado == 200 && r.is_object();

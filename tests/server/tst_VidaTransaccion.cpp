@@ -3,6 +3,7 @@
 // counted from when it took the lock; one that only reads keeps the longer one. Past it the stream's next
 // request is told TRANSACTION_TIMEOUT and nothing of the transaction stays.
 
+#include "FlujoPrueba.h"
 #include "server/ConexionSQLite.h"
 #include "server/ProcesadorPipeline.h"
 #include "server/RegistroFlujos.h"
@@ -20,12 +21,7 @@ namespace {
 using nlohmann::json;
 using Reloj = std::chrono::steady_clock;
 
-json Pipeline(const json& baton, const std::vector<std::string>& sentencias) {
-    json peticiones = json::array();
-    for (const auto& sql : sentencias)
-        peticiones.push_back({{"type", "execute"}, {"stmt", {{"sql", sql}}}});
-    return {{"baton", baton}, {"requests", peticiones}};
-}
+using prueba::CuerpoPipeline;
 
 } // namespace
 
@@ -77,7 +73,7 @@ private slots:
         // The answer's code: "" when every request went well.
         const auto manda = [&](const std::vector<std::string>& sentencias) {
             std::string respuesta;
-            const int estado = procesador.Procesa(Pipeline(baton, sentencias).dump(), respuesta);
+            const int estado = procesador.Procesa(CuerpoPipeline(baton, sentencias).dump(), respuesta);
             const json r = json::parse(respuesta, nullptr, false);
             if (estado != 200)
                 return r.is_object() ? r.value("code", std::string("?")) : std::string("?");
@@ -109,7 +105,7 @@ private slots:
         QVERIFY2(ms >= minimoMs && ms <= maximoMs, qPrintable(QString("told after %1 ms").arg(ms)));
         baton = nullptr;
         std::string respuesta;
-        procesador.Procesa(Pipeline(nullptr, {"select count(*) from t"}).dump(), respuesta);
+        procesador.Procesa(CuerpoPipeline(nullptr, {"select count(*) from t"}).dump(), respuesta);
         QVERIFY2(respuesta.find("\"value\":\"0\"") != std::string::npos, respuesta.c_str());
     }
 };
