@@ -64,7 +64,15 @@ private:
 }
 
 [[noreturn]] void FallaSQL(sqlite3* db) {
-    throw ErrorPeticion(MensajeErrorSQLite(db), NombreCodigoExtendido(sqlite3_extended_errcode(db)));
+    const int codigo = sqlite3_extended_errcode(db);
+    // A stream's connection is never a temporary database, save the read-only copy of a snapshot it
+    // was moved to (RegistroFlujos::MudaSiHaceFalta). A write there is refused as the log it left
+    // would have refused it: that snapshot is older than the log's end.
+    const char* archivo = sqlite3_db_filename(db, "main");
+    if (codigo == SQLITE_READONLY && archivo && !*archivo)
+        throw ErrorPeticion(sqlite3_errstr(SQLITE_BUSY_SNAPSHOT),
+                            NombreCodigoExtendido(SQLITE_BUSY_SNAPSHOT));
+    throw ErrorPeticion(MensajeErrorSQLite(db), NombreCodigoExtendido(codigo));
 }
 
 // The client names its parameters ":name"; a name without a prefix is tried with the three
@@ -375,6 +383,8 @@ void EjecutorSentencias::EjecutaPaso(const json& stmt, size_t paso, ReceptorLote
                                      PasoPreparado* preparado) {
     if (!stmt.is_object())
         Invalida("\"stmt\" debe ser un objeto");
+    if (!preparado || !preparado->sentencia)
+        SigueAlFlujo();
     bool quiereFilas = true;
     auto quiere = stmt.find("want_rows");
     if (quiere != stmt.end() && !quiere->is_null()) {
@@ -741,6 +751,7 @@ void EjecutorSentencias::Secuencia(const json& peticion) {
     const char* inicio = sql.data();
     const char* fin = sql.data() + sql.size();
     while (inicio < fin) {
+        SigueAlFlujo();
         sqlite3_stmt* crudo = nullptr;
         const char* resto = nullptr;
         if (sqlite3_prepare_v2(db_, inicio, static_cast<int>(fin - inicio), &crudo, &resto) != SQLITE_OK)
@@ -762,6 +773,7 @@ void EjecutorSentencias::Secuencia(const json& peticion) {
 }
 
 json EjecutorSentencias::Describe(const json& peticion) {
+    SigueAlFlujo();
     Sentencia s = Prepara(db_, TextoSql(peticion), cache_);
     json parametros = json::array();
     const int total = sqlite3_bind_parameter_count(s.get());

@@ -137,6 +137,12 @@ private:
     void EjecutaPaso(const nlohmann::json& stmt, size_t paso, ReceptorLote& receptor,
                      PasoPreparado* preparado = nullptr);
     bool EvaluaCondicion(const nlohmann::json& condicion, const std::vector<char>& estados) const;
+    // A stream that reads a snapshot's copy is on its own connection again once that transaction
+    // ended (FlujoBD::VuelveSiTermino): the statements after it, in this request too, run there.
+    void SigueAlFlujo() {
+        if (flujo_ && flujo_->Mudado() && db_ == flujo_->Conexion() && flujo_->VuelveSiTermino())
+            db_ = flujo_->Conexion();
+    }
 
     sqlite3* db_;
     FlujoBD* flujo_;

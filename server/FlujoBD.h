@@ -3,12 +3,14 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <sqlite3.h>
 #include <string>
 #include <unordered_map>
+#include <utility>
 
 #include "server/PresupuestoMemoria.h"
 
@@ -78,16 +80,44 @@ private:
 class FlujoBD {
 public:
     explicit FlujoBD(sqlite3* db, std::string cliente = {})
-        : db_(db), cliente_(std::move(cliente)), ultimoUso_(std::chrono::steady_clock::now()) {}
+        : db_(db), propia_(db), cliente_(std::move(cliente)), ultimoUso_(std::chrono::steady_clock::now()) {}
     // Closing the connection rolls back whatever transaction the client left open.
     ~FlujoBD() {
         cache_.Vacia();
-        sqlite3_close_v2(db_);
+        if (db_ != propia_)
+            sqlite3_close_v2(db_);
+        sqlite3_close_v2(propia_);
+        if (sueltaCopia_)
+            sueltaCopia_();
     }
     FlujoBD(const FlujoBD&) = delete;
     FlujoBD& operator=(const FlujoBD&) = delete;
 
+    // The connection its requests run on: its own, or, while it reads a snapshot it was asked to move
+    // off the log (RegistroFlujos::Toma), that snapshot's copy.
     sqlite3* Conexion() const { return db_; }
+    bool Mudado() const { return db_ != propia_; }
+    // From now on its requests run on `copia`, a copy of the snapshot its own connection read, inside
+    // a transaction of its own; `suelta` runs once the copy is closed. Called by the request that
+    // holds the stream, before its statements.
+    void Muda(sqlite3* copia, std::function<void()> suelta) {
+        cache_.Vacia();
+        db_ = copia;
+        sueltaCopia_ = std::move(suelta);
+    }
+    // Once its transaction on the copy ended, the copy goes and the stream is on its own connection
+    // again: whatever it asks next (in the same request too) sees the database as it is now. Called
+    // between statements, with none of the copy's taken out; true when it went back.
+    bool VuelveSiTermino() {
+        if (!Mudado() || !sqlite3_get_autocommit(db_))
+            return false;
+        cache_.Vacia();
+        sqlite3_close_v2(db_);
+        db_ = propia_;
+        if (sueltaCopia_)
+            std::exchange(sueltaCopia_, {})();
+        return true;
+    }
     // The client's address the stream counts against ("" when it came without a socket).
     const std::string& Cliente() const { return cliente_; }
     void MarcaUso() { ultimoUso_ = std::chrono::steady_clock::now(); }
@@ -100,6 +130,7 @@ public:
     // now, not from the request's start, so a BEGIN IMMEDIATE that waited long for the lock still
     // gets its whole lifetime.
     void TerminaPeticion() {
+        VuelveSiTermino();
         const auto ahora = std::chrono::steady_clock::now();
         const int estado = sqlite3_txn_state(db_, "main");
         if (sqlite3_get_autocommit(db_)) {
@@ -152,6 +183,8 @@ public:
 
 private:
     sqlite3* db_;
+    sqlite3* propia_;
+    std::function<void()> sueltaCopia_;
     std::string cliente_;
     std::chrono::steady_clock::time_point ultimoUso_;
     std::chrono::steady_clock::time_point inicioTransaccion_;

@@ -27,6 +27,34 @@ public:
         aviso_.notify_all();
     }
     bool Cerrado() const { return cerrado_.load(); }
+
+    // A snapshot that outlives every wait (a transaction kept open, its client asking something now
+    // and then) keeps the log from starting over as long as it lasts, and the log grows by every
+    // commit meanwhile: beside one kept open 40 s it passed 800 MB. Once the log behind such
+    // snapshots is past what a copy of the database would take, the streams that read long and hold
+    // one begun before `antes` copy it for themselves at their next request (RegistroFlujos::Toma),
+    // and let go of the log. The copies of all streams together take `tope` bytes at most.
+    void PideMudanza(std::chrono::steady_clock::time_point antes, long long tope) {
+        topeCopias_.store(tope);
+        mudarAntes_.store(antes.time_since_epoch().count());
+    }
+    bool DebeMudarse(std::chrono::steady_clock::time_point desde) const {
+        return desde.time_since_epoch().count() < mudarAntes_.load();
+    }
+    // Room for a copy of `bytes`, taken; false when the copies would pass their cap.
+    bool ReservaCopia(long long bytes) {
+        long long antes = bytesCopias_.load();
+        do {
+            if (antes + bytes > topeCopias_.load())
+                return false;
+        } while (!bytesCopias_.compare_exchange_weak(antes, antes + bytes));
+        mudanzas_.fetch_add(1);
+        return true;
+    }
+    void SueltaCopia(long long bytes) { bytesCopias_.fetch_sub(bytes); }
+    // Snapshots copied so far, and the bytes their copies take now.
+    long long Mudanzas() const { return mudanzas_.load(); }
+    long long BytesCopias() const { return bytesCopias_.load(); }
     // Returns once it is open, or after `limite`; `cancelado`, when given, ends the wait as well
     // (looked at every 50 ms). Whether it waited at all.
     bool Espera(std::chrono::milliseconds limite, const std::atomic<bool>* cancelado = nullptr) {
@@ -47,6 +75,11 @@ private:
     std::mutex mutex_;
     std::condition_variable aviso_;
     std::atomic<bool> cerrado_{false};
+    std::atomic<std::chrono::steady_clock::rep> mudarAntes_{
+        std::chrono::steady_clock::time_point::min().time_since_epoch().count()};
+    std::atomic<long long> topeCopias_{0};
+    std::atomic<long long> bytesCopias_{0};
+    std::atomic<long long> mudanzas_{0};
 };
 
 } // namespace velantro

@@ -222,6 +222,7 @@ std::shared_ptr<FlujoBD> RegistroFlujos::Toma(const std::string& baton, BatonRec
     }
     switch (Expirado(*flujo, ahora)) {
     case Vencimiento::No:
+        MudaSiHaceFalta(*flujo);
         return flujo;
     case Vencimiento::Transaccion:
         motivo = BatonRechazado::TransaccionVencida;
@@ -230,6 +231,79 @@ std::shared_ptr<FlujoBD> RegistroFlujos::Toma(const std::string& baton, BatonRec
         break;
     }
     return nullptr; // released here, outside the lock: its connection closes and rolls back
+}
+
+// The copy is a private temporary database of the connection that reads it (SQLite removes its file
+// when it closes, or when the process dies), filled by SQLite's backup from the stream's own
+// connection inside its open read transaction, so it holds that snapshot exactly. The stream then
+// rolls its own transaction back, which is all it holds of the log, and goes on inside a transaction
+// on the copy: it reads what it read before, for as long as its transaction may last. The copy is
+// read-only: a write there (which on the log would have found its snapshot older than the log's end)
+// is refused as SQLite refuses it there (EjecutorSentencias). Whatever fails along the way leaves the
+// stream as it was.
+bool RegistroFlujos::MudaSiHaceFalta(FlujoBD& flujo) {
+    const std::shared_ptr<FrenoLectores>& freno = limites_.frenoLectores;
+    std::chrono::steady_clock::time_point desde;
+    if (!freno || flujo.Mudado() || !flujo.LeeLargo() || flujo.UsaTemporales() ||
+        !flujo.EnTransaccionDesde(desde) || !freno->DebeMudarse(desde))
+        return false;
+    sqlite3* propia = flujo.Conexion();
+    // A transaction that holds the write lock stays where it is.
+    if (sqlite3_txn_state(propia, "main") != SQLITE_TXN_READ)
+        return false;
+    sqlite3* copia = nullptr;
+    if (sqlite3_open_v2("", &copia, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
+                        nullptr) != SQLITE_OK) {
+        sqlite3_close_v2(copia);
+        return false;
+    }
+    sqlite3_extended_result_codes(copia, 1);
+    sqlite3_exec(copia, "PRAGMA journal_mode = OFF; PRAGMA cache_size = -2048", nullptr, nullptr, nullptr);
+    long long reservados = 0;
+    const auto falla = [&] {
+        sqlite3_close_v2(copia);
+        if (reservados)
+            freno->SueltaCopia(reservados);
+        return false;
+    };
+    sqlite3_backup* copiando = sqlite3_backup_init(copia, "main", propia, "main");
+    if (!copiando)
+        return falla();
+    int rc = sqlite3_backup_step(copiando, 0);
+    sqlite3_stmt* tamano = nullptr;
+    long long pagina = 4096;
+    if (sqlite3_prepare_v2(propia, "PRAGMA page_size", -1, &tamano, nullptr) == SQLITE_OK &&
+        sqlite3_step(tamano) == SQLITE_ROW)
+        pagina = std::max<long long>(sqlite3_column_int64(tamano, 0), 512);
+    sqlite3_finalize(tamano);
+    const long long bytes = static_cast<long long>(sqlite3_backup_pagecount(copiando)) * pagina;
+    if ((rc != SQLITE_OK && rc != SQLITE_DONE) || !freno->ReservaCopia(bytes)) {
+        sqlite3_backup_finish(copiando);
+        return falla();
+    }
+    reservados = bytes;
+    // A step at a time, so a server that stops, or a client that left, doesn't wait for the rest.
+    while (rc == SQLITE_OK && !deteniendo_ && !flujo.Cancelado())
+        rc = sqlite3_backup_step(copiando, 1024);
+    if (sqlite3_backup_finish(copiando) != SQLITE_OK || rc != SQLITE_DONE)
+        return falla();
+    LimitesConexion conexion = limites_.conexion;
+    conexion.walTrasCommit = nullptr;
+    conexion.commitsEnGrupo.reset();
+    conexion.cancelada = flujo.Cancelacion();
+    conexion.temporales = flujo.MarcaTemporales();
+    std::string error;
+    if (sqlite3_exec(copia, "PRAGMA foreign_keys = ON; PRAGMA query_only = ON", nullptr, nullptr, nullptr) !=
+            SQLITE_OK ||
+        !PreparaConexionCliente(copia, limites_.sincronizacion, conexion, error) ||
+        sqlite3_exec(copia, "BEGIN; PRAGMA schema_version", nullptr, nullptr, nullptr) != SQLITE_OK ||
+        sqlite3_txn_state(copia, "main") != SQLITE_TXN_READ)
+        return falla();
+    sqlite3_set_last_insert_rowid(copia, sqlite3_last_insert_rowid(propia));
+    if (sqlite3_exec(propia, "ROLLBACK", nullptr, nullptr, nullptr) != SQLITE_OK)
+        return falla();
+    flujo.Muda(copia, [freno, bytes] { freno->SueltaCopia(bytes); });
+    return true;
 }
 
 std::string RegistroFlujos::Devuelve(std::shared_ptr<FlujoBD> flujo) {

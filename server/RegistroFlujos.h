@@ -2,6 +2,7 @@
 
 #include "server/ConexionSQLite.h"
 #include "server/FlujoBD.h"
+#include "server/FrenoLectores.h"
 
 #include <atomic>
 #include <chrono>
@@ -29,6 +30,8 @@ struct LimitesFlujos {
     size_t maxFlujosPorCliente = 32;
     std::string sincronizacion = "FULL";
     LimitesConexion conexion;
+    // Set by the server: asks the streams that read long to move their snapshots off the log.
+    std::shared_ptr<FrenoLectores> frenoLectores;
 };
 
 // Which cap refused a new stream.
@@ -69,6 +72,10 @@ public:
     // The same, telling in `motivo` whether the stream was closed because its transaction passed
     // its lifetime (it was rolled back).
     std::shared_ptr<FlujoBD> Toma(const std::string& baton, BatonRechazado& motivo);
+    // Moves the snapshot `flujo` reads (a long read transaction, nothing written in it) to a copy of
+    // its own when the server asked for it (FrenoLectores::PideMudanza); Toma calls it. True when it
+    // did.
+    bool MudaSiHaceFalta(FlujoBD& flujo);
     // Puts the stream back and returns its new baton.
     std::string Devuelve(std::shared_ptr<FlujoBD> flujo);
     // Closes every stream idle longer than its limit, or whose transaction passed its lifetime

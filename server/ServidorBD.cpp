@@ -262,6 +262,7 @@ struct ServidorBD::Implementacion {
         l.conexion.maxValor = static_cast<int>(std::min<size_t>(c.maxRespuesta, 1u << 30));
         l.conexion.walTrasCommit = [d](int paginas) { d->TrasCommit(paginas); };
         l.conexion.commitsEnGrupo = std::make_shared<CommitsEnGrupo>();
+        l.frenoLectores = d->frenoLectores;
         return l;
     }
 
@@ -727,6 +728,11 @@ struct ServidorBD::Implementacion {
     // --max-transaction-seconds: the mark keeps the disk safe, not the log small, and no till should
     // meet it in a shop's day.
     static constexpr long long kVecesMaxWal = 64;
+    static constexpr long long kVecesMudanza = 4;
+    long long TamanoBase() const {
+        struct stat datos {};
+        return stat(cfg.rutaBD.c_str(), &datos) == 0 ? static_cast<long long>(datos.st_size) : 0;
+    }
     long long MaxWalDesborde() const {
         return cfg.maxWalDesborde > 0 ? cfg.maxWalDesborde : kVecesMaxWal * cfg.maxWal;
     }
@@ -903,6 +909,15 @@ struct ServidorBD::Implementacion {
             esperadoEnVano = copiadas;
         }
         FrenaLectores(alDia, copiado && lectoresAtras && bytesLog > cfg.maxWal, ahora);
+        // A snapshot that no wait outlives (a transaction kept open) holds the log back for as long as
+        // it lasts. Once the log behind the snapshots holds as much as a copy of the database would
+        // (and never less than kVecesMudanza times --max-wal, which a report's transaction reaches
+        // seldom), the streams that read long copy theirs and let go of the log: from then on the
+        // log would cost more than the copy, and it only grows while they last, where a copy is made
+        // once. The copies together take no more than the mark past which the disk comes first.
+        if (copiado && lectoresAtras && !alDia &&
+            bytesLog >= std::max(kVecesMudanza * cfg.maxWal, TamanoBase()))
+            frenoLectores->PideMudanza(ahora, MaxWalDesborde());
         ++puntosDeControl;
         // The commits that came while this round ran found the old mark and asked for a round too,
         // but when it copied the whole log it copied them as well: a round run for them found the log
@@ -1016,6 +1031,10 @@ uint64_t ServidorBD::LotesAgrupados() const {
 
 uint64_t ServidorBD::PuntosDeControl() const {
     return d_->puntosDeControl.load();
+}
+
+uint64_t ServidorBD::LecturasMudadas() const {
+    return static_cast<uint64_t>(d_->frenoLectores->Mudanzas());
 }
 
 uint64_t ServidorBD::SincronizacionesWal() const {

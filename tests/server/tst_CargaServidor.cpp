@@ -10,6 +10,7 @@
 
 #include <QTemporaryDir>
 #include <QtTest>
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <csignal>
@@ -354,8 +355,13 @@ void InformesJuntoAEscritor(Escena& e) {
                 c.Pipeline({Ejecuta("commit")});
             }
         });
-    std::this_thread::sleep_for(std::chrono::milliseconds(3000));
-    const long long conLectores = TamanoArchivo(e.wal);
+    // The largest the WAL got beside them: once the log behind them is large, the server may copy
+    // their snapshots and cut it before the till is done.
+    long long conLectores = 0;
+    for (int i = 0; i < 60; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        conLectores = std::max(conLectores, TamanoArchivo(e.wal));
+    }
     e.listo = true;
     for (auto& l : lectores)
         l.join();

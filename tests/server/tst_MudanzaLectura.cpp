@@ -1,0 +1,150 @@
+// A read transaction that outlives every wait keeps the WAL from starting over as long as it lasts.
+// Once the log behind it is large, the server copies that snapshot for the stream and lets go of the
+// log: the stream goes on reading exactly what it read, a write inside it is refused as a stale
+// snapshot's is, and once it ends the stream reads and writes the database again. A transaction
+// that made a temporary object, or a log still small, stays where it is.
+
+#include "ClienteHrana.h"
+#include "server/ServidorBD.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+#include <chrono>
+#include <sqlite3.h>
+#include <string>
+#include <thread>
+
+namespace {
+
+using prueba::ClienteHrana;
+using prueba::Ejecuta;
+using prueba::json;
+using Reloj = std::chrono::steady_clock;
+
+const char* const kUsuario = "servicio";
+const char* const kContrasena = "clave-de-prueba";
+
+// "count|sum" of the table as the stream sees it, or "" when the request failed.
+std::string Vista(ClienteHrana& c) {
+    json r = c.Uno(Ejecuta("select count(*), sum(v) from Datos"));
+    if (r.is_null() || r["rows"].empty())
+        return {};
+    return r["rows"][0][0]["value"].get<std::string>() + "|" + r["rows"][0][1]["value"].get<std::string>();
+}
+
+// What a checkpoint from outside finds, tried for a second (the server's own may hold the
+// checkpoint lock a moment): whether every frame of the log could be copied, i.e. no reader keeps an
+// older snapshot on it.
+bool LogLibre(const std::string& ruta) {
+    sqlite3* db = nullptr;
+    sqlite3_open(ruta.c_str(), &db);
+    // A connection knows the file is in WAL mode once it has read it.
+    sqlite3_exec(db, "select count(*) from sqlite_schema", nullptr, nullptr, nullptr);
+    bool libre = false;
+    for (int i = 0; i < 20 && !libre; ++i) {
+        int log = -1, copiados = -1;
+        const int rc = sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, &log, &copiados);
+        libre = rc == SQLITE_OK && log >= 0 && log == copiados;
+        if (!libre)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    sqlite3_close(db);
+    return libre;
+}
+
+} // namespace
+
+class TstMudanzaLectura : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir dir_;
+
+private slots:
+    void initTestCase() { QVERIFY(dir_.isValid()); }
+
+    void copiaLaLecturaQueRetieneElLog_data() {
+        QTest::addColumn<bool>("temporal"); // the reader made a temporary table inside its transaction
+        QTest::addColumn<int>("megas");     // what the writer adds to the log behind it
+        QTest::addColumn<bool>("mudada");
+        QTest::newRow("transacción de lectura, log grande") << false << 12 << true;
+        QTest::newRow("con tabla temporal") << true << 12 << false;
+        QTest::newRow("log aún chico") << false << 2 << false;
+    }
+    void copiaLaLecturaQueRetieneElLog() {
+        QFETCH(bool, temporal);
+        QFETCH(int, megas);
+        QFETCH(bool, mudada);
+        velantro::ConfiguracionServidor cfg;
+        cfg.rutaBD = dir_.filePath(QString("mudanza-%1.db").arg(QTest::currentDataTag())).toStdString();
+        cfg.puerto = 0;
+        cfg.usuario = kUsuario;
+        cfg.contrasena = kContrasena;
+        cfg.maxWal = 1 << 20; // a copy is made once the log behind the reader passes 4 MiB
+        velantro::ServidorBD servidor(cfg);
+        QVERIFY2(servidor.Inicia(), servidor.UltimoError().c_str());
+        ClienteHrana escritor(servidor.Puerto(), kUsuario, kContrasena);
+        QVERIFY(!escritor.Uno(Ejecuta("create table Datos (id integer primary key, b blob, v integer)"))
+                     .is_null());
+        QVERIFY(!escritor
+                     .Uno(Ejecuta("insert into Datos (b, v) with recursive c(x) as (select 1 union all "
+                                  "select x + 1 from c limit 200) select randomblob(100), 1 from c"))
+                     .is_null());
+
+        // A report's transaction, kept open: it asks again after 400 ms, so it reads long.
+        ClienteHrana lector(servidor.Puerto(), kUsuario, kContrasena);
+        QVERIFY(!lector.Uno(Ejecuta("begin")).is_null());
+        const std::string antes = Vista(lector);
+        QCOMPARE(antes, std::string("200|200"));
+        if (temporal)
+            QVERIFY(!lector.Uno(Ejecuta("create temp table apuntes (x)")).is_null());
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        QCOMPARE(Vista(lector), antes);
+
+        // The tills go on: new rows, and a value the reader has seen changed.
+        QVERIFY(!escritor
+                     .Uno(Ejecuta("insert into Datos (b, v) with recursive c(x) as (select 1 union all "
+                                  "select x + 1 from c limit " +
+                                  std::to_string(megas * 128) + ") select randomblob(8000), 1 from c"))
+                     .is_null());
+        QVERIFY(!escritor.Uno(Ejecuta("update Datos set v = 5 where id = 1")).is_null());
+
+        // The reader asks now and then; its answer never changes while its transaction lasts.
+        const auto hasta = Reloj::now() + std::chrono::seconds(2);
+        while (Reloj::now() < hasta && servidor.LecturasMudadas() == 0) {
+            QCOMPARE(Vista(lector), antes);
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        QCOMPARE(servidor.LecturasMudadas() > 0, mudada);
+        QCOMPARE(Vista(lector), antes);
+        if (temporal)
+            QVERIFY(!lector.Uno(Ejecuta("select count(*) from apuntes")).is_null());
+        // Nobody else keeps the log now: it is free exactly when the reader let go of it.
+        QCOMPARE(LogLibre(cfg.rutaBD), mudada);
+
+        // A write inside the old snapshot: refused as SQLite refuses it, the transaction still open.
+        json r = lector.Pipeline({Ejecuta("insert into Datos (v) values (9)")});
+        QCOMPARE(r.size(), size_t(1));
+        if (mudada) {
+            QCOMPARE(r[0]["type"], json("error"));
+            QCOMPARE(r[0]["error"]["code"], json("SQLITE_BUSY"));
+            QCOMPARE(r[0]["error"].value("extended_code", ""), std::string("SQLITE_BUSY_SNAPSHOT"));
+            QCOMPARE(Vista(lector), antes);
+        }
+
+        // Its transaction over, the stream reads the database as it is now (in the same request
+        // too), and writes to it.
+        r = lector.Pipeline({Ejecuta("commit"), Ejecuta("select count(*), sum(v) from Datos")});
+        QCOMPARE(r.size(), size_t(2));
+        QCOMPARE(r[0]["type"], json("ok"));
+        const json fila = r[1]["response"]["result"]["rows"][0];
+        QCOMPARE(fila[0]["value"].get<std::string>() + "|" + fila[1]["value"].get<std::string>(),
+                 std::to_string(200 + megas * 128) + "|" + std::to_string(200 + megas * 128 + 4));
+        QVERIFY(!lector.Uno(Ejecuta("insert into Datos (v) values (1)")).is_null());
+        QCOMPARE(Vista(escritor),
+                 std::to_string(200 + megas * 128 + 1) + "|" + std::to_string(200 + megas * 128 + 5));
+        QVERIFY(LogLibre(cfg.rutaBD));
+    }
+};
+
+QTEST_GUILESS_MAIN(TstMudanzaLectura)
+#include "tst_MudanzaLectura.moc"
