@@ -110,6 +110,13 @@ public:
     // store_sql {"sql_id", "sql"} and close_sql {"sql_id"}.
     void GuardaSql(const nlohmann::json& peticion);
     void OlvidaSql(const nlohmann::json& peticion);
+    // A stream that reads a snapshot's copy is on its own connection again once that transaction
+    // ended (FlujoBD::VuelveSiTermino): the statements after it, in this request too, run there.
+    // Called before each statement, and by the pipeline before each request.
+    void SigueAlFlujo() {
+        if (flujo_ && flujo_->Mudado() && db_ == flujo_->Conexion() && flujo_->VuelveSiTermino())
+            db_ = flujo_->Conexion();
+    }
     // Not inside an explicit transaction.
     bool Autocommit() const { return sqlite3_get_autocommit(db_) != 0; }
     // The steps of the next batch that run another text than their own, without arguments: by step.
@@ -137,12 +144,6 @@ private:
     void EjecutaPaso(const nlohmann::json& stmt, size_t paso, ReceptorLote& receptor,
                      PasoPreparado* preparado = nullptr);
     bool EvaluaCondicion(const nlohmann::json& condicion, const std::vector<char>& estados) const;
-    // A stream that reads a snapshot's copy is on its own connection again once that transaction
-    // ended (FlujoBD::VuelveSiTermino): the statements after it, in this request too, run there.
-    void SigueAlFlujo() {
-        if (flujo_ && flujo_->Mudado() && db_ == flujo_->Conexion() && flujo_->VuelveSiTermino())
-            db_ = flujo_->Conexion();
-    }
 
     sqlite3* db_;
     FlujoBD* flujo_;

@@ -48,10 +48,11 @@ public:
             if (antes + bytes > topeCopias_.load())
                 return false;
         } while (!bytesCopias_.compare_exchange_weak(antes, antes + bytes));
-        mudanzas_.fetch_add(1);
         return true;
     }
     void SueltaCopia(long long bytes) { bytesCopias_.fetch_sub(bytes); }
+    // A stream now reads its copy.
+    void CuentaMudanza() { mudanzas_.fetch_add(1); }
     // Snapshots copied so far, and the bytes their copies take now.
     long long Mudanzas() const { return mudanzas_.load(); }
     long long BytesCopias() const { return bytesCopias_.load(); }

@@ -285,6 +285,9 @@ std::string ProcesadorPipeline::Atiende(const json& p, EjecutorSentencias& ejecu
     if (!p.is_object() || !p.contains("type") || !p["type"].is_string())
         return Error("Petición sin \"type\"", "PROTOCOL_ERROR");
     const std::string& tipo = p["type"].get_ref<const std::string&>();
+    // A transaction on a snapshot's copy that an earlier request of the pipeline ended: this one, a
+    // batch run with other streams' too, belongs to the stream's own connection.
+    ejecutor.SigueAlFlujo();
     // The results of statements, the long ones, go straight into the answer.
     if (tipo == "execute" || tipo == "batch") {
         const json& cuerpo = Campo(p, tipo == "execute" ? "stmt" : "batch");

@@ -303,6 +303,7 @@ bool RegistroFlujos::MudaSiHaceFalta(FlujoBD& flujo) {
     if (sqlite3_exec(propia, "ROLLBACK", nullptr, nullptr, nullptr) != SQLITE_OK)
         return falla();
     flujo.Muda(copia, [freno, bytes] { freno->SueltaCopia(bytes); });
+    freno->CuentaMudanza();
     return true;
 }
 

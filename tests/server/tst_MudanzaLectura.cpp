@@ -32,6 +32,23 @@ std::string Vista(ClienteHrana& c) {
     return r["rows"][0][0]["value"].get<std::string>() + "|" + r["rows"][0][1]["value"].get<std::string>();
 }
 
+// A document as the tills store it: BEGIN IMMEDIATE, the insert, COMMIT once it succeeded, ROLLBACK
+// otherwise (the server runs such batches of several streams together).
+json Documento(const std::string& insercion) {
+    const auto sentencia = [](const std::string& sql) { return json{{"sql", sql}}; };
+    const auto ok = [](int paso) { return json{{"type", "ok"}, {"step", paso}}; };
+    json pasos = json::array();
+    pasos.push_back({{"stmt", sentencia("BEGIN IMMEDIATE")}});
+    pasos.push_back({{"stmt", sentencia(insercion)}, {"condition", ok(0)}});
+    pasos.push_back({{"stmt", sentencia("COMMIT")},
+                     {"condition", {{"type", "and"}, {"conds", json::array({ok(0), ok(1)})}}}});
+    pasos.push_back(
+        {{"stmt", sentencia("ROLLBACK")},
+         {"condition",
+          {{"type", "and"}, {"conds", json::array({ok(0), {{"type", "not"}, {"cond", ok(2)}}})}}}});
+    return {{"type", "batch"}, {"batch", {{"steps", pasos}}}};
+}
+
 // What a checkpoint from outside finds, tried for a second (the server's own may hold the
 // checkpoint lock a moment): whether every frame of the log could be copied, i.e. no reader keeps an
 // older snapshot on it.
@@ -132,14 +149,19 @@ private slots:
         }
 
         // Its transaction over, the stream reads the database as it is now (in the same request
-        // too), and writes to it.
-        r = lector.Pipeline({Ejecuta("commit"), Ejecuta("select count(*), sum(v) from Datos")});
-        QCOMPARE(r.size(), size_t(2));
+        // too), and writes to it: a document, which the server may run with other streams' ones,
+        // leaves its row id on the stream.
+        const int filas = 200 + megas * 128;
+        r = lector.Pipeline({Ejecuta("commit"), Documento("insert into Datos (v) values (1)"),
+                             Ejecuta("select count(*), sum(v) from Datos")});
+        QCOMPARE(r.size(), size_t(3));
         QCOMPARE(r[0]["type"], json("ok"));
-        const json fila = r[1]["response"]["result"]["rows"][0];
+        QVERIFY(r[1]["response"]["result"]["step_errors"][2].is_null());
+        const json fila = r[2]["response"]["result"]["rows"][0];
         QCOMPARE(fila[0]["value"].get<std::string>() + "|" + fila[1]["value"].get<std::string>(),
-                 std::to_string(200 + megas * 128) + "|" + std::to_string(200 + megas * 128 + 4));
-        QVERIFY(!lector.Uno(Ejecuta("insert into Datos (v) values (1)")).is_null());
+                 std::to_string(filas + 1) + "|" + std::to_string(filas + 5));
+        QCOMPARE(lector.Valor("select last_insert_rowid()"),
+                 json({{"type", "integer"}, {"value", std::to_string(filas + 1)}}));
         QCOMPARE(Vista(escritor),
                  std::to_string(200 + megas * 128 + 1) + "|" + std::to_string(200 + megas * 128 + 5));
         QVERIFY(LogLibre(cfg.rutaBD));
