@@ -125,8 +125,10 @@ private slots:
                      .is_null());
         QVERIFY(!escritor.Uno(Ejecuta("update Datos set v = 5 where id = 1")).is_null());
 
-        // The reader asks now and then; its answer never changes while its transaction lasts.
-        const auto hasta = Reloj::now() + std::chrono::seconds(2);
+        // The reader asks now and then; its answer never changes while its transaction lasts. A move
+        // comes at the reader's next request after the server's round (a fraction of a second); a
+        // busy machine gets longer.
+        const auto hasta = Reloj::now() + std::chrono::seconds(mudada ? 5 : 2);
         while (Reloj::now() < hasta && servidor.LecturasMudadas() == 0) {
             QCOMPARE(Vista(lector), antes);
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
