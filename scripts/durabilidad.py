@@ -5,7 +5,7 @@ IMMEDIATE, the note's token, the folio counter, the header with the folio taken 
 20 lines, the stock, COMMIT only when every step succeeded), and an answer that never came is settled by
 looking the token up and storing the note again with the same token only when it is not there.
 
-  scripts/durabilidad.py SERVER_BINARY [--mode kill|cut|stop|full|all] [--rounds N] [--tills 8]
+  scripts/durabilidad.py SERVER_BINARY [--mode kill|cut|move|stop|full|all] [--rounds N] [--tills 8]
                          [--stop-seconds 20] [--synchronous full|normal] [--port 18190]
 
 kill: the server is killed with SIGKILL every round, at a random moment, and started again.
@@ -13,6 +13,9 @@ cut:  the tills store for a few seconds beside a report's snapshot held for 3 s 
       --max-wal 64 MiB), then stop; once the idle server has emptied the log and begun to cut its file
       back (the file shorter than it was, not yet empty), it is killed with SIGKILL and started again.
       Each round says where the file stood.
+move: the same, with --max-wal 4 MiB and the report asking something every 200 ms, so the server moves
+      its snapshot to a copy of its own and empties the log while the tills store. Every other round the
+      server is killed (SIGKILL) the moment that happens, the tills still storing; the others at the cut.
 stop: the server is stopped with SIGSTOP for --stop-seconds every round, then continued.
 full: the database lives on a small tmpfs (needs root to mount it); a filler file takes the rest of the
       space, so the disk fills up while the tills store; then the filler goes and they go on.
@@ -24,8 +27,8 @@ import argparse, base64, http.client, json, os, random, signal, sqlite3, subproc
 
 p = argparse.ArgumentParser()
 p.add_argument("server")
-p.add_argument("--mode", default="all", choices=["kill", "cut", "stop", "full", "all"])
-p.add_argument("--rounds", type=int, default=0, help="default: 8 for kill and cut, 2 for stop, 1 for full")
+p.add_argument("--mode", default="all", choices=["kill", "cut", "move", "stop", "full", "all"])
+p.add_argument("--rounds", type=int, default=0, help="default: 8 for kill, cut and move, 2 for stop, 1 for full")
 p.add_argument("--tills", type=int, default=8)
 p.add_argument("--stop-seconds", type=float, default=20)
 p.add_argument("--synchronous", default="full", choices=["full", "normal"])
@@ -156,22 +159,36 @@ def arranca(db, extra=()):
     sys.exit("the server did not start")
 
 
-def corta_y_mata(servidor, db, pausa, cajas):
+def corta_y_mata(servidor, db, pausa, cajas, pregunta=False, alMudar=False):
     """The tills stop; the server is killed (SIGKILL) the moment its WAL file is seen shorter than it
-    was and not yet empty, or after 20 s. What the file was and where it stood."""
+    was and not yet empty, or after 20 s. What the file was and where it stood. `pregunta`: the report
+    asks something every 200 ms; `alMudar`: the server is killed as soon as the log it held is emptied
+    (its snapshot moved to a copy), the tills still storing."""
+    wal = db + "-wal"
+    tamano = lambda: os.stat(wal).st_size if os.path.exists(wal) else 0
     # A report's snapshot held for 3 s while the tills store: the log can't start over, and grows.
     r = pide({"baton": None, "requests": [{"type": "execute", "stmt": {"sql": "BEGIN"}}, {
         "type": "execute", "stmt": {"sql": "select count(*) from PruebaLineas", "want_rows": True}}]})
-    time.sleep(3)
-    if r is not None and r[0] == 200 and r[1].get("baton"):
-        pide({"baton": r[1]["baton"], "requests": [{"type": "execute", "stmt": {"sql": "ROLLBACK"}},
-                                                    {"type": "close"}]})
+    baton = r[1].get("baton") if r is not None and r[0] == 200 else None
+    hasta = time.time() + 3
+    mayor = tamano()
+    while time.time() < hasta:
+        time.sleep(0.2 if pregunta else hasta - time.time())
+        if pregunta and baton:
+            r = pide({"baton": baton, "requests": [{"type": "execute", "stmt": {"sql": "select 1"}}]})
+            baton = r[1].get("baton") if r is not None and r[0] == 200 else None
+        visto = tamano()
+        if alMudar and mayor > (16 << 20) and visto < mayor / 2:
+            servidor.send_signal(signal.SIGKILL)
+            return "moved at %.1f -> %.1f, tills storing" % (mayor / 1e6, visto / 1e6)
+        mayor = max(mayor, visto)
+    if baton:
+        pide({"baton": baton, "requests": [{"type": "execute", "stmt": {"sql": "ROLLBACK"}},
+                                           {"type": "close"}]})
     pausa.set()
     hasta = time.time() + 30
     while any(k.ocupada and k.is_alive() for k in cajas) and time.time() < hasta:
         time.sleep(0.001)
-    wal = db + "-wal"
-    tamano = lambda: os.stat(wal).st_size if os.path.exists(wal) else 0
     mayor = tamano()
     hasta = time.time() + 20
     visto = mayor
@@ -240,7 +257,7 @@ def corre(modo, rondas):
             return True
         montado = True
     db = os.path.join(base, "durabilidad.db")
-    extra = ["--max-wal", str(64 << 20)] if modo == "cut" else []
+    extra = {"cut": ["--max-wal", str(64 << 20)], "move": ["--max-wal", str(4 << 20)]}.get(modo, [])
     servidor = arranca(db, extra)
     prepara()
     cortes = []
@@ -251,17 +268,18 @@ def corre(modo, rondas):
             f.write(b"\0" * max(0, libre - (3 << 20)))
     fin = threading.Event()
     cajas = [Caja(i, fin) for i in range(a.tills)]
-    pausa = threading.Event()  # cut: set while the tills wait
-    if modo == "cut":
+    pausa = threading.Event()  # cut, move: set while the tills wait
+    if modo in ("cut", "move"):
         for k in cajas:
             k.pausa = pausa
     for k in cajas:
         k.start()
     try:
-        for _ in range(rondas):
+        for ronda in range(rondas):
             time.sleep(random.uniform(1.0, 3.0))
-            if modo == "cut":
-                cortes.append(corta_y_mata(servidor, db, pausa, cajas))
+            if modo in ("cut", "move"):
+                cortes.append(corta_y_mata(servidor, db, pausa, cajas, modo == "move",
+                                           modo == "move" and ronda % 2 == 0))
                 servidor.wait()
                 servidor = arranca(db, extra)
                 pausa.clear()
@@ -287,7 +305,7 @@ def corre(modo, rondas):
         servidor.wait()
     r = comprueba(db, cajas)
     if cortes:
-        r["killed while the WAL file was cut (MB before -> at the kill)"] = "; ".join(cortes)
+        r["killed while the WAL file was cut or emptied (MB before -> at the kill)"] = "; ".join(cortes)
     bien = r["lost"] == 0 and r["half"] == 0 and r["duplicate folios"] == 0 and r["counter exact"] and \
         r["stock exact"] and r["integrity_check"] == "ok" and r["unknown outcomes"] == r["resolved by token"]
     print("  %s (%d rounds, %d tills, synchronous %s): %s -> %s" % (
@@ -298,7 +316,7 @@ def corre(modo, rondas):
     return bien
 
 
-modos = ["kill", "cut", "stop", "full"] if a.mode == "all" else [a.mode]
-rondas = {"kill": 8, "cut": 8, "stop": 2, "full": 1}
+modos = ["kill", "cut", "move", "stop", "full"] if a.mode == "all" else [a.mode]
+rondas = {"kill": 8, "cut": 8, "move": 8, "stop": 2, "full": 1}
 resultados = [corre(m, a.rounds or rondas[m]) for m in modos]
 sys.exit(0 if all(resultados) else 1)
