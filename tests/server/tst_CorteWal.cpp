@@ -69,14 +69,24 @@ void Avisa(Archivo* a, Op op, bool despues) {
         gPaso(op, despues);
 }
 
+// An operation on a followed file: told to the cut's watcher before and after it, done with the
+// followed files' lock held.
+template <typename Hace> int Sigue(Archivo* a, Op op, Hace hace) {
+    Avisa(a, op, false);
+    int rc;
+    {
+        std::lock_guard<std::mutex> guarda(gSeguidos);
+        rc = hace();
+    }
+    Avisa(a, op, true);
+    return rc;
+}
+
 int Escribe(sqlite3_file* f, const void* datos, int n, sqlite3_int64 desde) {
     auto* a = reinterpret_cast<Archivo*>(f);
     if (!a->pendientes)
         return a->real->pMethods->xWrite(a->real, datos, n, desde);
-    Avisa(a, Op::Escribe, false);
-    int rc;
-    {
-        std::lock_guard<std::mutex> guarda(gSeguidos);
+    return Sigue(a, Op::Escribe, [&] {
         sqlite3_int64 tamano = 0;
         a->real->pMethods->xFileSize(a->real, &tamano);
         Previa p{desde, std::vector<char>(size_t(n), 0)};
@@ -84,26 +94,20 @@ int Escribe(sqlite3_file* f, const void* datos, int n, sqlite3_int64 desde) {
             a->real->pMethods->xRead(a->real, p.bytes.data(), int(std::min<sqlite3_int64>(n, tamano - desde)),
                                      desde);
         a->pendientes->push_back(std::move(p));
-        rc = a->real->pMethods->xWrite(a->real, datos, n, desde);
-    }
-    Avisa(a, Op::Escribe, true);
-    return rc;
+        return a->real->pMethods->xWrite(a->real, datos, n, desde);
+    });
 }
 
 int Sincroniza(sqlite3_file* f, int banderas) {
     auto* a = reinterpret_cast<Archivo*>(f);
     if (!a->pendientes)
         return a->real->pMethods->xSync(a->real, banderas);
-    Avisa(a, Op::Sincroniza, false);
-    int rc;
-    {
-        std::lock_guard<std::mutex> guarda(gSeguidos);
-        rc = a->real->pMethods->xSync(a->real, banderas);
+    return Sigue(a, Op::Sincroniza, [&] {
+        const int rc = a->real->pMethods->xSync(a->real, banderas);
         if (rc == SQLITE_OK)
             a->pendientes->clear();
-    }
-    Avisa(a, Op::Sincroniza, true);
-    return rc;
+        return rc;
+    });
 }
 
 // A cut is taken as kept by the disk at once (the worst case): what was written past it and not synced
@@ -112,20 +116,16 @@ int Corta(sqlite3_file* f, sqlite3_int64 tamano) {
     auto* a = reinterpret_cast<Archivo*>(f);
     if (!a->pendientes)
         return a->real->pMethods->xTruncate(a->real, tamano);
-    Avisa(a, Op::Corta, false);
-    int rc;
-    {
-        std::lock_guard<std::mutex> guarda(gSeguidos);
-        rc = a->real->pMethods->xTruncate(a->real, tamano);
+    return Sigue(a, Op::Corta, [&] {
+        const int rc = a->real->pMethods->xTruncate(a->real, tamano);
         auto& v = *a->pendientes;
         v.erase(std::remove_if(v.begin(), v.end(), [&](const Previa& p) { return p.desde >= tamano; }),
                 v.end());
         for (Previa& p : v)
             if (p.desde + sqlite3_int64(p.bytes.size()) > tamano)
                 p.bytes.resize(size_t(tamano - p.desde));
-    }
-    Avisa(a, Op::Corta, true);
-    return rc;
+        return rc;
+    });
 }
 
 int Cierra(sqlite3_file* f) {
