@@ -203,14 +203,19 @@ bool Corre(sqlite3* db, const std::string& sql) {
     return sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
 }
 
+// The statements that insert document `id` with lines of `bytes` random bytes each.
+std::string Documento(long long id, int bytes) {
+    const std::string n = std::to_string(id);
+    return "INSERT INTO Notas (id, folio) VALUES (" + n + ", " + n +
+           "); INSERT INTO Lineas (notaID, n, dato) WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 "
+           "FROM c WHERE x < " +
+           std::to_string(kLineas) + ") SELECT " + n + ", x, randomblob(" + std::to_string(bytes) +
+           ") FROM c";
+}
+
 // Document `id` with lines of `bytes` random bytes each, committed; false when it wasn't.
 bool GuardaDocumento(sqlite3* db, long long id, int bytes) {
-    const std::string n = std::to_string(id);
-    return Corre(db, "BEGIN IMMEDIATE; INSERT INTO Notas (id, folio) VALUES (" + n + ", " + n +
-                         "); INSERT INTO Lineas (notaID, n, dato) WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL "
-                         "SELECT x + 1 FROM c WHERE x < " +
-                         std::to_string(kLineas) + ") SELECT " + n + ", x, randomblob(" +
-                         std::to_string(bytes) + ") FROM c; COMMIT") ||
+    return Corre(db, "BEGIN IMMEDIATE; " + Documento(id, bytes) + "; COMMIT") ||
            (Corre(db, "ROLLBACK"), false);
 }
 
@@ -353,15 +358,9 @@ int Proceso(Corte corte, Punto punto, const std::string& ruta, const std::string
     for (int lote = 0; lote < 24; ++lote) {
         if (!Corre(db, "BEGIN IMMEDIATE"))
             return 3;
-        for (int i = 0; i < 15; ++i) {
-            const std::string n = std::to_string(++id);
-            if (!Corre(db,
-                       "INSERT INTO Notas (id, folio) VALUES (" + n + ", " + n +
-                           "); INSERT INTO Lineas (notaID, n, dato) WITH RECURSIVE c(x) AS (SELECT 1 UNION "
-                           "ALL SELECT x + 1 FROM c WHERE x < " +
-                           std::to_string(kLineas) + ") SELECT " + n + ", x, randomblob(3000) FROM c"))
+        for (int i = 0; i < 15; ++i)
+            if (!Corre(db, Documento(++id, 3000)))
                 return 3;
-        }
         if (!Corre(db, "COMMIT") || !SincronizaWal(db))
             return 3;
         acusa(id);
