@@ -2,6 +2,7 @@
 
 // One stream of the protocol driven without a socket, through the server's own endpoint dispatch.
 
+#include "server/ConexionSQLite.h"
 #include "server/ServidorBD.h"
 
 #include <nlohmann/json.hpp>
@@ -94,6 +95,15 @@ inline json Ejecutar(const json& stmt) {
 }
 inline json Lote(const std::vector<json>& pasos) {
     return {{"steps", pasos}};
+}
+// A new database at `ruta`, opened as the server opens its own, with `esquema` run on it; false when
+// either failed.
+inline bool CreaBase(const std::string& ruta, const char* esquema) {
+    std::string error;
+    sqlite3* db = velantro::AbreConexionSQLite(ruta, true, error);
+    const bool bien = db && sqlite3_exec(db, esquema, nullptr, nullptr, nullptr) == SQLITE_OK;
+    sqlite3_close_v2(db);
+    return bien;
 }
 // The body of one pipeline that executes each statement in turn, for a test that drives the
 // processor itself rather than through the endpoint.

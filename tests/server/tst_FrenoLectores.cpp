@@ -3,7 +3,6 @@
 // taken never wait, and no wait lasts longer than the pipeline's limit.
 
 #include "FlujoPrueba.h"
-#include "server/ConexionSQLite.h"
 #include "server/FrenoLectores.h"
 #include "server/ProcesadorPipeline.h"
 #include "server/RegistroFlujos.h"
@@ -27,6 +26,7 @@ enum class Marca { Ninguna, TransaccionAbierta, LecturaLarga };
 // What it asks once the server holds long readers back.
 enum class Pide { LecturaNueva, Escritura, LecturaEnSuTransaccion };
 
+using prueba::CreaBase;
 using prueba::CuerpoPipeline;
 
 } // namespace
@@ -70,15 +70,7 @@ private slots:
         QFETCH(int, maximoMs);
         const std::string ruta =
             dir_.filePath(QString("freno-%1.db").arg(QTest::currentDataTag())).toStdString();
-        {
-            std::string error;
-            sqlite3* db = velantro::AbreConexionSQLite(ruta, true, error);
-            QVERIFY(db);
-            QCOMPARE(
-                sqlite3_exec(db, "create table t (k integer primary key, v text)", nullptr, nullptr, nullptr),
-                SQLITE_OK);
-            sqlite3_close_v2(db);
-        }
+        QVERIFY(CreaBase(ruta, "create table t (k integer primary key, v text)"));
         velantro::RegistroFlujos registro(ruta, velantro::LimitesFlujos{});
         auto freno = std::make_shared<velantro::FrenoLectores>();
         velantro::LimitesPipeline limites;

@@ -4,7 +4,6 @@
 // request is told TRANSACTION_TIMEOUT and nothing of the transaction stays.
 
 #include "FlujoPrueba.h"
-#include "server/ConexionSQLite.h"
 #include "server/ProcesadorPipeline.h"
 #include "server/RegistroFlujos.h"
 
@@ -21,6 +20,7 @@ namespace {
 using nlohmann::json;
 using Reloj = std::chrono::steady_clock;
 
+using prueba::CreaBase;
 using prueba::CuerpoPipeline;
 
 } // namespace
@@ -53,15 +53,7 @@ private slots:
         QFETCH(int, minimoMs);
         QFETCH(int, maximoMs);
         const std::string ruta = dir_.filePath(QString("vida%1.db").arg(++archivos_)).toStdString();
-        {
-            std::string error;
-            sqlite3* db = velantro::AbreConexionSQLite(ruta, true, error);
-            QVERIFY(db);
-            QCOMPARE(
-                sqlite3_exec(db, "create table t (k integer primary key, v text)", nullptr, nullptr, nullptr),
-                SQLITE_OK);
-            sqlite3_close_v2(db);
-        }
+        QVERIFY(CreaBase(ruta, "create table t (k integer primary key, v text)"));
         velantro::LimitesFlujos limites;
         limites.vidaEscritura = std::chrono::seconds(1);
         limites.vidaTransaccion = std::chrono::seconds(5);
