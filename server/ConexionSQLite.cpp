@@ -587,6 +587,16 @@ std::string MensajeErrorSQLite(sqlite3* db) {
     return sqlite3_errmsg(db);
 }
 
+long long TamanoPaginaSQLite(sqlite3* db, long long siNo) {
+    sqlite3_stmt* s = nullptr;
+    long long tamano = siNo;
+    if (sqlite3_prepare_v2(db, "PRAGMA page_size", -1, &s, nullptr) == SQLITE_OK &&
+        sqlite3_step(s) == SQLITE_ROW)
+        tamano = std::max<long long>(sqlite3_column_int64(s, 0), 512);
+    sqlite3_finalize(s);
+    return tamano;
+}
+
 std::string NombreCodigoSQLite(int codigo) {
     switch (codigo & 0xFF) {
     case SQLITE_ERROR:

@@ -138,6 +138,9 @@ int EsperaBloqueoSQLite(void* limite, int intentos);
 // The message of the connection's last error; an interrupted statement (time limit, stop) says so.
 std::string MensajeErrorSQLite(sqlite3* db);
 
+// The page size of `db`'s main database (never under 512), or `siNo` when it can't be read.
+long long TamanoPaginaSQLite(sqlite3* db, long long siNo = 4096);
+
 // Name of a result code ("SQLITE_CONSTRAINT"), the error code clients see for a failed statement.
 std::string NombreCodigoSQLite(int codigo);
 

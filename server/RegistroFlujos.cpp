@@ -270,13 +270,8 @@ bool RegistroFlujos::MudaSiHaceFalta(FlujoBD& flujo) {
     if (!copiando)
         return falla();
     int rc = sqlite3_backup_step(copiando, 0);
-    sqlite3_stmt* tamano = nullptr;
-    long long pagina = 4096;
-    if (sqlite3_prepare_v2(propia, "PRAGMA page_size", -1, &tamano, nullptr) == SQLITE_OK &&
-        sqlite3_step(tamano) == SQLITE_ROW)
-        pagina = std::max<long long>(sqlite3_column_int64(tamano, 0), 512);
-    sqlite3_finalize(tamano);
-    const long long bytes = static_cast<long long>(sqlite3_backup_pagecount(copiando)) * pagina;
+    const long long bytes =
+        static_cast<long long>(sqlite3_backup_pagecount(copiando)) * TamanoPaginaSQLite(propia);
     if ((rc != SQLITE_OK && rc != SQLITE_DONE) || !freno->ReservaCopia(bytes)) {
         sqlite3_backup_finish(copiando);
         return falla();

@@ -818,11 +818,7 @@ struct ServidorBD::Implementacion {
             sqlite3_busy_handler(dbWal, EsperaBloqueoSQLite, reinterpret_cast<void*>(intptr_t(kEsperaWalMs)));
             // The database is synced before the WAL is emptied, whatever the streams' mode.
             sqlite3_exec(dbWal, "PRAGMA synchronous = FULL", nullptr, nullptr, nullptr);
-            sqlite3_stmt* s = nullptr;
-            if (sqlite3_prepare_v2(dbWal, "PRAGMA page_size", -1, &s, nullptr) == SQLITE_OK &&
-                sqlite3_step(s) == SQLITE_ROW)
-                tamanoPagina = std::max<long long>(sqlite3_column_int64(s, 0), 512);
-            sqlite3_finalize(s);
+            tamanoPagina = TamanoPaginaSQLite(dbWal, tamanoPagina.load());
         }
         if (quieto) {
             if (sqlite3_wal_checkpoint_v2(dbWal, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr) ==
