@@ -803,11 +803,11 @@ struct ServidorBD::Implementacion {
         const auto ultima = Reloj::time_point(Reloj::duration(ultimaActividad.load()));
         const bool quieto = enCurso.load() == 0 && Reloj::now() - ultima > std::chrono::seconds(2);
         const long long paginas = walPaginas.load();
+        const bool corto = paginas < PaginasEntreRondas() && paginas * tamanoPagina <= cfg.maxWal;
         // A writer started the log over (or a round emptied it): the reports held back go on.
-        if (paginas * tamanoPagina <= cfg.maxWal && paginas < PaginasEntreRondas())
+        if (corto)
             FrenaLectores(true, false, Reloj::now());
-        if (quieto ? walVaciado == ultimaActividad.load()
-                   : paginas < PaginasEntreRondas() && paginas * tamanoPagina <= cfg.maxWal)
+        if (quieto ? walVaciado == ultimaActividad.load() : corto)
             return;
         if (!dbWal) {
             std::string error;
