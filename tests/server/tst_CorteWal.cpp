@@ -494,9 +494,6 @@ private slots:
         QTemporaryDir dir;
         const std::string base = QDir(dir.path()).canonicalPath().toStdString();
         const std::string ruta = base + "/v.db";
-        gPendientes.clear();
-        gPendientes[ruta];
-        gPendientes[ruta + "-wal"];
         const int estado = EnOtroProceso(Corte(corte), Punto{Op(op), numero, despues}, base);
         const std::string informe = Contenido(base + "/informe");
         QVERIFY2(WIFSIGNALED(estado) && WTERMSIG(estado) == SIGKILL,
@@ -521,10 +518,6 @@ private slots:
         QFETCH(int, corte);
         QTemporaryDir dir;
         const std::string base = QDir(dir.path()).canonicalPath().toStdString();
-        const std::string ruta = base + "/v.db";
-        gPendientes.clear();
-        gPendientes[ruta];
-        gPendientes[ruta + "-wal"];
         const int estado = EnOtroProceso(Corte(corte), Punto{Op::Corta, 0, false}, base);
         const std::string informe = Contenido(base + "/informe");
         QVERIFY2(WIFEXITED(estado) && WEXITSTATUS(estado) == 0,
@@ -543,9 +536,12 @@ private slots:
     }
 
 private:
-    // Proceso in a child process, on `base`'s files: its wait status.
+    // Proceso in a child process, on `base`'s files, the database and its WAL followed: its wait status.
     static int EnOtroProceso(Corte corte, Punto punto, const std::string& base) {
         const std::string ruta = base + "/v.db";
+        gPendientes.clear();
+        gPendientes[ruta];
+        gPendientes[ruta + "-wal"];
         const pid_t hijo = fork();
         if (hijo == 0)
             _exit(Proceso(corte, punto, ruta, base + "/acuses", base + "/copia.db", base + "/informe"));
