@@ -165,18 +165,13 @@ TGuardaRegistro::TDesenlace
 TGuardaRegistro::Guarda(TConexionBD* conexion, int empresaID,
                         const std::function<std::optional<int>(const QString& token)>& guarda,
                         const QString& huella) {
-    TDesenlace d;
     if (incierto_.Pendiente()) {
-        if (!conexion) {
-            d.estado = TDesenlace::Estado::SigueIncierto;
-            d.Mensaje = TLiquidacionDocumento::MensajeSigueIncierta(TPlanRegistro::Clase());
-            return d;
-        }
-        d = Liquida(conexion, huella);
-        if (d.estado != TDesenlace::Estado::NoGuardado)
-            return d;
-        d = TDesenlace();
+        // Settled alone first; only a store found not to be there goes on to be sent again.
+        const TDesenlace l = Liquida(conexion, huella);
+        if (l.estado != TDesenlace::Estado::NoGuardado)
+            return l;
     }
+    TDesenlace d;
     if (token_.isEmpty())
         token_ = TTokenDocumento::Genera();
     try {
