@@ -160,20 +160,19 @@ bool TFormaBase::LiquidaSalida() {
         if (!documento.Pendiente())
             continue;
         TConexionBD* conexion = ModuloDeDatos ? ModuloDeDatos->ConexionBD : nullptr;
-        // Asked first without settling, so the screen's own settling runs only once the server answers.
-        const TDesenlaceIncierto consulta =
-            conexion ? documento.Consulta(*conexion)
-                     : TDesenlaceIncierto{TDesenlaceIncierto::Estado::SigueIncierta};
-        if (consulta.estado != TDesenlaceIncierto::Estado::SigueIncierta) {
-            if (vigilados_[i].Liquida) {
-                vigilados_[i].Liquida();
-            } else {
-                const TDesenlaceIncierto d = documento.Liquida(*conexion);
-                if (d.estado == TDesenlaceIncierto::Estado::Guardada)
+        if (conexion) {
+            // A screen's own settling is asked first without settling, so it runs only once the server
+            // answers; without one, the look-up settles the document itself.
+            const TDesenlaceIncierto d =
+                vigilados_[i].Liquida ? documento.Consulta(*conexion) : documento.Liquida(*conexion);
+            if (d.estado != TDesenlaceIncierto::Estado::SigueIncierta) {
+                if (vigilados_[i].Liquida)
+                    vigilados_[i].Liquida();
+                else if (d.estado == TDesenlaceIncierto::Estado::Guardada)
                     MuestraMensaje(d.Mensaje);
+                if (d.estado == TDesenlaceIncierto::Estado::NoGuardada && !documento.Pendiente())
+                    MuestraMensaje(TLiquidacionDocumento::MensajeNoGuardada(documento.Clase()));
             }
-            if (consulta.estado == TDesenlaceIncierto::Estado::NoGuardada && !documento.Pendiente())
-                MuestraMensaje(TLiquidacionDocumento::MensajeNoGuardada(documento.Clase()));
         }
         if (!documento.Pendiente())
             continue;
