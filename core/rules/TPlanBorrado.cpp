@@ -1,18 +1,10 @@
 #include "core/rules/TPlanBorrado.h"
 
-#include "core/data/TConsultaBD.h"
-
-namespace {
-
-QString Nombre(const QString& n) {
-    return (n.startsWith(QLatin1Char(':')) ? n.mid(1) : n).toLower();
-}
-
-} // namespace
+#include "core/data/EnlaceParametros.h"
 
 TPlanBorrado::TPlanBorrado(const TParametrosBD& valores) {
     for (const auto& [nombre, valor] : valores)
-        valores_.append({Nombre(nombre), valor});
+        valores_.insert(ClaveParametro(nombre), valor);
 }
 
 void TPlanBorrado::Impide(const QString& existe, const QString& motivo) {
@@ -25,15 +17,7 @@ void TPlanBorrado::Borra(const QString& sql) {
 }
 
 TParametrosBD TPlanBorrado::Enlaza(const QString& sql) const {
-    TParametrosBD p;
-    for (const QString& n : TConsultaBD::NombresParametros(sql)) {
-        QVariant v;
-        for (const auto& [nombre, valor] : valores_)
-            if (nombre == n.toLower())
-                v = valor;
-        p.push_back({QLatin1Char(':') + n, v});
-    }
-    return p;
+    return EnlazaParametros(sql, valores_);
 }
 
 QString TPlanBorrado::Lectura() const {

@@ -1,8 +1,8 @@
 #pragma once
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
-#include <QVector>
 
 #include "core/data/TConexionBD.h"
 
@@ -37,6 +37,6 @@ private:
     TParametrosBD Enlaza(const QString& sql) const;
     QString Lectura() const;
     QString Refusal(const TResultadoBD& lectura) const;
-    QVector<std::pair<QString, QVariant>> valores_;
+    QHash<QString, QVariant> valores_; // by lower-case name, without the colon
     QStringList existe_, motivos_, borra_;
 };

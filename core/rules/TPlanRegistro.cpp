@@ -1,16 +1,12 @@
 #include "core/rules/TPlanRegistro.h"
 
-#include "core/data/TConsultaBD.h"
+#include "core/data/EnlaceParametros.h"
 #include "core/rules/TTokenDocumento.h"
 
 namespace {
 
 const QString kTipo = QStringLiteral("Registro");
 const QString kToken = QStringLiteral("empresaID = :tokenEmpresa and token = :token");
-
-QString Nombre(const QString& n) {
-    return (n.startsWith(QLatin1Char(':')) ? n.mid(1) : n).toLower();
-}
 
 } // namespace
 
@@ -23,7 +19,7 @@ qint64 TRegistroGuardado::Exige() const {
 
 TPlanRegistro::TPlanRegistro(int empresaID, const QString& token, const TParametrosBD& valores) {
     for (const auto& [nombre, valor] : valores)
-        valores_.insert(Nombre(nombre), valor);
+        valores_.insert(ClaveParametro(nombre), valor);
     valores_.insert(QStringLiteral("tokenempresa"), empresaID);
     valores_.insert(QStringLiteral("token"), token);
     valores_.insert(QStringLiteral("tokentipo"), kTipo);
@@ -55,15 +51,13 @@ TPlanRegistro TPlanRegistro::Cambio(int empresaID, const QString& token, qint64 
 }
 
 TParametrosBD TPlanRegistro::Enlaza(const QString& sql, const TParametrosBD& propios) const {
-    TParametrosBD p;
-    for (const QString& n : TConsultaBD::NombresParametros(sql)) {
-        QVariant v = valores_.value(n.toLower());
-        for (const auto& [nombre, valor] : propios)
-            if (Nombre(nombre) == n.toLower())
-                v = valor;
-        p.push_back({QLatin1Char(':') + n, v});
-    }
-    return p;
+    if (propios.isEmpty())
+        return EnlazaParametros(sql, valores_);
+    // A step's own values stand over the plan's of the same name.
+    QHash<QString, QVariant> valores = valores_;
+    for (const auto& [nombre, valor] : propios)
+        valores.insert(ClaveParametro(nombre), valor);
+    return EnlazaParametros(sql, valores);
 }
 
 int TPlanRegistro::Agrega(const QString& sql, const TParametrosBD& propios) {
