@@ -59,6 +59,16 @@ private:
         env.Sql("Update Configura Set unidadIDProductos = 4, monedaIDProductos = 2, claveSATProductos = "
                 "'01010101', AutoNumeraCatalogosProductos = 1, CapInvInicial = 0 Where empresaID = 1");
     }
+    // Product 9, "FOCO", with a red photo stored.
+    static void FocoConFotoRoja(TEntornoPrueba& env) {
+        Catalogos(env);
+        env.Sql("Insert Into Productos (id, empresaID, clave, producto, unidad, moneda, claveSAT, activo) "
+                "Values (9, 1, 'X', 'FOCO', 4, 2, '01010101', 1)");
+        QImage rojo(30, 20, QImage::Format_RGB32);
+        rojo.fill(Qt::red);
+        env.Sql("Insert Into ProductosFotos (ID, Posicion, Foto, Miniatura) Values (9, 1, :f, :f)",
+                {{":f", TCanalFoto::CodificaPNG(rojo)}});
+    }
     static TProductosEditaF* Abre(int id, int linea = 3) {
         ProductosEditaF = new TProductosEditaF(id, linea);
         ProductosEditaF->show();
@@ -253,13 +263,7 @@ void TstProductosEditaF::fotoQuitadaSigueQuitada() {
     QFETCH(int, color);
     TEntornoPrueba env;
     QVERIFY2(env.Listo(), qPrintable(env.Error()));
-    Catalogos(env);
-    env.Sql("Insert Into Productos (id, empresaID, clave, producto, unidad, moneda, claveSAT, activo) Values "
-            "(9, 1, 'X', 'FOCO', 4, 2, '01010101', 1)");
-    QImage rojo(30, 20, QImage::Format_RGB32);
-    rojo.fill(Qt::red);
-    env.Sql("Insert Into ProductosFotos (ID, Posicion, Foto, Miniatura) Values (9, 1, :f, :f)",
-            {{":f", TCanalFoto::CodificaPNG(rojo)}});
+    FocoConFotoRoja(env);
     QTemporaryDir dir;
     QImage verde(30, 20, QImage::Format_RGB32);
     verde.fill(Qt::green);
@@ -413,13 +417,7 @@ void TstProductosEditaF::camaraConVistaYDisparador() {
     QFETCH(int, color);
     TEntornoPrueba env;
     QVERIFY2(env.Listo(), qPrintable(env.Error()));
-    Catalogos(env);
-    env.Sql("Insert Into Productos (id, empresaID, clave, producto, unidad, moneda, claveSAT, activo) Values "
-            "(9, 1, 'X', 'FOCO', 4, 2, '01010101', 1)");
-    QImage rojo(30, 20, QImage::Format_RGB32);
-    rojo.fill(Qt::red);
-    env.Sql("Insert Into ProductosFotos (ID, Posicion, Foto, Miniatura) Values (9, 1, :f, :f)",
-            {{":f", TCanalFoto::CodificaPNG(rojo)}});
+    FocoConFotoRoja(env);
     TProductosEditaF* e = Abre(9);
     QPointer<TCamaraPrueba> camara;
     e->Foto->CreaCamara = [&]() -> IFuenteCuadros* { return camara = new TCamaraPrueba(e->Foto); };
