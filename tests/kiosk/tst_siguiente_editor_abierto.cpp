@@ -168,10 +168,7 @@ TDesenlace Cotizacion(TEntornoPrueba& env) {
 // A purchase receipt loaded from an order: 30 days of credit typed without Enter.
 TDesenlace Compra(TEntornoPrueba& env) {
     TiendaCompras::Llena(env);
-    env.Sql("Insert Into Requisicion (empresaID, folio, fecha, proveedor, moneda, cancelada, consolidada, "
-            "totalRequisicion) Values (1, 12, '2026-03-04', 5, 1, 0, 0, 34.8)");
-    env.Sql("Insert Into RequisicionDetalle (id, requisicion, clave, empresaID, cantidad, posicion, costo) "
-            "Values (12, 12, 'P2', 1, 3, 1, 10)");
+    TiendaCompras::OrdenAbierta(env);
     ComprasModulosDiversosF = new TComprasModulosDiversosF(1);
     QPointer<TComprasModulosDiversosF> v = ComprasModulosDiversosF;
     v->show();

@@ -30,6 +30,14 @@ inline void Llena(TEntornoPrueba& env) {
             "(4, 1, 'P4', 'QUESO', 1, 1, 8, 1, 30, 0, 1, 5, 0, '7504')");
 }
 
+// Order 12 from supplier 5, open and not received: 3 of P2 at 10.
+inline void OrdenAbierta(TEntornoPrueba& env) {
+    env.Sql("Insert Into Requisicion (empresaID, folio, fecha, proveedor, moneda, cancelada, consolidada, "
+            "totalRequisicion) Values (1, 12, '2026-03-04', 5, 1, 0, 0, 34.8)");
+    env.Sql("Insert Into RequisicionDetalle (id, requisicion, clave, empresaID, cantidad, posicion, costo) "
+            "Values (12, 12, 'P2', 1, 3, 1, 10)");
+}
+
 inline TRenglonDetalle Renglon(int producto, double cantidad, double costo) {
     static const char* claves[] = {"", "P1", "P2", "S3", "P4"};
     TRenglonDetalle r;

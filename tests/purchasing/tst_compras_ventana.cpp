@@ -134,12 +134,7 @@ private slots:
         TEntornoPrueba env;
         QVERIFY2(env.Listo(), qPrintable(env.Error()));
         TiendaCompras::Llena(env);
-        env.Sql(
-            "Insert Into Requisicion (empresaID, folio, fecha, proveedor, moneda, cancelada, consolidada, "
-            "totalRequisicion) Values (1, 12, '2026-03-04', 5, 1, 0, 0, 34.8)");
-        env.Sql("Insert Into RequisicionDetalle (id, requisicion, clave, empresaID, cantidad, posicion, "
-                "costo) Values "
-                "(12, 12, 'P2', 1, 3, 1, 10)");
+        TiendaCompras::OrdenAbierta(env);
         TComprasModulosDiversosF* v = Abre(1);
         v->MenuLateralClick(v->BotonRecibirOrdenCompra);
         Espera();

@@ -180,12 +180,7 @@ TCaso Abre(TEntornoPrueba& env, Pantalla p) {
     case Compra: {
         // A goods receipt of 3 units from order 12, stored without a PDF.
         TiendaCompras::Llena(env);
-        env.Sql(
-            "Insert Into Requisicion (empresaID, folio, fecha, proveedor, moneda, cancelada, consolidada, "
-            "totalRequisicion) Values (1, 12, '2026-03-04', 5, 1, 0, 0, 34.8)");
-        env.Sql(
-            "Insert Into RequisicionDetalle (id, requisicion, clave, empresaID, cantidad, posicion, costo) "
-            "Values (12, 12, 'P2', 1, 3, 1, 10)");
+        TiendaCompras::OrdenAbierta(env);
         auto* v = new TComprasModulosDiversosF(1);
         ComprasModulosDiversosF = v;
         v->show();
