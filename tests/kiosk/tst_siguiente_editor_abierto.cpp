@@ -23,6 +23,7 @@
 #include "sales/TPuntoVentaF.h"
 #include "ui/TDialogoTarea.h"
 #include "ui/TEdicion.h"
+#include "ui/TFormaCarrito.h"
 #include "ui/TGrupoKioskoPV.h"
 #include "ui/TListaVista.h"
 #include "ui/TMensajes.h"
@@ -107,6 +108,14 @@ TDesenlace Venta(TEntornoPrueba& env) {
     return d;
 }
 
+// From the tiles shown: BEBIDAS, then AGUA, until the cart holds its line.
+void EligeAgua(TFormaCarrito* f) {
+    f->GrupoKioskoPV->KioskoProductosItemClick(0); // BEBIDAS
+    QTest::qWaitFor([f] { return f->GrupoKioskoPV->CuadroEn(1) != nullptr; });
+    f->GrupoKioskoPV->KioskoProductosItemClick(1); // AGUA
+    QTest::qWaitFor([f] { return f->ProductosUsuario->Cuenta() == 1; });
+}
+
 // The kiosk, the same sale from its tile.
 TDesenlace Kiosko(TEntornoPrueba& env) {
     TiendaVentas(env);
@@ -114,10 +123,7 @@ TDesenlace Kiosko(TEntornoPrueba& env) {
     TDesenlace d;
     if (!QTest::qWaitFor([&f] { return f->GrupoKioskoPV->CuadroEn(0) != nullptr; }))
         return d;
-    f->GrupoKioskoPV->KioskoProductosItemClick(0); // BEBIDAS
-    QTest::qWaitFor([&f] { return f->GrupoKioskoPV->CuadroEn(1) != nullptr; });
-    f->GrupoKioskoPV->KioskoProductosItemClick(1); // AGUA
-    QTest::qWaitFor([&f] { return f->ProductosUsuario->Cuenta() == 1; });
+    EligeAgua(f);
     f->GrupoBotonSiguienteClick();
     f->TablaFinalizarTransaccionItemClick(f->FilaPago(0));
     Teclea(f->ImportePago, "100");
@@ -146,10 +152,7 @@ TDesenlace Cotizacion(TEntornoPrueba& env) {
     if (!QTest::qWaitFor([&f] { return f->Iniciada(); }))
         return d;
     QTest::qWaitFor([&f] { return f->GrupoKioskoPV->CuadroEn(0) != nullptr; });
-    f->GrupoKioskoPV->KioskoProductosItemClick(0); // BEBIDAS
-    QTest::qWaitFor([&f] { return f->GrupoKioskoPV->CuadroEn(1) != nullptr; });
-    f->GrupoKioskoPV->KioskoProductosItemClick(1); // AGUA
-    QTest::qWaitFor([&f] { return f->ProductosUsuario->Cuenta() == 1; });
+    EligeAgua(f);
     f->GrupoBotonSiguienteClick();
     f->TablaFinalizarTransaccionItemClick(TCotizacionesF::FVigencia);
     Teclea(f->PlazoPago, "15");
