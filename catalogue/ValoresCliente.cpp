@@ -4,6 +4,7 @@
 
 #include "catalogue/TClientesEditaF.h"
 #include "core/data/TConexionBD.h"
+#include "core/rules/Terceros.h"
 #include "core/rules/Textos.h"
 #include "ui/TVistaRegistro.h"
 
@@ -53,10 +54,7 @@ TParametrosBD ValoresCliente(const TVistaRegistro* v, bool guardado) {
     texto("telefonoCelular", F::FilaCelular, 10);
     texto("email", F::FilaEmail, 255);
     texto("contacto", F::FilaContacto, 255);
-    const QString hombre = desc(F::FilaEsHombre);
-    q->SetParam("EsHombre", hombre == QStringLiteral("SÍ") ? QVariant(1)
-                            : guardado && hombre.isEmpty() ? QVariant() // stored without it, left so
-                                                           : QVariant(0));
+    q->SetParam("EsHombre", Terceros::ValorEsHombre(desc(F::FilaEsHombre), guardado));
     numero("limiteCredito", F::FilaLimiteCredito, false);
     numero("diasCredito", F::FilaDiasCredito, true);
     clave("precioVenta", F::FilaPrecioVenta, true);

@@ -16,4 +16,10 @@ QString ValidaIdentidad(const QString& nombre, const QString& razonSocial, const
     return QString();
 }
 
+QVariant ValorEsHombre(const QString& fila, bool guardado) {
+    if (fila == QStringLiteral("SÍ"))
+        return 1;
+    return guardado && fila.isEmpty() ? QVariant() : QVariant(0);
+}
+
 } // namespace Terceros

@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <QVariant>
 
 // What the customer and the supplier editors share: their first rows, in the order both show them, and
 // the checks of who the party is.
@@ -27,5 +28,9 @@ enum FilaDomicilio {
 // not count.
 QString ValidaIdentidad(const QString& nombre, const QString& razonSocial, const QString& rfc,
                         const QString& quien);
+
+// The value "¿Es Hombre?" is stored with, from its row: 1 for "SÍ", 0 otherwise; a stored party whose
+// answer was never given (`guardado`, the row empty) keeps NULL unless the user picks one.
+QVariant ValorEsHombre(const QString& fila, bool guardado);
 
 } // namespace Terceros

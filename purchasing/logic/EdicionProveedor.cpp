@@ -45,11 +45,7 @@ TParametrosBD Valores(const QStringList& filas, const QString& estadoID, bool gu
     texto("telefono", FilaTelefono, 10);
     texto("email", FilaEmail, 255);
     texto("contacto", FilaContacto, 255);
-    const QString hombre = Valor(filas, FilaEsHombre);
-    p.append({QStringLiteral("EsHombre"), hombre == QStringLiteral("SÍ") ? QVariant(1)
-                                          : guardado && hombre.isEmpty()
-                                              ? QVariant() // stored without it, left so
-                                              : QVariant(0)});
+    p.append({QStringLiteral("EsHombre"), Terceros::ValorEsHombre(Valor(filas, FilaEsHombre), guardado)});
     const QString limite = Valor(filas, FilaLimiteCredito);
     p.append({QStringLiteral("limiteCredito"),
               limite.isEmpty() ? TDinero().AVariant() : TDinero::DeTexto(limite).AVariant()});
