@@ -108,14 +108,13 @@ void TIncrementoPreciosF::Almacena(const QVector<int>& ids) {
     const ParametrosIncremento p = Parametros();
     const QString huella = Huella(p, ids);
     auto aplica = [&](const QString& token) -> std::optional<int> {
-        enviado_ = huella;
         return IncrementoPrecios::Aplica(*ModuloDeDatos->ConexionBD, EmpresaSeleccionada(), p, ids, token);
     };
     TGuardaRegistro::TDesenlace d =
-        guardado_.Guarda(ModuloDeDatos->ConexionBD, EmpresaSeleccionada(), aplica);
+        guardado_.Guarda(ModuloDeDatos->ConexionBD, EmpresaSeleccionada(), aplica, huella);
     // The increase whose answer was lost was stored: the one on screen goes too only when it is another.
-    if (d.estado == Estado::Guardado && d.Anterior && enviado_ != huella)
-        d = guardado_.Guarda(ModuloDeDatos->ConexionBD, EmpresaSeleccionada(), aplica);
+    if (d.estado == Estado::Guardado && d.Anterior && d.Difiere)
+        d = guardado_.Guarda(ModuloDeDatos->ConexionBD, EmpresaSeleccionada(), aplica, huella);
     if (d.estado == Estado::Guardado)
         return;
     throw ErrorBD(ErrorBD::Sentencia, d.Mensaje);

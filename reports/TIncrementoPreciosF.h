@@ -24,10 +24,9 @@ protected:
     QString Exito() const override { return QStringLiteral("Proceso finalizado con Éxito"); }
 
 private:
-    // What the increase sent last was, so one whose answer was lost is settled before anything else
-    // and the same increase is never applied twice.
+    // The increase whose answer was lost, with what it sent, so it is settled before anything else and
+    // the same increase is never applied twice.
     TGuardaRegistro guardado_;
-    QString enviado_;
 };
 
 extern TIncrementoPreciosF* IncrementoPreciosF;
