@@ -28,13 +28,6 @@ const TAlmacenDerecho TablasDerechos[] = {TAlmacenDerecho::Ventas, TAlmacenDerec
 
 } // namespace
 
-namespace {
-// Whether a stored `acceso` grants a key, by the key's own rule (the main menu applies the same).
-bool Concede(TReglaAcceso regla, int acceso) {
-    return regla == TReglaAcceso::Mayor2 ? acceso > 2 : acceso == ContratoPermisos::Concedido;
-}
-} // namespace
-
 QString PerfilesBD::NombreAlmacenado(const QString& tecleado) {
     return CapitalizaTexto(tecleado);
 }
@@ -74,7 +67,7 @@ bool PerfilesBD::Carga(int perfilID, TPerfilDatos& d) {
                 continue;
             const int acceso = q.FieldByName("acceso").AsInteger();
             // Read as sign-in reads it: the viewer and statistics keys are granted above 2.
-            d.Derecho[f.Fila] = Concede(k->Regla, acceso);
+            d.Derecho[f.Fila] = TPermisosMenu::Concede(k->Regla, acceso);
             d.Acceso[f.Fila] = acceso;
             break;
         }
@@ -120,7 +113,7 @@ void PerfilesBD::EscribeDerechos(TPlanRegistro& plan, const TPerfilDatos& d, boo
         const int fila = DerechosPerfil::FilaDeClave(k.Numero);
         // An untouched switch keeps the value read; a changed one stores granted or denied.
         const int leido = d.Acceso[fila];
-        const int acceso = leido > 0 && Concede(k.Regla, leido) == d.Derecho[fila]
+        const int acceso = leido > 0 && TPermisosMenu::Concede(k.Regla, leido) == d.Derecho[fila]
                                ? leido
                                : (d.Derecho[fila] ? ContratoPermisos::Concedido : ContratoPermisos::Negado);
         escribe(

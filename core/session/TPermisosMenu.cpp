@@ -86,7 +86,11 @@ int TPermisosMenu::Aplica(TContextoSesion& ctx, const QVector<TFilaPermiso>& fil
             continue;
         ++encontradas;
         if (c.Bandera)
-            ctx.*c.Bandera = c.Regla == TReglaAcceso::Igual4 ? fila->Acceso == 4 : fila->Acceso > 2;
+            ctx.*c.Bandera = Concede(c.Regla, fila->Acceso);
     }
     return encontradas;
+}
+
+bool TPermisosMenu::Concede(TReglaAcceso regla, int acceso) {
+    return regla == TReglaAcceso::Igual4 ? acceso == 4 : acceso > 2;
 }

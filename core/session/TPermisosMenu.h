@@ -38,4 +38,7 @@ public:
     // each key's flag from the first row whose `menú` equals the key without regard to case. Answers how
     // many of the 34 keys have a row.
     static int Aplica(TContextoSesion& ctx, const QVector<TFilaPermiso>& filas);
+    // Whether a stored `acceso` grants a key by the key's rule: 4 for Igual4, above 2 for Mayor2. The
+    // profile editor reads a stored right with it, so both show the same profile the same way.
+    static bool Concede(TReglaAcceso regla, int acceso);
 };
