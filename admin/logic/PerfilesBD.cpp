@@ -164,14 +164,6 @@ bool PerfilesBD::Modifica(int perfilID, const TPerfilDatos& d, int empresaID, in
     return true;
 }
 
-int PerfilesBD::UsuariosConPerfil(int perfilID) {
-    TConsultaBD q(c_);
-    q.SQL.append(QStringLiteral(" Select Count(*) as Veces From Usuarios Where perfilID = :perfilID"));
-    q.SetParam("perfilID", perfilID);
-    q.Open();
-    return q.IsEmpty() ? 0 : q.FieldByName("Veces").AsInteger();
-}
-
 QString PerfilesBD::Borra(int perfilID) {
     // A user given the profile since the list was read keeps it: the check goes with every delete.
     TPlanBorrado p({{"perfilID", perfilID}});

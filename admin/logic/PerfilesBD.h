@@ -33,8 +33,6 @@ public:
     // added. False when the profile no longer exists (nothing is written then).
     bool Modifica(int perfilID, const TPerfilDatos& datos, int empresaID, int usuarioID,
                   const QString& token = TTokenDocumento::Genera());
-    // Users of every company that hold the profile.
-    int UsuariosConPerfil(int perfilID);
     // Removes the profile from its six tables in one batch: "No puede eliminar un Perfil con Usuarios
     // asociados" (nothing removed) while a user holds it, the empty text otherwise. Raises ErrorBD.
     QString Borra(int perfilID);
