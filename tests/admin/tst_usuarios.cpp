@@ -21,6 +21,16 @@ void EscribeClave(TUsuariosEditaF* e, int fila, const QString& texto) {
     QTest::keyClick(e->UsuarioContrasena, Qt::Key_Return);
 }
 
+// An administrator (no profile needed) who signs in as LUIS.
+TUsuarioDatos Luis() {
+    TUsuarioDatos d;
+    d.Nombre = QStringLiteral("LUIS");
+    d.NUsuario = QStringLiteral("LUIS");
+    d.Contrasena = QStringLiteral("Clave#2024");
+    d.EsAdmin = true;
+    return d;
+}
+
 bool EntraCon(const QString& usuario, const QString& contrasena) {
     return !InicioSesion::BuscaEmpresas(*ModuloDeDatos, usuario, contrasena).isEmpty();
 }
@@ -203,12 +213,7 @@ private slots:
         if (empresas > 1)
             env.Sql("insert into Empresa (empresaID, nombreEmpresaCorto, Rfc, esHombre, activo) values "
                     "(2, 'SEGUNDA', 'XAXX010101000', 1, 1)");
-        TUsuarioDatos d;
-        d.Nombre = QStringLiteral("LUIS");
-        d.NUsuario = QStringLiteral("LUIS");
-        d.Contrasena = QStringLiteral("Clave#2024");
-        d.EsAdmin = true;
-        const int id = UsuariosBD(ModuloDeDatos->ConexionBD).Inserta(d, 1, 1);
+        const int id = UsuariosBD(ModuloDeDatos->ConexionBD).Inserta(Luis(), 1, 1);
         QVERIFY(id > 1);
         QCOMPARE(env.Valor("select count(*) from UsuariosEmpresa where usuarioID = :u", {{":u", id}}).toInt(),
                  enlaces);
@@ -219,11 +224,7 @@ private slots:
         TEntornoPrueba env;
         QVERIFY2(env.Listo(), qPrintable(env.Error()));
         UsuariosBD bd(ModuloDeDatos->ConexionBD);
-        TUsuarioDatos d;
-        d.Nombre = QStringLiteral("LUIS");
-        d.NUsuario = QStringLiteral("LUIS");
-        d.Contrasena = QStringLiteral("Clave#2024");
-        d.EsAdmin = true;
+        TUsuarioDatos d = Luis();
         const int luis = bd.Inserta(d, 1, 1);
         QVERIFY(luis > 1);
         d.Nombre = QStringLiteral("OTRO LUIS");
