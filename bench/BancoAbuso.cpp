@@ -589,8 +589,8 @@ struct Escrituras {
     long long mayorWal = 0; // the largest WAL while they wrote
     long long walFinal = 0; // the WAL when they stopped, a few seconds after the readers
     long fallas = 0;
-    double carga = 0;    // the machine's load average (1 min) when they stopped
-    uint64_t copias = 0; // snapshots the server moved off the log to copies of their own
+    double carga = 0;     // the machine's load average (1 min) when they stopped
+    uint64_t mudadas = 0; // snapshots the server moved off the log to views of their own
 };
 
 constexpr int kEscritores = 4;
@@ -661,7 +661,7 @@ Escrituras EscritoresJuntoALectores(int lectores, int segundos, int vivaSegundos
             finLectores = true;
     }
     r.walFinal = Tamano(wal);
-    r.copias = s.servidor->LecturasMudadas();
+    r.mudadas = s.servidor->LecturasMudadas();
     getloadavg(&r.carga, 1);
     fin = true;
     for (auto& h : hilos)
@@ -740,10 +740,10 @@ void MideLectoresJuntoAEscritores(int segundos) {
         std::printf(
             "  the same beside %s, %d s: %ld rows (%.2f of them alone), p99 %.1f ms, worst %.1f ms, %ld "
             "over 100 ms, %ld failed; largest WAL %.1f MB, %.1f MB 3 s after the readers left; %llu "
-            "snapshots copied off the log; load average %.1f (target: >= 0.8, none over 100 ms, the WAL "
+            "snapshots moved off the log; load average %.1f (target: >= 0.8, none over 100 ms, the WAL "
             "below 8 x --max-wal %.0f MB and back under it: %s)\n",
             junto.c_str(), duracion, r.filas, razon, r.p99Ms, r.peorMs, r.sobre100, r.fallas, r.mayorWal / mb,
-            r.walFinal / mb, static_cast<unsigned long long>(r.copias), r.carga, maxWal / mb,
+            r.walFinal / mb, static_cast<unsigned long long>(r.mudadas), r.carga, maxWal / mb,
             bien ? "met" : "NOT met");
         std::fflush(stdout);
     };

@@ -7,6 +7,7 @@
 #include "server/JsonAcotado.h"
 #include "server/MedidorMemoriaSQLite.h"
 #include "server/ValoresHrana.h"
+#include "server/VistaInstantanea.h"
 
 #include <algorithm>
 #include <charconv>
@@ -65,11 +66,10 @@ private:
 
 [[noreturn]] void FallaSQL(sqlite3* db) {
     const int codigo = sqlite3_extended_errcode(db);
-    // A stream's connection is never a temporary database, save the read-only copy of a snapshot it
-    // was moved to (RegistroFlujos::MudaSiHaceFalta). A write there is refused as the log it left
-    // would have refused it: that snapshot is older than the log's end.
-    const char* archivo = sqlite3_db_filename(db, "main");
-    if (codigo == SQLITE_READONLY && archivo && !*archivo)
+    // A write in the read-only view of a snapshot the stream was moved to
+    // (RegistroFlujos::MudaSiHaceFalta) is refused as the log it left would have refused it: that
+    // snapshot is older than the log's end.
+    if ((codigo & 0xFF) == SQLITE_READONLY && EsVistaInstantanea(db))
         throw ErrorPeticion(sqlite3_errstr(SQLITE_BUSY_SNAPSHOT),
                             NombreCodigoExtendido(SQLITE_BUSY_SNAPSHOT));
     throw ErrorPeticion(MensajeErrorSQLite(db), NombreCodigoExtendido(codigo));

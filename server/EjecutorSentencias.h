@@ -110,7 +110,7 @@ public:
     // store_sql {"sql_id", "sql"} and close_sql {"sql_id"}.
     void GuardaSql(const nlohmann::json& peticion);
     void OlvidaSql(const nlohmann::json& peticion);
-    // A stream that reads a snapshot's copy is on its own connection again once that transaction
+    // A stream that reads a snapshot's view is on its own connection again once that transaction
     // ended (FlujoBD::VuelveSiTermino): the statements after it, in this request too, run there.
     // Called before each statement, and by the pipeline before each request.
     void SigueAlFlujo() {

@@ -87,35 +87,29 @@ public:
         if (db_ != propia_)
             sqlite3_close_v2(db_);
         sqlite3_close_v2(propia_);
-        if (sueltaCopia_)
-            sueltaCopia_();
     }
     FlujoBD(const FlujoBD&) = delete;
     FlujoBD& operator=(const FlujoBD&) = delete;
 
     // The connection its requests run on: its own, or, while it reads a snapshot it was asked to move
-    // off the log (RegistroFlujos::Toma), that snapshot's copy.
+    // off the log (RegistroFlujos::Toma), that snapshot's view.
     sqlite3* Conexion() const { return db_; }
     bool Mudado() const { return db_ != propia_; }
-    // From now on its requests run on `copia`, a copy of the snapshot its own connection read, inside
-    // a transaction of its own; `suelta` runs once the copy is closed. Called by the request that
-    // holds the stream, before its statements.
-    void Muda(sqlite3* copia, std::function<void()> suelta) {
+    // From now on its requests run on `vista`, a view of the snapshot its own connection read, inside
+    // a transaction of its own. Called by the request that holds the stream, before its statements.
+    void Muda(sqlite3* vista) {
         cache_.Vacia();
-        db_ = copia;
-        sueltaCopia_ = std::move(suelta);
+        db_ = vista;
     }
-    // Once its transaction on the copy ended, the copy goes and the stream is on its own connection
+    // Once its transaction on the view ended, the view goes and the stream is on its own connection
     // again: whatever it asks next (in the same request too) sees the database as it is now. Called
-    // between statements, with none of the copy's taken out; true when it went back.
+    // between statements, with none of the view's taken out; true when it went back.
     bool VuelveSiTermino() {
         if (!Mudado() || !sqlite3_get_autocommit(db_))
             return false;
         cache_.Vacia();
         sqlite3_close_v2(db_);
         db_ = propia_;
-        if (sueltaCopia_)
-            std::exchange(sueltaCopia_, {})();
         return true;
     }
     // The client's address the stream counts against ("" when it came without a socket).
@@ -184,7 +178,6 @@ public:
 private:
     sqlite3* db_;
     sqlite3* propia_;
-    std::function<void()> sueltaCopia_;
     std::string cliente_;
     std::chrono::steady_clock::time_point ultimoUso_;
     std::chrono::steady_clock::time_point inicioTransaccion_;

@@ -28,12 +28,12 @@ public:
     }
     bool Cerrado() const { return cerrado_.load(); }
 
-    // A snapshot that outlives every wait (a transaction kept open, its client asking something now
-    // and then) keeps the log from starting over as long as it lasts, and the log grows by every
-    // commit meanwhile: beside one kept open 40 s it passed 800 MB. Once the log behind such
-    // snapshots is past what a copy of the database would take, the streams that read long and hold
-    // one begun before `antes` copy it for themselves at their next request (RegistroFlujos::Toma),
-    // and let go of the log. The copies of all streams together take `tope` bytes at most.
+    // A snapshot that outlives every wait (a report's transaction of a few seconds, one kept open,
+    // its client asking something now and then) keeps the log from starting over as long as it lasts,
+    // and the log grows by every commit meanwhile: beside one kept open 40 s it passed 800 MB. Once
+    // the log behind such snapshots is past its mark, the streams that read long and hold one begun
+    // before `antes` go on reading a view of it at their next request (RegistroFlujos::Toma), and let
+    // go of the log. The pages the views of all streams keep take `tope` bytes at most.
     void PideMudanza(std::chrono::steady_clock::time_point antes, long long tope) {
         topeCopias_.store(tope);
         mudarAntes_.store(antes.time_since_epoch().count());
@@ -41,7 +41,7 @@ public:
     bool DebeMudarse(std::chrono::steady_clock::time_point desde) const {
         return desde.time_since_epoch().count() < mudarAntes_.load();
     }
-    // Room for a copy of `bytes`, taken; false when the copies would pass their cap.
+    // Room for `bytes` of a view's pages, taken; false when the views would pass their cap.
     bool ReservaCopia(long long bytes) {
         long long antes = bytesCopias_.load();
         do {
@@ -51,9 +51,9 @@ public:
         return true;
     }
     void SueltaCopia(long long bytes) { bytesCopias_.fetch_sub(bytes); }
-    // A stream now reads its copy.
+    // A stream now reads its view.
     void CuentaMudanza() { mudanzas_.fetch_add(1); }
-    // Snapshots copied so far, and the bytes their copies take now.
+    // Snapshots moved so far, and the bytes their views keep now.
     long long Mudanzas() const { return mudanzas_.load(); }
     long long BytesCopias() const { return bytesCopias_.load(); }
     // Returns once it is open, or after `limite`; `cancelado`, when given, ends the wait as well

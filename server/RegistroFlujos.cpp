@@ -1,5 +1,7 @@
 #include "server/RegistroFlujos.h"
 
+#include "server/VistaInstantanea.h"
+
 #include <algorithm>
 #include <iterator>
 #include <openssl/crypto.h>
@@ -233,14 +235,13 @@ std::shared_ptr<FlujoBD> RegistroFlujos::Toma(const std::string& baton, BatonRec
     return nullptr; // released here, outside the lock: its connection closes and rolls back
 }
 
-// The copy is a private temporary database of the connection that reads it (SQLite removes its file
-// when it closes, or when the process dies), filled by SQLite's backup from the stream's own
-// connection inside its open read transaction, so it holds that snapshot exactly. The stream then
-// rolls its own transaction back, which is all it holds of the log, and goes on inside a transaction
-// on the copy: it reads what it read before, for as long as its transaction may last. The copy is
-// read-only: a write there (which on the log would have found its snapshot older than the log's end)
-// is refused as SQLite refuses it there (EjecutorSentencias). Whatever fails along the way leaves the
-// stream as it was.
+// The stream's snapshot goes on as a view of its own (AbreVistaInstantanea): the pages of the log it
+// reads are kept for it, and those of the database file a checkpoint is about to write over, so it
+// holds that snapshot exactly. The stream then rolls its own transaction back, which is all it held of
+// the log, and goes on inside a transaction on the view: it reads what it read before, for as long as
+// its transaction may last. The view is read-only: a write there (which on the log would have found
+// its snapshot older than the log's end) is refused as SQLite refuses it there (EjecutorSentencias).
+// Whatever fails along the way leaves the stream as it was.
 bool RegistroFlujos::MudaSiHaceFalta(FlujoBD& flujo) {
     const std::shared_ptr<FrenoLectores>& freno = limites_.frenoLectores;
     std::chrono::steady_clock::time_point desde;
@@ -251,53 +252,28 @@ bool RegistroFlujos::MudaSiHaceFalta(FlujoBD& flujo) {
     // A transaction that holds the write lock stays where it is.
     if (sqlite3_txn_state(propia, "main") != SQLITE_TXN_READ)
         return false;
-    sqlite3* copia = nullptr;
-    if (sqlite3_open_v2("", &copia, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
-                        nullptr) != SQLITE_OK) {
-        sqlite3_close_v2(copia);
+    sqlite3* vista = AbreVistaInstantanea(
+        propia, [freno](long long bytes) { return freno->ReservaCopia(bytes); },
+        [freno](long long bytes) { freno->SueltaCopia(bytes); });
+    if (!vista)
         return false;
-    }
-    sqlite3_extended_result_codes(copia, 1);
-    sqlite3_exec(copia, "PRAGMA journal_mode = OFF; PRAGMA cache_size = -2048", nullptr, nullptr, nullptr);
-    long long reservados = 0;
-    const auto falla = [&] {
-        sqlite3_close_v2(copia);
-        if (reservados)
-            freno->SueltaCopia(reservados);
-        return false;
-    };
-    sqlite3_backup* copiando = sqlite3_backup_init(copia, "main", propia, "main");
-    if (!copiando)
-        return falla();
-    int rc = sqlite3_backup_step(copiando, 0);
-    const long long bytes =
-        static_cast<long long>(sqlite3_backup_pagecount(copiando)) * TamanoPaginaSQLite(propia);
-    if ((rc != SQLITE_OK && rc != SQLITE_DONE) || !freno->ReservaCopia(bytes)) {
-        sqlite3_backup_finish(copiando);
-        return falla();
-    }
-    reservados = bytes;
-    // A step at a time, so a server that stops, or a client that left, doesn't wait for the rest.
-    while (rc == SQLITE_OK && !deteniendo_ && !flujo.Cancelado())
-        rc = sqlite3_backup_step(copiando, 1024);
-    if (sqlite3_backup_finish(copiando) != SQLITE_OK || rc != SQLITE_DONE)
-        return falla();
     LimitesConexion conexion = limites_.conexion;
     conexion.walTrasCommit = nullptr;
     conexion.commitsEnGrupo.reset();
     conexion.cancelada = flujo.Cancelacion();
     conexion.temporales = flujo.MarcaTemporales();
     std::string error;
-    if (sqlite3_exec(copia, "PRAGMA foreign_keys = ON; PRAGMA query_only = ON", nullptr, nullptr, nullptr) !=
+    if (sqlite3_exec(vista, "PRAGMA foreign_keys = ON; PRAGMA query_only = ON", nullptr, nullptr, nullptr) !=
             SQLITE_OK ||
-        !PreparaConexionCliente(copia, limites_.sincronizacion, conexion, error) ||
-        sqlite3_exec(copia, "BEGIN; PRAGMA schema_version", nullptr, nullptr, nullptr) != SQLITE_OK ||
-        sqlite3_txn_state(copia, "main") != SQLITE_TXN_READ)
-        return falla();
-    sqlite3_set_last_insert_rowid(copia, sqlite3_last_insert_rowid(propia));
-    if (sqlite3_exec(propia, "ROLLBACK", nullptr, nullptr, nullptr) != SQLITE_OK)
-        return falla();
-    flujo.Muda(copia, [freno, bytes] { freno->SueltaCopia(bytes); });
+        !PreparaConexionCliente(vista, limites_.sincronizacion, conexion, error) ||
+        sqlite3_exec(vista, "BEGIN; PRAGMA schema_version", nullptr, nullptr, nullptr) != SQLITE_OK ||
+        sqlite3_txn_state(vista, "main") != SQLITE_TXN_READ ||
+        sqlite3_exec(propia, "ROLLBACK", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        sqlite3_close_v2(vista);
+        return false;
+    }
+    sqlite3_set_last_insert_rowid(vista, sqlite3_last_insert_rowid(propia));
+    flujo.Muda(vista);
     freno->CuentaMudanza();
     return true;
 }

@@ -72,7 +72,7 @@ public:
     // The same, telling in `motivo` whether the stream was closed because its transaction passed
     // its lifetime (it was rolled back).
     std::shared_ptr<FlujoBD> Toma(const std::string& baton, BatonRechazado& motivo);
-    // Moves the snapshot `flujo` reads (a long read transaction, nothing written in it) to a copy of
+    // Moves the snapshot `flujo` reads (a long read transaction, nothing written in it) to a view of
     // its own when the server asked for it (FrenoLectores::PideMudanza); Toma calls it. True when it
     // did.
     bool MudaSiHaceFalta(FlujoBD& flujo);

@@ -728,11 +728,6 @@ struct ServidorBD::Implementacion {
     // --max-transaction-seconds: the mark keeps the disk safe, not the log small, and no till should
     // meet it in a shop's day.
     static constexpr long long kVecesMaxWal = 64;
-    static constexpr long long kVecesMudanza = 4;
-    long long TamanoBase() const {
-        struct stat datos {};
-        return stat(cfg.rutaBD.c_str(), &datos) == 0 ? static_cast<long long>(datos.st_size) : 0;
-    }
     long long MaxWalDesborde() const {
         return cfg.maxWalDesborde > 0 ? cfg.maxWalDesborde : kVecesMaxWal * cfg.maxWal;
     }
@@ -905,14 +900,14 @@ struct ServidorBD::Implementacion {
             esperadoEnVano = copiadas;
         }
         FrenaLectores(alDia, copiado && lectoresAtras && bytesLog > cfg.maxWal, ahora);
-        // A snapshot that no wait outlives (a transaction kept open) holds the log back for as long as
-        // it lasts. Once the log behind the snapshots holds as much as a copy of the database would
-        // (and never less than kVecesMudanza times --max-wal, which a report's transaction reaches
-        // seldom), the streams that read long copy theirs and let go of the log: from then on the
-        // log would cost more than the copy, and it only grows while they last, where a copy is made
-        // once. The copies together take no more than the mark past which the disk comes first.
-        if (copiado && lectoresAtras && !alDia &&
-            bytesLog >= std::max(kVecesMudanza * cfg.maxWal, TamanoBase()))
+        // A snapshot of a stream that reads long (a report's transaction, or one kept open) holds the log
+        // back for as long as it lasts, and the log grows by every commit meanwhile: beside four tills,
+        // 25-30 MB a second, so a report's transaction of six seconds took it past 150 MB. Once the log
+        // behind such snapshots is past --max-wal, those streams go on reading views of their own and
+        // let go of the log (RegistroFlujos::MudaSiHaceFalta, at their next request). A view keeps only
+        // the pages the log or a checkpoint would take from its snapshot, a few a commit; the views
+        // together keep no more than the mark past which the disk comes first.
+        if (copiado && lectoresAtras && !alDia && bytesLog > cfg.maxWal)
             frenoLectores->PideMudanza(ahora, MaxWalDesborde());
         ++puntosDeControl;
         // The commits that came while this round ran found the old mark and asked for a round too,

@@ -48,7 +48,7 @@ public:
     uint64_t LotesAgrupados() const;
     // Rounds of the server's own WAL checkpoint so far (for the benches).
     uint64_t PuntosDeControl() const;
-    // Snapshots moved off the log to copies of their own so far (tests and benches).
+    // Snapshots moved off the log to views of their own so far (tests and benches).
     uint64_t LecturasMudadas() const;
     // Syncs of the WAL made for the clients' commits so far (for the benches).
     uint64_t SincronizacionesWal() const;

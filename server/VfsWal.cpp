@@ -1,5 +1,7 @@
 #include "server/VfsWal.h"
 
+#include "server/VistaInstantanea.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cstring>
@@ -88,6 +90,13 @@ struct Archivo {
     Archivo* pareja;
     // On a WAL file: what every connection to it shares.
     EstadoWal* estado;
+    // On a database file: the views open on it (VistaInstantanea), the first region of its WAL index
+    // once mapped, and the read lock its connection holds (WAL_READ_LOCK(ranura), -1: none) with the
+    // last frame of the snapshot it read under it (-1: not known).
+    EstadoVistas* vistas;
+    volatile void* indice;
+    int ranura;
+    long long marco;
 };
 
 sqlite3_file* Real(sqlite3_file* f) {
@@ -247,15 +256,79 @@ template <auto... Cuales, typename T> constexpr void PasanA(T& tabla) {
 
 // --- The database file: its WAL's held writes go to the file before any change of the locks ---
 
+// The last frame of the log the WAL index's header gives now, read as SQLite reads it: its two copies
+// alike (a writer writes the second, then the first). -1 when they never were.
+long long MarcoDelIndice(volatile void* indice) {
+    constexpr int kCabecera = 48, kMarco = 16, kIniciado = 12;
+    const auto* p = static_cast<volatile const unsigned char*>(indice);
+    for (int vuelta = 0; p && vuelta < 1000; ++vuelta) {
+        unsigned char primera[kCabecera], segunda[kCabecera];
+        for (int i = 0; i < kCabecera; ++i)
+            primera[i] = p[i];
+        std::atomic_thread_fence(std::memory_order_seq_cst);
+        for (int i = 0; i < kCabecera; ++i)
+            segunda[i] = p[kCabecera + i];
+        if (std::memcmp(primera, segunda, kCabecera) == 0 && primera[kIniciado]) {
+            uint32_t marco;
+            std::memcpy(&marco, primera + kMarco, 4);
+            return marco;
+        }
+    }
+    return -1;
+}
+
 // Writes are held only by the connection that holds the write lock, and a commit's are written with
 // it; what is still held when a lock changes is what a transaction wrote and didn't commit. It goes
 // to the file before the write lock is let go, as SQLite wrote it: held past that, it would land
 // after (and over) the frames of the next writer on another connection.
+//
+// A reader takes a read lock once it has read the index's header, and reads it again after: when it
+// changed meanwhile it lets go and tries again. So the header read right after the lock was taken
+// is the reader's snapshot whenever the reader keeps that lock (the log's last frame only grows until
+// it starts over, which every read lock but the first holds off; a reader under the first reads the
+// database file alone).
+constexpr int kPrimerLector = 3; // WAL_READ_LOCK(0)
+constexpr int kLectores = SQLITE_SHM_NLOCK - kPrimerLector;
 int BaseBloqueoShm(sqlite3_file* f, int desde, int n, int banderas) {
     auto* a = reinterpret_cast<Archivo*>(f);
     if (a->pareja)
         Vacia(a->pareja); // frames no reader will read: a failure here loses nothing
-    return a->real->pMethods->xShmLock(a->real, desde, n, banderas);
+    const int rc = a->real->pMethods->xShmLock(a->real, desde, n, banderas);
+    if (rc == SQLITE_OK && n == 1 && desde >= kPrimerLector && desde < kPrimerLector + kLectores) {
+        if (banderas == (SQLITE_SHM_LOCK | SQLITE_SHM_SHARED)) {
+            a->ranura = desde - kPrimerLector;
+            a->marco = MarcoDelIndice(a->indice);
+        } else if ((banderas & SQLITE_SHM_UNLOCK) && a->ranura == desde - kPrimerLector) {
+            a->ranura = -1;
+        }
+    }
+    return rc;
+}
+
+int BaseMapaShm(sqlite3_file* f, int region, int tamano, int extiende, void volatile** p) {
+    auto* a = reinterpret_cast<Archivo*>(f);
+    const int rc = a->real->pMethods->xShmMap(a->real, region, tamano, extiende, p);
+    if (rc == SQLITE_OK && region == 0 && p && *p)
+        a->indice = *p;
+    return rc;
+}
+
+int BaseDesmapaShm(sqlite3_file* f, int borra) {
+    auto* a = reinterpret_cast<Archivo*>(f);
+    a->indice = nullptr;
+    a->ranura = -1;
+    return a->real->pMethods->xShmUnmap(a->real, borra);
+}
+
+int BaseEscribe(sqlite3_file* f, const void* datos, int n, sqlite3_int64 desde) {
+    auto* a = reinterpret_cast<Archivo*>(f);
+    return a->vistas ? EscribeBase(a->vistas, a->real, datos, n, desde)
+                     : a->real->pMethods->xWrite(a->real, datos, n, desde);
+}
+
+int BaseTrunca(sqlite3_file* f, sqlite3_int64 tamano) {
+    auto* a = reinterpret_cast<Archivo*>(f);
+    return a->vistas ? CortaBase(a->vistas, a->real, tamano) : a->real->pMethods->xTruncate(a->real, tamano);
 }
 
 int BaseCierra(sqlite3_file* f) {
@@ -282,6 +355,10 @@ constexpr sqlite3_io_methods kBase = [] {
     sqlite3_io_methods t = kPasan;
     t.xClose = BaseCierra;
     t.xShmLock = BaseBloqueoShm;
+    t.xShmMap = BaseMapaShm;
+    t.xShmUnmap = BaseDesmapaShm;
+    t.xWrite = BaseEscribe;
+    t.xTruncate = BaseTrunca;
     return t;
 }();
 constexpr sqlite3_io_methods kWal = [] {
@@ -317,6 +394,9 @@ int Abre(sqlite3_vfs*, sqlite3_filename nombre, sqlite3_file* f, int banderas, i
     f->pMethods = &kPasan;
     if (banderas & SQLITE_OPEN_MAIN_DB) {
         f->pMethods = &kBase;
+        a->ranura = -1;
+        a->marco = -1;
+        a->vistas = nombre ? VistasDe(nombre) : nullptr;
     } else if (banderas & SQLITE_OPEN_WAL) {
         // Held writes need the database file's locks to see: a WAL whose database file isn't one
         // of ours is written as it comes.
@@ -360,6 +440,17 @@ const char* VfsWal() {
 
 uint64_t EscriturasWal() {
     return gEscrituras.load();
+}
+
+sqlite3_file* LecturaDe(sqlite3* db, int& ranura, long long& marco) {
+    sqlite3_file* f = nullptr;
+    if (!db || sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &f) != SQLITE_OK || !f ||
+        f->pMethods != &kBase)
+        return nullptr;
+    const auto* a = reinterpret_cast<const Archivo*>(f);
+    ranura = a->ranura;
+    marco = a->marco;
+    return a->ranura >= 0 ? a->real : nullptr;
 }
 
 namespace {

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 struct sqlite3;
+struct sqlite3_file;
 
 namespace velantro {
 
@@ -24,6 +25,12 @@ namespace velantro {
 // fails the commit it belongs to. Only the WAL is buffered; the database and every other file go
 // straight through.
 const char* VfsWal();
+
+// The snapshot `db`'s open read transaction reads: the read lock it holds (WAL_READ_LOCK(ranura)) and
+// the last frame of the log its snapshot takes in (-1 when not known; under lock 0 it reads the
+// database file alone), with the system VFS's database file under it. nullptr when `db` holds no read
+// lock or isn't a connection of this VFS.
+sqlite3_file* LecturaDe(sqlite3* db, int& ranura, long long& marco);
 
 // Writes handed to the system's VFS for WAL files since the start (for the tests and benches).
 uint64_t EscriturasWal();

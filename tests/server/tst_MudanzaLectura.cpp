@@ -1,11 +1,12 @@
 // A read transaction that outlives every wait keeps the WAL from starting over as long as it lasts.
-// Once the log behind it is large, the server copies that snapshot for the stream and lets go of the
-// log: the stream goes on reading exactly what it read, a write inside it is refused as a stale
-// snapshot's is, and once it ends the stream reads and writes the database again. A transaction
-// that made a temporary object, or a log still small, stays where it is.
+// Once the log behind it is past --max-wal, the server moves the stream to a view of that snapshot and
+// lets go of the log: the stream goes on reading exactly what it read, a write inside it is refused as
+// a stale snapshot's is, and once it ends the stream reads and writes the database again. A
+// transaction that made a temporary object, or a log still under its mark, stays where it is.
 
 #include "ClienteHrana.h"
 #include "server/ServidorBD.h"
+#include "server/VfsWal.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -49,12 +50,12 @@ json Documento(const std::string& insercion) {
     return {{"type", "batch"}, {"batch", {{"steps", pasos}}}};
 }
 
-// What a checkpoint from outside finds, tried for a second (the server's own may hold the
+// What a checkpoint of another connection finds, tried for a second (the server's own may hold the
 // checkpoint lock a moment): whether every frame of the log could be copied, i.e. no reader keeps an
 // older snapshot on it.
 bool LogLibre(const std::string& ruta) {
     sqlite3* db = nullptr;
-    sqlite3_open(ruta.c_str(), &db);
+    sqlite3_open_v2(ruta.c_str(), &db, SQLITE_OPEN_READWRITE, velantro::VfsWal());
     // A connection knows the file is in WAL mode once it has read it.
     sqlite3_exec(db, "select count(*) from sqlite_schema", nullptr, nullptr, nullptr);
     bool libre = false;
@@ -79,24 +80,24 @@ class TstMudanzaLectura : public QObject {
 private slots:
     void initTestCase() { QVERIFY(dir_.isValid()); }
 
-    void copiaLaLecturaQueRetieneElLog_data() {
+    void mudaLaLecturaQueRetieneElLog_data() {
         QTest::addColumn<bool>("temporal"); // the reader made a temporary table inside its transaction
-        QTest::addColumn<int>("megas");     // what the writer adds to the log behind it
+        QTest::addColumn<int>("filas");     // rows of 8 KB the writer adds to the log behind it
         QTest::addColumn<bool>("mudada");
-        QTest::newRow("transacción de lectura, log grande") << false << 12 << true;
-        QTest::newRow("con tabla temporal") << true << 12 << false;
-        QTest::newRow("log aún chico") << false << 2 << false;
+        QTest::newRow("transacción de lectura, log grande") << false << 1536 << true;
+        QTest::newRow("con tabla temporal") << true << 1536 << false;
+        QTest::newRow("log bajo su marca") << false << 40 << false;
     }
-    void copiaLaLecturaQueRetieneElLog() {
+    void mudaLaLecturaQueRetieneElLog() {
         QFETCH(bool, temporal);
-        QFETCH(int, megas);
+        QFETCH(int, filas);
         QFETCH(bool, mudada);
         velantro::ConfiguracionServidor cfg;
         cfg.rutaBD = dir_.filePath(QString("mudanza-%1.db").arg(QTest::currentDataTag())).toStdString();
         cfg.puerto = 0;
         cfg.usuario = kUsuario;
         cfg.contrasena = kContrasena;
-        cfg.maxWal = 1 << 20; // a copy is made once the log behind the reader passes 4 MiB
+        cfg.maxWal = 1 << 20; // the reader is moved once the log behind it passes 1 MiB
         velantro::ServidorBD servidor(cfg);
         QVERIFY2(servidor.Inicia(), servidor.UltimoError().c_str());
         ClienteHrana escritor(servidor.Puerto(), kUsuario, kContrasena);
@@ -121,9 +122,21 @@ private slots:
         QVERIFY(!escritor
                      .Uno(Ejecuta("insert into Datos (b, v) with recursive c(x) as (select 1 union all "
                                   "select x + 1 from c limit " +
-                                  std::to_string(megas * 128) + ") select randomblob(8000), 1 from c"))
+                                  std::to_string(filas) + ") select randomblob(8000), 1 from c"))
                      .is_null());
         QVERIFY(!escritor.Uno(Ejecuta("update Datos set v = 5 where id = 1")).is_null());
+        if (mudada) {
+            // Every page it read written over once it was moved, the log emptied meanwhile.
+            const auto limite = Reloj::now() + std::chrono::seconds(5);
+            while (Reloj::now() < limite && servidor.LecturasMudadas() == 0) {
+                QCOMPARE(Vista(lector), antes);
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            }
+            QVERIFY(!escritor.Uno(Ejecuta("update Datos set v = v + 1 where id > 1")).is_null());
+            QVERIFY(LogLibre(cfg.rutaBD));
+            QVERIFY(!escritor.Uno(Ejecuta("update Datos set v = v + 1 where id <= 200")).is_null());
+            QCOMPARE(lector.Valor("pragma integrity_check"), json({{"type", "text"}, {"value", "ok"}}));
+        }
 
         // The reader asks now and then; its answer never changes while its transaction lasts. A move
         // comes at the reader's next request after the server's round (a fraction of a second); a
@@ -153,19 +166,20 @@ private slots:
         // Its transaction over, the stream reads the database as it is now (in the same request
         // too), and writes to it: a document, which the server may run with other streams' ones,
         // leaves its row id on the stream.
-        const int filas = 200 + megas * 128;
+        const int total = 200 + filas;
+        // Every row 1 and the first 5, plus what the writer added once the reader was moved.
+        const int suma = total + 5 + (mudada ? total - 1 + 200 : 0);
         r = lector.Pipeline({Ejecuta("commit"), Documento("insert into Datos (v) values (1)"),
                              Ejecuta("select count(*), sum(v) from Datos")});
         QCOMPARE(r.size(), size_t(3));
         QCOMPARE(r[0]["type"], json("ok"));
         QVERIFY(r[1]["response"]["result"]["step_errors"][2].is_null());
         const json fila = r[2]["response"]["result"]["rows"][0];
-        QCOMPARE(fila[0]["value"].get<std::string>() + "|" + fila[1]["value"].get<std::string>(),
-                 std::to_string(filas + 1) + "|" + std::to_string(filas + 5));
+        const std::string ahora = std::to_string(total + 1) + "|" + std::to_string(suma);
+        QCOMPARE(fila[0]["value"].get<std::string>() + "|" + fila[1]["value"].get<std::string>(), ahora);
         QCOMPARE(lector.Valor("select last_insert_rowid()"),
-                 json({{"type", "integer"}, {"value", std::to_string(filas + 1)}}));
-        QCOMPARE(Vista(escritor),
-                 std::to_string(200 + megas * 128 + 1) + "|" + std::to_string(200 + megas * 128 + 5));
+                 json({{"type", "integer"}, {"value", std::to_string(total + 1)}}));
+        QCOMPARE(Vista(escritor), ahora);
         QVERIFY(LogLibre(cfg.rutaBD));
     }
 };
