@@ -14,7 +14,7 @@ cut:  the tills store for a few seconds beside a report's snapshot held for 3 s 
       back (the file shorter than it was, not yet empty), it is killed with SIGKILL and started again.
       Each round says where the file stood.
 move: the same, with --max-wal 4 MiB and the report asking something every 200 ms, so the server moves
-      its snapshot to a copy of its own and empties the log while the tills store. Every other round the
+      its snapshot to a view of its own and empties the log while the tills store. Every other round the
       server is killed (SIGKILL) the moment that happens, the tills still storing; the others at the cut.
 stop: the server is stopped with SIGSTOP for --stop-seconds every round, then continued.
 full: the database lives on a small tmpfs (needs root to mount it); a filler file takes the rest of the
@@ -163,7 +163,7 @@ def corta_y_mata(servidor, db, pausa, cajas, pregunta=False, alMudar=False):
     """The tills stop; the server is killed (SIGKILL) the moment its WAL file is seen shorter than it
     was and not yet empty, or after 20 s. What the file was and where it stood. `pregunta`: the report
     asks something every 200 ms; `alMudar`: the server is killed as soon as the log it held is emptied
-    (its snapshot moved to a copy), the tills still storing."""
+    (its snapshot moved to a view), the tills still storing."""
     wal = db + "-wal"
     tamano = lambda: os.stat(wal).st_size if os.path.exists(wal) else 0
     # A report's snapshot held for 3 s while the tills store: the log can't start over, and grows.
@@ -178,7 +178,7 @@ def corta_y_mata(servidor, db, pausa, cajas, pregunta=False, alMudar=False):
             r = pide({"baton": baton, "requests": [{"type": "execute", "stmt": {"sql": "select 1"}}]})
             baton = r[1].get("baton") if r is not None and r[0] == 200 else None
         visto = tamano()
-        if alMudar and mayor > (16 << 20) and visto < mayor / 2:
+        if alMudar and mayor > (8 << 20) and visto < mayor / 2:
             servidor.send_signal(signal.SIGKILL)
             return "moved at %.1f -> %.1f, tills storing" % (mayor / 1e6, visto / 1e6)
         mayor = max(mayor, visto)

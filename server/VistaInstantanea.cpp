@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <pthread.h>
 #include <shared_mutex>
 #include <string>
 #include <sys/stat.h>
@@ -22,10 +23,34 @@ namespace velantro {
 
 struct Vista;
 
+// A reader-writer lock that lets a waiting writer in before new readers: the views of four reports
+// reading whole tables take it shared without pause, and the checkpoint that waits for it holds the
+// tills back meanwhile (the system's default lets readers in while any reader holds it).
+class CandadoEscritorPrimero {
+public:
+    CandadoEscritorPrimero() {
+        pthread_rwlockattr_t atributos;
+        pthread_rwlockattr_init(&atributos);
+        pthread_rwlockattr_setkind_np(&atributos, PTHREAD_RWLOCK_PREFER_WRITER_NONRECURSIVE_NP);
+        pthread_rwlock_init(&candado_, &atributos);
+        pthread_rwlockattr_destroy(&atributos);
+    }
+    ~CandadoEscritorPrimero() { pthread_rwlock_destroy(&candado_); }
+    CandadoEscritorPrimero(const CandadoEscritorPrimero&) = delete;
+    CandadoEscritorPrimero& operator=(const CandadoEscritorPrimero&) = delete;
+    void lock() { pthread_rwlock_wrlock(&candado_); }
+    void unlock() { pthread_rwlock_unlock(&candado_); }
+    void lock_shared() { pthread_rwlock_rdlock(&candado_); }
+    void unlock_shared() { pthread_rwlock_unlock(&candado_); }
+
+private:
+    pthread_rwlock_t candado_;
+};
+
 struct EstadoVistas {
     // Taken shared by a view's read of the database file, exclusive by a write to it: a view reads a
     // page either before it is written or from what was kept of it.
-    std::shared_mutex mutex;
+    CandadoEscritorPrimero mutex;
     std::vector<Vista*> vistas; // under `mutex`
     std::atomic<int> abiertas{0};
 };
@@ -155,7 +180,7 @@ int VistaCierra(sqlite3_file* f) {
     auto* a = reinterpret_cast<ArchivoVista*>(f);
     Vista& v = **a->vista;
     {
-        std::unique_lock<std::shared_mutex> guarda(v.estado->mutex);
+        std::unique_lock<CandadoEscritorPrimero> guarda(v.estado->mutex);
         auto& todas = v.estado->vistas;
         todas.erase(std::remove(todas.begin(), todas.end(), &v), todas.end());
         v.estado->abiertas.fetch_sub(1);
@@ -169,7 +194,7 @@ int VistaLee(sqlite3_file* f, void* datos, int n, sqlite3_int64 desde) {
     Vista& v = De(f);
     auto* salida = static_cast<unsigned char*>(datos);
     const sqlite3_int64 fin = sqlite3_int64(v.paginas) * v.pagina;
-    std::shared_lock<std::shared_mutex> guarda(v.estado->mutex);
+    std::shared_lock<CandadoEscritorPrimero> guarda(v.estado->mutex);
     if (v.rota)
         return SQLITE_IOERR_READ;
     for (int hecho = 0; hecho < n;) {
@@ -270,7 +295,7 @@ int VfsAbre(sqlite3_vfs*, sqlite3_filename nombre, sqlite3_file* f, int banderas
         gPorAbrir.erase(it);
     }
     {
-        std::unique_lock<std::shared_mutex> guarda(vista->estado->mutex);
+        std::unique_lock<CandadoEscritorPrimero> guarda(vista->estado->mutex);
         vista->estado->vistas.push_back(vista.get());
         vista->estado->abiertas.fetch_add(1);
     }
@@ -425,7 +450,7 @@ EstadoVistas* VistasDe(const char* rutaBase) {
 int EscribeBase(EstadoVistas* e, sqlite3_file* real, const void* datos, int n, sqlite3_int64 desde) {
     if (e->abiertas.load() == 0)
         return real->pMethods->xWrite(real, datos, n, desde);
-    std::unique_lock<std::shared_mutex> guarda(e->mutex);
+    std::unique_lock<CandadoEscritorPrimero> guarda(e->mutex);
     Preserva(e, real, desde, desde + n);
     return real->pMethods->xWrite(real, datos, n, desde);
 }
@@ -433,7 +458,7 @@ int EscribeBase(EstadoVistas* e, sqlite3_file* real, const void* datos, int n, s
 int CortaBase(EstadoVistas* e, sqlite3_file* real, sqlite3_int64 tamano) {
     if (e->abiertas.load() == 0)
         return real->pMethods->xTruncate(real, tamano);
-    std::unique_lock<std::shared_mutex> guarda(e->mutex);
+    std::unique_lock<CandadoEscritorPrimero> guarda(e->mutex);
     sqlite3_int64 actual = 0;
     if (real->pMethods->xFileSize(real, &actual) == SQLITE_OK)
         Preserva(e, real, tamano, actual);
