@@ -494,11 +494,42 @@ sqlite3_int64 FinDelLog(sqlite3_file* f, sqlite3_int64 desde, sqlite3_int64 tama
 
 } // namespace
 
+namespace {
+
+// With the write lock held: whether WAL file `wal` holds frames past its live log that a step may cut,
+// with the file's size, how far it may be cut (`hasta`) and the header in front of it. With
+// `invalida`, the header of a log with no live frame is zeroed first, so that what the steps leave is
+// no log.
+bool MidePaso(Archivo* wal, sqlite3_int64 meta, const unsigned char* salViejo, bool invalida,
+              sqlite3_int64& tamano, sqlite3_int64& hasta, unsigned char (&cabecera)[32]) {
+    sqlite3_file* real = wal->real;
+    if (real->pMethods->xFileSize(real, &tamano) != SQLITE_OK)
+        return false;
+    const sqlite3_int64 fin = FinDelLog(real, meta, tamano, meta == 0 ? salViejo : nullptr);
+    // The live log stays, with the zeros ahead of it.
+    hasta = fin < 0 ? tamano : fin == 0 ? meta : std::max(meta, (fin / kTramo + 1) * kTramo);
+    if (hasta >= tamano)
+        return false;
+    std::memset(cabecera, 0, sizeof cabecera);
+    if (tamano >= 32 && real->pMethods->xRead(real, cabecera, 32, 0) != SQLITE_OK)
+        return false;
+    static const unsigned char nada[32] = {};
+    if (invalida && fin == 0 && tamano >= 32 && std::memcmp(cabecera, nada, 32) != 0 &&
+        real->pMethods->xWrite(real, nada, 32, 0) != SQLITE_OK)
+        return false;
+    if (fin == 0)
+        std::memset(cabecera, 0, sizeof cabecera);
+    return true;
+}
+
+} // namespace
+
 void EncogeWal(sqlite3* db) {
     sqlite3_file* f = nullptr;
     if (!db || sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &f) != SQLITE_OK || !f ||
         f->pMethods != &kBase)
         return;
+    int cambiadas = 0; // steps whose header changed while it was synced
     for (;;) {
         Archivo* wal = reinterpret_cast<Archivo*>(f)->pareja;
         if (!wal)
@@ -513,34 +544,40 @@ void EncogeWal(sqlite3* db) {
         }
         if (meta < 0)
             return;
-        // The write lock, so that no writer (of this process or another) adds frames meanwhile.
+        // Each step looks at the file with the write lock held, so that no writer (of this process or
+        // another) adds frames or starts the log over meanwhile; syncs it with no writer held back;
+        // and cuts with the lock held again, if the header is still the one synced. The header on the
+        // disk before the cut may be (see EstadoWal): a sync with the lock held kept every till
+        // waiting 30-65 ms whenever the disk was busy.
         if (sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
             return; // the next round tries again
         wal = reinterpret_cast<Archivo*>(f)->pareja;
-        bool sigue = false;
-        sqlite3_int64 tamano = 0;
-        if (wal && wal->real->pMethods->xFileSize(wal->real, &tamano) == SQLITE_OK) {
-            const sqlite3_int64 fin = FinDelLog(wal->real, meta, tamano, meta == 0 ? salViejo : nullptr);
-            // The live log stays, with the zeros ahead of it.
-            const sqlite3_int64 hasta = fin < 0    ? tamano
-                                        : fin == 0 ? meta
-                                                   : std::max(meta, (fin / kTramo + 1) * kTramo);
-            if (hasta < tamano) {
-                sqlite3_file* real = wal->real;
-                int rc = SQLITE_OK;
-                // No live frame at all: the header goes, so that what the steps leave is no log.
-                if (fin == 0 && tamano >= 32) {
-                    static const unsigned char nada[32] = {};
-                    rc = real->pMethods->xWrite(real, nada, 32, 0);
-                }
-                // The header on the disk before the cut may be (see EstadoWal).
-                if (rc == SQLITE_OK)
-                    rc = real->pMethods->xSync(real, SQLITE_SYNC_NORMAL);
-                const sqlite3_int64 paso = std::max(hasta, tamano - kPasoEncoge);
-                sigue = rc == SQLITE_OK && real->pMethods->xTruncate(real, paso) == SQLITE_OK && paso > hasta;
-            }
-        }
+        sqlite3_int64 tamano = 0, hasta = 0;
+        unsigned char sincronizada[32];
+        const bool corta = wal && MidePaso(wal, meta, salViejo, true, tamano, hasta, sincronizada);
+        sqlite3_file* real = wal ? wal->real : nullptr;
         sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        bool sigue = false;
+        if (corta && real->pMethods->xSync(real, SQLITE_SYNC_NORMAL) == SQLITE_OK) {
+            if (sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
+                return;
+            wal = reinterpret_cast<Archivo*>(f)->pareja;
+            unsigned char ahora[32];
+            if (wal && wal->real == real && MidePaso(wal, meta, salViejo, false, tamano, hasta, ahora)) {
+                // A writer that started the log over meanwhile wrote a header the sync may not have
+                // covered (a new one always carries a new salt): it is synced first. A log that
+                // starts over that often is left to the next round.
+                if (std::memcmp(ahora, sincronizada, 32) != 0) {
+                    sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+                    if (++cambiadas > 3)
+                        return;
+                    continue;
+                }
+                const sqlite3_int64 paso = std::max(hasta, tamano - kPasoEncoge);
+                sigue = real->pMethods->xTruncate(real, paso) == SQLITE_OK && paso > hasta;
+            }
+            sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        }
         if (!sigue) {
             std::lock_guard<std::mutex> guarda(e->mutex);
             if (e->meta == meta)

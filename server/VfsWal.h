@@ -38,7 +38,8 @@ uint64_t EscriturasWal();
 // A long cut of the WAL file of `db`'s database that SQLite asked for (after the log started over, or
 // in a TRUNCATE checkpoint) made now, a few megabytes at a time so that no writer waits long for it;
 // nothing when none is pending. Before each step the file's header is synced (an emptied log's made
-// invalid first), so a crash or a power cut between steps never leaves a log to replay. Called off the
+// invalid first), with no writer held back, and the step cuts only if the header is still the one
+// synced, so a crash or a power cut between steps never leaves a log to replay. Called off the
 // writers' way (the server's own thread).
 void EncogeWal(sqlite3* db);
 
