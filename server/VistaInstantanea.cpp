@@ -53,6 +53,11 @@ struct EstadoVistas {
     CandadoEscritorPrimero mutex;
     std::vector<Vista*> vistas; // under `mutex`
     std::atomic<int> abiertas{0};
+    // The database file, read by every view of it. Never closed: closing any descriptor of a file
+    // drops every POSIX lock the process holds on it, SQLite's own among them, and without its shared
+    // lock another process's connection takes itself for the last one and deletes the live WAL.
+    std::once_flag abre;
+    int base = -1;
 };
 
 namespace {
@@ -121,7 +126,7 @@ struct Vista {
     EstadoVistas* estado = nullptr;
     int pagina = 0;
     uint32_t paginas = 0; // the snapshot's database, in pages
-    int base = -1;        // the database file
+    int base = -1;        // the database file (EstadoVistas::base)
     int copia = -1;       // the pages kept for it
     off_t finCopia = 0;
     // Page number -> where its version of the snapshot is in `copia`. Once the view is open, under
@@ -133,8 +138,6 @@ struct Vista {
     std::function<void(long long)> suelta;
 
     ~Vista() {
-        if (base >= 0)
-            close(base);
         if (copia >= 0)
             close(copia);
         if (suelta && reservado)
@@ -294,13 +297,17 @@ int VfsAbre(sqlite3_vfs*, sqlite3_filename nombre, sqlite3_file* f, int banderas
         vista = std::move(it->second);
         gPorAbrir.erase(it);
     }
-    {
+    auto* a = reinterpret_cast<ArchivoVista*>(f);
+    a->vista = nullptr;
+    try { // nothing may be thrown through SQLite
+        a->vista = new std::shared_ptr<Vista>(vista);
         std::unique_lock<CandadoEscritorPrimero> guarda(vista->estado->mutex);
         vista->estado->vistas.push_back(vista.get());
         vista->estado->abiertas.fetch_add(1);
+    } catch (...) {
+        delete a->vista;
+        return SQLITE_NOMEM;
     }
-    auto* a = reinterpret_cast<ArchivoVista*>(f);
-    a->vista = new std::shared_ptr<Vista>(std::move(vista));
     f->pMethods = &kMetodosVista;
     if (salida)
         *salida = SQLITE_OPEN_READONLY;
@@ -370,9 +377,11 @@ const char* VfsVista() {
 // The last version up to frame `marco` of every page in the WAL file of `ruta`, kept in `v`, and the
 // database's size in pages after that frame's commit. False when the log can't be read as expected.
 bool GuardaDelLog(Vista& v, const std::string& ruta, long long marco) {
+    // SQLite takes no lock on the WAL file itself: a descriptor of it may be closed.
     const int wal = open((ruta + "-wal").c_str(), O_RDONLY | O_CLOEXEC);
     if (wal < 0)
         return false;
+    const std::unique_ptr<const int, void (*)(const int*)> cierra(&wal, [](const int* fd) { close(*fd); });
     bool bien = false;
     unsigned char cabecera[kCabeceraWal];
     if (Lee(wal, cabecera, kCabeceraWal, 0) == kCabeceraWal && int(Grande(cabecera + 8)) == v.pagina) {
@@ -404,7 +413,6 @@ bool GuardaDelLog(Vista& v, const std::string& ruta, long long marco) {
                    v.Guarda(enOrden[i].second, datos.data());
         v.paginas = paginas;
     }
-    close(wal);
     return bien;
 }
 
@@ -416,23 +424,31 @@ void Preserva(EstadoVistas* e, sqlite3_file* real, sqlite3_int64 desde, sqlite3_
     for (Vista* v : e->vistas) {
         if (v->rota || hasta <= desde)
             continue;
-        const auto primera = uint32_t(desde / v->pagina + 1);
-        const auto ultima = uint32_t(std::min<sqlite3_int64>((hasta - 1) / v->pagina + 1, v->paginas));
-        for (uint32_t numero = primera; numero <= ultima && !v->rota; ++numero) {
-            if (v->guardadas.count(numero))
-                continue;
-            if (leida != numero || datos.size() != size_t(v->pagina)) {
-                datos.assign(size_t(v->pagina), 0);
-                const int rc = real->pMethods->xRead(real, datos.data(), v->pagina,
-                                                     sqlite3_int64(numero - 1) * v->pagina);
-                if (rc != SQLITE_OK && rc != SQLITE_IOERR_SHORT_READ) {
-                    v->rota = true;
-                    break;
+        // Inside SQLite's write: nothing may be thrown through it. A page that can't be kept breaks
+        // the view.
+        try {
+            const auto primera = uint32_t(desde / v->pagina + 1);
+            const auto ultima = uint32_t(std::min<sqlite3_int64>((hasta - 1) / v->pagina + 1, v->paginas));
+            for (uint32_t numero = primera; numero <= ultima && !v->rota; ++numero) {
+                if (v->guardadas.count(numero))
+                    continue;
+                if (leida != numero || datos.size() != size_t(v->pagina)) {
+                    leida = 0;
+                    datos.assign(size_t(v->pagina), 0);
+                    const int rc = real->pMethods->xRead(real, datos.data(), v->pagina,
+                                                         sqlite3_int64(numero - 1) * v->pagina);
+                    if (rc != SQLITE_OK && rc != SQLITE_IOERR_SHORT_READ) {
+                        v->rota = true;
+                        break;
+                    }
+                    leida = numero;
                 }
-                leida = numero;
+                if (!v->Guarda(numero, datos.data()))
+                    v->rota = true;
             }
-            if (!v->Guarda(numero, datos.data()))
-                v->rota = true;
+        } catch (...) {
+            v->rota = true;
+            leida = 0;
         }
     }
 }
@@ -465,8 +481,10 @@ int CortaBase(EstadoVistas* e, sqlite3_file* real, sqlite3_int64 tamano) {
     return real->pMethods->xTruncate(real, tamano);
 }
 
-sqlite3* AbreVistaInstantanea(sqlite3* db, const std::function<bool(long long)>& reserva,
-                              std::function<void(long long)> suelta) {
+namespace {
+
+sqlite3* AbreVista(sqlite3* db, const std::function<bool(long long)>& reserva,
+                   std::function<void(long long)> suelta) {
     int ranura = -1;
     long long marco = -1;
     if (!LecturaDe(db, ranura, marco) || sqlite3_txn_state(db, "main") != SQLITE_TXN_READ ||
@@ -478,7 +496,9 @@ sqlite3* AbreVistaInstantanea(sqlite3* db, const std::function<bool(long long)>&
     auto v = std::make_shared<Vista>();
     v->estado = VistasDe(ruta);
     v->reserva = reserva;
-    v->base = open(ruta, O_RDONLY | O_CLOEXEC);
+    v->suelta = std::move(suelta); // from here on, whatever it reserved goes back with it
+    std::call_once(v->estado->abre, [&] { v->estado->base = open(ruta, O_RDONLY | O_CLOEXEC); });
+    v->base = v->estado->base;
     v->copia = AbreTemporal();
     unsigned char cabecera[100];
     if (v->base < 0 || v->copia < 0 || Lee(v->base, cabecera, sizeof cabecera, 0) != ssize_t(sizeof cabecera))
@@ -490,10 +510,8 @@ sqlite3* AbreVistaInstantanea(sqlite3* db, const std::function<bool(long long)>&
     if (v->pagina < 512 || (v->pagina & (v->pagina - 1)))
         return nullptr;
     if (ranura > 0 && marco > 0) {
-        if (!GuardaDelLog(*v, ruta, marco)) {
-            v->suelta = std::move(suelta); // what it reserved goes back with it
+        if (!GuardaDelLog(*v, ruta, marco))
             return nullptr;
-        }
     } else {
         // Under the first read lock (or with nothing in the log) the snapshot is the file as it is:
         // its size is the header's when the header's own mark says it is current.
@@ -503,7 +521,6 @@ sqlite3* AbreVistaInstantanea(sqlite3* db, const std::function<bool(long long)>&
                      : fstat(v->base, &datos) == 0 ? uint32_t(datos.st_size / v->pagina)
                                                    : 0;
     }
-    v->suelta = std::move(suelta);
     const uint64_t id = gSiguiente.fetch_add(1);
     {
         std::lock_guard<std::mutex> guarda(gMutexPorAbrir);
@@ -523,6 +540,17 @@ sqlite3* AbreVistaInstantanea(sqlite3* db, const std::function<bool(long long)>&
     }
     sqlite3_extended_result_codes(vista, 1);
     return vista;
+}
+
+} // namespace
+
+sqlite3* AbreVistaInstantanea(sqlite3* db, const std::function<bool(long long)>& reserva,
+                              std::function<void(long long)> suelta) {
+    try {
+        return AbreVista(db, reserva, std::move(suelta));
+    } catch (...) { // without memory for it: the stream stays where it is
+        return nullptr;
+    }
 }
 
 bool EsVistaInstantanea(sqlite3* db) {

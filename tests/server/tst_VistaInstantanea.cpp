@@ -1,7 +1,8 @@
 // A view of a reader's snapshot keeps reading exactly that snapshot once the reader let go of the log:
 // while the rows it read are changed, deleted and written over, the log is copied, emptied and started
 // over, and the database file is cut shorter. A view whose pages no longer fit answers an error, never
-// part of its snapshot; and what it kept is given back when it closes.
+// part of its snapshot; what it kept is given back when it closes; and the process's locks on the
+// database file outlive it.
 
 #include "server/ConexionSQLite.h"
 #include "server/VfsWal.h"
@@ -9,8 +10,11 @@
 
 #include <QTemporaryDir>
 #include <QtTest>
+#include <fcntl.h>
 #include <sqlite3.h>
 #include <string>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -48,6 +52,24 @@ std::string Filas(int n) {
 bool LogVaciado(sqlite3* db, int modo) {
     int log = -1, copiados = -1;
     return sqlite3_wal_checkpoint_v2(db, nullptr, modo, &log, &copiados) == SQLITE_OK && log == copiados;
+}
+
+// Whether another process finds this one's shared lock on the database file, as SQLite's connections
+// of another process look for it before they take themselves for the last one and delete the WAL.
+// Closing any descriptor of the file anywhere in this process drops every lock the process holds on it.
+bool OtroProcesoVeBloqueo(const std::string& ruta) {
+    const pid_t hijo = fork();
+    if (hijo == 0) {
+        const int fd = open(ruta.c_str(), O_RDONLY);
+        struct flock bloqueo {};
+        bloqueo.l_type = F_WRLCK;
+        bloqueo.l_whence = SEEK_SET;
+        bloqueo.l_start = 0x40000002; // SQLite's shared range, past its pending and reserved bytes
+        bloqueo.l_len = 510;
+        _exit(fd >= 0 && fcntl(fd, F_GETLK, &bloqueo) == 0 && bloqueo.l_type != F_UNLCK ? 0 : 1);
+    }
+    int estado = 0;
+    return hijo > 0 && waitpid(hijo, &estado, 0) == hijo && WIFEXITED(estado) && WEXITSTATUS(estado) == 0;
 }
 
 } // namespace
@@ -143,6 +165,8 @@ private slots:
             sqlite3_close_v2(vista);
         }
         QCOMPARE(devuelto, reservado);
+        // The server's connections still hold the database file as theirs.
+        QVERIFY(OtroProcesoVeBloqueo(ruta));
         QVERIFY(Texto(escritor, "PRAGMA integrity_check") == "ok");
         sqlite3_close_v2(lector);
         sqlite3_close_v2(escritor);
