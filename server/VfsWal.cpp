@@ -455,10 +455,6 @@ sqlite3_file* LecturaDe(sqlite3* db, int& ranura, long long& marco) {
 
 namespace {
 
-uint32_t Grande(const unsigned char* b) {
-    return uint32_t(b[0]) << 24 | uint32_t(b[1]) << 16 | uint32_t(b[2]) << 8 | uint32_t(b[3]);
-}
-
 // Where the live log ends in WAL file `f`, read with every writer held off: its frames follow the
 // header one after another, each with the header's salt, from the start to the last; what follows is a
 // finished log's frames (another salt) or zeros. The search starts at `desde`, a size SQLite asked the
@@ -472,12 +468,12 @@ sqlite3_int64 FinDelLog(sqlite3_file* f, sqlite3_int64 desde, sqlite3_int64 tama
     if (tamano < 32 || f->pMethods->xRead(f, cabecera, 32, 0) != SQLITE_OK)
         return tamano < 32 ? tamano : -1;
     // Not a log's header (zeroed by a cut begun before): SQLite reads no frame past it.
-    const uint32_t magico = Grande(cabecera);
+    const uint32_t magico = EnteroGrande(cabecera);
     if (magico != 0x377f0682 && magico != 0x377f0683)
         return 0;
     if (salMuerta && std::memcmp(cabecera + 16, salMuerta, 8) == 0)
         return 0;
-    const sqlite3_int64 pagina = Grande(cabecera + 8);
+    const sqlite3_int64 pagina = EnteroGrande(cabecera + 8);
     if (pagina < 512 || pagina > 65536)
         return -1;
     const sqlite3_int64 marco = pagina + kCabeceraMarco;

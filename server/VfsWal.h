@@ -26,6 +26,11 @@ namespace velantro {
 // straight through.
 const char* VfsWal();
 
+// A 32-bit number as SQLite's WAL and database headers keep it (big-endian).
+inline uint32_t EnteroGrande(const unsigned char* b) {
+    return uint32_t(b[0]) << 24 | uint32_t(b[1]) << 16 | uint32_t(b[2]) << 8 | uint32_t(b[3]);
+}
+
 // The snapshot `db`'s open read transaction reads: the read lock it holds (WAL_READ_LOCK(ranura)) and
 // the last frame of the log its snapshot takes in (-1 when not known; under lock 0 it reads the
 // database file alone), with the system VFS's database file under it. nullptr when `db` holds no read

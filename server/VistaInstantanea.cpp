@@ -67,10 +67,6 @@ constexpr const char* kPrefijo = "velantro-vista-";
 constexpr int kCabeceraWal = 32;
 constexpr int kCabeceraMarco = 24;
 
-uint32_t Grande(const unsigned char* b) {
-    return uint32_t(b[0]) << 24 | uint32_t(b[1]) << 16 | uint32_t(b[2]) << 8 | uint32_t(b[3]);
-}
-
 // Up to `n` bytes of `fd` from `desde`; how many there were (-1 on an error).
 ssize_t Lee(int fd, void* datos, size_t n, off_t desde) {
     size_t hecho = 0;
@@ -384,7 +380,7 @@ bool GuardaDelLog(Vista& v, const std::string& ruta, long long marco) {
     const std::unique_ptr<const int, void (*)(const int*)> cierra(&wal, [](const int* fd) { close(*fd); });
     bool bien = false;
     unsigned char cabecera[kCabeceraWal];
-    if (Lee(wal, cabecera, kCabeceraWal, 0) == kCabeceraWal && int(Grande(cabecera + 8)) == v.pagina) {
+    if (Lee(wal, cabecera, kCabeceraWal, 0) == kCabeceraWal && int(EnteroGrande(cabecera + 8)) == v.pagina) {
         const off_t tamanoMarco = v.pagina + kCabeceraMarco;
         std::unordered_map<uint32_t, long long> ultimo; // page -> its last frame
         bien = true;
@@ -394,9 +390,9 @@ bool GuardaDelLog(Vista& v, const std::string& ruta, long long marco) {
             bien = Lee(wal, m, kCabeceraMarco, kCabeceraWal + (k - 1) * tamanoMarco) == kCabeceraMarco &&
                    std::memcmp(m + 8, cabecera + 16, 8) == 0;
             if (bien) {
-                ultimo[Grande(m)] = k;
+                ultimo[EnteroGrande(m)] = k;
                 if (k == marco)
-                    paginas = Grande(m + 4);
+                    paginas = EnteroGrande(m + 4);
             }
         }
         // The snapshot's last frame ends a commit, whose header gives the database's size.
@@ -516,10 +512,11 @@ sqlite3* AbreVista(sqlite3* db, const std::function<bool(long long)>& reserva,
         // Under the first read lock (or with nothing in the log) the snapshot is the file as it is:
         // its size is the header's when the header's own mark says it is current.
         struct stat datos {};
-        v->paginas = Grande(cabecera + 92) == Grande(cabecera + 24) && Grande(cabecera + 28) > 0
-                         ? Grande(cabecera + 28)
-                     : fstat(v->base, &datos) == 0 ? uint32_t(datos.st_size / v->pagina)
-                                                   : 0;
+        v->paginas =
+            EnteroGrande(cabecera + 92) == EnteroGrande(cabecera + 24) && EnteroGrande(cabecera + 28) > 0
+                ? EnteroGrande(cabecera + 28)
+            : fstat(v->base, &datos) == 0 ? uint32_t(datos.st_size / v->pagina)
+                                          : 0;
     }
     const uint64_t id = gSiguiente.fetch_add(1);
     {

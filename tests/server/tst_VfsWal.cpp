@@ -3,6 +3,7 @@
 // frames never land over another writer's; spilled pages, savepoints and rollbacks read back the same
 // as without it; and a commit of many frames is one write.
 
+#include "SQLitePrueba.h"
 #include "server/ConexionSQLite.h"
 #include "server/VfsWal.h"
 
@@ -35,14 +36,7 @@ sqlite3* Bare(const std::string& ruta) {
     return db;
 }
 
-bool Corre(sqlite3* db, const std::string& sql) {
-    char* mensaje = nullptr;
-    const int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &mensaje);
-    if (rc != SQLITE_OK)
-        qWarning("%s: %s", sql.c_str(), mensaje ? mensaje : sqlite3_errstr(rc));
-    sqlite3_free(mensaje);
-    return rc == SQLITE_OK;
-}
+using prueba::Corre;
 
 // `n` rows of value `valor` (an SQL expression) into t.
 std::string Filas(int n, const char* valor) {

@@ -4,6 +4,7 @@
 // part of its snapshot; what it kept is given back when it closes; and the process's locks on the
 // database file outlive it.
 
+#include "SQLitePrueba.h"
 #include "server/ConexionSQLite.h"
 #include "server/VfsWal.h"
 #include "server/VistaInstantanea.h"
@@ -18,14 +19,7 @@
 
 namespace {
 
-bool Corre(sqlite3* db, const std::string& sql) {
-    char* mensaje = nullptr;
-    const int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &mensaje);
-    if (rc != SQLITE_OK)
-        qWarning("%s: %s", sql.c_str(), mensaje ? mensaje : sqlite3_errstr(rc));
-    sqlite3_free(mensaje);
-    return rc == SQLITE_OK;
-}
+using prueba::Corre;
 
 // The first column of the first row, as text; "error" when the statement failed.
 std::string Texto(sqlite3* db, const char* sql) {
