@@ -530,13 +530,20 @@ bool CommitsEnGrupo::Asegura(sqlite3* db, uint64_t numero, std::string& error) {
         const uint64_t hasta = anotados_.load();
         guarda.unlock();
         int rc = SQLITE_MISUSE;
+        const auto inicio = Reloj::now();
         sqlite3_file* wal = nullptr;
         if (sqlite3_file_control(db, "main", SQLITE_FCNTL_JOURNAL_POINTER, &wal) == SQLITE_OK && wal &&
             wal->pMethods)
             rc = sincroniza ? sincroniza(wal) : wal->pMethods->xSync(wal, SQLITE_SYNC_NORMAL);
+        const auto duracion = Reloj::now() - inicio;
         sincronizaciones_.fetch_add(1);
         guarda.lock();
         sincronizando_ = false;
+        if (duracion >= kSincronizacionLenta) {
+            if (lentas_.size() == kLentasGuardadas)
+                lentas_.pop_front();
+            lentas_.push_back({inicio, duracion});
+        }
         if (rc == SQLITE_OK) {
             asegurados_ = std::max(asegurados_, hasta);
         } else {
@@ -551,6 +558,11 @@ bool CommitsEnGrupo::Asegura(sqlite3* db, uint64_t numero, std::string& error) {
     error = std::string("El disco no confirmó lo guardado (") + sqlite3_errstr(fallo_.load()) +
             "); el servidor no guarda más cambios hasta que lo reinicien";
     return false;
+}
+
+std::vector<CommitsEnGrupo::SincronizacionLenta> CommitsEnGrupo::SincronizacionesLentas() const {
+    std::lock_guard<std::mutex> guarda(candado_);
+    return {lentas_.begin(), lentas_.end()};
 }
 
 bool AseguraCommits(sqlite3* db, std::string& error) {

@@ -4,11 +4,13 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <sqlite3.h>
 #include <string>
+#include <vector>
 
 namespace velantro {
 
@@ -42,14 +44,25 @@ public:
     std::function<int(sqlite3_file* wal)> sincroniza;
     // Syncs done (tests).
     uint64_t Sincronizaciones() const { return sincronizaciones_.load(); }
+    // A sync the disk took long over: a commit then waits for it whatever the server does, and the
+    // benches tell these from waits of the server's own making.
+    struct SincronizacionLenta {
+        std::chrono::steady_clock::time_point inicio;
+        std::chrono::steady_clock::duration duracion;
+    };
+    static constexpr std::chrono::milliseconds kSincronizacionLenta{50};
+    // The last slow syncs (kLentasGuardadas at most), oldest first.
+    std::vector<SincronizacionLenta> SincronizacionesLentas() const;
+    static constexpr size_t kLentasGuardadas = 4096;
     // Whether a sync failed: every commit is then turned into a rollback.
     bool Averiado() const { return fallo_.load(std::memory_order_relaxed) != SQLITE_OK; }
 
 private:
     std::atomic<uint64_t> anotados_{0};
     std::atomic<uint64_t> sincronizaciones_{0};
-    std::mutex candado_;
+    mutable std::mutex candado_;
     std::condition_variable aviso_;
+    std::deque<SincronizacionLenta> lentas_;
     uint64_t asegurados_ = 0;
     bool sincronizando_ = false;
     std::atomic<int> fallo_{SQLITE_OK}; // the failed sync's code, set once under candado_

@@ -66,6 +66,11 @@ public:
     uint64_t SincronizacionesWal() const {
         return limites_.conexion.commitsEnGrupo ? limites_.conexion.commitsEnGrupo->Sincronizaciones() : 0;
     }
+    // The syncs of the WAL the disk took long over (for the benches).
+    std::vector<CommitsEnGrupo::SincronizacionLenta> SincronizacionesLentasWal() const {
+        return limites_.conexion.commitsEnGrupo ? limites_.conexion.commitsEnGrupo->SincronizacionesLentas()
+                                                : std::vector<CommitsEnGrupo::SincronizacionLenta>{};
+    }
     // The stream `baton` names, taken out of the registry; nullptr when the baton is unknown, was
     // already used, or its stream sat idle too long.
     std::shared_ptr<FlujoBD> Toma(const std::string& baton);

@@ -1032,6 +1032,10 @@ uint64_t ServidorBD::SincronizacionesWal() const {
     return d_->registro.SincronizacionesWal();
 }
 
+std::vector<CommitsEnGrupo::SincronizacionLenta> ServidorBD::SincronizacionesLentasWal() const {
+    return d_->registro.SincronizacionesLentasWal();
+}
+
 size_t ServidorBD::FlujosAbiertos() const {
     return d_->registro.Abiertos();
 }

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "server/ConexionSQLite.h"
 #include "server/ConfiguracionServidor.h"
 #include "server/DespachadorHrana.h"
 
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace velantro {
 
@@ -52,6 +54,8 @@ public:
     uint64_t LecturasMudadas() const;
     // Syncs of the WAL made for the clients' commits so far (for the benches).
     uint64_t SincronizacionesWal() const;
+    // The last of those syncs that the disk took over 50 ms (for the benches).
+    std::vector<CommitsEnGrupo::SincronizacionLenta> SincronizacionesLentasWal() const;
 
 private:
     struct Implementacion;

@@ -233,6 +233,37 @@ private slots:
         QVERIFY(Ejecuta(lector.get(), "delete from t"));
     }
 
+    // A sync the disk takes long over is kept with when it began and how long it took, so that the
+    // benches can tell a commit that waited for the disk from one that waited for the server; a
+    // quick one is not.
+    void sincronizacionLentaAnotada() {
+        auto grupo = std::make_shared<velantro::CommitsEnGrupo>();
+        std::atomic<int> llamadas{0};
+        grupo->sincroniza = [&](sqlite3_file*) {
+            if (llamadas.fetch_add(1) == 1)
+                std::this_thread::sleep_for(velantro::CommitsEnGrupo::kSincronizacionLenta +
+                                            std::chrono::milliseconds(10));
+            return SQLITE_OK;
+        };
+        velantro::LimitesConexion limites;
+        limites.commitsEnGrupo = grupo;
+        BD db = Abre();
+        std::string error;
+        QVERIFY(velantro::PreparaConexionCliente(db.get(), "FULL", limites, error));
+        const auto antes = std::chrono::steady_clock::now();
+        for (int n = 1; n <= 3; ++n) {
+            QVERIFY(Ejecuta(db.get(), ("insert into t values (" + std::to_string(n) + ")").c_str()));
+            QVERIFY(velantro::AseguraCommits(db.get(), error));
+        }
+        QCOMPARE(llamadas.load(), 3);
+        const auto lentas = grupo->SincronizacionesLentas();
+        QCOMPARE(lentas.size(), size_t(1));
+        QVERIFY(lentas[0].inicio >= antes);
+        QVERIFY(lentas[0].duracion >= velantro::CommitsEnGrupo::kSincronizacionLenta);
+        QVERIFY(lentas[0].inicio + lentas[0].duracion <= std::chrono::steady_clock::now());
+        QVERIFY(Ejecuta(db.get(), "delete from t"));
+    }
+
     // A sync the disk refuses: that request's answer says so, and from then on no commit is kept,
     // since nobody can say any more which ones reached the disk. Through the pipeline the answer is
     // an HTTP error, not a result that says the insert worked.
