@@ -8,6 +8,7 @@
 // the slow clients, the soak and the writers beside the reports run. BANCO_SECCION=lectores runs only
 // the reports' rows.
 
+#include "bench/MedicionBanco.h"
 #include "core/data/ErrorBD.h"
 #include "core/data/TConexionBD.h"
 #include "server/FlujoBD.h"
@@ -23,11 +24,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <dirent.h>
-#include <fcntl.h>
 #include <fstream>
 #include <functional>
 #include <httplib.h>
-#include <mutex>
 #include <netinet/in.h>
 #include <nlohmann/json.hpp>
 #include <poll.h>
@@ -745,53 +744,6 @@ long EscritoresEnProceso(int segundos) {
     return filas.load();
 }
 
-// The disk alone, as the reference of the writers' waits: 4 threads each writing a 4 KiB page and
-// syncing it (fdatasync), one after another, for `segundos`, in a file beside the server's databases.
-struct SincronizacionesSolas {
-    long total = 0, sobre50 = 0, sobre100 = 0;
-    double peorMs = 0;
-};
-
-SincronizacionesSolas DiscoSolo(int segundos) {
-    QTemporaryDir dir;
-    const std::string ruta = dir.filePath("disco.banco").toStdString();
-    const int fd = ::open(ruta.c_str(), O_CREAT | O_RDWR | O_TRUNC | O_CLOEXEC, 0600);
-    SincronizacionesSolas r;
-    if (fd < 0)
-        return r;
-    std::atomic<bool> fin{false};
-    std::mutex candado;
-    std::vector<std::thread> hilos;
-    for (int i = 0; i < kEscritores; ++i)
-        hilos.emplace_back([&, i] {
-            SincronizacionesSolas mias;
-            char pagina[4096] = {};
-            for (long n = 0; !fin; ++n) {
-                pagina[0] = static_cast<char>(n);
-                const off_t desde = (static_cast<off_t>(i) * 1024 + n % 1024) * 4096; // 4 MiB a thread
-                const auto t0 = Reloj::now();
-                if (::pwrite(fd, pagina, sizeof pagina, desde) != sizeof pagina || ::fdatasync(fd) != 0)
-                    break;
-                const double ms = MsDesde(t0);
-                ++mias.total;
-                mias.sobre50 += ms > 50;
-                mias.sobre100 += ms > 100;
-                mias.peorMs = std::max(mias.peorMs, ms);
-            }
-            std::lock_guard<std::mutex> guarda(candado);
-            r.total += mias.total;
-            r.sobre50 += mias.sobre50;
-            r.sobre100 += mias.sobre100;
-            r.peorMs = std::max(r.peorMs, mias.peorMs);
-        });
-    std::this_thread::sleep_for(std::chrono::seconds(segundos));
-    fin = true;
-    for (auto& h : hilos)
-        h.join();
-    ::close(fd);
-    return r;
-}
-
 // Report screens beside the tills: the writers alone, beside one, two and four readers whose
 // transactions overlap, and beside a read transaction kept open 40 s, each run as long (the last one
 // at least a minute), SQLite alone as the reference of the first (a rate, measured for 30 s at most)
@@ -802,7 +754,9 @@ void MideLectoresJuntoAEscritores(int segundos) {
     const long long maxWal = velantro::ConfiguracionServidor{}.maxWal;
     const int referencia = std::min(segundos, 30);
     const double enProceso = double(EscritoresEnProceso(referencia)) * segundos / referencia;
-    const SincronizacionesSolas disco = DiscoSolo(segundos);
+    // The disk alone as the reference of the writers' waits, in a folder beside the server's.
+    const QTemporaryDir carpeta;
+    const TSincronizacionesDisco disco = MideDisco(carpeta.path().toStdString(), kEscritores, segundos);
     std::printf("  the disk alone for %d s, %d threads writing a 4 KiB page and syncing it (fdatasync): %ld "
                 "syncs, %ld over 50 ms, %ld over 100 ms, the slowest %.1f ms\n",
                 segundos, kEscritores, disco.total, disco.sobre50, disco.sobre100, disco.peorMs);

@@ -12,35 +12,12 @@
 #include <vector>
 
 #include "GuardaBanco.h"
+#include "bench/MedicionBanco.h"
 #include "core/data/TConexionBD.h"
 #include "core/rules/TTokenDocumento.h"
 #include "sales/logic/TGuardaVenta.h"
 
 namespace {
-
-// The disk's own rate: one thread writing a 4 KiB page and syncing it (fdatasync), one after another, for
-// about `segundos`, in a file beside the database. Syncs per second.
-double SincronizacionesDelDisco(const std::string& carpeta, double segundos) {
-    const std::string ruta = carpeta + "/sincroniza.banco";
-    const int fd = ::open(ruta.c_str(), O_CREAT | O_RDWR | O_TRUNC, 0600);
-    if (fd < 0)
-        return 0;
-    char pagina[4096] = {};
-    QElapsedTimer reloj;
-    reloj.start();
-    int n = 0;
-    while (reloj.nsecsElapsed() < segundos * 1e9) {
-        pagina[0] = static_cast<char>(n);
-        if (::pwrite(fd, pagina, sizeof pagina, static_cast<off_t>(n % 256) * 4096) != sizeof pagina ||
-            ::fdatasync(fd) != 0)
-            break;
-        ++n;
-    }
-    const double rate = n / (reloj.nsecsElapsed() / 1e9);
-    ::close(fd);
-    ::unlink(ruta.c_str());
-    return rate;
-}
 
 constexpr double kExistencia = 1e6;
 
@@ -97,7 +74,7 @@ int main(int argc, char** argv) {
     const auto ventas = DocumentosPorDispositivo(cajas, ventasPorCaja, Venta);
     // The disk's single-thread sync rate right before and right after the tills, in the same folder.
     const std::string carpeta = servidor.RutaBD().substr(0, servidor.RutaBD().rfind('/'));
-    const double discoAntes = SincronizacionesDelDisco(carpeta, 1.0);
+    const double discoAntes = MideDisco(carpeta, 1, 1.0).PorSegundo();
     const uint64_t gruposAntes = servidor.Servidor().GruposEscritos();
     const uint64_t agrupadasAntes = servidor.Servidor().LotesAgrupados();
     const uint64_t puntosAntes = servidor.Servidor().PuntosDeControl();
@@ -107,7 +84,7 @@ int main(int argc, char** argv) {
     const double agrupadas = double(servidor.Servidor().LotesAgrupados() - agrupadasAntes);
     const double puntos = double(servidor.Servidor().PuntosDeControl() - puntosAntes);
     const double syncs = double(servidor.Servidor().SincronizacionesWal() - syncsAntes);
-    const double discoEntre = SincronizacionesDelDisco(carpeta, 1.0);
+    const double discoEntre = MideDisco(carpeta, 1, 1.0).PorSegundo();
     // The same tills on a server that writes every sale on its own stream, in the same run, on a shop of its
     // own in a folder beside.
     double cadaUna = 0;
@@ -120,7 +97,7 @@ int main(int argc, char** argv) {
         }
         sqlite3_close_v2(dbSolas);
     }
-    const double disco = (discoAntes + discoEntre + SincronizacionesDelDisco(carpeta, 1.0)) / 3;
+    const double disco = (discoAntes + discoEntre + MideDisco(carpeta, 1, 1.0).PorSegundo()) / 3;
     const double segundos = carga.Segundos;
     const std::vector<double>& todas = carga.Latencias;
     // Afterwards: every sale there once, with its own folio, whole, and the stock exact.

@@ -2,9 +2,16 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <fcntl.h>
 #include <functional>
+#include <mutex>
 #include <optional>
 #include <sched.h>
+#include <string>
+#include <thread>
+#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -67,4 +74,56 @@ inline std::pair<double, double> Compara(int veces, const std::function<void()>&
         }
     }
     return {Mediana(ta), Mediana(tb)};
+}
+
+// The disk's own syncs, the reference of what a commit waits for: `hilos` threads each writing a 4 KiB
+// page of a file in `carpeta` and syncing it (fdatasync), one after another, for `segundos`.
+struct TSincronizacionesDisco {
+    long total = 0, sobre50 = 0, sobre100 = 0; // syncs, and those that took over 50 and 100 ms
+    double peorMs = 0;
+    double segundos = 0;
+    double PorSegundo() const { return segundos > 0 ? total / segundos : 0; }
+};
+
+inline TSincronizacionesDisco MideDisco(const std::string& carpeta, int hilos, double segundos) {
+    const std::string ruta = carpeta + "/sincroniza.banco";
+    TSincronizacionesDisco r;
+    const int fd = ::open(ruta.c_str(), O_CREAT | O_RDWR | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return r;
+    std::atomic<bool> fin{false};
+    std::mutex candado;
+    std::vector<std::thread> hilosDisco;
+    const auto inicio = std::chrono::steady_clock::now();
+    for (int i = 0; i < hilos; ++i)
+        hilosDisco.emplace_back([&, i] {
+            TSincronizacionesDisco mias;
+            char pagina[4096] = {};
+            for (long n = 0; !fin; ++n) {
+                pagina[0] = static_cast<char>(n);
+                const off_t desde = (static_cast<off_t>(i) * 256 + n % 256) * 4096; // 1 MiB a thread
+                const auto t0 = std::chrono::steady_clock::now();
+                if (::pwrite(fd, pagina, sizeof pagina, desde) != sizeof pagina || ::fdatasync(fd) != 0)
+                    break;
+                const double ms =
+                    std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+                ++mias.total;
+                mias.sobre50 += ms > 50;
+                mias.sobre100 += ms > 100;
+                mias.peorMs = std::max(mias.peorMs, ms);
+            }
+            std::lock_guard<std::mutex> guarda(candado);
+            r.total += mias.total;
+            r.sobre50 += mias.sobre50;
+            r.sobre100 += mias.sobre100;
+            r.peorMs = std::max(r.peorMs, mias.peorMs);
+        });
+    std::this_thread::sleep_for(std::chrono::duration<double>(segundos));
+    fin = true;
+    for (auto& h : hilosDisco)
+        h.join();
+    r.segundos = std::chrono::duration<double>(std::chrono::steady_clock::now() - inicio).count();
+    ::close(fd);
+    ::unlink(ruta.c_str());
+    return r;
 }

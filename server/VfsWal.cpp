@@ -488,10 +488,6 @@ sqlite3_int64 FinDelLog(sqlite3_file* f, sqlite3_int64 desde, sqlite3_int64 tama
     return 32 + k * marco;
 }
 
-} // namespace
-
-namespace {
-
 // With the write lock held: whether WAL file `wal` holds frames past its live log that a step may cut,
 // with the file's size, how far it may be cut (`hasta`) and the header in front of it. With
 // `invalida`, the header of a log with no live frame is zeroed first, so that what the steps leave is
