@@ -663,8 +663,10 @@ struct ServidorBD::Implementacion {
                         Reloj::now() + (frenoLectores->Cerrado() ? std::chrono::milliseconds(50)
                                                                  : std::chrono::milliseconds(1000));
                 }
-                // The cut of a long WAL file SQLite asked for, off the tills' commits.
-                EncogeWal(dbWal);
+                // The cut of a long WAL file SQLite asked for, off the tills' commits: 16 MiB a round,
+                // so a report's log of 128 MB is cut within two seconds and the other duties of the
+                // round wait for no more than some 30 ms of it.
+                EncogeWal(dbWal, kPasosEncogePorRonda);
             } catch (...) { // without memory now: the next round tries again
             }
             candado.lock();
@@ -713,6 +715,8 @@ struct ServidorBD::Implementacion {
         }
     }
 
+    // Steps of the WAL file's cut (EncogeWal) in one round of the watchdog.
+    static constexpr int kPasosEncogePorRonda = 8;
     // How long the watchdog's checkpoints wait for readers of old frames, unless told otherwise.
     static constexpr long long kEsperaWalMs = 50;
     // How long a round that holds the writers back waits for the readers of the log's last frames:

@@ -4,12 +4,14 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstring>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <sqlite3.h>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace velantro {
@@ -30,8 +32,11 @@ constexpr int kCabeceraMarco = 24;
 constexpr sqlite3_int64 kTramo = 1 << 20;
 constexpr int kCeros = 64 << 10;
 
-// How much of a WAL file one step of EncogeWal cuts: some 2 ms of a writer's wait.
-constexpr sqlite3_int64 kPasoEncoge = 8 << 20;
+// How much of a WAL file one step of EncogeWal cuts, and the pause between two steps. A step holds the
+// writers while the disk frees its blocks: 8 MiB took 5 ms halfway and 40-90 ms whenever the disk was
+// busy, 2 MiB 1.5 ms and 2-3 ms at the 99th percentile beside four syncing writers.
+constexpr sqlite3_int64 kPasoEncoge = 2 << 20;
+constexpr std::chrono::milliseconds kPausaEncoge{2};
 
 std::atomic<uint64_t> gEscrituras{0};
 
@@ -49,9 +54,9 @@ std::atomic<uint64_t> gEscrituras{0};
 // the way still holding the emptied log's own header is a live log to the next start: it replays the
 // first part of that log, already copied, over the newer pages the database holds (acknowledged sales
 // gone, or a malformed file). So before the first step of a cut to nothing EncogeWal makes the header
-// invalid, and before every step it syncs the file: whatever order the disk keeps writes and cuts in,
-// a cut never reaches the disk ahead of the header that makes what is left unreadable as frames (the
-// zeroed one, or the new log's, whose salt no frame of the old one carries).
+// invalid, and no step cuts before the header it finds is synced: whatever order the disk keeps writes
+// and cuts in, a cut never reaches the disk ahead of the header that makes what is left unreadable as
+// frames (the zeroed one, or the new log's, whose salt no frame of the old one carries).
 struct EstadoWal {
     std::mutex mutex;
     sqlite3_int64 meta = -1; // the size SQLite asked the file cut to, not yet reached (-1: none)
@@ -489,15 +494,17 @@ sqlite3_int64 FinDelLog(sqlite3_file* f, sqlite3_int64 desde, sqlite3_int64 tama
 }
 
 // With the write lock held: whether WAL file `wal` holds frames past its live log that a step may cut,
-// with the file's size, how far it may be cut (`hasta`) and the header in front of it. With
-// `invalida`, the header of a log with no live frame is zeroed first, so that what the steps leave is
-// no log.
-bool MidePaso(Archivo* wal, sqlite3_int64 meta, const unsigned char* salViejo, bool invalida,
-              sqlite3_int64& tamano, sqlite3_int64& hasta, unsigned char (&cabecera)[32]) {
+// with the file's size, how far it may be cut (`hasta`), where the live log ends (`fin`) and the header
+// in front of it. The live log is looked for from `desde` on, a point it is known to reach. The header
+// of a log with no live frame is zeroed first (`escrita` then), so that what the steps leave is no log.
+bool MidePaso(Archivo* wal, sqlite3_int64 meta, const unsigned char* salViejo, sqlite3_int64 desde,
+              sqlite3_int64& tamano, sqlite3_int64& hasta, sqlite3_int64& fin, unsigned char (&cabecera)[32],
+              bool& escrita) {
     sqlite3_file* real = wal->real;
+    escrita = false;
     if (real->pMethods->xFileSize(real, &tamano) != SQLITE_OK)
         return false;
-    const sqlite3_int64 fin = FinDelLog(real, meta, tamano, meta == 0 ? salViejo : nullptr);
+    fin = FinDelLog(real, std::max(meta, desde), tamano, meta == 0 ? salViejo : nullptr);
     // The live log stays, with the zeros ahead of it.
     hasta = fin < 0 ? tamano : fin == 0 ? meta : std::max(meta, (fin / kTramo + 1) * kTramo);
     if (hasta >= tamano)
@@ -506,26 +513,43 @@ bool MidePaso(Archivo* wal, sqlite3_int64 meta, const unsigned char* salViejo, b
     if (tamano >= 32 && real->pMethods->xRead(real, cabecera, 32, 0) != SQLITE_OK)
         return false;
     static const unsigned char nada[32] = {};
-    if (invalida && fin == 0 && tamano >= 32 && std::memcmp(cabecera, nada, 32) != 0 &&
-        real->pMethods->xWrite(real, nada, 32, 0) != SQLITE_OK)
-        return false;
+    if (fin == 0 && tamano >= 32 && std::memcmp(cabecera, nada, 32) != 0) {
+        if (real->pMethods->xWrite(real, nada, 32, 0) != SQLITE_OK)
+            return false;
+        escrita = true;
+    }
     if (fin == 0)
         std::memset(cabecera, 0, sizeof cabecera);
     return true;
 }
 
+// The cut to `meta` ended (or can't go on): unless SQLite asked for another since, none is pending.
+bool Termina(EstadoWal* e, sqlite3_int64 meta) {
+    std::lock_guard<std::mutex> guarda(e->mutex);
+    if (e->meta == meta)
+        e->meta = -1;
+    return false;
+}
+
 } // namespace
 
-void EncogeWal(sqlite3* db) {
+bool EncogeWal(sqlite3* db, int pasos) {
     sqlite3_file* f = nullptr;
     if (!db || sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &f) != SQLITE_OK || !f ||
         f->pMethods != &kBase)
-        return;
-    int cambiadas = 0; // steps whose header changed while it was synced
+        return false;
+    // The header this call synced, with the file as it was then: a step whose header is still that one,
+    // and was not written since, cuts at once.
+    bool haySincronizada = false;
+    unsigned char sincronizada[32];
+    // Where the live log under that header was found to end: it only grows until the header changes.
+    sqlite3_int64 finVisto = 0;
+    unsigned char cabeceraVista[32] = {};
+    int hechos = 0, cambiadas = 0; // steps cut, and syncs made because the header changed
     for (;;) {
         Archivo* wal = reinterpret_cast<Archivo*>(f)->pareja;
         if (!wal)
-            return;
+            return false;
         EstadoWal* e = wal->estado;
         sqlite3_int64 meta;
         unsigned char salViejo[8];
@@ -535,47 +559,55 @@ void EncogeWal(sqlite3* db) {
             std::memcpy(salViejo, e->salViejo, 8);
         }
         if (meta < 0)
-            return;
-        // Each step looks at the file with the write lock held, so that no writer (of this process or
-        // another) adds frames or starts the log over meanwhile; syncs it with no writer held back;
-        // and cuts with the lock held again, if the header is still the one synced. The header on the
-        // disk before the cut may be (see EstadoWal): a sync with the lock held kept every till
-        // waiting 30-65 ms whenever the disk was busy.
+            return false;
+        if (hechos >= pasos)
+            return true;
+        // The writers queued behind a step take the lock before the next one.
+        if (hechos > 0)
+            std::this_thread::sleep_for(kPausaEncoge);
+        // Each step looks at the file and cuts it with the write lock held, so that no writer (of this
+        // process or another) adds frames or starts the log over meanwhile. A step holds the writers
+        // for as long as the disk takes to free its blocks, so the steps are short ones.
         if (sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
-            return; // the next round tries again
+            return true; // the next round tries again
         wal = reinterpret_cast<Archivo*>(f)->pareja;
-        sqlite3_int64 tamano = 0, hasta = 0;
-        unsigned char sincronizada[32];
-        const bool corta = wal && MidePaso(wal, meta, salViejo, true, tamano, hasta, sincronizada);
         sqlite3_file* real = wal ? wal->real : nullptr;
-        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
-        bool sigue = false;
-        if (corta && real->pMethods->xSync(real, SQLITE_SYNC_NORMAL) == SQLITE_OK) {
-            if (sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
-                return;
-            wal = reinterpret_cast<Archivo*>(f)->pareja;
-            unsigned char ahora[32];
-            if (wal && wal->real == real && MidePaso(wal, meta, salViejo, false, tamano, hasta, ahora)) {
-                // A writer that started the log over meanwhile wrote a header the sync may not have
-                // covered (a new one always carries a new salt): it is synced first. A log that
-                // starts over that often is left to the next round.
-                if (std::memcmp(ahora, sincronizada, 32) != 0) {
-                    sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
-                    if (++cambiadas > 3)
-                        return;
-                    continue;
-                }
-                const sqlite3_int64 paso = std::max(hasta, tamano - kPasoEncoge);
-                sigue = real->pMethods->xTruncate(real, paso) == SQLITE_OK && paso > hasta;
-            }
+        sqlite3_int64 tamano = 0, hasta = 0, fin = 0;
+        unsigned char cabecera[32];
+        bool escrita = false;
+        const bool corta =
+            wal && MidePaso(wal, meta, salViejo, finVisto, tamano, hasta, fin, cabecera, escrita);
+        if (corta) {
+            // An end found under another header may lie past the live log (never short of it): the
+            // next step looks again from the start.
+            finVisto = std::memcmp(cabecera, cabeceraVista, 32) == 0 ? std::max(finVisto, fin) : 0;
+            std::memcpy(cabeceraVista, cabecera, 32);
+        }
+        // The header on the disk before the cut may be (see EstadoWal). A header changed or written
+        // since this call's sync is synced first, with no writer held back (a sync with the lock held
+        // kept every till waiting 30-65 ms whenever the disk was busy), and the step is looked at
+        // again. A new log's header always carries a new salt, so a header alike in every byte and
+        // not written by this step is the one synced. A log that starts over that often is left to
+        // the next round.
+        if (corta && (!haySincronizada || escrita || std::memcmp(cabecera, sincronizada, 32) != 0)) {
             sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+            if (haySincronizada && ++cambiadas > 3)
+                return true;
+            if (real->pMethods->xSync(real, SQLITE_SYNC_NORMAL) != SQLITE_OK)
+                return Termina(e, meta);
+            haySincronizada = true;
+            std::memcpy(sincronizada, cabecera, 32);
+            continue;
         }
-        if (!sigue) {
-            std::lock_guard<std::mutex> guarda(e->mutex);
-            if (e->meta == meta)
-                e->meta = -1;
-            return;
+        bool sigue = false;
+        if (corta) {
+            const sqlite3_int64 paso = std::max(hasta, tamano - kPasoEncoge);
+            sigue = real->pMethods->xTruncate(real, paso) == SQLITE_OK && paso > hasta;
+            ++hechos;
         }
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        if (!sigue)
+            return Termina(e, meta);
     }
 }
 

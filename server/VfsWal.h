@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 
 struct sqlite3;
 struct sqlite3_file;
@@ -41,11 +42,12 @@ sqlite3_file* LecturaDe(sqlite3* db, int& ranura, long long& marco);
 uint64_t EscriturasWal();
 
 // A long cut of the WAL file of `db`'s database that SQLite asked for (after the log started over, or
-// in a TRUNCATE checkpoint) made now, a few megabytes at a time so that no writer waits long for it;
-// nothing when none is pending. Before each step the file's header is synced (an emptied log's made
-// invalid first), with no writer held back, and the step cuts only if the header is still the one
-// synced, so a crash or a power cut between steps never leaves a log to replay. Called off the
-// writers' way (the server's own thread).
-void EncogeWal(sqlite3* db);
+// in a TRUNCATE checkpoint) made now, a couple of megabytes a step and at most `pasos` steps, so that
+// no writer waits long for it; nothing when none is pending. No step cuts before the file's header is
+// synced (an emptied log's made invalid first), with no writer held back: a step whose header is the
+// one this call synced, unwritten since, cuts at once. So a crash or a power cut between steps never
+// leaves a log to replay. Whether steps are left for another call. Called off the writers' way (the
+// server's own thread).
+bool EncogeWal(sqlite3* db, int pasos = std::numeric_limits<int>::max());
 
 } // namespace velantro

@@ -328,9 +328,10 @@ struct Punto {
 constexpr long long kLimite = 1 << 20; // the journal_size_limit of the cut after a start-over
 
 // Stores documents to a WAL of some 22 MB, copies it into the database, and cuts the file back as the
-// server does, with a till storing documents beside the cut from its first step on. Acknowledged: the
-// documents up to the number at the start of `rutaAcuses`, written once each is committed and synced.
-// At `punto` the process kills itself; with none, every step's copy is checked and written to `informe`
+// server does, over several calls, with a till storing documents beside the cut from its first step on.
+// Acknowledged: the documents up to the number at the start of `rutaAcuses`, written once each is committed
+// and synced. At `punto` the process kills itself; with none, every step's copy is checked and written to
+// `informe`
 // ("bien" or what was wrong, a line each). Exits 0 when the cut ended, and otherwise a code over 0.
 int Proceso(Corte corte, Punto punto, const std::string& ruta, const std::string& rutaAcuses,
             const std::string& rutaCopia, const std::string& rutaInforme) {
@@ -428,8 +429,15 @@ int Proceso(Corte corte, Punto punto, const std::string& ruta, const std::string
         if (op == Op::Corta && n == 1 && despues && !caja.joinable())
             abreCaja();
     };
+    // One step, as a round of the server's cuts at most a few, and the rest once the till has stored a
+    // document (to nothing, its first one starts a new log, whose header the next call syncs first).
     tCortando = true;
-    velantro::EncogeWal(vigia);
+    const long long antesDeLaCaja = acusados.load();
+    const bool quedan = velantro::EncogeWal(vigia, 1);
+    for (int i = 0; i < 500 && caja.joinable() && acusados.load() == antesDeLaCaja; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    for (int ronda = 0; quedan && ronda < 1000 && velantro::EncogeWal(vigia, 4); ++ronda) {
+    }
     tCortando = false;
     gPaso = nullptr;
     parar.store(true);

@@ -237,7 +237,12 @@ private slots:
         sqlite3* otro = ajeno ? Bare(ruta) : nullptr;
         if (filasDespues > 0)
             QVERIFY(Corre(ajeno ? otro : db, Filas(filasDespues, "hex(randomblob(1000))")));
-        velantro::EncogeWal(vigia);
+        // A call of one step cuts a step's worth and leaves the rest for the next.
+        const long long antes = Tamano(wal);
+        QVERIFY(velantro::EncogeWal(vigia, 1));
+        const long long unPaso = Tamano(wal);
+        QVERIFY2(unPaso < antes && unPaso >= antes - (2 << 20), qPrintable(QString::number(unPaso)));
+        QVERIFY(!velantro::EncogeWal(vigia));
         const long long encogido = Tamano(wal);
         if (filasDespues == 0)
             QCOMPARE(encogido, vaciado ? 0 : kLimite);
