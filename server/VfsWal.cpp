@@ -495,7 +495,8 @@ sqlite3_int64 FinDelLog(sqlite3_file* f, sqlite3_int64 desde, sqlite3_int64 tama
 
 // With the write lock held: whether WAL file `wal` holds frames past its live log that a step may cut,
 // with the file's size, how far it may be cut (`hasta`), where the live log ends (`fin`) and the header
-// in front of it. The live log is looked for from `desde` on, a point it is known to reach. The header
+// in front of it. The live log is looked for from `desde` on, where it was found to end under the same
+// header (looked for from there under another, the end found is never short of the live log's). The header
 // of a log with no live frame is zeroed first (`escrita` then), so that what the steps leave is no log.
 bool MidePaso(Archivo* wal, sqlite3_int64 meta, const unsigned char* salViejo, sqlite3_int64 desde,
               sqlite3_int64& tamano, sqlite3_int64& hasta, sqlite3_int64& fin, unsigned char (&cabecera)[32],
@@ -544,7 +545,6 @@ bool EncogeWal(sqlite3* db, int pasos) {
     unsigned char sincronizada[32];
     // Where the live log under that header was found to end: it only grows until the header changes.
     sqlite3_int64 finVisto = 0;
-    unsigned char cabeceraVista[32] = {};
     int hechos = 0, cambiadas = 0; // steps cut, and syncs made because the header changed
     for (;;) {
         Archivo* wal = reinterpret_cast<Archivo*>(f)->pareja;
@@ -577,12 +577,8 @@ bool EncogeWal(sqlite3* db, int pasos) {
         bool escrita = false;
         const bool corta =
             wal && MidePaso(wal, meta, salViejo, finVisto, tamano, hasta, fin, cabecera, escrita);
-        if (corta) {
-            // An end found under another header may lie past the live log (never short of it): the
-            // next step looks again from the start.
-            finVisto = std::memcmp(cabecera, cabeceraVista, 32) == 0 ? std::max(finVisto, fin) : 0;
-            std::memcpy(cabeceraVista, cabecera, 32);
-        }
+        if (corta)
+            finVisto = std::max<sqlite3_int64>(fin, 0);
         // The header on the disk before the cut may be (see EstadoWal). A header changed or written
         // since this call's sync is synced first, with no writer held back (a sync with the lock held
         // kept every till waiting 30-65 ms whenever the disk was busy), and the step is looked at
@@ -597,6 +593,9 @@ bool EncogeWal(sqlite3* db, int pasos) {
                 return Termina(e, meta);
             haySincronizada = true;
             std::memcpy(sincronizada, cabecera, 32);
+            // An end found under another header may lie past the live log (never short of it): the
+            // step is looked at again from the start.
+            finVisto = 0;
             continue;
         }
         bool sigue = false;
