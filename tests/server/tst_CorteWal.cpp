@@ -429,7 +429,7 @@ int Proceso(Corte corte, Punto punto, const std::string& ruta, const std::string
         if (op == Op::Corta && n == 1 && despues && !caja.joinable())
             abreCaja();
     };
-    // One step, as a round of the server's cuts at most a few, and the rest once the till has stored a
+    // One step first (a round of the server cuts only a few), and the rest once the till has stored a
     // document (to nothing, its first one starts a new log, whose header the next call syncs first).
     tCortando = true;
     const long long antesDeLaCaja = acusados.load();
@@ -475,24 +475,28 @@ private slots:
         QTest::addColumn<int>("op");
         QTest::addColumn<int>("numero");
         QTest::addColumn<bool>("despues");
-        const struct {
+        // Every step of the cut: the emptied log's header zeroed, the first three syncs (one a call, and
+        // one when the header changed) and the first eight cuts, of the two calls after the first too.
+        struct Paso {
             const char* nombre;
             Op op;
-            int numero;
-        } pasos[] = {{"escritura 1", Op::Escribe, 1}, {"sync 1", Op::Sincroniza, 1},
-                     {"corte 1", Op::Corta, 1},       {"sync 2", Op::Sincroniza, 2},
-                     {"corte 2", Op::Corta, 2},       {"corte 3", Op::Corta, 3}};
+            int cuantos;
+        };
+        const Paso pasos[] = {
+            {"escritura", Op::Escribe, 1}, {"sync", Op::Sincroniza, 3}, {"corte", Op::Corta, 8}};
         for (Corte corte : {Corte::Nada, Corte::Limite})
-            for (const auto& p : pasos)
-                for (bool despues : {false, true}) {
-                    // The cut to the limit leaves a live log, whose header stays: no write.
-                    if (corte == Corte::Limite && p.op == Op::Escribe)
-                        continue;
-                    const QString nombre = QString("%1, %2 %3")
-                                               .arg(corte == Corte::Nada ? "a nada" : "al límite",
-                                                    despues ? "después de" : "antes de", p.nombre);
-                    QTest::newRow(qPrintable(nombre)) << int(corte) << int(p.op) << p.numero << despues;
-                }
+            for (const Paso& p : pasos)
+                for (int numero = 1; numero <= p.cuantos; ++numero)
+                    for (bool despues : {false, true}) {
+                        // The cut to the limit leaves a live log, whose header stays: no write.
+                        if (corte == Corte::Limite && p.op == Op::Escribe)
+                            continue;
+                        const QString nombre = QString("%1, %2 %3 %4")
+                                                   .arg(corte == Corte::Nada ? "a nada" : "al límite",
+                                                        despues ? "después de" : "antes de", p.nombre)
+                                                   .arg(numero);
+                        QTest::newRow(qPrintable(nombre)) << int(corte) << int(p.op) << numero << despues;
+                    }
     }
     void muertoEnUnPaso() {
         QFETCH(int, corte);
