@@ -11,8 +11,9 @@ looking the token up and storing the note again with the same token only when it
 kill: the server is killed with SIGKILL every round, at a random moment, and started again.
 cut:  the tills store for a few seconds beside a report's snapshot held for 3 s (the log grows, with
       --max-wal 64 MiB), then stop; once the idle server has emptied the log and begun to cut its file
-      back (the file shorter than it was, not yet empty), it is killed with SIGKILL and started again.
-      Each round says where the file stood.
+      back, it is killed with SIGKILL and started again: round N after its (N mod 8 + 1)-th step of
+      2 MiB (the file that much shorter than it was, not yet empty). Each round says where the file
+      stood.
 move: the same, with --max-wal 4 MiB and the report asking something every 200 ms, so the server moves
       its snapshot to a view of its own and empties the log while the tills store. Every other round the
       server is killed (SIGKILL) the moment that happens, the tills still storing; the others at the cut.
@@ -159,9 +160,12 @@ def arranca(db, extra=()):
     sys.exit("the server did not start")
 
 
-def corta_y_mata(servidor, db, pausa, cajas, pregunta=False, alMudar=False):
-    """The tills stop; the server is killed (SIGKILL) the moment its WAL file is seen shorter than it
-    was and not yet empty, or after 20 s. What the file was and where it stood. `pregunta`: the report
+PASO_CORTE = 2 << 20  # what one step of the server's cut of its WAL file takes off
+
+
+def corta_y_mata(servidor, db, pausa, cajas, pregunta=False, alMudar=False, pasos=1):
+    """The tills stop; the server is killed (SIGKILL) the moment its WAL file is seen `pasos` steps of
+    its cut shorter than it was and not yet empty, or after 20 s. What the file was and where it stood. `pregunta`: the report
     asks something every 200 ms; `alMudar`: the server is killed as soon as the log it held is emptied
     (its snapshot moved to a view), the tills still storing."""
     wal = db + "-wal"
@@ -194,7 +198,7 @@ def corta_y_mata(servidor, db, pausa, cajas, pregunta=False, alMudar=False):
     visto = mayor
     while time.time() < hasta:
         visto = tamano()
-        if 0 < visto < mayor:
+        if 0 < visto <= mayor - (pasos - 0.5) * PASO_CORTE:
             break
         mayor = max(mayor, visto)
         time.sleep(0.0005)
@@ -279,7 +283,7 @@ def corre(modo, rondas):
             time.sleep(random.uniform(1.0, 3.0))
             if modo in ("cut", "move"):
                 cortes.append(corta_y_mata(servidor, db, pausa, cajas, modo == "move",
-                                           modo == "move" and ronda % 2 == 0))
+                                           modo == "move" and ronda % 2 == 0, ronda % 8 + 1))
                 servidor.wait()
                 servidor = arranca(db, extra)
                 pausa.clear()
